@@ -157,7 +157,7 @@ class Context:
     listener_rows: dict[str, tuple[int, str]]
     event_group: bool
     own: list[tuple[ComponentClass, int | None, str, dict]] = field(default_factory=list)
-    uses: list[tuple[str, int | None, str]] = field(default_factory=list)
+    uses: list[tuple[str, int | None, str, dict]] = field(default_factory=list)
     members: list[Member] = field(default_factory=list)
     events: list[EventDecl] = field(default_factory=list)
     data_count: int = 0
@@ -283,7 +283,11 @@ def load_context(path: Path) -> Context:
             previous = (index, cls.lookup_name)
         ctx.own.append((cls, index, where, row))
     for i, row in enumerate(doc.get("use", []), 1):
-        ctx.uses.append((row["name"], row.get("index"), f"use row {i} '{row['name']}'"))
+        where = f"use row {i} '{row.get('name', '?')}'"
+        unknown = set(row) - {"name", "index", "slot", "mask"}
+        if unknown or "name" not in row:
+            raise _fail(path, where, "a use row takes name, index and, for a flag, slot and mask")
+        ctx.uses.append((row["name"], row.get("index"), where, row))
     return ctx
 
 
@@ -307,22 +311,22 @@ def build_model(paths: list[Path]) -> Model:
                                  f"and {cls.name}")
             stored[cls.stored_id] = cls.name
     for ctx in contexts:
-        _layout(ctx, classes, set(names))
+        _layout(ctx, classes)
     _check_sharing(contexts, classes)
     return Model(contexts, classes)
 
 
-def _layout(ctx: Context, classes: dict[str, ComponentClass], loaded: set[str]) -> None:
+def _layout(ctx: Context, classes: dict[str, ComponentClass]) -> None:
     entries: list[tuple[ComponentClass, int | None, str, dict]] = list(ctx.own)
     by_name = {c.lookup_name: c for c in classes.values()}
-    for name, index, where in ctx.uses:
+    for name, index, where, row in ctx.uses:
         cls = by_name.get(name)
         if cls is None:
             raise _fail(ctx.path, where, f"no table defines the component '{name}'")
         if ctx.name not in cls.also_in:
             raise _fail(ctx.path, where, f"'{name}' (defined by the {cls.home} table) does not list "
                                          f"{ctx.name} in its also_in")
-        entries.append((cls, index, where, {}))
+        entries.append((cls, index, where, row))
     seen = set()
     for cls, _, where, _ in entries:
         if cls.lookup_name in seen:
