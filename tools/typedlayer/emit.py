@@ -1,0 +1,2 @@
+def write_all(model, out):
+    out.mkdir(parents=True, exist_ok=True)
