@@ -42,7 +42,7 @@ class Field:
 
     @property
     def param(self) -> str:
-        return "new" + self.name
+        return "new" + self.name[:1].upper() + self.name[1:]
 
     @property
     def callback_param(self) -> str:
