@@ -33,8 +33,7 @@ TEST(GameLayout, CaseBlindFullNameOrder) {
   const Pair pairs[] = {
       {L::AttackingListener, L::AttackProjectile, "'i' and 'P' compare without case"},
       {L::DamagedRemovedListener, L::DamageReduction, "'DamagedR' before 'DamageR'"},
-      {L::AlienBoss, L::Alien, "the Component suffix takes part: AlienBossComponent < AlienComponent"},
-      {L::AlienBossVisionFollowingPlayer, L::Alien, "longest Alien* name still before Alien"},
+      {L::AlienBossVisionFollowingPlayer, L::Alien, "the suffix takes part: AlienBoss...Component < AlienComponent"},
       {L::Explosion, L::GameAnyAssetListener, "listeners sort under their context prefix"},
       {L::GameMovementInputListener, L::GameObject, "GameObject sits among the Game* listeners"},
       {L::GameObject, L::GamePhysics2DBodyListener, "GameObject sits among the Game* listeners"},

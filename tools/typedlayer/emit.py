@@ -96,7 +96,13 @@ def _record(cls: ComponentClass) -> str:
     if cls.text_form == "custom":
         lines.append("  // Hand-written beside the generated code.")
         lines.append("  std::string ToString() const override;")
+    elif cls.namespace:
+        lines.append(f'  std::string ToString() const override {{ return "{cls.full_name}"; }}')
+    lines.append("")
+    lines.append("  // How the runtime makes, copies and names objects of this class.")
+    lines.append("  static const ::bix::ComponentType Descriptor;")
     lines.append("};")
+    lines.append(f'inline const ::bix::ComponentType {cls.class_name}::Descriptor = ::bix::ComponentType::Of<{cls.class_name}>("{cls.full_name}");')
     return "\n".join(lines)
 
 
@@ -104,18 +110,16 @@ def components_h(model: Model, ctx: Context) -> str:
     own = [m.cls for m in ctx.members if m.cls.home == ctx.name]
     deps = sorted({home_context(model, m.cls).name for m in ctx.members if m.cls.home != ctx.name})
     out = [HEADER, "#pragma once\n", "#include <cstdint>\n#include <memory>\n#include <string>\n#include <vector>\n",
-           '#include "ecs/Component.h"', '#include "generated/types/EditorFileReference.h"',
+           '#include "ecs/Component.h"', '#include "generated/types/Action.h"',
+           '#include "generated/types/EditorFileReference.h"',
+           '#include "generated/types/IRecordable.h"',
            '#include "generated/types/Enums.h"', '#include "generated/types/Interfaces.h"',
            '#include "generated/types/ListenerList.h"', '#include "generated/types/SceneRefs.h"',
            '#include "generated/types/Values.h"', inc(ctx, "Listeners.h")]
-    if any(f.type == "action" for c in own for f in c.fields):
-        out.append('#include "generated/types/Action.h"')
-    if any(f.type == "ISafeCollector" for c in own for f in c.fields):
-        out.append('#include "ecs/SafeCollector.h"')
     for d in deps:
         out.append(inc(model.context(d), "Components.h"))
     out.append("\nnamespace bix {\n")
-    out.append("class GameEntity;\nclass ViewEntity;\n")
+    out.append("class Entity;\nclass GameEntity;\nclass ViewEntity;\nclass ISafeCollector;\n")
     by_ns: dict[str, list[ComponentClass]] = {}
     for cls in own:
         by_ns.setdefault(cls.namespace, []).append(cls)
@@ -136,7 +140,7 @@ def components_h(model: Model, ctx: Context) -> str:
 def lookup_h(ctx: Context) -> str:
     x = ctx.name
     out = [HEADER, "#pragma once\n", "#include <array>\n#include <cstdint>\n#include <span>\n#include <string_view>\n",
-           '#include "ecs/Component.h"\n', "namespace bix {\n",
+           '#include "ecs/Component.h"', '#include "ecs/Matcher.h"\n', "namespace bix {\n",
            f"// Index of every {x} component: data components first, then flags, each block in",
            "// case-blind order of the full class name.",
            f"struct {x}ComponentsLookup {{"]
@@ -145,6 +149,8 @@ def lookup_h(ctx: Context) -> str:
     out.append(f"  static constexpr int TotalComponents = {len(ctx.members)};")
     out.append(f"  static const std::array<std::string_view, {len(ctx.members)}> componentNames;")
     out.append(f"  static const std::array<const ::bix::ComponentType*, {len(ctx.members)}> componentTypes;")
+    out.append("  // The names as the runtime keeps them for matchers and the context info.")
+    out.append("  static const ::bix::ComponentNames& sharedComponentNames();")
     out.append("};\n")
     out.append(f"// Slot and bit mask of every {x} flag, and the context's one shared instance of each.")
     out.append(f"struct {x}FlagComponentsLookup {{")
@@ -162,13 +168,19 @@ def lookup_h(ctx: Context) -> str:
 
 def lookup_cpp(ctx: Context) -> str:
     x = ctx.name
-    out = [HEADER, inc(ctx, "ComponentsLookup.h"), inc(ctx, "Components.h"), "", "namespace bix {\n"]
+    out = [HEADER, inc(ctx, "ComponentsLookup.h"), "", "#include <memory>\n#include <string>\n#include <vector>\n",
+           inc(ctx, "Components.h"), "", "namespace bix {\n"]
     names = ",\n".join(f'    "{m.n}"' for m in ctx.members)
     out.append(f"const std::array<std::string_view, {len(ctx.members)}> {x}ComponentsLookup::componentNames = {{"
                + (f"\n{names},\n" if ctx.members else "") + "};\n")
-    types = ",\n".join(f"    &::bix::ComponentTypeOf<{m.cls.cpp_class}>()" for m in ctx.members)
+    types = ",\n".join(f"    &{m.cls.cpp_class}::Descriptor" for m in ctx.members)
     out.append(f"const std::array<const ::bix::ComponentType*, {len(ctx.members)}> {x}ComponentsLookup::componentTypes = {{"
                + (f"\n{types},\n" if ctx.members else "") + "};\n")
+    out.append(f"const ::bix::ComponentNames& {x}ComponentsLookup::sharedComponentNames() {{")
+    out.append("  static const ::bix::ComponentNames names = std::make_shared<const std::vector<std::string>>(")
+    out.append("      componentNames.begin(), componentNames.end());")
+    out.append("  return names;")
+    out.append("}\n")
     out.append(f"std::span<::bix::IComponent* const> {x}FlagComponentsLookup::flagComponents() {{")
     if ctx.flags:
         out.append("  // Made once on first use; they live as long as the process.")
@@ -199,14 +211,14 @@ def _data_accessors(ctx: Context, m: Member) -> list[str]:
            f"  {t}* {lower_first(n)}() const {{ return static_cast<{t}*>(GetNonFlagComponent({lk})); }}",
            f"  bool has{n}() const {{ return HasNonFlagComponent({lk}); }}",
            f"  void Add{n}({p}) {{",
-           f"    auto component = CreateNonFlagComponent<{t}>({lk});",
+           f"    auto* component = CreateNonFlagComponent<{t}>({lk}, {t}::Descriptor);",
            *_assign_fields(cls, "component"),
-           f"    AddNonFlagComponent({lk}, std::move(component));",
+           f"    AddNonFlagComponent({lk}, component);",
            "  }",
            f"  void Replace{n}({p}) {{",
-           f"    auto component = CreateNonFlagComponent<{t}>({lk});",
+           f"    auto* component = CreateNonFlagComponent<{t}>({lk}, {t}::Descriptor);",
            *_assign_fields(cls, "component"),
-           f"    ReplaceComponent({lk}, std::move(component));",
+           f"    ReplaceComponent({lk}, component);",
            "  }",
            f"  void Remove{n}() {{ RemoveNonFlagComponent({lk}); }}"]
     if cls.listener_of is not None:
@@ -313,16 +325,16 @@ def matcher_h(ctx: Context) -> str:
     for m in ctx.members:
         out.append(f"  static const MatcherType& {m.n}();")
     out += ["  static MatcherType AllOf(std::initializer_list<int> indices);",
-            "  static MatcherType AllOf(std::initializer_list<const MatcherType*> matchers);",
+            "  static MatcherType AllOf(std::initializer_list<const ::bix::MatcherBase*> matchers);",
             "  static MatcherType AnyOf(std::initializer_list<int> indices);",
-            "  static MatcherType AnyOf(std::initializer_list<const MatcherType*> matchers);",
+            "  static MatcherType AnyOf(std::initializer_list<const ::bix::MatcherBase*> matchers);",
             "};\n", "}  // namespace bix\n"]
     return "\n".join(out)
 
 
 def matcher_cpp(ctx: Context) -> str:
     x = ctx.name
-    out = [HEADER, inc(ctx, "Matcher.h"), "", "namespace bix {\n"]
+    out = [HEADER, inc(ctx, "Matcher.h"), "", "#include <memory>\n", "namespace bix {\n"]
     if ctx.members:
         out += ["namespace {", "",
                 f"const {x}Matcher::MatcherType& Single(int index) {{",
@@ -331,7 +343,7 @@ def matcher_cpp(ctx: Context) -> str:
                 "  auto& slot = slots[index];",
                 "  if (!slot) {",
                 f"    slot = std::make_unique<{x}Matcher::MatcherType>({x}Matcher::MatcherType::AllOf({{index}}));",
-                f"    slot->SetComponentNames({x}ComponentsLookup::componentNames);",
+                f"    slot->componentNames = {x}ComponentsLookup::sharedComponentNames();",
                 "  }",
                 "  return *slot;",
                 "}", "", "}  // namespace", ""]
@@ -339,10 +351,10 @@ def matcher_cpp(ctx: Context) -> str:
         out.append(f"const {x}Matcher::MatcherType& {x}Matcher::{m.n}() {{ return Single({x}ComponentsLookup::{m.n}); }}")
     out += ["",
             f"{x}Matcher::MatcherType {x}Matcher::AllOf(std::initializer_list<int> indices) {{ return MatcherType::AllOf(indices); }}",
-            f"{x}Matcher::MatcherType {x}Matcher::AllOf(std::initializer_list<const MatcherType*> matchers) {{",
+            f"{x}Matcher::MatcherType {x}Matcher::AllOf(std::initializer_list<const ::bix::MatcherBase*> matchers) {{",
             "  return MatcherType::AllOf(matchers);", "}",
             f"{x}Matcher::MatcherType {x}Matcher::AnyOf(std::initializer_list<int> indices) {{ return MatcherType::AnyOf(indices); }}",
-            f"{x}Matcher::MatcherType {x}Matcher::AnyOf(std::initializer_list<const MatcherType*> matchers) {{",
+            f"{x}Matcher::MatcherType {x}Matcher::AnyOf(std::initializer_list<const ::bix::MatcherBase*> matchers) {{",
             "  return MatcherType::AnyOf(matchers);", "}", "", "}  // namespace bix\n"]
     return "\n".join(out)
 
@@ -440,6 +452,10 @@ def context_h(ctx: Context) -> str:
                 f"  static constexpr int EntityBufferCount = {ctx.entity_buffer};",
                 f"  static std::vector<{x}Entity*> EntityBuffer;", ""]
     out += _unique_members_h(ctx)
+    if ctx.context_members:
+        out.append("  // Written by hand beside the generated code.")
+        out += [f"  {decl}" for decl in ctx.context_members]
+        out.append("")
     if uniques:
         out.append(" private:")
         out.append(f"  // The groups of the unique components, kept once asked for (the context keeps them alive).")
@@ -456,17 +472,28 @@ def context_h(ctx: Context) -> str:
 
 def context_cpp(ctx: Context) -> str:
     x = ctx.name
-    out = [HEADER, inc(ctx, "Context.h"), "", '#include "ecs/Exceptions.h"', "", "namespace bix {\n"]
+    out = [HEADER, inc(ctx, "Context.h"), "", "#include <memory>\n#include <string>\n#include <vector>\n",
+           '#include "ecs/AERC.h"', '#include "ecs/MorvelException.h"', "", "namespace bix {\n"]
     if ctx.entity_buffer:
         out += [f"std::vector<{x}Entity*> {x}Context::EntityBuffer = [] {{",
                 f"  std::vector<{x}Entity*> buffer;",
                 "  buffer.reserve(EntityBufferCount);",
                 "  return buffer;",
                 "}();\n"]
-    out += [f"{x}Context::{x}Context()",
+    out += ["namespace {\n",
+            f"std::shared_ptr<const ::bix::ContextInfo> MakeInfo() {{",
+            f"  const auto& names = {x}ComponentsLookup::componentNames;",
+            f"  const auto& types = {x}ComponentsLookup::componentTypes;",
+            f"  return std::make_shared<const ::bix::ContextInfo>(\"{x}\", std::vector<std::string>(names.begin(), names.end()),",
+            "                                                    std::vector<const ::bix::ComponentType*>(types.begin(), types.end()));",
+            "}\n",
+            "// Every entity gets a counter that only counts.",
+            "std::unique_ptr<::bix::IAERC> MakeAerc(::bix::Entity*) { return std::make_unique<::bix::UnsafeAERC>(); }\n",
+            f"std::unique_ptr<{x}Entity> MakeEntity() {{ return std::make_unique<{x}Entity>(); }}\n",
+            "}  // namespace\n",
+            f"{x}Context::{x}Context()",
             f"    : ::bix::Context<{x}Entity>({x}ComponentsLookup::TotalComponents, {x}FlagComponentsLookup::flagComponents(), 0,",
-            f"                                ::bix::ContextInfo(\"{x}\", {x}ComponentsLookup::componentNames,",
-            f"                                                   {x}ComponentsLookup::componentTypes)) {{}}\n"]
+            f"                               MakeInfo(), &MakeAerc, &MakeEntity) {{}}\n"]
     out += _unique_members_cpp(ctx)
     out.append("}  // namespace bix\n")
     return "\n".join(out)
