@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "framework/pools/VaryingList.h"
+#include "framework/pools/VaryingVectorLists.h"
 #include "tests/support/AllocationCounter.h"
 
 namespace bix {
@@ -94,6 +95,12 @@ TEST(VaryingList, BufferPointerOnlyForATypedListWithSlots) {
     VaryingList<int> untyped;
     untyped.Add(1);
     EXPECT_EQ(untyped.GetBufferPointer(), nullptr);
+
+    VaryingVector3List positions;
+    positions.Add(engine::Vec3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(positions.GetBufferPointer(), positions.Buffer->data());
+    EXPECT_EQ(positions.Pop(), engine::Vec3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ((*positions.Buffer)[0], engine::Vec3());  // the vacated slot holds the zero vector
 
     VaryingUInt16List none;
     std::size_t shown = 1;

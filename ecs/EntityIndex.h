@@ -1,0 +1,146 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+
+#include "ecs/AERC.h"
+#include "ecs/Entity.h"
+#include "ecs/Group.h"
+#include "ecs/MorvelException.h"
+#include "ecs/Object.h"
+
+namespace bix {
+
+// A named look-up structure over a group, registered on its context.
+class IEntityIndex : public Object {
+public:
+    virtual const std::string& name() const = 0;
+};
+
+// An index over a group with one key per entity, read from the entity (and, while an entity leaves
+// the group, from the component that left). Active from construction.
+template <class TEntity, class TKey>
+class AbstractEntityIndex : public IEntityIndex {
+public:
+    using GetKey = std::function<TKey(TEntity* entity, IComponent* component)>;
+
+    AbstractEntityIndex(std::string name, GroupBase& group, GetKey getKey)
+        : _name(std::move(name)), _group(group), _getKey(std::move(getKey)) {}
+    AbstractEntityIndex(const AbstractEntityIndex&) = delete;
+    AbstractEntityIndex& operator=(const AbstractEntityIndex&) = delete;
+
+    const std::string& name() const override { return _name; }
+    std::string ToString() const override { return _name; }
+
+    virtual void Activate() {
+        _group.OnEntityAdded.template Add<&AbstractEntityIndex::HandleAdded>(this);
+        _group.OnEntityRemoved.template Add<&AbstractEntityIndex::HandleRemoved>(this);
+    }
+    virtual void Deactivate() {
+        _group.OnEntityAdded.template Remove<&AbstractEntityIndex::HandleAdded>(this);
+        _group.OnEntityRemoved.template Remove<&AbstractEntityIndex::HandleRemoved>(this);
+        clear();
+    }
+
+protected:
+    virtual void addEntity(const TKey& key, TEntity* entity) = 0;
+    virtual void removeEntity(const TKey& key, TEntity* entity) = 0;
+    virtual void clear() = 0;
+
+    GroupBase& group() const noexcept { return _group; }
+    TKey KeyOf(TEntity* entity, IComponent* component) const { return _getKey(entity, component); }
+
+    // Whether this index counts as an owner of the entity: always with a counting-only counter; with
+    // an owner-checking counter, only when it lists the index.
+    bool IsRetainedByThis(const Entity* entity) const {
+        const auto* safe = dynamic_cast<const SafeAERC*>(&entity->aerc());
+        return safe == nullptr || safe->Contains(this);
+    }
+
+private:
+    void HandleAdded(GroupBase*, Entity* entity, int, IComponent* component) {
+        auto* e = static_cast<TEntity*>(entity);
+        addEntity(_getKey(e, component), e);
+    }
+    void HandleRemoved(GroupBase*, Entity* entity, int, IComponent* component) {
+        auto* e = static_cast<TEntity*>(entity);
+        removeEntity(_getKey(e, component), e);
+    }
+
+    std::string _name;
+    GroupBase& _group;
+    GetKey _getKey;
+};
+
+namespace detail {
+template <class TKey>
+std::string KeyText(const TKey& key) {
+    if constexpr (std::is_arithmetic_v<TKey>)
+        return std::to_string(key);
+    else
+        return std::string(key);
+}
+}  // namespace detail
+
+// Maps a key to the one entity that holds it; retains each indexed entity.
+template <class TEntity, class TKey>
+class PrimaryEntityIndex final : public AbstractEntityIndex<TEntity, TKey> {
+    using Base = AbstractEntityIndex<TEntity, TKey>;
+
+public:
+    PrimaryEntityIndex(std::string name, GroupBase& group, typename Base::GetKey getKey)
+        : Base(std::move(name), group, std::move(getKey)) {
+        Activate();
+    }
+    ~PrimaryEntityIndex() override { Deactivate(); }
+
+    void Activate() override {
+        Base::Activate();
+        for (Entity* entity : this->group()) {
+            auto* e = static_cast<TEntity*>(entity);
+            addEntity(this->KeyOf(e, nullptr), e);
+        }
+    }
+    using Base::Deactivate;
+
+    // The entity stored under the key, or nullptr.
+    TEntity* GetEntity(const TKey& key) const {
+        auto it = _index.find(key);
+        return it == _index.end() ? nullptr : it->second;
+    }
+
+    std::string ToString() const override { return "PrimaryEntityIndex(" + this->name() + ")"; }
+
+protected:
+    void addEntity(const TKey& key, TEntity* entity) override {
+        if (_index.count(key))
+            throw EntityIndexException("Entity for key '" + detail::KeyText(key) + "' already exists!",
+                                       "Only one entity for a primary key is allowed.");
+        _index.emplace(key, entity);
+        const auto* safe = dynamic_cast<const SafeAERC*>(&entity->aerc());
+        if (safe == nullptr || !safe->Contains(this)) entity->Retain(this);
+    }
+
+    // Only the entity that the key maps to leaves the index: an entity that was refused for a taken
+    // key must neither unindex the holder nor release a hold it never had.
+    void removeEntity(const TKey& key, TEntity* entity) override {
+        auto it = _index.find(key);
+        if (it == _index.end() || it->second != entity) return;
+        _index.erase(it);
+        if (this->IsRetainedByThis(entity)) entity->Release(this);
+    }
+
+    void clear() override {
+        for (auto& [key, entity] : _index)
+            if (this->IsRetainedByThis(entity)) entity->Release(this);
+        _index.clear();
+    }
+
+private:
+    std::unordered_map<TKey, TEntity*> _index;
+};
+
+}  // namespace bix
