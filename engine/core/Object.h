@@ -1,0 +1,69 @@
+#pragma once
+
+// Object registry and weak handles. Every EngineObject holds a slot in one registry; a Ref names
+// the slot and its generation, so it turns empty once the object is gone (its destruction has
+// taken effect) and never points at a later object that reuses the slot. Single-threaded.
+
+#include <cstdint>
+#include <string_view>
+
+namespace engine {
+
+struct ObjectId {
+    std::uint32_t slot = 0;        // 0 is never used: a default id names no object
+    std::uint32_t generation = 0;
+    friend constexpr bool operator==(ObjectId, ObjectId) = default;
+    constexpr explicit operator bool() const { return slot != 0; }
+};
+
+class EngineObject {
+public:
+    EngineObject();
+    virtual ~EngineObject();
+    EngineObject(const EngineObject&) = delete;
+    EngineObject& operator=(const EngineObject&) = delete;
+
+    ObjectId id() const { return id_; }
+    // destroy() was called and the destruction has not taken effect yet.
+    bool pendingDestroy() const { return pendingDestroy_; }
+    // Name shown in log lines about this object.
+    virtual std::string_view logName() const { return {}; }
+
+    // The live object behind an id, or nullptr.
+    static EngineObject* lookup(ObjectId id);
+    // Number of live objects (tests and diagnostics).
+    static std::uint32_t liveCount();
+
+    // Engine side: the destruction has been requested.
+    void markPendingDestroy() { pendingDestroy_ = true; }
+
+private:
+    ObjectId id_;
+    bool pendingDestroy_ = false;
+};
+
+// Weak handle to an object of type T (T derives from EngineObject).
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* object) : id_(object ? static_cast<const EngineObject*>(object)->id() : ObjectId{}) {}
+    template <class U>
+    Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
+
+    T* get() const { return static_cast<T*>(EngineObject::lookup(id_)); }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    ObjectId id() const { return id_; }
+    void reset() { id_ = {}; }
+
+    friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
+    friend bool operator==(const Ref& a, std::nullptr_t) { return a.get() == nullptr; }
+
+private:
+    ObjectId id_;
+};
+
+}  // namespace engine
