@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/core/Time.h"
 #include "framework/extensions/CompositeFormat.h"
 #include "framework/extensions/FastString.h"
 #include "framework/extensions/IntExtension.h"
@@ -49,11 +50,11 @@ std::string formatFields(std::chrono::sys_time<Ticks> time, std::string_view pat
     return out;
 }
 
-std::chrono::sys_time<Ticks> nowUtc() { return std::chrono::time_point_cast<Ticks>(std::chrono::system_clock::now()); }
+std::chrono::sys_time<Ticks> nowUtc() { return std::chrono::sys_time<Ticks>{Ticks{engine::UtcClock::nowTicks() - EpochTicks}}; }
 
 }  // namespace
 
-std::int64_t GetCurrentUTCTimeTicks() { return nowUtc().time_since_epoch().count() + EpochTicks; }
+std::int64_t GetCurrentUTCTimeTicks() { return engine::UtcClock::nowTicks(); }
 
 std::string FormatDate(std::chrono::sys_time<Ticks> time, std::string_view pattern) { return formatFields(time, pattern); }
 

@@ -1,30 +1,16 @@
 #include "framework/extensions/RandomSource.h"
 
-#include <random>
+#include "engine/core/Random.h"
 
 namespace bix {
 namespace {
 
-class DefaultRandomSource final : public IRandomSource {
+// The engine's one global generator, which tests may replace with a word source of their own.
+class EngineRandomSource final : public IRandomSource {
 public:
-    float Range(float min, float max) override {
-        if (!(min < max)) return min;
-        // Both bounds included: draw over [0, 1] and scale.
-        return min + (max - min) * Value();
-    }
-    int Range(int min, int max) override {
-        if (max <= min) return min;
-        std::uniform_int_distribution<int> d(min, max - 1);
-        return d(engine_);
-    }
-    float Value() override {
-        std::uniform_int_distribution<std::uint32_t> d(0, kSteps);
-        return static_cast<float>(d(engine_)) / static_cast<float>(kSteps);
-    }
-
-private:
-    static constexpr std::uint32_t kSteps = 1u << 24;
-    std::mt19937 engine_{std::random_device{}()};
+    float Range(float min, float max) override { return engine::Random::range(min, max); }
+    int Range(int min, int max) override { return engine::Random::range(min, max); }
+    float Value() override { return engine::Random::value(); }
 };
 
 IRandomSource*& installed() {
@@ -33,9 +19,9 @@ IRandomSource*& installed() {
 }
 
 IRandomSource& current() {
-    static DefaultRandomSource fallback;
+    static EngineRandomSource engineSource;
     IRandomSource* s = installed();
-    return s != nullptr ? *s : fallback;
+    return s != nullptr ? *s : engineSource;
 }
 
 }  // namespace

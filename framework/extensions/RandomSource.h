@@ -14,7 +14,7 @@ public:
 
 namespace ExtensionRandom {
 
-// Draws go to the installed source, or to a process-wide default generator when none is installed.
+// Draws go to the installed source, or to the engine's global generator when none is installed.
 float Range(float min, float max);
 int Range(int min, int max);
 float Value();

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <regex>
 
+#include "engine/core/Time.h"
 #include "framework/extensions/DateHelper.h"
 
 namespace bix {
@@ -18,6 +19,18 @@ TEST(DateHelperTest, FixedDatesByPattern) {
     EXPECT_EQ(DateHelper::GetFormattedTime(local_days{year{1999} / 12 / 31} + hours{23} + minutes{59} + seconds{58}),
               "1999-12-31 23:59:58");
     EXPECT_EQ(DateHelper::FormatDate(t, "yyyy_MM_dd_HH_mm_ss"), "2024_03_09_07_05_04");
+}
+
+TEST(DateHelperTest, CurrentTimeFromTheEngineClock) {
+    // 2026-12-18 15:04:05.5 UTC in ticks since the year 1.
+    const std::int64_t ticks = engine::UtcClock::toTicks({2026, 12, 18, 15, 4, 5, 500});
+    engine::UtcClock::setSource([ticks] { return ticks; });
+    EXPECT_EQ(DateHelper::GetTimeStamp(), "20261218150405");
+    EXPECT_EQ(DateHelper::GetPathFormatted(), "2026_12_18_15_04_05");
+    EXPECT_EQ(DateHelper::GetFormattedTime(), "2026-12-18 15:04:05");
+    EXPECT_EQ(DateHelper::GetCurrentUTCTimeTicks(), ticks);
+    EXPECT_EQ(DateHelper::GetRealTime(), std::to_string(ticks));
+    engine::UtcClock::setSource({});
 }
 
 TEST(DateHelperTest, CurrentTimeTexts) {
