@@ -19,7 +19,8 @@ from typedlayer import emit  # noqa: E402
 
 def main(argv: list[str]) -> int:
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--out", required=True, type=Path, help="directory that receives the generated files")
+    parser.add_argument("--out", type=Path, help="directory that receives the generated files")
+    parser.add_argument("--list", action="store_true", help="print the files a run writes, one per line, and stop")
     parser.add_argument("tables", nargs="+", type=Path)
     args = parser.parse_args(argv)
     try:
@@ -27,6 +28,11 @@ def main(argv: list[str]) -> int:
     except TableError as e:
         print(f"error: {e}", file=sys.stderr)
         return 1
+    if args.list:
+        print("\n".join(emit.output_names(model)))
+        return 0
+    if args.out is None:
+        parser.error("--out is required")
     emit.write_all(model, args.out)
     return 0
 

@@ -34,7 +34,7 @@ public:
     // Number of live objects (tests and diagnostics).
     static std::uint32_t liveCount();
 
-protected:
+    // Engine side: the destruction has been requested.
     void markPendingDestroy() { pendingDestroy_ = true; }
 
 private:

@@ -2,6 +2,8 @@
 // Interfaces that component fields hold and later subsystems implement. A component never
 // owns or frees the object behind one of these pointers.
 
+#include <string>
+
 #include "generated/types/Enums.h"
 #include "generated/types/Values.h"
 
@@ -40,6 +42,8 @@ class IView {
  public:
   virtual void Link(GameEntity* entity, Contexts& contexts) = 0;
   virtual void Unlink() = 0;
+  // Text form of the view inside entity texts; a view may name itself.
+  virtual std::string ToString() const { return {}; }
 
  protected:
   ~IView() = default;

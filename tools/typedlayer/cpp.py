@@ -18,15 +18,19 @@ _VALUE = {
     "CinematicEnumType": "::bix::CinematicEnumType",
     "DroneType": "::bix::DroneType",
 }
-_POINTER = {
+# Weak handles to scene objects: empty once the object is destroyed.
+_SCENE = {
     "game_object": "::engine::SceneObject",
     "transform": "::engine::Transform",
+    "ViewBehaviour": "::bix::ViewBehaviour",
+    "Emitter": "::bix::Emitter",
+}
+# Non-owning pointers to objects owned elsewhere.
+_POINTER = {
     "ICamera": "::bix::ICamera",
     "IView": "::bix::IView",
-    "ViewBehaviour": "::bix::ViewBehaviour",
     "ITriggerable": "::bix::ITriggerable",
     "IRigidbody": "::bix::IRigidbody",
-    "Emitter": "::bix::Emitter",
     "EntityLink": "::bix::EntityLink",
     "IReactiveUI": "::bix::IReactiveUI",
     "ISafeCollector": "::bix::ISafeCollector",
@@ -54,6 +58,8 @@ def field_type(cls: ComponentClass, f: Field) -> str:
         return listener_list(cls)
     if f.type in _VALUE:
         return _VALUE[f.type]
+    if f.type in _SCENE:
+        return f"::bix::SceneRef<{_SCENE[f.type]}>"
     if f.type in _POINTER:
         return _POINTER[f.type] + "*"
     return _HEAVY[f.type]
@@ -61,7 +67,7 @@ def field_type(cls: ComponentClass, f: Field) -> str:
 
 def param_type(cls: ComponentClass, f: Field) -> str:
     t = field_type(cls, f)
-    if f.type == "listeners" or f.type in _HEAVY:
+    if f.type == "listeners" or f.type in _HEAVY or f.type in _SCENE:
         return f"const {t}&"
     return t
 
@@ -72,3 +78,8 @@ def params(cls: ComponentClass, names: str = "param") -> str:
 
 def args(cls: ComponentClass) -> str:
     return ", ".join(f.param for f in cls.fields)
+
+
+def field_init(f: Field) -> str:
+    # Every field starts at zero, false or empty; a quaternion too, not at the identity.
+    return "{0.0f, 0.0f, 0.0f, 0.0f}" if f.type == "quat" else "{}"

@@ -28,7 +28,8 @@ FIELD_TYPES = frozenset({
 CLASS_KEYS = {"name", "namespace", "index", "kind", "fields", "unique", "stored_id", "recordable",
               "text_form", "events", "also_in", "flag_prefix", "constants", "slot", "mask"}
 CONTEXT_KEYS = {"name", "creation_order", "entity_buffer", "expect_total", "expect_flags",
-                "expect_listeners", "event_order", "listeners", "use", "component", "event_group"}
+                "expect_listeners", "event_order", "listeners", "use", "component", "event_group",
+                "context_members"}
 
 
 class TableError(Exception):
@@ -42,7 +43,7 @@ class Field:
 
     @property
     def param(self) -> str:
-        return "new" + self.name
+        return "new" + self.name[:1].upper() + self.name[1:]
 
     @property
     def callback_param(self) -> str:
@@ -156,6 +157,7 @@ class Context:
     event_order: list[str]
     listener_rows: dict[str, tuple[int, str]]
     event_group: bool
+    context_members: list[str] = field(default_factory=list)
     own: list[tuple[ComponentClass, int | None, str, dict]] = field(default_factory=list)
     uses: list[tuple[str, int | None, str, dict]] = field(default_factory=list)
     members: list[Member] = field(default_factory=list)
@@ -270,7 +272,8 @@ def load_context(path: Path) -> Context:
         entity_buffer=doc.get("entity_buffer"), expect_total=doc.get("expect_total"),
         expect_flags=doc.get("expect_flags"), expect_listeners=doc.get("expect_listeners"),
         event_order=list(doc.get("event_order", [])), listener_rows=listener_rows,
-        event_group=bool(doc.get("event_group", bool(doc.get("event_order")))))
+        event_group=bool(doc.get("event_group", bool(doc.get("event_order")))),
+        context_members=list(doc.get("context_members", [])))
     previous = None
     for i, row in enumerate(doc.get("component", []), 1):
         where = f"component row {i} '{row.get('name', '?')}'"

@@ -1,0 +1,32 @@
+#pragma once
+
+// What the engine loop needs from the machine: frame timing, application notices, the screen,
+// presenting and pacing. The headless backend serves tests; a window backend serves the game.
+
+namespace engine {
+
+struct BackendFrame {
+    float delta = 0.0f;           // unscaled time since the last frame, seconds
+    bool quitRequested = false;   // the user closed the application
+    bool pauseChanged = false;    // the application went to the background or came back
+    bool paused = false;          // meaningful when pauseChanged
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual void start() {}
+    // Fills the frame's timing and notices (and, later, input).
+    virtual void beginFrame(BackendFrame& frame) = 0;
+    virtual void present() {}
+    // Waits so that frames come at most at `fps` per second; 0 or less: no wait.
+    virtual void pace(int /*fps*/) {}
+    virtual void shutdown() {}
+    virtual int screenWidth() const = 0;
+    virtual int screenHeight() const = 0;
+    // Seconds since start() as the backend measures them.
+    virtual double realTime() const = 0;
+    virtual void keepScreenOn(bool /*on*/) {}
+};
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+#include "engine/platform/StartHooks.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+void StartHooks::add(HookTime time, int order, std::function<void()> hook, std::string name) {
+    entries_.push_back({time, order, sequence_++, std::move(hook), std::move(name)});
+}
+
+int StartHooks::count(HookTime time) const {
+    return static_cast<int>(std::count_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.time == time; }));
+}
+
+void StartHooks::run(HookTime time) {
+    std::vector<Entry> due;
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (it->time == time) {
+            due.push_back(std::move(*it));
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    std::stable_sort(due.begin(), due.end(), [](const Entry& a, const Entry& b) { return a.order < b.order; });
+    for (Entry& e : due) {
+        try {
+            e.hook();
+        } catch (const std::exception& error) {
+            Log::error("Start hook " + e.name + " failed: " + error.what());
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,88 @@
+#pragma once
+
+// Components live on scene objects; scripts are components with lifecycle and frame hooks.
+
+#include <cstdint>
+#include <string_view>
+
+#include "engine/core/Object.h"
+#include "engine/scene/Routine.h"
+
+namespace engine {
+
+class SceneObject;
+class Transform;
+class World;
+
+class Component : public EngineObject {
+public:
+    SceneObject& sceneObject() const { return *owner_; }
+    Transform& transform() const;
+    World& world() const;
+    std::string_view logName() const override;
+
+protected:
+    Component() = default;
+
+private:
+    friend class SceneObject;
+    friend class World;
+    SceneObject* owner_ = nullptr;
+};
+
+// The per-frame hooks a script type takes part in. A type narrows them with
+//   static constexpr std::uint32_t kFrameHooks = FrameHook::Frame;
+// so that frame passes skip it where it has nothing to do; by default it takes part in all.
+struct FrameHook {
+    static constexpr std::uint32_t None = 0;
+    static constexpr std::uint32_t Frame = 1;
+    static constexpr std::uint32_t Late = 2;
+    static constexpr std::uint32_t Fixed = 4;
+    static constexpr std::uint32_t All = Frame | Late | Fixed;
+};
+
+class Script : public Component {
+public:
+    bool enabled() const { return enabled_; }
+    // Runs the switch-on or switch-off hook at once when the object is active in the tree.
+    void setEnabled(bool on);
+    // Enabled, on an object active in the tree.
+    bool activeAndEnabled() const;
+    bool woken() const { return woken_; }
+    bool started() const { return started_; }
+
+    RoutineHandle startRoutine(Routine routine);
+    void stopRoutine(RoutineHandle& handle);
+    void stopAllRoutines();
+
+protected:
+    Script() = default;
+
+    // Once, the first time the object is active in the tree, even when this script is disabled.
+    virtual void onWake() {}
+    // Each time the script becomes enabled on an object active in the tree, and when that ends.
+    virtual void onSwitchOn() {}
+    virtual void onSwitchOff() {}
+    // Once, in the start pass before the first frame hook.
+    virtual void onBegin() {}
+    virtual void onFrame() {}
+    virtual void onLateFrame() {}
+    virtual void onFixedStep() {}
+    // When the destruction takes effect (after onSwitchOff), children first; only if woken.
+    virtual void onRemoved() {}
+    virtual void onAppPause(bool /*paused*/) {}
+    virtual void onAppQuit() {}
+
+private:
+    friend class World;
+    friend class SceneObject;
+    bool enabled_ = true;
+    bool woken_ = false;
+    bool switchedOn_ = false;
+    bool started_ = false;
+    bool startQueued_ = false;
+    std::uint32_t frameHooks_ = FrameHook::All;
+    int listSlot_[3] = {-1, -1, -1};
+};
+
+}  // namespace engine

@@ -1,0 +1,171 @@
+#pragma once
+
+// A scene object: a name, a layer, an active flag, a transform and components.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Transform.h"
+
+namespace engine {
+
+class Scene;
+class World;
+
+namespace detail {
+template <class C>
+constexpr std::uint32_t frameHooksOf() {
+    if constexpr (requires { C::kFrameHooks; })
+        return C::kFrameHooks;
+    else
+        return FrameHook::All;
+}
+}  // namespace detail
+
+class SceneObject final : public EngineObject {
+public:
+    ~SceneObject() override;
+
+    const std::string& name() const { return name_; }
+    void rename(std::string name) { name_ = std::move(name); }
+    std::string_view logName() const override { return name_; }
+
+    // Layer 0..31; values outside are clamped.
+    int layer() const { return layer_; }
+    void setLayer(int layer);
+    void setLayerInTree(int layer);
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInTree() const { return activeInTree_; }
+    // Activation runs the hooks of the subtree at once (see World).
+    void setActive(bool on);
+
+    Transform& transform() const { return *transform_; }
+    Scene& scene() const { return *scene_; }
+    World& world() const { return *world_; }
+
+    // Adds a component. On an object active in the tree it wakes at once and, when enabled,
+    // switches on and joins the next start pass.
+    template <class C, class... A>
+    C& add(A&&... args);
+    // Adds a component made elsewhere (type catalog); frame hooks as given.
+    Component& addComponent(std::unique_ptr<Component> component, std::uint32_t frameHooks = FrameHook::All);
+
+    // First component of this object that is a T (class or interface), or nullptr.
+    template <class T>
+    T* find() const;
+    template <class T>
+    void findAll(std::vector<T*>& out) const;
+    template <class T>
+    T& findOrAdd();
+    // Self, then the children depth-first in child order; inactive objects only when asked.
+    template <class T>
+    T* findInTree(bool includeInactive = false) const;
+    template <class T>
+    void findAllInTree(std::vector<T*>& out, bool includeInactive = false) const;
+    // The direct children only (not self).
+    template <class T>
+    void findAllInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+    // Self (when includeSelf), then the parent chain upwards.
+    template <class T>
+    T* findInAncestors(bool includeSelf = true) const;
+
+    int componentCount() const { return static_cast<int>(components_.size()); }
+    Component& component(int index) const { return *components_[static_cast<std::size_t>(index)]; }
+
+    // Hints with no run-time effect: "marked static" and "hidden, never saved".
+    bool staticHint = false;
+    bool transientHint = false;
+
+private:
+    friend class World;
+    friend class Transform;
+    SceneObject(World& world, Scene& scene, std::string name);
+    template <class T>
+    static void collect(const SceneObject& o, std::vector<T*>& out, bool includeInactive);
+
+    World* world_;
+    Scene* scene_;
+    std::string name_;
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool activeInTree_ = false;
+    bool destroying_ = false;
+    bool awaitingWake_ = false;  // made inside an open wake batch
+    std::size_t index_ = 0;  // position in the world's object list
+    Transform* transform_ = nullptr;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+template <class C, class... A>
+C& SceneObject::add(A&&... args) {
+    static_assert(std::is_base_of_v<Component, C>, "add<C>() needs a component type");
+    static_assert(!std::is_base_of_v<Transform, C>, "an object has exactly one transform");
+    auto owned = std::make_unique<C>(std::forward<A>(args)...);
+    C& c = *owned;
+    addComponent(std::move(owned), detail::frameHooksOf<C>());
+    return c;
+}
+
+template <class T>
+T* SceneObject::find() const {
+    for (const auto& c : components_)
+        if (T* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+}
+
+template <class T>
+void SceneObject::findAll(std::vector<T*>& out) const {
+    for (const auto& c : components_)
+        if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+}
+
+template <class T>
+T& SceneObject::findOrAdd() {
+    if (T* t = find<T>()) return *t;
+    return add<T>();
+}
+
+template <class T>
+T* SceneObject::findInTree(bool includeInactive) const {
+    if (!includeInactive && !activeInTree_) return nullptr;
+    if (T* t = find<T>()) return t;
+    for (Transform* child : transform_->children_)
+        if (T* t = child->sceneObject().findInTree<T>(includeInactive)) return t;
+    return nullptr;
+}
+
+template <class T>
+void SceneObject::collect(const SceneObject& o, std::vector<T*>& out, bool includeInactive) {
+    if (!includeInactive && !o.activeInTree_) return;
+    o.findAll<T>(out);
+    for (Transform* child : o.transform_->children_) collect(child->sceneObject(), out, includeInactive);
+}
+
+template <class T>
+void SceneObject::findAllInTree(std::vector<T*>& out, bool includeInactive) const {
+    collect(*this, out, includeInactive);
+}
+
+template <class T>
+void SceneObject::findAllInChildren(std::vector<T*>& out, bool includeInactive) const {
+    for (Transform* child : transform_->children_) {
+        const SceneObject& o = child->sceneObject();
+        if (includeInactive || o.activeInTree_) o.findAll<T>(out);
+    }
+}
+
+template <class T>
+T* SceneObject::findInAncestors(bool includeSelf) const {
+    const Transform* t = includeSelf ? transform_ : transform_->parent_;
+    for (; t != nullptr; t = t->parent_)
+        if (T* found = t->sceneObject().find<T>()) return found;
+    return nullptr;
+}
+
+}  // namespace engine

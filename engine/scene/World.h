@@ -1,0 +1,164 @@
+#pragma once
+
+// The world holds every scene object and runs their lifecycle:
+// - add() / activation wake a script once, then switch it on when enabled and queue its start;
+// - deactivation switches off the enabled scripts of the subtree and stops their routines;
+// - destroy() marks; the destruction takes effect in flushDestroys() at the end of the frame
+//   (switch off, then onRemoved children first, then the memory goes and Refs turn empty);
+// - every hook call is guarded: an exception is logged and the pass goes on.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/FrameClock.h"
+#include "engine/core/Log.h"
+#include "engine/scene/RoutineScheduler.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+
+namespace engine {
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The world of the running engine (the last one made that still lives).
+    static World* current();
+
+    FrameClock& clock() { return clock_; }
+    RoutineScheduler& routines() { return routines_; }
+
+    // A new empty active object in the parent's scene, or the active scene at the root.
+    SceneObject& create(std::string name, Transform* parent = nullptr);
+    void destroy(SceneObject& object);
+    void destroy(Component& component);
+    // The destruction at once; for authoring code paths and teardown.
+    void destroyNow(SceneObject& object);
+    void destroyNow(Component& component);
+    // Moves the object's root into the persistent scene that no load or unload touches.
+    void keepAcrossSceneLoads(SceneObject& object);
+
+    // Loaded scenes in load order, then the persistent one; tree order inside each.
+    template <class T>
+    T* findFirst(bool includeInactive = false) const;
+    template <class T>
+    void findAll(std::vector<T*>& out, bool includeInactive = false) const;
+
+    // Scenes.
+    Scene& activeScene() const { return *active_; }
+    bool setActiveScene(Scene& scene);
+    Scene& persistentScene() const { return *persistent_; }
+    Scene& createScene(std::string name, int buildIndex = -1);
+    // Destroys the scene's objects at once and drops the scene (not the persistent one).
+    void unloadScene(Scene& scene);
+    int sceneCount() const { return static_cast<int>(scenes_.size()); }
+    Scene& sceneAt(int index) const { return *scenes_[static_cast<std::size_t>(index)]; }
+
+    // While a batch is open, objects created in it stay asleep; closing the outermost batch wakes
+    // and enables them depth-first, parents before children, components in order (used for
+    // spawning templates and loading scenes, so hooks run after every field is set).
+    void beginWakeBatch();
+    void endWakeBatch();
+
+    // Frame passes, driven by the engine loop.
+    void runStartPass();
+    void runFixedPass();
+    void runFramePass();
+    void runLatePass();
+    void runRoutinePass() { routines_.runFramePass(); }
+    void runEndOfFramePass() { routines_.runEndOfFramePass(); }
+    void flushDestroys();
+    void broadcastPause(bool paused);
+    void broadcastQuit();
+
+    int objectCount() const { return static_cast<int>(objects_.size()); }
+
+    // Engine side, used by SceneObject, Script and Transform.
+    void componentAdded(SceneObject& object, Component& component);
+    void activationChanged(SceneObject& object);
+    void scriptEnabledChanged(Script& script);
+    void parentChanged(SceneObject& object, Transform* oldParent);
+
+    // Calls a hook, logging an exception with the script's object.
+    template <class F>
+    void guarded(Script& script, F&& hook);
+
+private:
+    struct HookList {
+        std::vector<Script*> items;
+        bool holes = false;
+    };
+    static constexpr int kFrameList = 0, kLateList = 1, kFixedList = 2;
+
+    void activate(SceneObject& object);
+    void deactivate(SceneObject& object);
+    void wakeAndSwitchOn(Script& script);
+    void switchOn(Script& script);
+    void switchOff(Script& script);
+    void runList(int list, void (Script::*hook)());
+    void compact(int list);
+    void markPending(SceneObject& object);
+    void removeHooks(SceneObject& object);
+    void freeTree(SceneObject& object);
+    void detach(SceneObject& object);
+    void collectScripts(std::vector<ObjectId>& out) const;
+    template <class F>
+    void broadcast(F&& hook);
+    template <class T>
+    static T* findInScene(const Scene& scene, bool includeInactive);
+
+    FrameClock clock_;
+    RoutineScheduler routines_;
+    std::vector<std::unique_ptr<SceneObject>> objects_;
+    std::vector<std::unique_ptr<Scene>> scenes_;  // loaded scenes in load order
+    std::unique_ptr<Scene> persistentOwner_;
+    Scene* persistent_ = nullptr;
+    Scene* active_ = nullptr;
+    HookList lists_[3];
+    std::vector<ObjectId> startQueue_;
+    std::vector<ObjectId> destroyQueue_;
+    std::vector<ObjectId> flushing_;
+    std::vector<ObjectId> pendingWake_;
+    int wakeBatch_ = 0;
+    World* previousCurrent_ = nullptr;
+};
+
+template <class F>
+void World::guarded(Script& script, F&& hook) {
+    try {
+        hook();
+    } catch (const std::exception& e) {
+        Log::exception(e, &script.sceneObject());
+    } catch (...) {
+        Log::error("A hook threw an unknown exception", &script.sceneObject());
+    }
+}
+
+template <class T>
+T* World::findInScene(const Scene& scene, bool includeInactive) {
+    for (SceneObject* root : scene.roots_)
+        if (T* t = root->findInTree<T>(includeInactive)) return t;
+    return nullptr;
+}
+
+template <class T>
+T* World::findFirst(bool includeInactive) const {
+    for (const auto& scene : scenes_)
+        if (T* t = findInScene<T>(*scene, includeInactive)) return t;
+    return findInScene<T>(*persistent_, includeInactive);
+}
+
+template <class T>
+void World::findAll(std::vector<T*>& out, bool includeInactive) const {
+    for (const auto& scene : scenes_)
+        for (SceneObject* root : scene->roots_) root->findAllInTree<T>(out, includeInactive);
+    for (SceneObject* root : persistent_->roots_) root->findAllInTree<T>(out, includeInactive);
+}
+
+}  // namespace engine

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/testing/Harness.h"
+
+namespace engine {
+namespace {
+
+struct ClockCase {
+    const char* name;
+    float scale;
+    float unscaled;
+    float expectedDelta;
+    int expectedFixedSteps;  // with a fixed step of 0.02 s
+};
+
+TEST(FrameClockTable, ScaleCapAndFixedSteps) {
+    const ClockCase cases[] = {
+        {"steady", 1.0f, 0.02f, 0.02f, 1},
+        {"time scale 0", 0.0f, 0.02f, 0.0f, 0},
+        {"slow motion", 0.5f, 0.08f, 0.04f, 2},
+        {"long frame capped", 1.0f, 3.0f, 0.25f, 8},  // 12 steps due, 8 taken, backlog dropped
+        {"long frame scaled after the cap", 2.0f, 1.0f, 0.5f, 8},
+        {"short frame", 1.0f, 0.01f, 0.01f, 0},
+    };
+    for (const ClockCase& c : cases) {
+        FrameClock clock;
+        clock.setFixedStep(0.02f);
+        clock.setScale(c.scale);
+        clock.beginFrame(c.unscaled, 0.0);
+        EXPECT_FLOAT_EQ(clock.delta(), c.expectedDelta) << c.name;
+        EXPECT_FLOAT_EQ(clock.unscaledDelta(), c.unscaled) << c.name;
+        EXPECT_EQ(clock.takeFixedSteps(), c.expectedFixedSteps) << c.name;
+        EXPECT_EQ(clock.frame(), 1u);
+    }
+}
+
+TEST(FrameClockTable, AccumulatesAcrossFramesAndDropsBacklog) {
+    FrameClock clock;
+    clock.setFixedStep(0.02f);
+    int steps = 0;
+    for (int i = 0; i < 4; ++i) {
+        clock.beginFrame(0.015f, 0.0);
+        steps += clock.takeFixedSteps();
+    }
+    EXPECT_EQ(steps, 3);  // 0.06 s accumulated
+    clock.beginFrame(0.25f, 0.0);
+    EXPECT_EQ(clock.takeFixedSteps(), 8);
+    clock.beginFrame(0.0f, 0.0);
+    EXPECT_LE(clock.takeFixedSteps(), 1);  // at most one step of backlog was kept
+    EXPECT_NEAR(clock.time(), 0.31, 1e-6);
+    clock.setInFixedStep(true);
+    EXPECT_FLOAT_EQ(clock.delta(), 0.02f);
+}
+
+class ClockEngineTest : public testing::EngineTest {};
+
+class FrameProbe : public Script {
+public:
+    std::vector<std::uint64_t> frames;
+    int fixed = 0;
+
+protected:
+    void onFrame() override { frames.push_back(FrameClock::current().frame()); }
+    void onFixedStep() override { ++fixed; }
+};
+
+TEST_F(ClockEngineTest, FrameNumbersStartAtOneAfterBoot) {
+    engine().boot();
+    EXPECT_EQ(clock().frame(), 0u);
+    auto& probe = world().create("Probe").add<FrameProbe>();
+    backend().scriptDeltas({0.1f, 0.5f});
+    step(3);
+    EXPECT_EQ(probe.frames, (std::vector<std::uint64_t>{1, 2, 3}));
+    EXPECT_FLOAT_EQ(clock().unscaledDelta(), 1.0f / 60.0f);
+    EXPECT_NEAR(clock().realSinceBoot(), 0.6 + 1.0 / 60.0, 1e-6);
+    EXPECT_NEAR(clock().time(), 0.1 + 0.25 + 1.0 / 60.0, 1e-6);  // the 0.5 s frame was capped
+    EXPECT_EQ(probe.fixed, 6 + 8 + 1);  // at most 8 steps in the long frame
+    clock().setScale(0.0f);
+    step();
+    EXPECT_EQ(probe.fixed, 15);
+    EXPECT_EQ(clock().delta(), 0.0f);
+}
+
+TEST_F(ClockEngineTest, StartHooksRunOnceAscendingAroundTheFirstScene) {
+    std::vector<std::string> order;
+    StartHooks& hooks = engine().startHooks();
+    hooks.add(HookTime::AfterFirstScene, 10, [&] { order.push_back("after10"); });
+    hooks.add(HookTime::BeforeFirstScene, 0, [&] { order.push_back("before0a"); });
+    hooks.add(HookTime::BeforeFirstScene, -5, [&] { order.push_back("before-5"); });
+    hooks.add(HookTime::BeforeFirstScene, 0, [&] { throw std::runtime_error("broken hook"); }, "Broken");
+    hooks.add(HookTime::BeforeFirstScene, 0, [&] { order.push_back("before0b"); });
+    hooks.add(HookTime::AfterFirstScene, 0, [&] { order.push_back("after0"); });
+    engine().setFirstSceneLoader([&] { order.push_back("scene"); });
+    step(2);
+    EXPECT_EQ(order, (std::vector<std::string>{"before-5", "before0a", "before0b", "scene", "after0", "after10"}));
+    EXPECT_EQ(log().count(LogLevel::Error, "Broken"), 1);
+}
+
+TEST_F(ClockEngineTest, AppServicesReachTheBackend) {
+    EXPECT_EQ(App::screenWidth(), 1366);
+    backend().setScreen(800, 600);
+    EXPECT_EQ(App::screenHeight(), 600);
+    App::keepScreenOn(true);
+    EXPECT_TRUE(backend().screenKeptOn());
+    App::keepScreenOn(false);
+    RecordingAnalytics analytics;
+    Analytics::setCurrent(&analytics);
+    Analytics::current().levelStart(3);
+    Analytics::current().custom("death", {{"level_id", std::int64_t{3}}, {"position", 12.5}});
+    Analytics::setCurrent(nullptr);
+    EXPECT_EQ(analytics.events, (std::vector<std::string>{"levelStart 3", "custom death level_id=3 position=12.500000"}));
+    App::requestQuit();
+    step();
+    EXPECT_TRUE(engine().finished());
+}
+
+}  // namespace
+}  // namespace engine
