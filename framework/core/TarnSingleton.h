@@ -87,7 +87,7 @@ public:
 
 protected:
     // The engine hooks, open to heirs.
-    virtual void OnStart() {
+    virtual void Start() {
         if (InactiveOnStart) SetActive(false);
     }
     virtual void OnApplicationQuit() { Disposed = true; }
@@ -98,7 +98,7 @@ protected:
         Disposed = true;
     }
 
-    void onBegin() override { OnStart(); }
+    void onBegin() override { Start(); }
     void onAppQuit() override { OnApplicationQuit(); }
     void onAppPause(bool paused) override { OnApplicationPause(paused); }
     void onRemoved() override { OnDestroy(); }
