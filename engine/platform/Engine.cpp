@@ -13,10 +13,16 @@ Engine*& currentEngine() {
 }
 }  // namespace
 
-Engine::Engine(Backend& backend) : backend_(backend), previous_(currentEngine()) { currentEngine() = this; }
+Engine::Engine(Backend& backend) : backend_(backend), previous_(currentEngine()) {
+    currentEngine() = this;
+    InputState::setCurrent(&input_);
+}
 
 Engine::~Engine() {
-    if (currentEngine() == this) currentEngine() = previous_;
+    if (currentEngine() == this) {
+        currentEngine() = previous_;
+        InputState::setCurrent(previous_ ? &previous_->input_ : nullptr);
+    }
 }
 
 Engine* Engine::current() { return currentEngine(); }
@@ -61,7 +67,9 @@ void Engine::boot() {
 void Engine::runFrame() {
     if (finished_) return;
     if (!booted_) boot();
+    input_.beginFrame(world_.clock().unscaledDelta());
     frame_ = BackendFrame{};
+    frame_.input = &input_;
     backend_.beginFrame(frame_);
     if (frame_.quitRequested) quitRequested_ = true;
     if (frame_.pauseChanged && frame_.paused != paused_) {
