@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/core/Display.h"
+#include "engine/physics2d/PhysicsSettings.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/SceneDirector.h"
 
 namespace engine {
@@ -16,6 +19,7 @@ Engine*& currentEngine() {
 Engine::Engine(Backend& backend) : backend_(backend), previous_(currentEngine()) {
     currentEngine() = this;
     InputState::setCurrent(&input_);
+    registerRenderTypes(world_.catalog());
 }
 
 Engine::~Engine() {
@@ -48,6 +52,8 @@ void Engine::boot() {
     if (booted_) return;
     booted_ = true;
     backend_.start();
+    Display::setSize(backend_.screenWidth(), backend_.screenHeight());
+    PhysicsSettings::current().load(world_.assets());
     startHooks_.run(HookTime::BeforeFirstScene);
     try {
         if (firstScene_) {
@@ -71,6 +77,7 @@ void Engine::runFrame() {
     frame_ = BackendFrame{};
     frame_.input = &input_;
     backend_.beginFrame(frame_);
+    Display::setSize(backend_.screenWidth(), backend_.screenHeight());
     if (frame_.quitRequested) quitRequested_ = true;
     if (frame_.pauseChanged && frame_.paused != paused_) {
         paused_ = frame_.paused;
