@@ -57,6 +57,11 @@ public:
     // Appends the members in set order.
     void AppendTo(std::vector<Entity*>& out) const;
 
+    // Walking by slot position stays valid while members are added during the walk (they are
+    // appended or fill vacated slots); an empty slot reads as nullptr.
+    std::size_t slotCount() const noexcept { return _slots.size(); }
+    Entity* slotAt(std::size_t i) const noexcept { return _slots[i]; }
+
     iterator begin() const { return iterator(_slots.data(), _slots.data() + _slots.size()); }
     iterator end() const { return iterator(_slots.data() + _slots.size(), _slots.data() + _slots.size()); }
 

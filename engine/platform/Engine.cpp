@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/scene/SceneDirector.h"
+
 namespace engine {
 
 namespace {
@@ -41,12 +43,17 @@ void Engine::boot() {
     booted_ = true;
     backend_.start();
     startHooks_.run(HookTime::BeforeFirstScene);
-    if (firstScene_) {
-        try {
+    try {
+        if (firstScene_) {
             firstScene_();
-        } catch (const std::exception& e) {
-            Log::exception(e);
+        } else {
+            // The first scene of the build list, when the project has one.
+            SceneDirector& scenes = world_.scenes();
+            if (scenes.buildCount() == 0) scenes.loadBuildList();
+            if (scenes.buildCount() > 0) scenes.loadNow(0, SceneLoad::Replace);
         }
+    } catch (const std::exception& e) {
+        Log::exception(e);
     }
     startHooks_.run(HookTime::AfterFirstScene);
 }
@@ -64,6 +71,7 @@ void Engine::runFrame() {
     if (!paused_) {
         FrameClock& clock = world_.clock();
         clock.beginFrame(frame_.delta, backend_.realTime());
+        world_.completeOperations();
         eachSubsystem([&](EngineSubsystem& s) { s.frameStart(*this); });
         world_.runStartPass();
         const int steps = clock.takeFixedSteps();

@@ -43,7 +43,7 @@ public:
     StartHooks& startHooks() { return startHooks_; }
     Backend& backend() { return backend_; }
 
-    // Loads the first scene during boot (the scene module sets it to build index 0).
+    // Replaces the boot's first-scene step (by default: build index 0 of the build list, if any).
     void setFirstSceneLoader(std::function<void()> loader) { firstScene_ = std::move(loader); }
     // Subsystems are not owned; they run in the order added.
     void addSubsystem(EngineSubsystem& subsystem);

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "ecs/Context.h"
+#include "ecs/ReactiveSystem.h"
+#include "ecs/SafeCollector.h"
+#include "ecs/SingleEntityCollector.h"
 #include "tests/ecs/TestWorld.h"
 #include "tests/support/AllocationCounter.h"
 
@@ -65,6 +68,48 @@ TEST(EcsAllocation, WarmCreateAndDestroyAllocateNothing) {
     AllocationScope scope;
     for (int i = 0; i < 100; ++i) round();
     EXPECT_EQ(scope.allocations(), 0u);
+}
+
+class CountingSystem : public ReactiveSystem<TestEntity> {
+public:
+    CountingSystem(Context<TestEntity>& context, int index)
+        : ReactiveSystem(CollectorContextExtension::CreateCollector(context, M::AllOf({index}))) {}
+    int seen = 0;
+
+protected:
+    bool Filter(TestEntity* e) override { return e->HasComponent(0); }
+    void Execute(const std::vector<TestEntity*>& entities) override { seen += static_cast<int>(entities.size()); }
+};
+
+TEST(EcsAllocation, WarmReactiveRunsAndIdleFramesAllocateNothing) {
+    for (bool safe : {false, true}) {
+        SCOPED_TRACE(safe ? "owner-checking counters" : "counting-only counters");
+        TestWorld world(2, 1, safe);
+        auto busy = std::make_shared<CountingSystem>(*world.context, 0);
+        Systems frame;
+        frame.Add(busy);
+        for (int i = 0; i < 50; ++i) frame.Add(std::make_shared<CountingSystem>(*world.context, 1));
+        auto safeCollector = CollectorContextExtension::CreateSafeCollector(*world.context, M::AllOf({0}));
+        auto flag = CollectorContextExtension::CreateSingleEntityCollector(*world.context, M::AllOf({2}));
+        SingleEntityCollectorArrayIterator modes({std::move(flag)});
+        std::vector<TestEntity*> entities;
+        for (int i = 0; i < 1000; ++i) entities.push_back(world.Create());
+        auto round = [&](int v) {
+            for (TestEntity* e : entities) TestWorld::ReplaceValue(*e, 0, v);
+            entities[0]->ReplaceComponent(2, entities[0]->HasComponent(2) ? nullptr : world.flagPointers[0]);
+            frame.Execute();
+            safeCollector->MergeEntities();
+            modes.Execute();
+        };
+        round(1);
+        round(2);  // the first replacements fill the pools
+        AllocationScope scope;
+        for (int i = 0; i < 10; ++i) round(i);
+        frame.Execute();  // nothing collected: 51 idle systems
+        EXPECT_EQ(scope.allocations(), 0u);
+        EXPECT_EQ(busy->seen, 12000);
+        EXPECT_EQ(safeCollector->SafeEntities().size(), 1000u);
+    }
 }
 
 }  // namespace

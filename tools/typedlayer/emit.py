@@ -268,7 +268,8 @@ def _flag_accessors(ctx: Context, m: Member) -> list[str]:
 def entity_h(model: Model, ctx: Context) -> str:
     x = ctx.name
     out = [HEADER, "#pragma once\n", "#include <memory>\n#include <utility>\n#include <vector>\n",
-           '#include "ecs/Entity.h"', '#include "generated/types/ListenerList.h"', inc(ctx, "Components.h"),
+           '#include "ecs/Entity.h"', '#include "generated/EntityInterfaces.h"', '#include "generated/types/ListenerList.h"',
+           inc(ctx, "Components.h"),
            inc(ctx, "ComponentsLookup.h"), "", "namespace bix {\n",
            f"// Entity of the {x} context: typed accessors over the runtime's index-based operations.",
            f"class {x}Entity final : public ::bix::Entity {{", " public:"]
@@ -276,6 +277,11 @@ def entity_h(model: Model, ctx: Context) -> str:
         out += (_flag_accessors(ctx, m) if m.cls.is_flag else _data_accessors(ctx, m))
         out.append("")
     out.append("};\n")
+    asserts = interface_asserts(model, ctx)
+    if asserts:
+        out.append("// The accessors of every shared component, under the names the other contexts use too.")
+        out += asserts
+        out.append("")
     out.append("}  // namespace bix\n")
     return "\n".join(out)
 
@@ -290,7 +296,10 @@ def interfaces_h(model: Model) -> str:
            "// One concept per component class that several contexts share: it names the accessors",
            "// every entity class with that component has. Nothing calls through them; each entity class",
            "// is checked against the concepts of its shared components where it is defined.\n",
-           "#include <concepts>\n", "namespace bix {\n"]
+           "#include <concepts>\n#include <utility>\n"]
+    homes = sorted({c.home for c in shared})
+    out += [inc(model.context(h), "Components.h") for h in homes]
+    out += ["", "namespace bix {\n"]
     for cls in shared:
         n = cls.lookup_name
         if cls.is_flag:
