@@ -6,6 +6,7 @@
 
 #include "engine/core/FrameClock.h"
 #include "engine/core/Log.h"
+#include "engine/scene/SceneDirector.h"
 
 namespace bix {
 
@@ -79,6 +80,18 @@ void BaseInvoker::InvokeFinished() {
 }
 
 // ---- CoroutineHandler ----
+
+void CoroutineHandler::TarnAwake() {
+    TarnSingleton<CoroutineHandler>::TarnAwake();
+    sceneLoadedListener_ =
+        world().scenes().addLoadedListener([this](engine::Scene&, engine::SceneLoad) { OnSceneLoaded(); });
+}
+
+void CoroutineHandler::OnDestroy() {
+    if (sceneLoadedListener_ != 0) world().scenes().removeLoadedListener(sceneLoadedListener_);
+    sceneLoadedListener_ = 0;
+    TarnSingleton<CoroutineHandler>::OnDestroy();
+}
 
 void CoroutineHandler::OnSingletonInitComplete() {
     TarnSingleton<CoroutineHandler>::OnSingletonInitComplete();

@@ -101,9 +101,11 @@ public:
     // Reports message as an error one second from now, outside the caller's stack.
     static void ThrowException(std::string message);
 
-    // After every scene load: the waits restart with the remaining delays, then the event.
+    // After every scene load (any scene, any mode): the waits restart with the remaining delays,
+    // then the event.
     void OnSceneLoaded();
 
+    void TarnAwake() override;
     void OnSingletonInitComplete() override;
 
     // Forgets the instance and every subscriber (for tests).
@@ -113,6 +115,10 @@ protected:
     void Start() override;
     void OnApplicationQuit() override;
     void OnApplicationPause(bool paused) override;
+    void OnDestroy() override;
+
+private:
+    int sceneLoadedListener_ = 0;
 };
 
 }  // namespace bix
