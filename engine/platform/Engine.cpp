@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/core/Display.h"
+#include "engine/physics2d/PhysicsSettings.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/SceneDirector.h"
+
 namespace engine {
 
 namespace {
@@ -11,10 +16,17 @@ Engine*& currentEngine() {
 }
 }  // namespace
 
-Engine::Engine(Backend& backend) : backend_(backend), previous_(currentEngine()) { currentEngine() = this; }
+Engine::Engine(Backend& backend) : backend_(backend), previous_(currentEngine()) {
+    currentEngine() = this;
+    InputState::setCurrent(&input_);
+    registerRenderTypes(world_.catalog());
+}
 
 Engine::~Engine() {
-    if (currentEngine() == this) currentEngine() = previous_;
+    if (currentEngine() == this) {
+        currentEngine() = previous_;
+        InputState::setCurrent(previous_ ? &previous_->input_ : nullptr);
+    }
 }
 
 Engine* Engine::current() { return currentEngine(); }
@@ -40,13 +52,20 @@ void Engine::boot() {
     if (booted_) return;
     booted_ = true;
     backend_.start();
+    Display::setSize(backend_.screenWidth(), backend_.screenHeight());
+    PhysicsSettings::current().load(world_.assets());
     startHooks_.run(HookTime::BeforeFirstScene);
-    if (firstScene_) {
-        try {
+    try {
+        if (firstScene_) {
             firstScene_();
-        } catch (const std::exception& e) {
-            Log::exception(e);
+        } else {
+            // The first scene of the build list, when the project has one.
+            SceneDirector& scenes = world_.scenes();
+            if (scenes.buildCount() == 0) scenes.loadBuildList();
+            if (scenes.buildCount() > 0) scenes.loadNow(0, SceneLoad::Replace);
         }
+    } catch (const std::exception& e) {
+        Log::exception(e);
     }
     startHooks_.run(HookTime::AfterFirstScene);
 }
@@ -54,8 +73,11 @@ void Engine::boot() {
 void Engine::runFrame() {
     if (finished_) return;
     if (!booted_) boot();
+    input_.beginFrame(world_.clock().unscaledDelta());
     frame_ = BackendFrame{};
+    frame_.input = &input_;
     backend_.beginFrame(frame_);
+    Display::setSize(backend_.screenWidth(), backend_.screenHeight());
     if (frame_.quitRequested) quitRequested_ = true;
     if (frame_.pauseChanged && frame_.paused != paused_) {
         paused_ = frame_.paused;
@@ -64,6 +86,7 @@ void Engine::runFrame() {
     if (!paused_) {
         FrameClock& clock = world_.clock();
         clock.beginFrame(frame_.delta, backend_.realTime());
+        world_.completeOperations();
         eachSubsystem([&](EngineSubsystem& s) { s.frameStart(*this); });
         world_.runStartPass();
         const int steps = clock.takeFixedSteps();

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/scene/Assets.h"
+#include "engine/scene/SceneDirector.h"
+#include "engine/scene/SceneFile.h"
+#include "engine/scene/TypeCatalog.h"
+
 namespace engine {
 
 namespace {
@@ -11,7 +16,23 @@ World*& currentWorld() {
 }
 }  // namespace
 
-World::World() : routines_(clock_) {
+World::World()
+    : routines_(clock_),
+      catalog_(std::make_unique<TypeCatalog>()),
+      assets_(std::make_unique<AssetStore>()),
+      director_(std::make_unique<SceneDirector>(*this)) {
+    assets_->registerKind(std::type_index(typeid(ObjectTemplate)), {".tpl.json"},
+                          [](const std::string& text, const std::string& path, std::string& error) {
+                              auto t = std::make_shared<ObjectTemplate>();
+                              if (!parseSceneSpec(text, path + ".tpl.json", true, t->spec, error)) t.reset();
+                              return t;
+                          });
+    assets_->registerKind(std::type_index(typeid(SceneAsset)), {".scene.json"},
+                          [](const std::string& text, const std::string& path, std::string& error) {
+                              auto s = std::make_shared<SceneAsset>();
+                              if (!parseSceneSpec(text, path + ".scene.json", false, s->spec, error)) s.reset();
+                              return s;
+                          });
     persistentOwner_.reset(new Scene("DontDestroyOnLoad", -1, true));
     persistent_ = persistentOwner_.get();
     scenes_.push_back(std::unique_ptr<Scene>(new Scene("Untitled", -1, false)));
@@ -41,8 +62,8 @@ World* World::current() { return currentWorld(); }
 
 // --- creation and scenes ---
 
-SceneObject& World::create(std::string name, Transform* parent) {
-    Scene& scene = parent ? parent->sceneObject().scene() : *active_;
+SceneObject& World::create(std::string name, Transform* parent, Scene* into) {
+    Scene& scene = parent ? parent->sceneObject().scene() : (into ? *into : *active_);
     std::unique_ptr<SceneObject> owned(new SceneObject(*this, scene, std::move(name)));
     SceneObject& o = *owned;
     o.index_ = objects_.size();
@@ -101,6 +122,11 @@ void World::keepAcrossSceneLoads(SceneObject& object) {
     roots.erase(std::find(roots.begin(), roots.end(), &root));
     persistent_->roots_.push_back(&root);
     Transform::setSceneInTree(root.transform(), *persistent_);
+}
+
+void World::completeOperations() {
+    FileRequest::completePending(clock_.frame());
+    director_->update();
 }
 
 // --- activation ---

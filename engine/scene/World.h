@@ -21,6 +21,12 @@
 
 namespace engine {
 
+class AssetStore;
+class ObjectTemplate;
+class SceneDirector;
+struct SceneSpec;
+class TypeCatalog;
+
 class World {
 public:
     World();
@@ -33,9 +39,25 @@ public:
 
     FrameClock& clock() { return clock_; }
     RoutineScheduler& routines() { return routines_; }
+    TypeCatalog& catalog() const { return *catalog_; }
+    AssetStore& assets() const { return *assets_; }
+    SceneDirector& scenes() const { return *director_; }
 
-    // A new empty active object in the parent's scene, or the active scene at the root.
-    SceneObject& create(std::string name, Transform* parent = nullptr);
+    // A new empty active object in the parent's scene, or else in `scene` (default: the active one).
+    SceneObject& create(std::string name, Transform* parent = nullptr, Scene* scene = nullptr);
+
+    // A copy of the template's tree. Every object is made and every field set (references inside
+    // the copy point into it) before any hook runs. Under a parent the template's pose is local,
+    // or world with keepWorld. nullptr (logged) when nothing could be made.
+    SceneObject* spawn(const ObjectTemplate& source, Transform* parent = nullptr, bool keepWorld = false);
+    SceneObject* spawnAt(const ObjectTemplate& source, Vec3 position, Quat rotation, Transform* parent = nullptr);
+    // A copy of a live object's tree made through the catalog; references into the tree are
+    // remapped into the copy, others stay. Components of unregistered types are left out (logged).
+    SceneObject* clone(SceneObject& live, Transform* parent = nullptr, bool keepWorld = false);
+    // Fills a scene from a parsed scene file (objects wake after all are made).
+    void instantiate(const SceneSpec& spec, Scene& into, const std::string& file);
+    // Queued operations of earlier frames complete: file requests, scene loads and unloads.
+    void completeOperations();
     void destroy(SceneObject& object);
     void destroy(Component& component);
     // The destruction at once; for authoring code paths and teardown.
@@ -115,6 +137,9 @@ private:
 
     FrameClock clock_;
     RoutineScheduler routines_;
+    std::unique_ptr<TypeCatalog> catalog_;
+    std::unique_ptr<AssetStore> assets_;
+    std::unique_ptr<SceneDirector> director_;
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<std::unique_ptr<Scene>> scenes_;  // loaded scenes in load order
     std::unique_ptr<Scene> persistentOwner_;

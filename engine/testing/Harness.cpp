@@ -1,10 +1,44 @@
 #include "engine/testing/Harness.h"
 
+#include <atomic>
+#include <fstream>
+#include <unistd.h>
+
 namespace engine::testing {
 
-Harness::Harness(HeadlessBackend::Config config) : backend_(config), engine_(std::make_unique<Engine>(backend_)) {}
+namespace fs = std::filesystem;
 
-Harness::~Harness() { engine_.reset(); }
+namespace {
+fs::path scratchFolder() {
+    static std::atomic<int> counter{0};
+    fs::path p = fs::temp_directory_path() /
+                 ("bix-engine-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)));
+    fs::create_directories(p / "Resources");
+    fs::create_directories(p / "StreamingAssets");
+    fs::create_directories(p / "Persistent");
+    return p;
+}
+}  // namespace
+
+Harness::Harness(HeadlessBackend::Config config)
+    : root_(scratchFolder()), previousPaths_(AppPaths::current()), backend_(config), engine_(std::make_unique<Engine>(backend_)) {
+    AppPaths::current() = {root_ / "Persistent", root_, root_ / "StreamingAssets"};
+    world().assets().setRoot(root_ / "Resources");
+}
+
+Harness::~Harness() {
+    engine_.reset();
+    AppPaths::current() = previousPaths_;
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+}
+
+void Harness::writeResource(std::string_view relativePath, std::string_view text) {
+    const fs::path file = root_ / "Resources" / fs::path(std::string(relativePath));
+    fs::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary);
+    out << text;
+}
 
 void Harness::step(int frames) {
     for (int i = 0; i < frames; ++i) engine_->runFrame();

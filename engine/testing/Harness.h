@@ -1,18 +1,25 @@
 #pragma once
 
-// GoogleTest support: a headless engine per test, log capture, and frame stepping.
+// GoogleTest support: a headless engine per test, log capture, a scratch data folder, and frame
+// stepping.
 //
 //   class MyTest : public engine::testing::EngineTest {};
-//   TEST_F(MyTest, Works) { auto& o = world().create("A"); step(3); }
+//   TEST_F(MyTest, Works) { writeResource("Templates/A.tpl.json", "..."); step(3); }
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <string_view>
 
 #include "engine/core/Log.h"
 #include "engine/headless/HeadlessBackend.h"
 #include "engine/platform/App.h"
 #include "engine/platform/Engine.h"
+#include "engine/scene/Assets.h"
+#include "engine/scene/SceneDirector.h"
+#include "engine/scene/SceneFile.h"
+#include "engine/scene/TypeCatalog.h"
 
 namespace engine::testing {
 
@@ -29,12 +36,20 @@ public:
     HeadlessBackend& backend() { return backend_; }
     CaptureSink& log() { return capture_.sink; }
 
+    // A scratch folder removed with the harness: <root>/Resources is the asset root, and the
+    // application folders point inside it.
+    const std::filesystem::path& root() const { return root_; }
+    // Writes a file under the asset root, making folders as needed.
+    void writeResource(std::string_view relativePath, std::string_view text);
+
     void boot() { engine_->boot(); }
     // Runs n frames (booting first if needed).
     void step(int frames = 1);
 
 private:
     ScopedLogCapture capture_;
+    std::filesystem::path root_;
+    AppPaths previousPaths_;
     HeadlessBackend backend_;
     std::unique_ptr<Engine> engine_;
 };
@@ -47,6 +62,7 @@ protected:
     FrameClock& clock() { return harness.clock(); }
     HeadlessBackend& backend() { return harness.backend(); }
     CaptureSink& log() { return harness.log(); }
+    void writeResource(std::string_view path, std::string_view text) { harness.writeResource(path, text); }
     void step(int frames = 1) { harness.step(frames); }
 };
 

@@ -12,6 +12,9 @@ namespace {
 
 [[noreturn]] void invalid(const char* what) { throw std::invalid_argument(what); }
 
+// Indices and alignments from 1,000,000 on are refused, as the format syntax allows no more.
+constexpr std::size_t kItemLimit = 1000000;
+
 // The magnitude of a number as whole digits and fraction digits, rounded to the given places.
 struct Digits {
     std::string whole;     // no leading zeros; empty for a zero whole part
@@ -310,14 +313,20 @@ void AppendCompositeFormat(std::string& out, std::string_view format, std::initi
         std::size_t p = 0;
         std::size_t index = 0;
         if (p >= item.size() || item[p] < '0' || item[p] > '9') invalid("Input string was not in a correct format: no index");
-        while (p < item.size() && item[p] >= '0' && item[p] <= '9') index = index * 10 + static_cast<std::size_t>(item[p++] - '0');
+        while (p < item.size() && item[p] >= '0' && item[p] <= '9') {
+            index = index * 10 + static_cast<std::size_t>(item[p++] - '0');
+            if (index >= kItemLimit) invalid("Input string was not in a correct format: the index is too large");
+        }
         int alignment = 0;
         if (p < item.size() && item[p] == ',') {
             ++p;
             const bool left = p < item.size() && item[p] == '-';
             if (left) ++p;
             if (p >= item.size() || item[p] < '0' || item[p] > '9') invalid("Input string was not in a correct format: no alignment");
-            while (p < item.size() && item[p] >= '0' && item[p] <= '9') alignment = alignment * 10 + (item[p++] - '0');
+            while (p < item.size() && item[p] >= '0' && item[p] <= '9') {
+                alignment = alignment * 10 + (item[p++] - '0');
+                if (alignment >= static_cast<int>(kItemLimit)) invalid("Input string was not in a correct format: the alignment is too large");
+            }
             if (left) alignment = -alignment;
         }
         std::string_view spec;

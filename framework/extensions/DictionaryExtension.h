@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Object.h"
+
 // Helpers on dictionaries (any map type: std::map, std::unordered_map, ...), visited in the map's own order.
 namespace bix::DictionaryExtension {
 
@@ -192,6 +194,13 @@ void After(T& obj, A action) {
 template <typename T>
 const char* PrintIsNull(const T* nullableObject) {
     return nullableObject == nullptr ? "null" : "not null";
+}
+
+// "null" when the object is absent or already destroyed, else its name.
+template <typename T>
+std::string NameOrNull(const engine::Ref<T>& nullableObject) {
+    const T* object = nullableObject.get();
+    return object == nullptr ? std::string("null") : std::string(object->logName());
 }
 
 }  // namespace bix::GenericExtension

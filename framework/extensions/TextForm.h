@@ -16,6 +16,8 @@ template <typename T>
 std::string ToText(const T& value) {
     if constexpr (std::is_convertible_v<const T&, std::string_view>) {
         return std::string(std::string_view(value));
+    } else if constexpr (std::is_same_v<T, char>) {
+        return std::string(1, value);
     } else if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, int> || std::is_same_v<T, float> ||
                          std::is_same_v<T, double> || std::is_same_v<T, long> || std::is_same_v<T, long long>) {
         return CompositeFormat("{0}", {value});

@@ -58,8 +58,13 @@ void Lerp(Vec2& cache, Vec2 from, Vec2 to, float t);
 // Critically damped smoothing step towards target; velocity is carried between calls. A step that would
 // pass the target lands on it with a zero velocity.
 Vec2 SmoothDamp(Vec2 current, Vec2 target, Vec2& currentVelocity, float smoothTime, float maxSpeed, float deltaTime);
+// maxSpeed +infinity and deltaTime the scaled frame time when left out.
+Vec2 SmoothDamp(Vec2 current, Vec2 target, Vec2& currentVelocity, float smoothTime, float maxSpeed);
+Vec2 SmoothDamp(Vec2 current, Vec2 target, Vec2& currentVelocity, float smoothTime);
 // The same step, written into current (by-reference twin of SmoothDamp, named apart).
 void SmoothDampLocal(Vec2& current, Vec2 target, Vec2& currentVelocity, float smoothTime, float maxSpeed, float deltaTime);
+void SmoothDampLocal(Vec2& current, Vec2 target, Vec2& currentVelocity, float smoothTime, float maxSpeed);
+void SmoothDampLocal(Vec2& current, Vec2 target, Vec2& currentVelocity, float smoothTime);
 
 // A draw in [minX, maxX], then one in [minY, maxY].
 Vec2 Random(float minX, float maxX, float minY, float maxY);

@@ -85,7 +85,16 @@ Vec3 SmoothStep(Vec3 fromTarget, Vec3 toTarget, float t);
 
 // Critically damped smoothing step towards target (see Vector2Extension::SmoothDamp).
 Vec3 SmoothDamp(Vec3 current, Vec3 target, Vec3& currentVelocity, float smoothTime, float maxSpeed, float deltaTime);
+Vec3 SmoothDamp(Vec3 current, Vec3 target, Vec3& currentVelocity, float smoothTime, float maxSpeed);
+Vec3 SmoothDamp(Vec3 current, Vec3 target, Vec3& currentVelocity, float smoothTime);
 void SmoothDampLocal(Vec3& current, Vec3 target, Vec3& currentVelocity, float smoothTime, float maxSpeed, float deltaTime);
+void SmoothDampLocal(Vec3& current, Vec3 target, Vec3& currentVelocity, float smoothTime, float maxSpeed);
+void SmoothDampLocal(Vec3& current, Vec3 target, Vec3& currentVelocity, float smoothTime);
+// The same on the unscaled frame time.
+Vec3 SmoothDampUnscaled(Vec3 current, Vec3 target, Vec3& currentVelocity, float smoothTime, float maxSpeed);
+Vec3 SmoothDampUnscaled(Vec3 current, Vec3 target, Vec3& currentVelocity, float smoothTime);
+void SmoothDampUnscaledLocal(Vec3& current, Vec3 target, Vec3& currentVelocity, float smoothTime, float maxSpeed);
+void SmoothDampUnscaledLocal(Vec3& current, Vec3 target, Vec3& currentVelocity, float smoothTime);
 
 // Per axis, x then y then z, a draw between close and far of that axis.
 Vec3 Random(Vec3 close, Vec3 far);

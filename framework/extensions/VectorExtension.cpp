@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/core/FrameClock.h"
 #include "engine/core/Math.h"
 #include "framework/extensions/RandomSource.h"
 
@@ -32,6 +33,10 @@ V smoothDampStep(V current, V target, V& velocity, float smoothTime, float maxSp
     return output;
 }
 
+constexpr float kNoSpeedLimit = std::numeric_limits<float>::infinity();
+float scaledDelta() { return engine::FrameClock::current().delta(); }
+float unscaledDelta() { return engine::FrameClock::current().unscaledDelta(); }
+
 }  // namespace
 
 namespace Vector2Extension {
@@ -44,6 +49,18 @@ Vec2 SmoothDamp(Vec2 current, Vec2 target, Vec2& currentVelocity, float smoothTi
 }
 void SmoothDampLocal(Vec2& current, Vec2 target, Vec2& currentVelocity, float smoothTime, float maxSpeed, float deltaTime) {
     current = smoothDampStep(current, target, currentVelocity, smoothTime, maxSpeed, deltaTime);
+}
+Vec2 SmoothDamp(Vec2 current, Vec2 target, Vec2& currentVelocity, float smoothTime, float maxSpeed) {
+    return smoothDampStep(current, target, currentVelocity, smoothTime, maxSpeed, scaledDelta());
+}
+Vec2 SmoothDamp(Vec2 current, Vec2 target, Vec2& currentVelocity, float smoothTime) {
+    return smoothDampStep(current, target, currentVelocity, smoothTime, kNoSpeedLimit, scaledDelta());
+}
+void SmoothDampLocal(Vec2& current, Vec2 target, Vec2& currentVelocity, float smoothTime, float maxSpeed) {
+    current = smoothDampStep(current, target, currentVelocity, smoothTime, maxSpeed, scaledDelta());
+}
+void SmoothDampLocal(Vec2& current, Vec2 target, Vec2& currentVelocity, float smoothTime) {
+    current = smoothDampStep(current, target, currentVelocity, smoothTime, kNoSpeedLimit, scaledDelta());
 }
 
 Vec2 Random(float minX, float maxX, float minY, float maxY) {
@@ -87,6 +104,30 @@ Vec3 SmoothDamp(Vec3 current, Vec3 target, Vec3& currentVelocity, float smoothTi
 }
 void SmoothDampLocal(Vec3& current, Vec3 target, Vec3& currentVelocity, float smoothTime, float maxSpeed, float deltaTime) {
     current = smoothDampStep(current, target, currentVelocity, smoothTime, maxSpeed, deltaTime);
+}
+Vec3 SmoothDamp(Vec3 current, Vec3 target, Vec3& currentVelocity, float smoothTime, float maxSpeed) {
+    return smoothDampStep(current, target, currentVelocity, smoothTime, maxSpeed, scaledDelta());
+}
+Vec3 SmoothDamp(Vec3 current, Vec3 target, Vec3& currentVelocity, float smoothTime) {
+    return smoothDampStep(current, target, currentVelocity, smoothTime, kNoSpeedLimit, scaledDelta());
+}
+void SmoothDampLocal(Vec3& current, Vec3 target, Vec3& currentVelocity, float smoothTime, float maxSpeed) {
+    current = smoothDampStep(current, target, currentVelocity, smoothTime, maxSpeed, scaledDelta());
+}
+void SmoothDampLocal(Vec3& current, Vec3 target, Vec3& currentVelocity, float smoothTime) {
+    current = smoothDampStep(current, target, currentVelocity, smoothTime, kNoSpeedLimit, scaledDelta());
+}
+Vec3 SmoothDampUnscaled(Vec3 current, Vec3 target, Vec3& currentVelocity, float smoothTime, float maxSpeed) {
+    return smoothDampStep(current, target, currentVelocity, smoothTime, maxSpeed, unscaledDelta());
+}
+Vec3 SmoothDampUnscaled(Vec3 current, Vec3 target, Vec3& currentVelocity, float smoothTime) {
+    return smoothDampStep(current, target, currentVelocity, smoothTime, kNoSpeedLimit, unscaledDelta());
+}
+void SmoothDampUnscaledLocal(Vec3& current, Vec3 target, Vec3& currentVelocity, float smoothTime, float maxSpeed) {
+    current = smoothDampStep(current, target, currentVelocity, smoothTime, maxSpeed, unscaledDelta());
+}
+void SmoothDampUnscaledLocal(Vec3& current, Vec3 target, Vec3& currentVelocity, float smoothTime) {
+    current = smoothDampStep(current, target, currentVelocity, smoothTime, kNoSpeedLimit, unscaledDelta());
 }
 
 Vec3 Random(Vec3 close, Vec3 far) {

@@ -202,13 +202,26 @@ BaseJob* CallbackManager::Worker::GetJob() {
 
 void CallbackManager::Worker::Invoke(std::uint8_t runnerType) {
     if (!isActive) return;
+    // One failing receiver must not hold back the jobs behind it: a per-frame job that throws every
+    // frame would otherwise stop every later job for good.
+    std::exception_ptr firstError;
     // The bound and the buffer are read afresh at every step: jobs scheduled by a callback of this
     // pass are stepped in the same pass, and growth may replace the buffer.
     for (int i = 0; i < lastActiveIndex; ++i) {
         BaseJob* job = (*Buffer)[static_cast<std::size_t>(i)];
-        if (job->IsActive && !job->IsPaused && job->RunnerType == runnerType) job->MoveNext();
+        if (!job->IsActive || job->IsPaused || job->RunnerType != runnerType) continue;
+        try {
+            job->MoveNext();
+        } catch (...) {
+            if (reporter_ != nullptr) {
+                reporter_(std::current_exception());
+            } else if (!firstError) {
+                firstError = std::current_exception();
+            }
+        }
     }
     Sort();
+    if (firstError) std::rethrow_exception(firstError);
 }
 
 void CallbackManager::Worker::Sort() {
@@ -443,6 +456,7 @@ void CallbackManager::ResetForTests() {
     unscaledDeltaTime = 0.0f;
     frameCount = 0;
     clock_ = nullptr;
+    reporter_ = nullptr;
 }
 
 }  // namespace bix

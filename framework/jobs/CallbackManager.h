@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -126,7 +127,9 @@ public:
 
         // A reset record for a new job: the first known free one, or a new one.
         BaseJob* GetJob();
-        // One pass of a runner, then the compaction.
+        // One pass of a runner, then the compaction. A receiver that throws does not stop the pass:
+        // each failure goes to the error reporter, or, without one, the first is thrown again once
+        // the pass is complete.
         void Invoke(std::uint8_t runnerType);
         // Moves the active records to the front in their order; runs only after a job ended.
         void Sort();
@@ -143,6 +146,11 @@ public:
     static inline int frameCount = 0;
 
     static Worker& BaseWorker();
+
+    // Where failures of receivers go; none means the first failure of a pass is thrown after it.
+    using ErrorReporter = void (*)(std::exception_ptr error);
+    static void SetErrorReporter(ErrorReporter reporter) noexcept { reporter_ = reporter; }
+    static ErrorReporter GetErrorReporter() noexcept { return reporter_; }
 
     // The clock of the engine's frame loop; none means frame 0 and no time passing.
     static void SetClock(const IFrameClock* clock) noexcept { clock_ = clock; }
@@ -242,6 +250,7 @@ private:
     static JobCancellationToken TokenFor(BaseJob& job) noexcept { return JobCancellationToken(&job, job.Version); }
 
     static inline const IFrameClock* clock_ = nullptr;
+    static inline ErrorReporter reporter_ = nullptr;
 };
 
 }  // namespace bix

@@ -207,6 +207,9 @@ TEST(ListExtensionTest, BuildingAndConverting) {
     EXPECT_EQ(ListExtension::ToStringFull(std::vector<int>{}), "[]");
     EXPECT_EQ(ListExtension::ToStringFull(absent), "null");
     EXPECT_EQ(ListExtension::ToStringFull(std::vector<float>{1.5f, 2.0f}, "|"), "1.5|2");
+    EXPECT_EQ(ListExtension::ToStringFull(std::vector<char>{'a', 'b'}), "a, b");
+    EXPECT_EQ(ListExtension::ToStringFull(Strings{"x", "y"}, ""), "xy");
+    EXPECT_EQ(ListExtension::ToStringFull(std::vector<bool>{true, false}), "True, False");
 }
 
 TEST(ArrayExtensionTest, Searches) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,20 @@ TEST(GenericExtensionTest, AfterAndPrintIsNull) {
     const int* absent = nullptr;
     EXPECT_STREQ(GenericExtension::PrintIsNull(absent), "null");
     EXPECT_STREQ(GenericExtension::PrintIsNull(&value), "not null");
+}
+
+class NamedObject : public engine::EngineObject {
+public:
+    std::string_view logName() const override { return "Marker"; }
+};
+
+TEST(GenericExtensionTest, NameOrNullOfLiveAndDestroyedObjects) {
+    auto object = std::make_unique<NamedObject>();
+    const engine::Ref<NamedObject> ref(object.get());
+    EXPECT_EQ(GenericExtension::NameOrNull(ref), "Marker");
+    object.reset();
+    EXPECT_EQ(GenericExtension::NameOrNull(ref), "null");
+    EXPECT_EQ(GenericExtension::NameOrNull(engine::Ref<NamedObject>()), "null");
 }
 
 }  // namespace

@@ -228,6 +228,29 @@ TEST(CompositeFormatTest, MalformedFormatsThrow) {
     const char* bad[] = {"{", "}", "{x}", "{1}", "{0:D2", "{0,}", "{0:Q3}"};
     for (const char* f : bad) EXPECT_THROW(CompositeFormat(f, {1}), std::invalid_argument) << f;
     EXPECT_THROW(CompositeFormat("{0:D2}", {1.5f}), std::invalid_argument);
+    EXPECT_THROW(CompositeFormat("{0,1000000}", {1}), std::invalid_argument);
+    EXPECT_THROW(CompositeFormat("{99999999999999999999999}", {1}), std::invalid_argument);
+}
+
+TEST(CompositeFormatTest, ArbitraryFormatTextsGiveATextOrAFormatError) {
+    const std::string alphabet = "{}{}0123456789,:-#.;%'\"\\DXNFCGdxEabc ";
+    std::uint32_t state = 12345u;
+    const auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    for (int n = 0; n < 5000; ++n) {
+        std::string format;
+        const std::uint32_t length = next() % 16;
+        for (std::uint32_t k = 0; k < length; ++k) format += alphabet[next() % alphabet.size()];
+        for (const FormatArg& arg : {FormatArg(-1234567), FormatArg(2.5f), FormatArg(-0.0), FormatArg("t"), FormatArg(true)}) {
+            try {
+                const std::string text = CompositeFormat(format, {arg, 7});
+                EXPECT_LT(text.size(), 4096u) << format;
+            } catch (const std::invalid_argument&) {
+            }
+        }
+    }
 }
 
 }  // namespace

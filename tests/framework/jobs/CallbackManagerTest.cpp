@@ -319,17 +319,27 @@ TEST_F(CallbackManagerTest, NextFrameCallMissedByItsRunnerStillRunsOnce) {
     EXPECT_EQ(receiver.calls.size(), 1u);
 }
 
-TEST_F(CallbackManagerTest, AThrowingReceiverLeavesThePassAndItsJobEnds) {
+TEST_F(CallbackManagerTest, AThrowingReceiverHoldsBackNoOtherJobAndItsJobEnds) {
     Recorder later;
     receiver.reaction = [](int, float) { throw std::runtime_error("receiver failed"); };
     JobCancellationToken failing = CallbackManager::DelayedCallback(&receiver, 0, 0.1f);
+    JobCancellationToken always = CallbackManager::OnUpdate(&receiver, 1);
     CallbackManager::OnUpdate(&later, 0);
+
+    // Without a reporter the first failure comes out once the pass is complete.
     EXPECT_THROW(CallbackManager::Update(), std::runtime_error);
-    EXPECT_TRUE(later.calls.empty());  // later records wait for the next pass
-    EXPECT_FALSE(failing.IsRunning());
-    CallbackManager::Update();
-    EXPECT_EQ(receiver.calls.size(), 1u);  // its last callback is not repeated
     EXPECT_EQ(later.calls.size(), 1u);
+    EXPECT_FALSE(failing.IsRunning());  // its last callback is not repeated
+    EXPECT_TRUE(always.IsRunning());
+    EXPECT_EQ(CallbackManager::BaseWorker().lastActiveIndex, 2);  // compacted all the same
+
+    static int reported;
+    reported = 0;
+    CallbackManager::SetErrorReporter([](std::exception_ptr) { ++reported; });
+    EXPECT_NO_THROW(CallbackManager::Update());
+    EXPECT_EQ(reported, 1);
+    EXPECT_EQ(receiver.calls.size(), 3u);  // the delayed call once, the per-frame call twice
+    EXPECT_EQ(later.calls.size(), 2u);
 }
 
 TEST_F(CallbackManagerTest, WarmPassesAndReschedulingAllocateNothing) {

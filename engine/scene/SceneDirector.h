@@ -1,0 +1,88 @@
+#pragma once
+
+// Scenes at run time: a build list of scene files (a scene's name is its file name), loading by
+// build index or name, additively or replacing the loaded scenes, unloading, the active scene and
+// the scene-loaded notice. Asynchronous operations complete at the start of the next frame.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Waitable.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+class World;
+
+enum class SceneLoad { Replace, Add };
+
+class LoadOp final : public Waitable {
+public:
+    bool done() const override { return done_; }
+    float progress() const { return done_ ? 1.0f : 0.0f; }
+    // The loaded scene (for loads), once done; nullptr when the load failed or the scene is gone.
+    Scene* scene() const { return scene_.get(); }
+    bool failed() const { return failed_; }
+
+private:
+    friend class SceneDirector;
+    bool done_ = false;
+    bool failed_ = false;
+    Ref<Scene> scene_;
+};
+
+class SceneDirector {
+public:
+    explicit SceneDirector(World& world) : world_(world) {}
+
+    // Scene asset paths in build order ("Scenes/Main_Menu", ...).
+    void setBuildList(std::vector<std::string> scenePaths) { build_ = std::move(scenePaths); }
+    // Reads the build list from a text asset holding a JSON array of paths; false when missing or broken.
+    bool loadBuildList(std::string_view assetPath = "Scenes/build");
+    int buildCount() const { return static_cast<int>(build_.size()); }
+    // Build index of a scene name, -1 when it is not in the list.
+    int buildIndexOf(std::string_view name) const;
+    static std::string nameFromPath(std::string_view path);
+
+    std::shared_ptr<LoadOp> load(int buildIndex, SceneLoad mode);
+    std::shared_ptr<LoadOp> load(std::string_view name, SceneLoad mode);
+    std::shared_ptr<LoadOp> unload(Scene& scene);
+    // Loads at once (the boot's first scene); nullptr on failure.
+    Scene* loadNow(int buildIndex, SceneLoad mode);
+
+    Scene& active() const;
+    bool setActive(Scene& scene);
+    Scene* byName(std::string_view name) const;
+    Scene* byBuildIndex(int buildIndex) const;
+    int loadedCount() const;
+    Scene& loadedAt(int index) const;
+
+    using LoadedListener = std::function<void(Scene&, SceneLoad)>;
+    int addLoadedListener(LoadedListener listener);
+    void removeLoadedListener(int id);
+
+    // Engine side: completes the operations queued before this frame.
+    void update();
+
+private:
+    struct Pending {
+        std::shared_ptr<LoadOp> op;
+        int buildIndex = -1;
+        SceneLoad mode = SceneLoad::Add;
+        Ref<Scene> unloadTarget;
+        std::uint64_t queuedAt = 0;
+    };
+    Scene* perform(int buildIndex, SceneLoad mode);
+    void notifyLoaded(Scene& scene, SceneLoad mode);
+
+    World& world_;
+    std::vector<std::string> build_;
+    std::vector<Pending> pending_;
+    std::vector<std::pair<int, LoadedListener>> listeners_;
+    int nextListener_ = 1;
+};
+
+}  // namespace engine

@@ -1,0 +1,78 @@
+#pragma once
+
+// Scene and object template files, a JSON format of our own:
+//
+// { "kind": "scene" | "template", "version": 1,
+//   "objects": [
+//     { "id": 1, "name": "Map", "layer": 0, "active": true, "static": false, "parent": <id>,
+//       "transform": { "pos": [x,y,z], "rot": [x,y,z,w], "scale": [x,y,z] },
+//       "components": [ { "id": 2, "type": "Map", "enabled": true, "fields": { ... } } ] },
+//     { "id": 10, "template": "Templates/Drone", "parent": 1, "name": "Drone (2)", "transform": ...,
+//       "set": [ { "cmp": "10:4", "fields": { ... } } ], "add": [ <component> ] } ] }
+//
+// Ids are numbers or strings, local to the file; inside a template instance its ids are prefixed
+// by the instance id ("10:4"). A parent comes before its children. A template has one root.
+// Reference fields: {"obj": id}, {"cmp": id}, {"asset": "path"}, or null.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Json.h"
+#include "engine/core/Quat.h"
+#include "engine/core/Record.h"
+#include "engine/core/Vector.h"
+
+namespace engine {
+
+struct ComponentSpec {
+    std::string id;
+    std::string type;
+    bool enabled = true;
+    Json fields = Json::object();
+};
+
+struct OverrideSpec {
+    std::string component;  // prefixed id inside the instance
+    Json fields = Json::object();
+};
+
+struct ObjectSpec {
+    std::string id;
+    std::optional<std::string> name;
+    std::optional<int> layer;
+    std::optional<bool> active;
+    bool staticHint = false;
+    std::optional<std::string> parent;
+    bool hasTransform = false;
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale{1.0f, 1.0f, 1.0f};
+    std::vector<ComponentSpec> components;
+    std::string templatePath;  // an instance of another template when set
+    std::vector<OverrideSpec> overrides;
+    std::vector<ComponentSpec> additions;
+};
+
+struct SceneSpec {
+    bool isTemplate = false;
+    std::vector<ObjectSpec> objects;
+};
+
+// Reads a scene or template file. On failure returns false with a message that names the file
+// and what is wrong. expectTemplate: the file must be a template (with exactly one root).
+bool parseSceneSpec(std::string_view text, std::string_view fileName, bool expectTemplate, SceneSpec& out,
+                    std::string& error);
+
+class ObjectTemplate final : public Asset {
+public:
+    SceneSpec spec;
+};
+
+class SceneAsset final : public Asset {
+public:
+    SceneSpec spec;
+};
+
+}  // namespace engine

@@ -1,0 +1,338 @@
+// Building object trees from template and scene files, and cloning live trees.
+
+#include <map>
+#include <unordered_map>
+
+#include "engine/scene/Assets.h"
+#include "engine/scene/SceneFile.h"
+#include "engine/scene/TypeCatalog.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kMaxTemplateDepth = 8;
+
+std::string refId(const Json& j) {
+    if (j.is_number_integer()) return std::to_string(j.get<std::int64_t>());
+    if (j.is_string()) return j.get<std::string>();
+    return {};
+}
+
+class Builder {
+public:
+    Builder(World& world, std::string file, bool allowLive = false)
+        : world_(world), file_(std::move(file)), allowLive_(allowLive) {}
+
+    // Live objects and assets that a clone refers to.
+    std::vector<std::shared_ptr<Asset>> liveAssets;
+
+    // Makes the objects of a spec; top-level objects go under `parent` or, without one, to `scene`.
+    void build(const SceneSpec& spec, const std::string& prefix, Transform* parent, Scene* scene, int depth,
+               std::vector<SceneObject*>* roots);
+    // Reads every collected field block, in the order collected.
+    void readFields();
+
+private:
+    class Scope final : public ReadContext {
+    public:
+        Scope(Builder& b, std::string prefix) : builder_(b), prefix_(std::move(prefix)) {}
+        EngineObject* resolveObject(const Json& ref, std::string& error) override;
+        std::shared_ptr<Asset> resolveAsset(const Json& ref, const std::type_info& kind, std::string& error) override;
+        EngineObject* componentOf(EngineObject* object, bool (*matches)(EngineObject*)) override;
+
+    private:
+        Builder& builder_;
+        std::string prefix_;
+    };
+    struct FieldBlock {
+        Ref<Component> target;
+        const Json* fields;
+        std::string prefix;
+        std::string where;
+    };
+
+    void addComponents(SceneObject& object, const std::vector<ComponentSpec>& specs, const std::string& prefix);
+    void error(const std::string& message) { Log::error(file_ + ": " + message); }
+
+    World& world_;
+    std::string file_;
+    bool allowLive_;
+    std::unordered_map<std::string, ObjectId> ids_;
+    std::vector<FieldBlock> blocks_;
+    std::vector<std::shared_ptr<ObjectTemplate>> inner_;  // keeps the nested specs the blocks point into
+};
+
+EngineObject* Builder::Scope::resolveObject(const Json& ref, std::string& error) {
+    if (ref.is_object()) {
+        for (const char* key : {"obj", "cmp"}) {
+            auto it = ref.find(key);
+            if (it == ref.end()) continue;
+            const std::string id = refId(*it);
+            auto found = builder_.ids_.find(prefix_ + id);
+            EngineObject* target = found == builder_.ids_.end() ? nullptr : EngineObject::lookup(found->second);
+            const bool wantObject = key[0] == 'o';
+            if (target && (dynamic_cast<SceneObject*>(target) != nullptr) == wantObject) return target;
+            error = std::string("refers to ") + (wantObject ? "object " : "component ") + id + ", which is not in the file";
+            return nullptr;
+        }
+        auto ext = ref.find("ext");
+        if (builder_.allowLive_ && ext != ref.end() && ext->is_array() && ext->size() == 2 && (*ext)[0].is_number_unsigned() &&
+            (*ext)[1].is_number_unsigned()) {
+            const ObjectId id{static_cast<std::uint32_t>((*ext)[0].get<std::uint64_t>()),
+                              static_cast<std::uint32_t>((*ext)[1].get<std::uint64_t>())};
+            if (EngineObject* target = EngineObject::lookup(id)) return target;
+            error = "refers to an object that no longer exists";
+            return nullptr;
+        }
+    }
+    error = "is no object reference ({\"obj\": id} or {\"cmp\": id})";
+    return nullptr;
+}
+
+std::shared_ptr<Asset> Builder::Scope::resolveAsset(const Json& ref, const std::type_info& kind, std::string& error) {
+    if (ref.is_object()) {
+        auto live = ref.find("live");
+        if (builder_.allowLive_ && live != ref.end() && live->is_number_unsigned() &&
+            live->get<std::uint64_t>() < builder_.liveAssets.size())
+            return builder_.liveAssets[live->get<std::uint64_t>()];
+        auto path = ref.find("asset");
+        if (path != ref.end() && path->is_string()) {
+            if (auto asset = builder_.world_.assets().loadAny(std::type_index(kind), path->get<std::string>())) return asset;
+            error = "refers to asset '" + path->get<std::string>() + "', which cannot be loaded";
+            return nullptr;
+        }
+    }
+    error = "is no asset reference ({\"asset\": path})";
+    return nullptr;
+}
+
+EngineObject* Builder::Scope::componentOf(EngineObject* object, bool (*matches)(EngineObject*)) {
+    auto* o = dynamic_cast<SceneObject*>(object);
+    if (!o) return nullptr;
+    for (int i = 0; i < o->componentCount(); ++i)
+        if (matches(&o->component(i))) return &o->component(i);
+    return nullptr;
+}
+
+void Builder::addComponents(SceneObject& object, const std::vector<ComponentSpec>& specs, const std::string& prefix) {
+    const TypeCatalog& catalog = world_.catalog();
+    for (const ComponentSpec& c : specs) {
+        const TypeInfo* info = catalog.find(c.type);
+        if (!info || !info->creatable()) {
+            error("object '" + object.name() + "': unknown component type '" + c.type + "'");
+            continue;
+        }
+        Component& made = object.addComponent(info->create(), info->frameHooks());
+        if (auto* s = dynamic_cast<Script*>(&made); s && !c.enabled) s->setEnabled(false);
+        if (!c.id.empty()) ids_[prefix + c.id] = made.id();
+        if (!c.fields.empty()) blocks_.push_back({Ref<Component>(&made), &c.fields, prefix, object.name() + "/" + c.type});
+    }
+}
+
+void Builder::build(const SceneSpec& spec, const std::string& prefix, Transform* parent, Scene* scene, int depth,
+                    std::vector<SceneObject*>* roots) {
+    for (const ObjectSpec& o : spec.objects) {
+        Transform* under = parent;
+        if (o.parent) {
+            auto it = ids_.find(prefix + *o.parent);
+            auto* p = it == ids_.end() ? nullptr : dynamic_cast<SceneObject*>(EngineObject::lookup(it->second));
+            if (!p) {
+                error("object " + o.id + ": its parent " + *o.parent + " was not made");
+                continue;
+            }
+            under = &p->transform();
+        }
+        SceneObject* made = nullptr;
+        if (!o.templatePath.empty()) {
+            if (depth >= kMaxTemplateDepth) {
+                error("object " + o.id + ": templates nested deeper than " + std::to_string(kMaxTemplateDepth) + " levels");
+                continue;
+            }
+            auto inner = world_.assets().load<ObjectTemplate>(o.templatePath);
+            if (!inner) {
+                error("object " + o.id + ": template '" + o.templatePath + "' cannot be loaded");
+                continue;
+            }
+            std::vector<SceneObject*> innerRoots;
+            const std::string innerPrefix = prefix + o.id + ":";
+            Builder nested(world_, inner->assetPath() + ".tpl.json");
+            // The instance shares this builder's ids so that overrides can name its components.
+            std::swap(nested.ids_, ids_);
+            nested.build(inner->spec, innerPrefix, under, scene, depth + 1, &innerRoots);
+            std::swap(nested.ids_, ids_);
+            for (auto& b : nested.blocks_) blocks_.push_back(std::move(b));
+            for (auto& t : nested.inner_) inner_.push_back(std::move(t));
+            inner_.push_back(inner);
+            if (innerRoots.empty()) continue;
+            made = innerRoots.front();
+            addComponents(*made, o.additions, prefix);
+            for (const OverrideSpec& ov : o.overrides) {
+                auto it = ids_.find(prefix + ov.component);
+                auto* target = it == ids_.end() ? nullptr : dynamic_cast<Component*>(EngineObject::lookup(it->second));
+                if (!target) {
+                    error("object " + o.id + ": 'set' names component " + ov.component + ", which the template does not have");
+                    continue;
+                }
+                blocks_.push_back({Ref<Component>(target), &ov.fields, prefix, made->name() + " (set)"});
+            }
+        } else {
+            made = &world_.create(o.name.value_or(""), under, scene);
+            addComponents(*made, o.components, prefix);
+        }
+        if (o.name) made->rename(*o.name);
+        if (o.layer) made->setLayer(*o.layer);
+        if (o.active) made->setActive(*o.active);
+        if (o.staticHint) made->staticHint = true;
+        if (o.hasTransform) {
+            made->transform().setLocalPose(o.position, o.rotation);
+            made->transform().setLocalScale(o.scale);
+        }
+        ids_[prefix + o.id] = made->id();
+        if (!o.parent && roots) roots->push_back(made);
+    }
+}
+
+void Builder::readFields() {
+    for (const FieldBlock& b : blocks_) {
+        Component* c = b.target.get();
+        if (!c) continue;
+        const TypeInfo* info = world_.catalog().of(*c);
+        if (!info) continue;
+        Scope scope(*this, b.prefix);
+        scope.where = file_ + ": " + b.where;
+        info->readFields(*c, *b.fields, scope);
+    }
+}
+
+// Names references while a live tree is written for cloning.
+class CloneNames final : public WriteContext {
+public:
+    std::map<const EngineObject*, std::string> objects, components;
+    std::vector<std::shared_ptr<Asset>>* assets = nullptr;
+    Json nameObject(const EngineObject* o) override {
+        if (!o) return nullptr;
+        Json j = Json::object();
+        if (auto it = objects.find(o); it != objects.end()) {
+            j["obj"] = it->second;
+        } else if (auto c = components.find(o); c != components.end()) {
+            j["cmp"] = c->second;
+        } else {
+            j["ext"] = Json::array({o->id().slot, o->id().generation});
+        }
+        return j;
+    }
+    Json nameAsset(const std::shared_ptr<Asset>& a) override {
+        if (!a) return nullptr;
+        assets->push_back(a);
+        Json j = Json::object();
+        j["live"] = static_cast<std::uint64_t>(assets->size() - 1);
+        return j;
+    }
+};
+
+void describeTree(SceneObject& o, const std::string* parent, SceneSpec& spec, CloneNames& names, int& next) {
+    ObjectSpec os;
+    os.id = "o" + std::to_string(next++);
+    names.objects[&o] = os.id;
+    os.name = o.name();
+    os.layer = o.layer();
+    os.active = o.activeSelf();
+    os.staticHint = o.staticHint;
+    if (parent) os.parent = *parent;
+    os.hasTransform = true;
+    os.position = o.transform().localPosition();
+    os.rotation = o.transform().localRotation();
+    os.scale = o.transform().localScale();
+    spec.objects.push_back(std::move(os));
+    const std::string id = spec.objects.back().id;
+    for (int i = 0; i < o.componentCount(); ++i) {
+        Component& c = o.component(i);
+        if (dynamic_cast<Transform*>(&c)) continue;
+        names.components[&c] = "c" + std::to_string(next++);
+    }
+    for (int i = 0; i < o.transform().childCount(); ++i)
+        describeTree(o.transform().child(i)->sceneObject(), &id, spec, names, next);
+}
+
+}  // namespace
+
+SceneObject* World::spawn(const ObjectTemplate& source, Transform* parent, bool keepWorld) {
+    Builder builder(*this, source.assetPath().empty() ? std::string("template") : source.assetPath() + ".tpl.json");
+    std::vector<SceneObject*> roots;
+    beginWakeBatch();
+    builder.build(source.spec, "", parent, nullptr, 0, &roots);
+    builder.readFields();
+    if (!roots.empty() && parent && keepWorld) {
+        Transform& t = roots.front()->transform();
+        const Vec3 p = t.localPosition();
+        const Quat q = t.localRotation();
+        t.setPose(p, q);
+    }
+    endWakeBatch();
+    if (roots.empty()) {
+        Log::error("Template " + source.assetPath() + " made no object");
+        return nullptr;
+    }
+    return roots.front();
+}
+
+SceneObject* World::spawnAt(const ObjectTemplate& source, Vec3 position, Quat rotation, Transform* parent) {
+    Builder builder(*this, source.assetPath() + ".tpl.json");
+    std::vector<SceneObject*> roots;
+    beginWakeBatch();
+    builder.build(source.spec, "", parent, nullptr, 0, &roots);
+    builder.readFields();
+    if (!roots.empty()) roots.front()->transform().setPose(position, rotation);
+    endWakeBatch();
+    return roots.empty() ? nullptr : roots.front();
+}
+
+SceneObject* World::clone(SceneObject& live, Transform* parent, bool keepWorld) {
+    SceneSpec spec;
+    spec.isTemplate = true;
+    CloneNames names;
+    Builder builder(*this, "clone of " + live.name(), true);
+    names.assets = &builder.liveAssets;
+    int next = 0;
+    describeTree(live, nullptr, spec, names, next);
+    // Components and their fields, now that every object and component has a name.
+    for (ObjectSpec& os : spec.objects) {
+        SceneObject* o = nullptr;
+        for (const auto& [ptr, id] : names.objects)
+            if (id == os.id) o = const_cast<SceneObject*>(static_cast<const SceneObject*>(ptr));
+        for (int i = 0; i < o->componentCount(); ++i) {
+            Component& c = o->component(i);
+            if (dynamic_cast<Transform*>(&c)) continue;
+            const TypeInfo* info = catalog_->of(c);
+            if (!info || !info->creatable()) {
+                Log::warning("A component of an unregistered type is left out of the clone", o);
+                continue;
+            }
+            ComponentSpec cs;
+            cs.id = names.components[&c];
+            cs.type = info->name();
+            if (auto* s = dynamic_cast<Script*>(&c)) cs.enabled = s->enabled();
+            cs.fields = info->writeFields(c, names);
+            os.components.push_back(std::move(cs));
+        }
+    }
+    std::vector<SceneObject*> roots;
+    beginWakeBatch();
+    builder.build(spec, "", parent, &live.scene(), 0, &roots);
+    builder.readFields();
+    if (!roots.empty() && (keepWorld || !parent)) roots.front()->transform().setPose(live.transform().position(), live.transform().rotation());
+    endWakeBatch();
+    return roots.empty() ? nullptr : roots.front();
+}
+
+void World::instantiate(const SceneSpec& spec, Scene& into, const std::string& file) {
+    Builder builder(*this, file);
+    beginWakeBatch();
+    builder.build(spec, "", nullptr, &into, 0, nullptr);
+    builder.readFields();
+    endWakeBatch();
+}
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+#include "engine/scene/TypeCatalog.h"
+
+#include "engine/scene/World.h"
+
+namespace engine {
+
+void TypeInfo::readFields(Component& c, const Json& fields, ReadContext& context) const {
+    if (read_) read_(c, fields, context);
+}
+
+Json TypeInfo::writeFields(Component& c, WriteContext& context) const {
+    return write_ ? write_(c, context) : Json::object();
+}
+
+const TypeInfo::Invoker* TypeInfo::method(std::string_view name) const {
+    for (const TypeInfo* t = this; t != nullptr; t = t->base_) {
+        auto it = t->methods_.find(name);
+        if (it != t->methods_.end()) return &it->second;
+    }
+    return nullptr;
+}
+
+TypeInfo& TypeCatalog::entry(std::type_index type, std::string name) {
+    auto it = byType_.find(type);
+    TypeInfo* info;
+    if (it != byType_.end()) {
+        info = it->second;
+        byName_.erase(info->name_);
+    } else {
+        types_.push_back(std::unique_ptr<TypeInfo>(new TypeInfo(type)));
+        info = types_.back().get();
+        byType_[type] = info;
+    }
+    info->name_ = std::move(name);
+    byName_[info->name_] = info;
+    return *info;
+}
+
+const TypeInfo* TypeCatalog::find(std::string_view name) const {
+    auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second;
+}
+
+const TypeInfo* TypeCatalog::find(std::type_index type) const {
+    auto it = byType_.find(type);
+    return it == byType_.end() ? nullptr : it->second;
+}
+
+std::unique_ptr<Component> TypeCatalog::create(std::string_view name) const {
+    const TypeInfo* info = find(name);
+    return info ? info->create() : nullptr;
+}
+
+int TypeCatalog::callNamed(SceneObject& object, std::string_view method, const CallArguments& args) const {
+    // Components added by an operation are not called in this round.
+    const int count = object.componentCount();
+    std::vector<ObjectId> ids;
+    ids.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) ids.push_back(object.component(i).id());
+    int calls = 0;
+    for (ObjectId id : ids) {
+        auto* c = dynamic_cast<Component*>(EngineObject::lookup(id));
+        if (!c) continue;
+        const TypeInfo* info = of(*c);
+        const TypeInfo::Invoker* invoke = info ? info->method(method) : nullptr;
+        if (!invoke) continue;
+        ++calls;
+        try {
+            (*invoke)(*c, args);
+        } catch (const std::exception& e) {
+            Log::exception(e, &object);
+        }
+    }
+    return calls;
+}
+
+}  // namespace engine

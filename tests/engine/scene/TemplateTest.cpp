@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/testing/Harness.h"
+
+namespace engine {
+namespace {
+
+class Holder : public Script {
+public:
+    Ref<SceneObject> Target;
+    Ref<Holder> Peer;
+    AssetRef<TextAsset> Text;
+    int Value = 0;
+    std::string seenAtWake;
+    std::string said;
+
+    template <class V>
+    void fields(V& v) {
+        v("Target", Target);
+        v("Peer", Peer);
+        v("Text", Text);
+        v("Value", Value);
+    }
+    template <class M>
+    static void methods(M& m) {
+        m("Add", &Holder::Add);
+        m("Say", &Holder::Say);
+    }
+    void Add(int n) { Value += n; }
+    void Say(const std::string& s) { said += s; }
+
+protected:
+    void onWake() override {
+        seenAtWake = std::to_string(Value) + (Target ? " target=" + Target->name() : "") +
+                     (Peer ? " peer=" + std::to_string(Peer->Value) : "");
+    }
+};
+
+class Louder : public Holder {
+public:
+    template <class M>
+    static void methods(M& m) {
+        m("Shout", &Louder::Shout);
+    }
+    void Shout() { said += "!"; }
+};
+
+constexpr const char* kLeaf = R"({"kind":"template","version":1,"objects":[
+  {"id":1,"name":"Leaf","components":[{"id":2,"type":"Holder",
+     "fields":{"Value":5,"Target":{"obj":3},"Text":{"asset":"Texts/Hello"}}}]},
+  {"id":3,"name":"Tip","parent":1,"layer":9,"components":[{"id":4,"type":"Holder","fields":{"Peer":{"cmp":2}}}]}]})";
+
+constexpr const char* kOuter = R"({"kind":"template","version":1,"objects":[
+  {"id":1,"name":"Outer","components":[{"id":2,"type":"Holder","fields":{"Peer":{"cmp":"10:2"},"Target":{"obj":"10:3"}}}]},
+  {"id":10,"template":"Templates/Leaf","parent":1,"name":"Inner","transform":{"pos":[1,2,0]},
+   "set":[{"cmp":"10:4","fields":{"Value":9}}],
+   "add":[{"id":11,"type":"Holder","enabled":false,"fields":{"Value":11}}]}]})";
+
+class TemplateTest : public testing::EngineTest {
+protected:
+    TemplateTest() {
+        world().catalog().add<Holder>("Holder");
+        world().catalog().add<Louder, Holder>("Louder");
+        writeResource("Texts/Hello.txt", "hello");
+        writeResource("Templates/Leaf.tpl.json", kLeaf);
+        writeResource("Templates/Outer.tpl.json", kOuter);
+    }
+    std::shared_ptr<ObjectTemplate> outer() { return world().assets().load<ObjectTemplate>("Templates/Outer"); }
+
+    // Checks one spawned copy of Outer; every internal reference points into this copy.
+    void expectCopy(SceneObject& root) {
+        ASSERT_EQ(root.name(), "Outer");
+        Transform* innerT = root.transform().find("Inner");
+        ASSERT_NE(innerT, nullptr);
+        SceneObject& inner = innerT->sceneObject();
+        SceneObject& tip = innerT->find("Tip")->sceneObject();
+        auto* outerHolder = root.find<Holder>();
+        std::vector<Holder*> innerHolders;
+        inner.findAll(innerHolders);
+        ASSERT_EQ(innerHolders.size(), 2u);
+        auto* tipHolder = tip.find<Holder>();
+        EXPECT_EQ(outerHolder->Peer.get(), innerHolders[0]);
+        EXPECT_EQ(outerHolder->Target.get(), &tip);
+        EXPECT_EQ(innerHolders[0]->Target.get(), &tip);
+        EXPECT_EQ(tipHolder->Peer.get(), innerHolders[0]);
+        EXPECT_EQ(tipHolder->Value, 9);
+        EXPECT_EQ(innerHolders[1]->Value, 11);
+        EXPECT_FALSE(innerHolders[1]->enabled());
+        EXPECT_EQ(tip.layer(), 9);
+        EXPECT_EQ(inner.transform().localPosition(), (Vec3{1, 2, 0}));
+        // External references stay: the text asset is the store's one copy.
+        EXPECT_EQ(innerHolders[0]->Text, world().assets().load<TextAsset>("Texts/Hello"));
+        EXPECT_EQ(innerHolders[0]->Text->text, "hello");
+        // Hooks ran after every field of the copy was set.
+        EXPECT_EQ(outerHolder->seenAtWake, "0 target=Tip peer=5");
+        EXPECT_EQ(tipHolder->seenAtWake, "9 peer=5");
+    }
+};
+
+TEST_F(TemplateTest, SpawningATwoLevelTemplate) {
+    auto tpl = outer();
+    ASSERT_TRUE(tpl);
+    SceneObject* first = world().spawn(*tpl);
+    SceneObject* second = world().spawn(*tpl);
+    ASSERT_TRUE(first && second);
+    expectCopy(*first);
+    expectCopy(*second);
+    EXPECT_NE(first->find<Holder>()->Peer.get(), second->find<Holder>()->Peer.get());
+    EXPECT_EQ(log().count(LogLevel::Error) + log().count(LogLevel::Warning), 0);
+}
+
+TEST_F(TemplateTest, SpawnPosesUnderAParent) {
+    auto tpl = world().assets().load<ObjectTemplate>("Templates/Leaf");
+    writeResource("Templates/Posed.tpl.json",
+                  R"({"kind":"template","objects":[{"id":1,"name":"P","transform":{"pos":[1,0,0]}}]})");
+    auto posed = world().assets().load<ObjectTemplate>("Templates/Posed");
+    SceneObject& parent = world().create("Parent");
+    parent.transform().setPosition({10, 0, 0});
+    EXPECT_EQ(world().spawn(*posed, &parent.transform())->transform().position(), (Vec3{11, 0, 0}));
+    EXPECT_EQ(world().spawn(*posed, &parent.transform(), true)->transform().position(), (Vec3{1, 0, 0}));
+    SceneObject* at = world().spawnAt(*tpl, {0, 1000, 0}, Quat::identity());
+    EXPECT_EQ(at->transform().position(), (Vec3{0, 1000, 0}));
+    EXPECT_EQ(at->transform().find("Tip")->position(), (Vec3{0, 1000, 0}));
+}
+
+TEST_F(TemplateTest, CloneOfALiveObjectEqualsASpawnOfItsFile) {
+    SceneObject* original = world().spawn(*outer());
+    SceneObject& outside = world().create("Outside");
+    original->find<Holder>()->Peer.reset();
+    original->transform().find("Inner")->find("Tip")->sceneObject().find<Holder>()->Target = Ref<SceneObject>(&outside);
+    original->transform().setPosition({3, 4, 5});
+    SceneObject* copy = world().clone(*original);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, original);
+    EXPECT_EQ(copy->transform().position(), (Vec3{3, 4, 5}));
+    SceneObject& tip = copy->transform().find("Inner")->find("Tip")->sceneObject();
+    EXPECT_EQ(tip.find<Holder>()->Target.get(), &outside);                 // reference out of the tree stays
+    EXPECT_EQ(tip.find<Holder>()->Peer->sceneObject().name(), "Inner");     // reference into the tree is remapped
+    EXPECT_NE(&tip.find<Holder>()->Peer->sceneObject(), &original->transform().find("Inner")->sceneObject());
+    EXPECT_EQ(tip.find<Holder>()->Value, 9);
+    EXPECT_EQ(copy->find<Holder>()->Target.get(), &tip);
+    EXPECT_FALSE(copy->find<Holder>()->Peer);
+}
+
+TEST_F(TemplateTest, MalformedTemplateFilesGiveAClearErrorAndTheProgramGoesOn) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"{\"kind\":\"template\",", "not valid JSON"},
+        {"[]", "must hold a JSON object"},
+        {R"({"kind":"scene","objects":[]})", "kind \"template\""},
+        {R"({"kind":"template","objects":[]})", "exactly one root"},
+        {R"({"kind":"template","objects":[{"id":1},{"id":2}]})", "exactly one root"},
+        {R"({"kind":"template","objects":[{"id":1},{"id":2,"parent":7}]})", "parent 7"},
+        {R"({"kind":"template","objects":[{"id":1},{"id":1,"parent":1}]})", "used twice"},
+        {R"({"kind":"template","objects":[{"id":1,"components":[{"id":2}]}]})", "needs a 'type'"},
+        {R"({"kind":"template","objects":[{"id":1,"layer":32}]})", "'layer'"},
+        {R"({"kind":"template","objects":[{"id":1,"transform":{"pos":[1,2]}}]})", "'pos'"},
+        {R"({"kind":"template","objects":[{"id":true}]})", "an id must be"},
+        {R"({"kind":"template","objects":[{"id":1,"set":[]}]})", "'set' needs a 'template'"},
+    };
+    for (const Case& c : cases) {
+        log().clear();
+        writeResource("Templates/Bad.tpl.json", c.text);
+        world().assets().unload("Templates/Bad");
+        EXPECT_EQ(world().assets().load<ObjectTemplate>("Templates/Bad"), nullptr) << c.text;
+        ASSERT_EQ(log().count(LogLevel::Error), 1) << c.text;
+        EXPECT_TRUE(log().contains("Templates/Bad.tpl.json")) << log().entries[0].message;
+        EXPECT_TRUE(log().contains(c.message)) << log().entries[0].message;
+    }
+    step();  // the engine goes on
+}
+
+TEST_F(TemplateTest, BrokenContentInsideAValidFileIsLoggedAndSkipped) {
+    writeResource("Templates/Odd.tpl.json", R"({"kind":"template","objects":[
+      {"id":1,"name":"Odd","components":[{"id":2,"type":"Nope"},{"id":3,"type":"Holder",
+        "fields":{"Target":{"obj":99},"Peer":{"obj":1},"Value":"many","Text":{"asset":"../../etc/passwd"}}}]},
+      {"id":4,"parent":1,"template":"Templates/Missing"}]})");
+    auto tpl = world().assets().load<ObjectTemplate>("Templates/Odd");
+    ASSERT_TRUE(tpl);
+    SceneObject* o = world().spawn(*tpl);
+    ASSERT_NE(o, nullptr);
+    Holder* h = o->find<Holder>();
+    ASSERT_NE(h, nullptr);
+    EXPECT_FALSE(h->Target);
+    EXPECT_EQ(h->Peer.get(), h);  // an object where a component is wanted: its first one of that type
+    EXPECT_FALSE(h->Text);
+    EXPECT_EQ(h->Value, 0);
+    EXPECT_EQ(o->transform().childCount(), 0);
+    EXPECT_TRUE(log().contains("unknown component type 'Nope'"));
+    EXPECT_TRUE(log().contains("template 'Templates/Missing'"));
+    EXPECT_TRUE(log().contains("Templates/Odd.tpl.json: Odd/Holder: field 'Target'"));
+    EXPECT_TRUE(log().contains("not allowed"));
+}
+
+TEST_F(TemplateTest, TemplatesThatIncludeThemselvesStopAtTheDepthLimit) {
+    writeResource("Templates/Loop.tpl.json",
+                  R"({"kind":"template","objects":[{"id":1,"name":"L"},{"id":2,"parent":1,"template":"Templates/Loop"}]})");
+    SceneObject* o = world().spawn(*world().assets().load<ObjectTemplate>("Templates/Loop"));
+    ASSERT_NE(o, nullptr);
+    EXPECT_TRUE(log().contains("nested deeper"));
+}
+
+TEST_F(TemplateTest, NamedCallsReachEveryComponentWithTheOperation) {
+    SceneObject& o = world().create("Caller");
+    auto& a = o.add<Holder>();
+    auto& b = o.add<Louder>();
+    CallArguments args;
+    args.intValue = 4;
+    args.stringValue = "hi";
+    const TypeCatalog& catalog = world().catalog();
+    EXPECT_EQ(catalog.callNamed(o, "Add", args), 2);  // Louder has it through its base
+    EXPECT_EQ(a.Value, 4);
+    EXPECT_EQ(b.Value, 4);
+    EXPECT_EQ(catalog.callNamed(o, "Say", args), 2);
+    EXPECT_EQ(catalog.callNamed(o, "Shout"), 1);
+    EXPECT_EQ(b.said, "hi!");
+    EXPECT_EQ(catalog.callNamed(o, "Missing"), 0);
+    EXPECT_EQ(catalog.find("Louder")->base(), catalog.find("Holder"));
+}
+
+}  // namespace
+}  // namespace engine
