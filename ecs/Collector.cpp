@@ -1,0 +1,79 @@
+#include "ecs/Collector.h"
+
+#include "ecs/MorvelException.h"
+
+namespace bix {
+
+void RetainedEntities::Clear() {
+    struct Empty {
+        EntitySet& set;
+        ~Empty() { set.Clear(); }
+    } empty{_set};
+    for (std::size_t i = 0; i < _set.slotCount(); ++i)
+        if (Entity* e = _set.slotAt(i)) e->Release(&_owner);
+}
+
+BaseCollector::BaseCollector(std::vector<GroupBase*> groups, std::vector<GroupEvent> groupEvents)
+    : _groups(std::move(groups)), _groupEvents(std::move(groupEvents)) {
+    if (_groups.size() != _groupEvents.size())
+        throw CollectorException("Unbalanced count with groups (" + std::to_string(_groups.size()) +
+                                     ") and group events (" + std::to_string(_groupEvents.size()) + ").",
+                                 "Group and group events count must be equal.");
+    Activate();
+}
+
+BaseCollector::~BaseCollector() { Unsubscribe(); }
+
+void BaseCollector::Activate() {
+    for (std::size_t i = 0; i < _groups.size(); ++i) {
+        GroupBase& g = *_groups[i];
+        const GroupEvent e = _groupEvents[i];
+        if (e == GroupEvent::Added || e == GroupEvent::AddedOrRemoved) {
+            g.OnEntityAdded.Remove<&BaseCollector::HandleGroupEntity>(this);
+            g.OnEntityAdded.Add<&BaseCollector::HandleGroupEntity>(this);
+        }
+        if (e == GroupEvent::Removed || e == GroupEvent::AddedOrRemoved) {
+            g.OnEntityRemoved.Remove<&BaseCollector::HandleGroupEntity>(this);
+            g.OnEntityRemoved.Add<&BaseCollector::HandleGroupEntity>(this);
+        }
+    }
+}
+
+void BaseCollector::Unsubscribe() noexcept {
+    for (GroupBase* g : _groups) {
+        g->OnEntityAdded.Remove<&BaseCollector::HandleGroupEntity>(this);
+        g->OnEntityRemoved.Remove<&BaseCollector::HandleGroupEntity>(this);
+    }
+}
+
+void BaseCollector::Deactivate() {
+    Unsubscribe();
+    ClearCollectedEntities();
+}
+
+std::vector<Entity*>& BaseCollector::GetGroupEntities(std::vector<Entity*>& buffer) const {
+    if (_groups.empty()) {
+        buffer.clear();
+        return buffer;
+    }
+    return _groups.front()->GetEntities(buffer);
+}
+
+Collector::Collector(std::vector<GroupBase*> groups, std::vector<GroupEvent> groupEvents)
+    : BaseCollector(std::move(groups), std::move(groupEvents)) {}
+
+Collector::~Collector() { Deactivate(); }
+
+std::string Collector::ToString() const {
+    if (!_toStringCache) {
+        std::string text = "Collector(";
+        for (std::size_t i = 0; i < groups().size(); ++i) {
+            if (i > 0) text += ", ";
+            text += groups()[i]->ToString();
+        }
+        _toStringCache = text + ")";
+    }
+    return *_toStringCache;
+}
+
+}  // namespace bix

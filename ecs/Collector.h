@@ -1,0 +1,153 @@
+#pragma once
+
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ecs/Context.h"
+#include "ecs/EntitySet.h"
+#include "ecs/Group.h"
+#include "ecs/Matcher.h"
+#include "ecs/Object.h"
+
+namespace bix {
+
+// A matcher and the announcement of its group to listen to.
+template <class TEntity>
+struct TriggerOnEvent {
+    Matcher<TEntity> matcher;
+    GroupEvent groupEvent;
+};
+
+template <class TEntity>
+TriggerOnEvent<TEntity> Added(const Matcher<TEntity>& matcher) {
+    return {matcher, GroupEvent::Added};
+}
+template <class TEntity>
+TriggerOnEvent<TEntity> Removed(const Matcher<TEntity>& matcher) {
+    return {matcher, GroupEvent::Removed};
+}
+template <class TEntity>
+TriggerOnEvent<TEntity> AddedOrRemoved(const Matcher<TEntity>& matcher) {
+    return {matcher, GroupEvent::AddedOrRemoved};
+}
+
+class IBaseCollector {
+public:
+    virtual ~IBaseCollector() = default;
+    virtual void Activate() = 0;
+    virtual void Deactivate() = 0;
+};
+
+class ICollector : public virtual IBaseCollector {
+public:
+    virtual int count() const = 0;
+    virtual void ClearCollectedEntities() = 0;
+    // The collected entities in first-collected order.
+    virtual const EntitySet& collectedEntities() const = 0;
+};
+
+// Entities collected by an owner: each is held once, in first-collected order, and retained by the
+// owner until the whole set is cleared.
+class RetainedEntities {
+public:
+    explicit RetainedEntities(const Object& owner) : _owner(owner) {}
+    RetainedEntities(const RetainedEntities&) = delete;
+    RetainedEntities& operator=(const RetainedEntities&) = delete;
+    void Add(Entity* entity) {
+        if (_set.Add(entity)) entity->Retain(&_owner);
+    }
+    // Releases every entity, then empties the set (also when a release handler fails).
+    void Clear();
+    const EntitySet& set() const noexcept { return _set; }
+    int count() const noexcept { return _set.count(); }
+
+private:
+    const Object& _owner;
+    EntitySet _set;
+};
+
+// Listens to groups, each by its event, and hands every announced entity to addEntity. Active from
+// construction; Activate subscribes again (never twice), Deactivate unsubscribes and clears.
+// Collectors must be destroyed before the context of their groups.
+class BaseCollector : public Object, public virtual IBaseCollector {
+public:
+    ~BaseCollector() override;
+    BaseCollector(const BaseCollector&) = delete;
+    BaseCollector& operator=(const BaseCollector&) = delete;
+
+    void Activate() override;
+    void Deactivate() override;
+    virtual void ClearCollectedEntities() = 0;
+    // The entities of the first group.
+    std::vector<Entity*>& GetGroupEntities(std::vector<Entity*>& buffer) const;
+    const std::vector<GroupBase*>& groups() const noexcept { return _groups; }
+
+protected:
+    // CollectorException when the two lists differ in length; nothing is subscribed then.
+    BaseCollector(std::vector<GroupBase*> groups, std::vector<GroupEvent> groupEvents);
+    virtual void addEntity(GroupBase* group, Entity* entity, int index, IComponent* component) = 0;
+    void Unsubscribe() noexcept;
+
+private:
+    void HandleGroupEntity(GroupBase* group, Entity* entity, int index, IComponent* component) {
+        addEntity(group, entity, index, component);
+    }
+
+    std::vector<GroupBase*> _groups;
+    std::vector<GroupEvent> _groupEvents;
+};
+
+// The collector that reactive systems drain.
+class Collector final : public BaseCollector, public ICollector {
+public:
+    Collector(std::vector<GroupBase*> groups, std::vector<GroupEvent> groupEvents);
+    ~Collector() override;
+
+    void Activate() override { BaseCollector::Activate(); }
+    void Deactivate() override { BaseCollector::Deactivate(); }
+    int count() const override { return _collected.count(); }
+    void ClearCollectedEntities() override { _collected.Clear(); }
+    const EntitySet& collectedEntities() const override { return _collected.set(); }
+    std::string ToString() const override;
+
+protected:
+    void addEntity(GroupBase*, Entity* entity, int, IComponent*) override { _collected.Add(entity); }
+
+private:
+    RetainedEntities _collected{*this};
+    mutable std::optional<std::string> _toStringCache;
+};
+
+// Factories of collectors on a context; a bare matcher means its Added trigger.
+
+template <class TEntity>
+std::unique_ptr<Collector> CreateCollector(Context<TEntity>& context,
+                                           std::initializer_list<TriggerOnEvent<TEntity>> triggers) {
+    std::vector<GroupBase*> groups;
+    std::vector<GroupEvent> events;
+    for (const auto& trigger : triggers) {
+        groups.push_back(&context.GetGroup(trigger.matcher));
+        events.push_back(trigger.groupEvent);
+    }
+    return std::make_unique<Collector>(std::move(groups), std::move(events));
+}
+
+template <class TEntity>
+std::unique_ptr<Collector> CreateCollector(Context<TEntity>& context, const TriggerOnEvent<TEntity>& trigger) {
+    return CreateCollector(context, {trigger});
+}
+
+// A bare matcher means its Added trigger.
+template <class TEntity>
+std::unique_ptr<Collector> CreateCollector(Context<TEntity>& context, const Matcher<TEntity>& matcher) {
+    return CreateCollector(context, {Added(matcher)});
+}
+
+namespace CollectorContextExtension {
+using ::bix::CreateCollector;
+}  // namespace CollectorContextExtension
+
+}  // namespace bix

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "ecs/Object.h"
+
+namespace bix {
+
+// Base of every component record. Data components are plain records of public fields; flag
+// components have no fields and exist once per context. ToString gives the component's text form
+// inside an entity's text (the class name unless a component says otherwise).
+class IComponent : public Object {};
+
+// Describes one component class: its name, how to make an empty one, how to copy one onto
+// another of the same class (a shallow copy of every field, for cloning entities) and its text.
+struct ComponentType {
+    std::string_view name;
+    std::unique_ptr<IComponent> (*create)() = nullptr;
+    void (*copy)(const IComponent& from, IComponent& to) = nullptr;
+    std::string (*text)(const IComponent& component) = nullptr;
+
+    template <class T>
+    static constexpr ComponentType Of(std::string_view name) {
+        static_assert(std::is_base_of_v<IComponent, T>, "a component type must derive from IComponent");
+        static_assert(std::is_default_constructible_v<T>, "a component type needs a parameterless constructor");
+        return ComponentType{
+            name,
+            []() -> std::unique_ptr<IComponent> { return std::make_unique<T>(); },
+            [](const IComponent& from, IComponent& to) { static_cast<T&>(to) = static_cast<const T&>(from); },
+            [](const IComponent& component) { return component.ToString(); },
+        };
+    }
+};
+
+// Spare data-component objects of one component index. The pool owns every object it has made,
+// attached or spare, and frees them only when it is destroyed with its context; so a component
+// pointer handed out by a pool stays valid for the context's whole life.
+class ComponentPool {
+public:
+    bool empty() const noexcept { return _spare.empty(); }
+    std::size_t count() const noexcept { return _spare.size(); }
+    // The object on top of the stack, or nullptr.
+    IComponent* Peek() const noexcept { return _spare.empty() ? nullptr : _spare.back(); }
+    // Takes the top object, or nullptr when the pool is empty.
+    IComponent* Pop() noexcept;
+    void Push(IComponent* component);
+    // Takes ownership of a newly made object and returns it (not on the spare stack).
+    IComponent* Adopt(std::unique_ptr<IComponent> component);
+
+private:
+    std::vector<IComponent*> _spare;
+    std::vector<std::unique_ptr<IComponent>> _owned;
+};
+
+// One pool entry per component index, shared by a context and all its entities; an entry is made
+// on first use.
+using ComponentPools = std::vector<std::unique_ptr<ComponentPool>>;
+
+}  // namespace bix

@@ -1,0 +1,187 @@
+#include "framework/core/CoroutineHandler.h"
+
+#include <algorithm>
+#include <exception>
+#include <stdexcept>
+
+#include "engine/core/FrameClock.h"
+#include "engine/core/Log.h"
+#include "engine/scene/SceneDirector.h"
+
+namespace bix {
+
+// ---- BaseInvoker ----
+
+float BaseInvoker::currentTime() const { return static_cast<float>(engine::FrameClock::current().realSinceBoot()); }
+
+float BaseInvoker::frameTime() const { return engine::FrameClock::current().unscaledDelta(); }
+
+float ScaledInvoker::currentTime() const { return static_cast<float>(engine::FrameClock::current().time()); }
+
+float ScaledInvoker::frameTime() const { return engine::FrameClock::current().delta(); }
+
+void BaseInvoker::DelayFixer() {
+    const float elapsed = currentTime() - invokeStart;
+    for (InvokeItem& item : MethodList) item.Delay = std::max(0.0f, item.Delay - elapsed);
+}
+
+void BaseInvoker::Add(std::function<void()> action, float delay, std::string name) {
+    DelayFixer();
+    invokeStart = currentTime();
+    const bool wasEmpty = MethodList.empty();
+    const auto at = std::find_if(MethodList.begin(), MethodList.end(),
+                                 [delay](const InvokeItem& item) { return item.Delay > delay; });
+    const bool atFront = at == MethodList.begin();
+    MethodList.insert(at, InvokeItem{std::move(action), delay, std::move(name)});
+    if (wasEmpty || atFront) Refresh();
+}
+
+void BaseInvoker::CancelMethod(std::string_view name) {
+    std::erase_if(MethodList, [name](const InvokeItem& item) { return item.Name == name; });
+    Refresh();
+}
+
+void BaseInvoker::Refresh() {
+    if (currentCoroutine) Handler->stopRoutine(currentCoroutine);
+    DelayFixer();
+    invokeStart = currentTime();
+    if (!MethodList.empty()) currentCoroutine = Handler->startRoutine(InvokeEnumerator(MethodList.front().Delay));
+}
+
+float BaseInvoker::GetMethodDelta(std::string_view uUID) const {
+    for (const InvokeItem& item : MethodList) {
+        if (item.Name == uUID) return item.Delay - (currentTime() - invokeStart);
+    }
+    return 0.0f;
+}
+
+engine::Routine BaseInvoker::InvokeEnumerator(float delay) {
+    float t = 0.0f;
+    while (t < delay) {
+        t += frameTime();
+        co_await engine::NextFrame{};
+    }
+    InvokeFinished();
+}
+
+// A call that throws is reported and the remaining calls go on waiting: otherwise one failing call
+// would leave every later call of this invoker without a running wait.
+void BaseInvoker::InvokeFinished() {
+    InvokeItem item = std::move(MethodList.front());
+    MethodList.erase(MethodList.begin());
+    try {
+        item.Method();
+    } catch (const std::exception& error) {
+        engine::Log::exception(error, Handler);
+    } catch (...) {
+        engine::Log::error("A delayed call threw an unknown exception", Handler);
+    }
+    if (!MethodList.empty()) Refresh();
+}
+
+// ---- CoroutineHandler ----
+
+void CoroutineHandler::TarnAwake() {
+    TarnSingleton<CoroutineHandler>::TarnAwake();
+    sceneLoadedListener_ =
+        world().scenes().addLoadedListener([this](engine::Scene&, engine::SceneLoad) { OnSceneLoaded(); });
+}
+
+void CoroutineHandler::OnDestroy() {
+    if (sceneLoadedListener_ != 0) world().scenes().removeLoadedListener(sceneLoadedListener_);
+    sceneLoadedListener_ = 0;
+    TarnSingleton<CoroutineHandler>::OnDestroy();
+}
+
+void CoroutineHandler::OnSingletonInitComplete() {
+    TarnSingleton<CoroutineHandler>::OnSingletonInitComplete();
+    CoroutineHandler* handler = Instance();
+    m_UnScaledInvoker = std::make_unique<UnScaledInvoker>(handler);
+    m_ScaledInvoker = std::make_unique<ScaledInvoker>(handler);
+}
+
+void CoroutineHandler::OnSceneLoaded() {
+    if (m_UnScaledInvoker) m_UnScaledInvoker->Refresh();
+    if (m_ScaledInvoker) m_ScaledInvoker->Refresh();
+    OnLevelWasLoadedEvent();
+}
+
+void CoroutineHandler::Start() {
+    TarnSingleton<CoroutineHandler>::Start();
+    OnStart();
+}
+
+void CoroutineHandler::OnApplicationPause(bool paused) {
+    TarnSingleton<CoroutineHandler>::OnApplicationPause(paused);
+    OnApplicationPauseEvent(paused);
+}
+
+void CoroutineHandler::OnApplicationQuit() {
+    TarnSingleton<CoroutineHandler>::OnApplicationQuit();
+    OnApplicationQuitEvent();
+}
+
+void CoroutineHandler::Invoke(std::function<void()> action, float delay, std::string name, bool unscaled) {
+    CoroutineHandler& handler = *Instance();
+    BaseInvoker& invoker = unscaled ? static_cast<BaseInvoker&>(*handler.m_UnScaledInvoker)
+                                    : static_cast<BaseInvoker&>(*handler.m_ScaledInvoker);
+    invoker.Add(std::move(action), delay, std::move(name));
+}
+
+void CoroutineHandler::CancelMethodInvoke(std::string_view name) {
+    if (name.empty()) return;
+    CoroutineHandler& handler = *Instance();
+    handler.m_UnScaledInvoker->CancelMethod(name);
+    handler.m_ScaledInvoker->CancelMethod(name);
+}
+
+namespace {
+float FrameTime(bool ignoreTimeScale) {
+    const engine::FrameClock& clock = engine::FrameClock::current();
+    return ignoreTimeScale ? clock.unscaledDelta() : clock.delta();
+}
+
+engine::Routine SecondsWait(float time, bool ignoreTimeScale) {
+    for (float t = 0.0f; t < time; t += FrameTime(ignoreTimeScale)) co_await engine::NextFrame{};
+}
+
+engine::Routine SecondsOrClickWait(float time, bool ignoreTimeScale, std::function<bool(bool)> clickAction) {
+    for (float t = 0.0f; t < time && !clickAction(true); t += FrameTime(ignoreTimeScale)) {
+        co_await engine::NextFrame{};
+    }
+}
+
+engine::Routine ConditionWait(std::function<bool(bool)> waitPredicate, std::function<void()> onFinishAction) {
+    while (waitPredicate(true)) co_await engine::NextFrame{};
+    if (onFinishAction) onFinishAction();
+}
+}  // namespace
+
+engine::RoutineHandle CoroutineHandler::WaitForSeconds(float time, bool ignoreTimeScale) {
+    return Instance()->startRoutine(SecondsWait(time, ignoreTimeScale));
+}
+
+engine::Routine CoroutineHandler::WaitForSecondsOrClick(float time, bool ignoreTimeScale,
+                                                        std::function<bool(bool)> clickAction) {
+    return SecondsOrClickWait(time, ignoreTimeScale, std::move(clickAction));
+}
+
+engine::RoutineHandle CoroutineHandler::WaitForAction(std::function<bool(bool)> waitPredicate,
+                                                      std::function<void()> onFinishAction) {
+    return Instance()->startRoutine(ConditionWait(std::move(waitPredicate), std::move(onFinishAction)));
+}
+
+void CoroutineHandler::ThrowException(std::string message) {
+    const std::runtime_error error(message);
+    Invoke([error] { throw error; }, 1.0f);
+}
+
+void CoroutineHandler::ResetForTests() {
+    TarnSingleton<CoroutineHandler>::ResetForTests();
+    OnLevelWasLoadedEvent.Clear();
+    OnApplicationQuitEvent.Clear();
+    OnApplicationPauseEvent.Clear();
+    OnStart.Clear();
+}
+
+}  // namespace bix
