@@ -4,6 +4,7 @@
 
 #include "ecs/ContextExtension.h"
 #include "ecs/MorvelException.h"
+#include "ecs/PrimaryEntityIndex.h"
 #include "tests/ecs/TestWorld.h"
 
 namespace bix {

@@ -39,7 +39,7 @@ def event_systems_h(ctx: Context) -> str:
                 f"  explicit {name}(::bix::Contexts& contexts);", "",
                 " protected:",
                 f"  bool Filter({x}Entity* entity) override;",
-                f"  void Execute(std::vector<{x}Entity*>& entities) override;", "", " private:"]
+                f"  void Execute(const std::vector<{x}Entity*>& entities) override;", "", " private:"]
         if any_kind:
             out += [f"  ::bix::Group<{x}Entity>* _listeners;", f"  std::vector<{x}Entity*> _entityBuffer;"]
         out += [f"  std::vector<::bix::{decl.interface}*> _listenerBuffer;", "};\n"]
@@ -67,8 +67,8 @@ def event_systems_cpp(ctx: Context) -> str:
             take = (f"    // The component object is read at each call, so a listener sees what an earlier one wrote.\n"
                     f"    const auto* component = e->{lower_first(w.lookup_name)}();\n"
                     f"    if (component == nullptr) continue;  // removed by an earlier callback of this run\n")
-        ctor_init = (f"    : ::bix::ReactiveSystem<{x}Entity>(::bix::CreateCollector(contexts.{ctx.lower}(), "
-                     f"::bix::{trigger}({x}Matcher::{w.lookup_name}())))")
+        ctor_init = (f"    : ::bix::ReactiveSystem<{x}Entity>(::bix::CollectorContextExtension::CreateCollector(\n"
+                     f"          contexts.{ctx.lower}(), ::bix::{trigger}({x}Matcher::{w.lookup_name}())))")
         if decl.event.target == "self":
             body = (f"  for ({x}Entity* e : entities) {{\n{take}"
                     f"    // A holder that lost its listener component during this run has no one to call.\n"
@@ -91,7 +91,7 @@ def event_systems_cpp(ctx: Context) -> str:
             out += [f"{name}::{name}(::bix::Contexts& contexts)", ctor_init + ",",
                     f"      _listeners(&contexts.{ctx.lower}().GetGroup({x}Matcher::{decl.listener_name}())) {{}}\n"]
         out += [f"bool {name}::Filter({x}Entity* entity) {{ return {cond}; }}\n",
-                f"void {name}::Execute(std::vector<{x}Entity*>& entities) {{", body, "}\n"]
+                f"void {name}::Execute(const std::vector<{x}Entity*>& entities) {{", body, "}\n"]
     out += [f"{x}EventSystems::{x}EventSystems(::bix::Contexts& contexts) {{"]
     for decl in ctx.events_in_order():
         out.append(f"  Add(std::make_shared<{decl.name}EventSystem>(contexts));")
@@ -110,10 +110,16 @@ INDICES = [
 ]
 
 
+def has_root(model: Model) -> bool:
+    """The root is made when every context of the program is in the model."""
+    names = {c.name for c in model.contexts}
+    return {i[1] for i in INDICES} <= names and all(c.creation_order for c in model.contexts)
+
+
 def contexts_h(model: Model) -> str:
     ordered = sorted(model.contexts, key=lambda c: c.creation_order)
     out = [HEADER, "#pragma once\n", "#include <cstdint>\n#include <memory>\n#include <string>\n#include <vector>\n",
-           '#include "ecs/IContext.h"']
+           '#include "ecs/Context.h"']
     out += [_inc(c, "Context.h") for c in ordered]
     out += ["", "namespace bix {\n",
             "// The root of the fifteen contexts, made once per process (or once per test).",
@@ -132,7 +138,7 @@ def contexts_h(model: Model) -> str:
     for c in ordered:
         out.append(f"  {c.name}Context& {c.lower}() {{ return *_{c.lower}; }}")
     out += ["", "  // The fifteen contexts in creation order; a new list on every call.",
-            "  std::vector<::bix::IContext*> allContexts();",
+            "  std::vector<::bix::ContextBase*> allContexts();",
             "  // Resets every context, in creation order.",
             "  void Reset();", "", " private:",
             "  void InitializeEntityIndices();", ""]
@@ -150,7 +156,7 @@ def contexts_h(model: Model) -> str:
 
 def contexts_cpp(model: Model) -> str:
     ordered = sorted(model.contexts, key=lambda c: c.creation_order)
-    out = [HEADER, '#include "generated/Contexts.h"', "", '#include "ecs/PrimaryEntityIndex.h"', "",
+    out = [HEADER, '#include "generated/Contexts.h"', "", '#include "ecs/EntityIndex.h"', "",
            "namespace bix {\n", "namespace {\n", "std::unique_ptr<Contexts>& Shared() {",
            "  static std::unique_ptr<Contexts> shared;", "  return shared;", "}\n"]
     for name, cname, comp, field, ktype in INDICES:
@@ -164,17 +170,20 @@ def contexts_cpp(model: Model) -> str:
             "  if (!shared) shared = std::make_unique<Contexts>();",
             "  return *shared;", "}\n",
             "void Contexts::ResetSharedInstanceForTests() { Shared().reset(); }\n",
-            "std::vector<::bix::IContext*> Contexts::allContexts() {",
+            "std::vector<::bix::ContextBase*> Contexts::allContexts() {",
             "  return {" + ", ".join(f"_{c.lower}.get()" for c in ordered) + "};", "}\n",
-            "void Contexts::Reset() {", "  for (::bix::IContext* context : allContexts()) context->Reset();", "}\n",
+            "void Contexts::Reset() {", "  for (::bix::ContextBase* context : allContexts()) context->Reset();", "}\n",
             "void Contexts::InitializeEntityIndices() {"]
     for name, cname, comp, field, ktype in INDICES:
         c = model.context(cname)
         comp_cls = c.member(comp).cls
         out += [f"  {c.lower}().AddEntityIndex(std::make_unique<{name}Index>(",
                 f"      {name}, {c.lower}().GetGroup({cname}Matcher::{comp}()),",
-                f"      []({cname}Entity*, ::bix::IComponent* component) {{",
-                f"        return static_cast<{comp_cls.cpp_class}*>(component)->{field};",
+                f"      []({cname}Entity* entity, ::bix::IComponent* component) {{",
+                "        // The departing component while the entity leaves the group, else the held one.",
+                f"        const auto* key = component != nullptr ? static_cast<{comp_cls.cpp_class}*>(component)",
+                f"                                               : entity->{lower_first(comp)}();",
+                f"        return key->{field};",
                 "      }));"]
     out.append("}\n")
     for name, cname, comp, field, ktype in INDICES:
