@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "framework/core/AndroidInput.h"
 #include "framework/core/CoroutineHandler.h"
 
 namespace bix {
@@ -17,6 +18,8 @@ std::span<const RuntimeInitializeMethod> FrameworkRuntimeInitializeMethods() {
     static const RuntimeInitializeMethod methods[] = {
         {{false, engine::HookTime::AfterFirstScene, INT_MIN}, &CoroutineHandler::Initialize,
          "CoroutineHandler::Initialize"},
+        {{false, engine::HookTime::AfterFirstScene, 0}, &AndroidInputProxy::InitializePlugin,
+         "AndroidInputProxy::InitializePlugin"},
     };
     return methods;
 }
