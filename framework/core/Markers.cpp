@@ -1,0 +1,27 @@
+#include "framework/core/Markers.h"
+
+#include <string>
+
+#include "framework/core/AndroidInput.h"
+#include "framework/core/CoroutineHandler.h"
+
+namespace bix {
+
+void AddRuntimeInitializeMethods(engine::StartHooks& hooks, std::span<const RuntimeInitializeMethod> methods) {
+    for (const RuntimeInitializeMethod& m : methods) {
+        if (m.attribute.EditorOnly) continue;
+        hooks.add(m.attribute.LoadType, m.attribute.Order, m.method, std::string(m.name));
+    }
+}
+
+std::span<const RuntimeInitializeMethod> FrameworkRuntimeInitializeMethods() {
+    static const RuntimeInitializeMethod methods[] = {
+        {{false, engine::HookTime::AfterFirstScene, INT_MIN}, &CoroutineHandler::Initialize,
+         "CoroutineHandler::Initialize"},
+        {{false, engine::HookTime::AfterFirstScene, 0}, &AndroidInputProxy::InitializePlugin,
+         "AndroidInputProxy::InitializePlugin"},
+    };
+    return methods;
+}
+
+}  // namespace bix
