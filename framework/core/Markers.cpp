@@ -3,6 +3,7 @@
 #include <string>
 
 #include "framework/core/AndroidInput.h"
+#include "framework/core/CallbackManagerBehaviour.h"
 #include "framework/core/CoroutineHandler.h"
 
 namespace bix {
@@ -16,6 +17,9 @@ void AddRuntimeInitializeMethods(engine::StartHooks& hooks, std::span<const Runt
 
 std::span<const RuntimeInitializeMethod> FrameworkRuntimeInitializeMethods() {
     static const RuntimeInitializeMethod methods[] = {
+        // The scheduler's driver, so that jobs run from the first frame on.
+        {{false, engine::HookTime::AfterFirstScene, INT_MIN}, &CallbackManagerBehaviour::Initialize,
+         "CallbackManagerBehaviour::Initialize"},
         {{false, engine::HookTime::AfterFirstScene, INT_MIN}, &CoroutineHandler::Initialize,
          "CoroutineHandler::Initialize"},
         {{false, engine::HookTime::AfterFirstScene, 0}, &AndroidInputProxy::InitializePlugin,

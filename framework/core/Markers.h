@@ -27,7 +27,8 @@ struct RuntimeInitializeMethod {
 // Adds the marked operations to the engine's start hooks; editor-only ones are left out.
 void AddRuntimeInitializeMethods(engine::StartHooks& hooks, std::span<const RuntimeInitializeMethod> methods);
 
-// The framework's own marked operations: the delayed-call service first of all.
+// The framework's own marked operations: the scheduler's driver and the delayed-call service first
+// of all, then the back-key watcher.
 std::span<const RuntimeInitializeMethod> FrameworkRuntimeInitializeMethods();
 
 // Markers read by tools only.

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "engine/testing/Harness.h"
+#include "framework/core/AndroidInput.h"
+#include "framework/core/CallbackManagerBehaviour.h"
 #include "framework/core/CoroutineHandler.h"
 #include "framework/core/Markers.h"
 
@@ -20,9 +22,12 @@ class MarkersTest : public engine::testing::EngineTest {
 protected:
     void SetUp() override {
         CoroutineHandler::ResetForTests();
+        CallbackManagerBehaviour::DestroyInstance();
         g_order = &order;
     }
     void TearDown() override {
+        CallbackManagerBehaviour::DestroyInstance();
+        CallbackManager::ResetForTests();
         CoroutineHandler::ResetForTests();
         g_order = nullptr;
     }
@@ -40,6 +45,10 @@ TEST_F(MarkersTest, MarkedOperationsRunByLoadTimeAndOrder) {
     harness.boot();
     EXPECT_EQ(order, (std::vector<std::string>{"early", "late, handler made"}));
     EXPECT_TRUE(CoroutineHandler::Initialized());
+    EXPECT_TRUE(CallbackManagerBehaviour::HasInstance);
+    std::vector<AndroidInputChecker*> watchers;
+    world().findAll<AndroidInputChecker>(watchers);
+    EXPECT_EQ(watchers.size(), 1u);
 }
 
 }  // namespace
