@@ -121,7 +121,7 @@ private:
     mutable std::optional<std::string> _toStringCache;
 };
 
-namespace CollectorContextExtension {
+// Factories of collectors on a context; a bare matcher means its Added trigger.
 
 template <class TEntity>
 std::unique_ptr<Collector> CreateCollector(Context<TEntity>& context,
@@ -146,6 +146,8 @@ std::unique_ptr<Collector> CreateCollector(Context<TEntity>& context, const Matc
     return CreateCollector(context, {Added(matcher)});
 }
 
+namespace CollectorContextExtension {
+using ::bix::CreateCollector;
 }  // namespace CollectorContextExtension
 
 }  // namespace bix

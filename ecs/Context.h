@@ -14,13 +14,11 @@
 #include "ecs/EntitySet.h"
 #include "ecs/Event.h"
 #include "ecs/Group.h"
+#include "ecs/IContext.h"
 #include "ecs/Matcher.h"
 
 namespace bix {
 
-class ContextBase;
-
-using ContextEntityChanged = Event<ContextBase*, Entity*>;
 using ContextGroupChanged = Event<ContextBase*, GroupBase*>;
 
 // The store of all entities of one kind: creates, pools, reuses and destroys them, routes every
@@ -28,12 +26,11 @@ using ContextGroupChanged = Event<ContextBase*, GroupBase*>;
 // matcher and the named entity indices. Entity objects live as long as the context.
 //
 // Systems, collectors and anything else subscribed to its groups must be destroyed before it.
-class ContextBase : public Object, private EntityOwnerHandlers {
+class ContextBase : public Object, public IContext, private EntityOwnerHandlers {
 public:
     using AercFactory = std::function<std::unique_ptr<IAERC>(Entity* entity)>;
     using EntityFactory = std::function<std::unique_ptr<Entity>()>;
 
-    ContextEntityChanged OnEntityCreated;
     ContextEntityChanged OnEntityWillBeDestroyed;
     ContextEntityChanged OnEntityDestroyed;
     ContextGroupChanged OnGroupCreated;
@@ -48,7 +45,7 @@ public:
 
     Entity* CreateEntity();
     void DestroyAllEntities();
-    void Reset();
+    void Reset() override;
     void ResetCreationIndex() noexcept { _creationIndex = 0; }
 
     // The alive entities in set order, cached until an entity is created or destroyed.
@@ -63,8 +60,8 @@ public:
     void AddEntityIndex(std::unique_ptr<IEntityIndex> entityIndex);
     IEntityIndex* GetEntityIndex(const std::string& name) const;
 
-    int totalComponents() const noexcept { return _totalComponents; }
-    const ContextInfo& contextInfo() const noexcept { return *_contextInfo; }
+    int totalComponents() const override { return _totalComponents; }
+    const ContextInfo& contextInfo() const override { return *_contextInfo; }
     std::string ToString() const override { return _contextInfo->name; }
 
 protected:

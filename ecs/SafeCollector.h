@@ -113,7 +113,7 @@ protected:
     void addEntity(GroupBase*, Entity*, int, IComponent*) override { hasChanged = true; }
 };
 
-namespace CollectorContextExtension {
+// Factories of collectors on a context; a bare matcher means its Added trigger.
 
 template <class TEntity>
 std::unique_ptr<TriggerCollector<TEntity>> CreateTriggerCollector(Context<TEntity>& context,
@@ -154,6 +154,10 @@ std::unique_ptr<FilterableSafeCollector<TEntity>> CreateFilterableSafeCollector(
     return CreateFilterableSafeCollector(context, std::move(filter), Added(matcher));
 }
 
+namespace CollectorContextExtension {
+using ::bix::CreateTriggerCollector;
+using ::bix::CreateSafeCollector;
+using ::bix::CreateFilterableSafeCollector;
 }  // namespace CollectorContextExtension
 
 }  // namespace bix

@@ -120,7 +120,7 @@ private:
     bool _isValid = true;
 };
 
-namespace CollectorContextExtension {
+// Factories of collectors on a context; a bare matcher means its Added trigger.
 template <class TEntity>
 std::unique_ptr<SingleEntityCollector<TEntity>> CreateSingleEntityCollector(Context<TEntity>& context,
                                                                             const TriggerOnEvent<TEntity>& trigger) {
@@ -131,6 +131,8 @@ std::unique_ptr<SingleEntityCollector<TEntity>> CreateSingleEntityCollector(Cont
                                                                             const Matcher<TEntity>& matcher) {
     return CreateSingleEntityCollector(context, Added(matcher));
 }
+namespace CollectorContextExtension {
+using ::bix::CreateSingleEntityCollector;
 }  // namespace CollectorContextExtension
 
 }  // namespace bix

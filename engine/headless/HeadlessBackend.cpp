@@ -21,6 +21,7 @@ void HeadlessBackend::beginFrame(BackendFrame& frame) {
         frame.paused = it->second;
     }
     frame.quitRequested = quitFrame_ != 0 && frames_ >= quitFrame_;
+    if (frame.input) input_.apply(frames_, *frame.input);
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/input/Input.h"
 #include "engine/platform/Backend.h"
 
 namespace engine {
@@ -28,6 +29,8 @@ public:
     // A notice delivered at the start of the given loop frame (1 = the first frame).
     void pauseAt(std::uint64_t frame, bool paused) { pauses_[frame] = paused; }
     void quitAt(std::uint64_t frame) { quitFrame_ = frame; }
+    // Touch, key and mouse events by loop frame number.
+    InputScript& input() { return input_; }
     void setScreen(int width, int height) {
         config_.screenWidth = width;
         config_.screenHeight = height;
@@ -44,6 +47,7 @@ public:
 
 private:
     Config config_;
+    InputScript input_;
     std::vector<float> script_;
     std::size_t scriptNext_ = 0;
     std::map<std::uint64_t, bool> pauses_;

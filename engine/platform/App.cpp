@@ -1,5 +1,6 @@
 #include "engine/platform/App.h"
 
+#include "engine/core/Display.h"
 #include "engine/platform/Engine.h"
 
 namespace engine {
@@ -50,11 +51,11 @@ void App::keepScreenOn(bool on) {
 bool App::screenKeptOn() { return state().screenOn; }
 int App::screenWidth() {
     Engine* e = Engine::current();
-    return e ? e->backend().screenWidth() : 0;
+    return e ? e->backend().screenWidth() : Display::width();
 }
 int App::screenHeight() {
     Engine* e = Engine::current();
-    return e ? e->backend().screenHeight() : 0;
+    return e ? e->backend().screenHeight() : Display::height();
 }
 
 Analytics& Analytics::current() {

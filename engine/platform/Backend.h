@@ -5,7 +5,10 @@
 
 namespace engine {
 
+class InputState;
+
 struct BackendFrame {
+    InputState* input = nullptr;  // receives the frame's touch, key and mouse events
     float delta = 0.0f;           // unscaled time since the last frame, seconds
     bool quitRequested = false;   // the user closed the application
     bool pauseChanged = false;    // the application went to the background or came back
@@ -16,7 +19,7 @@ class Backend {
 public:
     virtual ~Backend() = default;
     virtual void start() {}
-    // Fills the frame's timing and notices (and, later, input).
+    // Fills the frame's timing and notices and delivers its input events.
     virtual void beginFrame(BackendFrame& frame) = 0;
     virtual void present() {}
     // Waits so that frames come at most at `fps` per second; 0 or less: no wait.

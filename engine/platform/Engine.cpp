@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/core/Display.h"
+#include "engine/physics2d/PhysicsSettings.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/SceneDirector.h"
 
 namespace engine {
@@ -13,10 +16,17 @@ Engine*& currentEngine() {
 }
 }  // namespace
 
-Engine::Engine(Backend& backend) : backend_(backend), previous_(currentEngine()) { currentEngine() = this; }
+Engine::Engine(Backend& backend) : backend_(backend), previous_(currentEngine()) {
+    currentEngine() = this;
+    InputState::setCurrent(&input_);
+    registerRenderTypes(world_.catalog());
+}
 
 Engine::~Engine() {
-    if (currentEngine() == this) currentEngine() = previous_;
+    if (currentEngine() == this) {
+        currentEngine() = previous_;
+        InputState::setCurrent(previous_ ? &previous_->input_ : nullptr);
+    }
 }
 
 Engine* Engine::current() { return currentEngine(); }
@@ -42,6 +52,8 @@ void Engine::boot() {
     if (booted_) return;
     booted_ = true;
     backend_.start();
+    Display::setSize(backend_.screenWidth(), backend_.screenHeight());
+    PhysicsSettings::current().load(world_.assets());
     startHooks_.run(HookTime::BeforeFirstScene);
     try {
         if (firstScene_) {
@@ -61,8 +73,11 @@ void Engine::boot() {
 void Engine::runFrame() {
     if (finished_) return;
     if (!booted_) boot();
+    input_.beginFrame(world_.clock().unscaledDelta());
     frame_ = BackendFrame{};
+    frame_.input = &input_;
     backend_.beginFrame(frame_);
+    Display::setSize(backend_.screenWidth(), backend_.screenHeight());
     if (frame_.quitRequested) quitRequested_ = true;
     if (frame_.pauseChanged && frame_.paused != paused_) {
         paused_ = frame_.paused;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/input/Input.h"
 #include "engine/platform/Backend.h"
 #include "engine/platform/StartHooks.h"
 #include "engine/scene/World.h"
@@ -42,6 +43,7 @@ public:
     FrameClock& clock() { return world_.clock(); }
     StartHooks& startHooks() { return startHooks_; }
     Backend& backend() { return backend_; }
+    InputState& input() { return input_; }
 
     // Replaces the boot's first-scene step (by default: build index 0 of the build list, if any).
     void setFirstSceneLoader(std::function<void()> loader) { firstScene_ = std::move(loader); }
@@ -67,6 +69,7 @@ private:
 
     Backend& backend_;
     World world_;
+    InputState input_;
     StartHooks startHooks_;
     std::function<void()> firstScene_;
     std::vector<EngineSubsystem*> subsystems_;

@@ -95,15 +95,21 @@ public:
     // Not started: a routine that ends when time has passed or clickAction(true) holds.
     static engine::Routine WaitForSecondsOrClick(float time, bool ignoreTimeScale,
                                                  std::function<bool(bool)> clickAction);
+    // The same with the built-in click test: the primary mouse button or the Return key went down.
+    static engine::Routine WaitForSecondsOrClick(float time, bool ignoreTimeScale);
+    // Starts a routine that ends in the first frame with a click.
+    static engine::RoutineHandle WaitForClick();
     // Waits while waitPredicate(true) holds, then calls onFinishAction when there is one.
     static engine::RoutineHandle WaitForAction(std::function<bool(bool)> waitPredicate,
                                                std::function<void()> onFinishAction);
     // Reports message as an error one second from now, outside the caller's stack.
     static void ThrowException(std::string message);
 
-    // After every scene load: the waits restart with the remaining delays, then the event.
+    // After every scene load (any scene, any mode): the waits restart with the remaining delays,
+    // then the event.
     void OnSceneLoaded();
 
+    void TarnAwake() override;
     void OnSingletonInitComplete() override;
 
     // Forgets the instance and every subscriber (for tests).
@@ -113,6 +119,10 @@ protected:
     void Start() override;
     void OnApplicationQuit() override;
     void OnApplicationPause(bool paused) override;
+    void OnDestroy() override;
+
+private:
+    int sceneLoadedListener_ = 0;
 };
 
 }  // namespace bix

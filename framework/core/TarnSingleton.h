@@ -1,9 +1,13 @@
 #pragma once
 
+#include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/scene/Assets.h"
+#include "engine/scene/SceneFile.h"
 #include "engine/scene/World.h"
 #include "framework/core/Behaviours.h"
 #include "framework/core/TypeName.h"
@@ -43,10 +47,14 @@ public:
             for (std::size_t i = 1; i < found.size(); ++i) world.destroy(found[i]->sceneObject());
         }
         constexpr TarnSingletonAttribute attribute = Attribute();
-        static_assert(!attribute.LoadFromPrefab, "singletons built from object templates need the template store");
-        if (instance.get() == nullptr && (!HasAttribute() || !attribute.DontCreateNew)) {
-            // Adding the component wakes it at once, which stores it as the instance.
-            instance = &world.create(TypeNameOf<T>()).template add<T>();
+        if (instance.get() == nullptr) {
+            // Making the object wakes the new component at once, which stores it as the instance.
+            if (HasAttribute() && attribute.LoadFromPrefab) {
+                instance = FromTemplate(world, attribute.PrefabName.empty() ? std::string_view(TypeNameOf<T>())
+                                                                             : attribute.PrefabName);
+            } else if (!HasAttribute() || !attribute.DontCreateNew) {
+                instance = &world.create(TypeNameOf<T>()).template add<T>();
+            }
         }
         T* result = instance.get();
         if (HasAttribute() && attribute.DontDestroyOnLoad && result != nullptr) {
@@ -104,6 +112,18 @@ protected:
     void onRemoved() override { OnDestroy(); }
 
 private:
+    // The T component of a new copy of the object template at path (none when it has no T); a
+    // missing template throws, and nothing is stored.
+    static T* FromTemplate(engine::World& world, std::string_view path) {
+        engine::AssetRef<engine::ObjectTemplate> source = world.assets().load<engine::ObjectTemplate>(path);
+        engine::SceneObject* made = source ? world.spawn(*source) : nullptr;
+        if (made == nullptr) {
+            throw std::runtime_error("The object template '" + std::string(path) + "' for " + TypeNameOf<T>() +
+                                     " could not be made");
+        }
+        return made->find<T>();
+    }
+
     static constexpr bool HasAttribute() { return requires { T::SingletonAttribute; }; }
     static constexpr TarnSingletonAttribute Attribute() {
         if constexpr (requires { T::SingletonAttribute; }) {

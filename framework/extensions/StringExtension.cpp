@@ -151,9 +151,9 @@ void ReplaceWithLine(std::vector<std::string>& lines, std::string_view searched,
 void InsertBefore(std::vector<std::string>& lines, std::string_view searchedElement, std::string_view insertElement) {
     for (std::size_t i = lines.size(); i-- > 2;) {
         if (!contains(lines[i], searchedElement)) continue;
-        std::vector<std::string> pieces;
-        for (std::string_view piece : split(insertElement, "\n")) pieces.emplace_back(piece);
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(i), pieces.begin(), pieces.end());
+        std::vector<std::string> parts;
+        for (std::string_view part : split(insertElement, "\n")) parts.emplace_back(part);
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(i), parts.begin(), parts.end());
         return;
     }
 }
@@ -178,7 +178,7 @@ void RemoveFromLine(std::vector<std::string>& lines, std::string_view removeElem
     for (std::string& line : lines) {
         if (!contains(line, removeElement)) continue;
         std::string kept;
-        for (std::string_view piece : split(line, removeElement)) kept += piece;
+        for (std::string_view part : split(line, removeElement)) kept += part;
         line = std::move(kept);
         if (!findAll) return;
     }
@@ -226,7 +226,7 @@ bool ContainsAny(std::string_view input, bool ignoreCase, std::initializer_list<
 
 int WordCount(std::string_view input) {
     int n = 0;
-    for (std::string_view piece : split(input, " ")) n += piece.empty() ? 0 : 1;
+    for (std::string_view part : split(input, " ")) n += part.empty() ? 0 : 1;
     return n;
 }
 

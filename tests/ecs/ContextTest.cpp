@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ecs/ContextExtension.h"
+#include "ecs/EntityIndex.h"
 #include "ecs/MorvelException.h"
 #include "tests/ecs/TestWorld.h"
 

@@ -25,10 +25,11 @@ public:
     std::vector<std::vector<int>> runs;
     int filterCalls = 0;
     std::function<void(const std::vector<TestEntity*>&)> during;
+    int failFilterAt = -1;
 
 protected:
     bool Filter(TestEntity* e) override {
-        ++filterCalls;
+        if (filterCalls++ == failFilterAt) throw std::runtime_error("filter fails");
         return e->HasComponent(0) && ValueOf(e, 0) % 2 == 0;
     }
     void Execute(const std::vector<TestEntity*>& entities) override {
@@ -141,6 +142,19 @@ TEST(ReactiveSystem, FailingExecuteStillReleasesAndEmptiesItsBuffer) {
     f.WithValue(4);
     f.Run();
     EXPECT_EQ(f.system.runs.back(), (std::vector<int>{4}));  // no stale entity from the failed run
+}
+
+TEST(ReactiveSystem, FailingFilterDropsTheSystemsHoldAndKeepsTheCollectedForTheNextRun) {
+    ReactiveFixture f;
+    TestEntity* a = f.WithValue(2);
+    TestEntity* b = f.WithValue(4);
+    f.system.failFilterAt = 1;
+    EXPECT_THROW(f.Run(), std::runtime_error);
+    EXPECT_EQ(a->retainCount(), 3);  // context, group, collector: not the system
+    EXPECT_EQ(b->retainCount(), 3);
+    f.system.failFilterAt = -1;
+    f.Run();
+    EXPECT_EQ(f.system.runs, (std::vector<std::vector<int>>{{2, 4}}));
 }
 
 // Unfiltered: one class per behaviour under test.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/testing/Harness.h"
+#include "engine/scene/SceneDirector.h"
 #include "framework/core/CoroutineHandler.h"
 
 namespace bix {
@@ -120,6 +121,16 @@ TEST_F(CoroutineHandlerTest, ASceneLoadRestartsTheWaitsWithTheRemainingDelays) {
     EXPECT_EQ(calls[1].name, "b");
     EXPECT_EQ(loaded, 1);
     EXPECT_FLOAT_EQ(invoker.MethodList.front().Delay, 2.0f);
+}
+
+TEST_F(CoroutineHandlerTest, TheEnginesSceneLoadedNoticeReachesTheHandler) {
+    harness.writeResource("Scenes/Extra.scene.json", R"({"kind":"scene","objects":[]})");
+    world().scenes().setBuildList({"Scenes/Extra"});
+    int loaded = 0;
+    CoroutineHandler::OnLevelWasLoadedEvent.Add([&loaded] { ++loaded; });
+    world().scenes().load("Extra", engine::SceneLoad::Add);
+    step(2);
+    EXPECT_EQ(loaded, 1);
 }
 
 TEST_F(CoroutineHandlerTest, PauseAndQuitNoticesFollowTheDisposedFlag) {

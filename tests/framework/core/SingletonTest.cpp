@@ -32,9 +32,28 @@ public:
     static constexpr TarnSingletonAttribute SingletonAttribute{true, false, false, ""};
 };
 
+// Built from an object template in the resources.
+class Overlay : public TarnSingleton<Overlay> {
+public:
+    static constexpr TarnSingletonAttribute SingletonAttribute{false, true, true, "Canvases/OverlayCanvas"};
+};
+
+// Built from the template named after its type.
+class Panel : public TarnSingleton<Panel> {
+public:
+    static constexpr TarnSingletonAttribute SingletonAttribute{false, false, true, ""};
+};
+
+constexpr const char* kOverlayTemplate = R"({"kind":"template","version":1,"objects":[
+  {"id":1,"name":"OverlayCanvas","components":[{"id":2,"type":"Overlay"}]}]})";
+constexpr const char* kEmptyTemplate = R"({"kind":"template","version":1,"objects":[{"id":1,"name":"Panel"}]})";
+
 class SingletonTest : public engine::testing::EngineTest {
 protected:
     void SetUp() override {
+        world().catalog().add<Overlay>("Overlay");
+        Overlay::ResetForTests();
+        Panel::ResetForTests();
         Plain::ResetForTests();
         Kept::ResetForTests();
         KeptHeir::ResetForTests();
@@ -142,6 +161,28 @@ TEST_F(SingletonTest, InitOnlyWhenMissingAndPreWarmStoresWithoutTelling) {
     EXPECT_EQ(sleeping.initCompleted, 0);
     first->InitEditor();  // always asks again: the stored instance is live
     EXPECT_EQ(Plain::Instance(), &sleeping);
+}
+
+TEST_F(SingletonTest, ATemplateSingletonIsBuiltFromItsResource) {
+    harness.writeResource("Canvases/OverlayCanvas.tpl.json", kOverlayTemplate);
+    Overlay* overlay = Overlay::Instance();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->sceneObject().name(), "OverlayCanvas");
+    EXPECT_TRUE(Persistent(overlay->sceneObject()));
+    EXPECT_EQ(Overlay::Instance(), overlay);
+}
+
+TEST_F(SingletonTest, AMissingTemplateFailsTheRequestAndStoresNothing) {
+    EXPECT_THROW(Overlay::Instance(), std::runtime_error);
+    EXPECT_FALSE(Overlay::Initialized());
+    EXPECT_EQ(world().objectCount(), 0);
+    harness.writeResource("Canvases/OverlayCanvas.tpl.json", kOverlayTemplate);
+    EXPECT_NE(Overlay::Instance(), nullptr);  // the next request tries again
+
+    // A template without the component: no instance, nothing kept.
+    harness.writeResource("Panel.tpl.json", kEmptyTemplate);
+    EXPECT_EQ(Panel::Instance(), nullptr);
+    EXPECT_FALSE(Panel::Initialized());
 }
 
 struct Counter {

@@ -1,0 +1,55 @@
+#pragma once
+
+// A texture in memory: RGBA pixels, row 0 at the bottom. Uploading to a graphics device is the
+// renderer's business; without one (headless) upload() only counts.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/core/Record.h"
+
+namespace engine {
+
+enum class TextureFilter { Point, Bilinear };
+enum class TextureWrap { Clamp, Repeat };
+
+class Texture final : public Asset {
+public:
+    Texture() = default;
+    // A texture of width x height pixels (at least 1 x 1), all transparent black.
+    Texture(int width, int height);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // Resizes; the pixels are lost.
+    void resize(int width, int height);
+
+    Color pixel(int x, int y) const;
+    // Pixels outside the texture are ignored.
+    void setPixel(int x, int y, Color c);
+    // Every pixel, row by row from the bottom; false (nothing changes) when the count differs.
+    bool setPixels(std::span<const Color> pixels);
+    bool setPixels32(std::span<const Color32> pixels);
+    void fill(Color c);
+    std::span<const Color32> pixels32() const { return pixels_; }
+
+    // Sends the pixels to the graphics device; the renderer hooks in here.
+    void upload();
+    int uploadCount() const { return uploads_; }
+    // Bumped by every change of the pixels; a renderer compares it with what it sent.
+    std::uint64_t revision() const { return revision_; }
+
+    TextureFilter filter = TextureFilter::Bilinear;
+    TextureWrap wrap = TextureWrap::Clamp;
+
+private:
+    int width_ = 1;
+    int height_ = 1;
+    std::vector<Color32> pixels_ = std::vector<Color32>(1);
+    int uploads_ = 0;
+    std::uint64_t revision_ = 0;
+};
+
+}  // namespace engine
