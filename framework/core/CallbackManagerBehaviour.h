@@ -8,7 +8,7 @@ namespace bix {
 
 // The scene object that drives the job scheduler: its per-frame, late and fixed-step hooks run
 // the three runners, and the engine's frame clock becomes the scheduler's. It survives scene loads.
-// The program's start-up creates it once with Initialize, before the first job is expected to run.
+// The framework's start operations create it once with Initialize, before the first frame.
 class CallbackManagerBehaviour : public BaseBehaviour {
 public:
     static inline engine::Ref<CallbackManagerBehaviour> s_Instance;

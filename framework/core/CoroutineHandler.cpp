@@ -6,6 +6,7 @@
 
 #include "engine/core/FrameClock.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/scene/SceneDirector.h"
 
 namespace bix {
@@ -151,6 +152,11 @@ engine::Routine SecondsOrClickWait(float time, bool ignoreTimeScale, std::functi
     }
 }
 
+bool Clicked(bool) {
+    const engine::InputState& input = engine::InputState::current();
+    return input.mouseDown(0) || input.keyDown(engine::Key::Return);
+}
+
 engine::Routine ConditionWait(std::function<bool(bool)> waitPredicate, std::function<void()> onFinishAction) {
     while (waitPredicate(true)) co_await engine::NextFrame{};
     if (onFinishAction) onFinishAction();
@@ -164,6 +170,14 @@ engine::RoutineHandle CoroutineHandler::WaitForSeconds(float time, bool ignoreTi
 engine::Routine CoroutineHandler::WaitForSecondsOrClick(float time, bool ignoreTimeScale,
                                                         std::function<bool(bool)> clickAction) {
     return SecondsOrClickWait(time, ignoreTimeScale, std::move(clickAction));
+}
+
+engine::Routine CoroutineHandler::WaitForSecondsOrClick(float time, bool ignoreTimeScale) {
+    return SecondsOrClickWait(time, ignoreTimeScale, &Clicked);
+}
+
+engine::RoutineHandle CoroutineHandler::WaitForClick() {
+    return Instance()->startRoutine(ConditionWait([](bool) { return !Clicked(true); }, nullptr));
 }
 
 engine::RoutineHandle CoroutineHandler::WaitForAction(std::function<bool(bool)> waitPredicate,

@@ -95,6 +95,10 @@ public:
     // Not started: a routine that ends when time has passed or clickAction(true) holds.
     static engine::Routine WaitForSecondsOrClick(float time, bool ignoreTimeScale,
                                                  std::function<bool(bool)> clickAction);
+    // The same with the built-in click test: the primary mouse button or the Return key went down.
+    static engine::Routine WaitForSecondsOrClick(float time, bool ignoreTimeScale);
+    // Starts a routine that ends in the first frame with a click.
+    static engine::RoutineHandle WaitForClick();
     // Waits while waitPredicate(true) holds, then calls onFinishAction when there is one.
     static engine::RoutineHandle WaitForAction(std::function<bool(bool)> waitPredicate,
                                                std::function<void()> onFinishAction);

@@ -6,6 +6,8 @@
 // the height and width of the visible area at that distance.
 namespace bix::CameraExtension {
 
+// tan(fieldOfView / 2) of the main camera; std::logic_error when there is none.
+float GetCurrentTangent();
 inline float GetCurrentTangent(float fieldOfView) { return std::tan(fieldOfView * 0.5f * 0.017453292f); }
 inline float GetFrustumHeight(float distance, float fieldOfView) { return 2.0f * distance * GetCurrentTangent(fieldOfView); }
 inline float GetFrustumHeightWithTangent(float distance, float tangent) { return 2.0f * distance * tangent; }

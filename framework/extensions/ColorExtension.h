@@ -1,8 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/core/Color.h"
+#include "engine/render/Texture.h"
 
 namespace bix::ColorExtension {
 
@@ -29,6 +31,9 @@ std::string ToHex(Color c);
 Color LerpThroughWhite(Color a, Color b, float t);
 // Exact equality per channel, two not-a-number channels counting as equal.
 bool IsSameAs(Color lhs, Color rhs);
+// A new width x height texture with every pixel c, uploaded; the caller owns it. Throws
+// std::invalid_argument for a size below 1.
+std::unique_ptr<engine::Texture> CreateImage(Color c, int width, int height);
 
 }  // namespace bix::ColorExtension
 

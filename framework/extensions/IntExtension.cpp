@@ -42,11 +42,24 @@ int writeDigits(std::uint32_t v, std::span<char> table, int index, bool negative
     }
     if (negative) table[static_cast<std::size_t>(index++)] = '-';
     index += n;
-    int pos = index;
-    do {
-        table[static_cast<std::size_t>(--pos)] = static_cast<char>('0' + v % 10u);
-        v /= 10u;
-    } while (v != 0u);
+    // Right to left, two digits per division.
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    char* out = table.data() + index;
+    while (v >= 100u) {
+        const std::uint32_t pair = (v % 100u) * 2u;
+        v /= 100u;
+        *--out = kPairs[pair + 1];
+        *--out = kPairs[pair];
+    }
+    if (v >= 10u) {
+        *--out = kPairs[v * 2u + 1];
+        *--out = kPairs[v * 2u];
+    } else {
+        *--out = static_cast<char>('0' + v);
+    }
     return index;
 }
 

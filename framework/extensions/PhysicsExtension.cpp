@@ -4,6 +4,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "engine/physics2d/PhysicsSettings.h"
 #include "framework/extensions/CompositeFormat.h"
 
 namespace bix {
@@ -28,7 +29,34 @@ std::array<Vec3, 4>& rectCircleIntersectionBuffer() {
     return buffer;
 }
 
+// The settings' gravity: as a magnitude (9.81 for a downward -9.81) and as a signed vertical acceleration.
+float gravityMagnitude() { return -engine::PhysicsSettings::current().gravity3D.y; }
+float gravitySigned() { return engine::PhysicsSettings::current().gravity3D.y; }
+
 }  // namespace
+
+AngleResult AngleToHitCoordinate(Vec3 velocity, float x, float y) { return AngleToHitCoordinate(velocity, x, y, gravityMagnitude()); }
+AngleResult AngleToHitCoordinate(float v, float x, float y) { return AngleToHitCoordinate(v, x, y, gravityMagnitude()); }
+float DistanceTraveled(Vec3 velocity, float h, float a) { return DistanceTraveled(velocity.magnitude(), h, a, gravityMagnitude()); }
+float DistanceTraveled(float v, float h, float a) { return DistanceTraveled(v, h, a, gravityMagnitude()); }
+float TimeOfFlight(Vec3 velocity, float h, float a) { return TimeOfFlight(velocity, h, a, gravityMagnitude()); }
+float TimeOfFlight(float v, float h, float a) { return TimeOfFlight(v, h, a, gravityMagnitude()); }
+float AngleOfReach(Vec3 velocity, float distance) { return AngleOfReach(velocity.magnitude(), distance); }
+float AngleOfReach(float v, float distance) { return std::asin(gravityMagnitude() * distance / (v * v)) / 2.0f; }
+float DistanceTraveledFromGround(Vec3 velocity, float angleRadian) {
+    return DistanceTraveledFromGround(velocity, angleRadian, gravityMagnitude());
+}
+float YAtTimeDelta(Vec3 velocity, float h, float a, float t) { return YAtTimeDelta(velocity, h, a, t, gravitySigned()); }
+float YAtTimeDelta(float v, float h, float a, float t) { return YAtTimeDelta(v, h, a, t, gravitySigned()); }
+Vec2 PositionAtTimeDelta(Vec3 velocity, Vec2 initialPosition, float a, float t) {
+    return PositionAtTimeDelta(velocity, initialPosition, a, t, gravitySigned());
+}
+Vec2 PositionAtTimeDelta(float v, Vec2 initialPosition, float a, float t) {
+    return PositionAtTimeDelta(v, initialPosition, a, t, gravitySigned());
+}
+float HeightAtX(Vec3 velocity, float h, float x, float a) { return HeightAtX(velocity, h, x, a, gravityMagnitude()); }
+float VelocityAtX(Vec3 velocity, float x, float a) { return VelocityAtX(velocity, x, a, gravityMagnitude()); }
+Vec2 DirectionAtX(Vec3 velocity, float x, float a) { return DirectionAtX(velocity, x, a, gravityMagnitude()); }
 
 bool AABBCircleIntersection(Vec3 aabbMin, Vec3 aabbMax, Vec3 sphereCenter, float sphereRadius) {
     const auto closest = [](float c, float lo, float hi) {
@@ -78,8 +106,6 @@ float TimeOfFlight(float v, float h, float a, float g) {
     const float sinA = std::sin(a);
     return (sinA * v + std::sqrt(2.0f * g * h + v * v * sinA * sinA)) / g;
 }
-
-float AngleOfReach(float v, float distance, float g) { return std::asin(g * distance / (v * v)) / 2.0f; }
 
 float DistanceTraveledFromGround(Vec3 velocity, float angleRadian, float g) {
     const float v = velocity.magnitude();

@@ -64,7 +64,6 @@ inline AngleResult AngleToHitCoordinate(Vec3 velocity, float x, float y, float g
 float DistanceTraveled(float v, float h, float a, float g);
 float TimeOfFlight(float v, float h, float a, float g);
 inline float TimeOfFlight(Vec3 velocity, float h, float a, float g) { return TimeOfFlight(velocity.magnitude(), h, a, g); }
-float AngleOfReach(float v, float distance, float g);
 float DistanceTraveledFromGround(Vec3 velocity, float angleRadian, float g);
 inline float XAtTimeDelta(float v, float a, float t, float initialWidth = 0.0f) { return v * t * std::cos(a) + initialWidth; }
 inline float XAtTimeDelta(Vec3 velocity, float a, float t, float initialWidth = 0.0f) {
@@ -95,6 +94,25 @@ float VelocityAtX(Vec3 velocity, float x, float a, float g);
 Vec2 DirectionAtX(float v, float x, float a, float g);
 inline Vec2 DirectionAtX(Vec3 velocity, float x, float a, float g) { return DirectionAtX(velocity.magnitude(), x, a, g); }
 inline void DirectionAtXNonAlloc(float v, float x, float a, float g, Vec2& result) { result = DirectionAtX(v, x, a, g); }
+
+// The forms without a gravity argument read the 3D gravity of the physics settings: its negated vertical
+// component as the magnitude, or the vertical component itself where the formula takes it signed.
+AngleResult AngleToHitCoordinate(Vec3 velocity, float x, float y);
+AngleResult AngleToHitCoordinate(float v, float x, float y);
+float DistanceTraveled(Vec3 velocity, float h, float a);
+float DistanceTraveled(float v, float h, float a);
+float TimeOfFlight(Vec3 velocity, float h, float a);
+float TimeOfFlight(float v, float h, float a);
+float AngleOfReach(Vec3 velocity, float distance);
+float AngleOfReach(float v, float distance);
+float DistanceTraveledFromGround(Vec3 velocity, float angleRadian);
+float YAtTimeDelta(Vec3 velocity, float h, float a, float t);  // signed
+float YAtTimeDelta(float v, float h, float a, float t);        // signed
+Vec2 PositionAtTimeDelta(Vec3 velocity, Vec2 initialPosition, float a, float t);  // signed
+Vec2 PositionAtTimeDelta(float v, Vec2 initialPosition, float a, float t);        // signed
+float HeightAtX(Vec3 velocity, float h, float x, float a);
+float VelocityAtX(Vec3 velocity, float x, float a);
+Vec2 DirectionAtX(Vec3 velocity, float x, float a);
 
 // Batch forms over the first length elements of caller-owned arrays (std::out_of_range when shorter).
 void PositionAtTimeDeltaNonAlloc(std::span<const float> inDeltas, float v, Vec2 initialPosition, float a, float g,

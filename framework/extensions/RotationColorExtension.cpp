@@ -5,6 +5,8 @@
 #include <fmt/format.h>
 
 #include "engine/core/Math.h"
+#include "engine/render/Camera.h"
+#include "framework/extensions/CameraExtension.h"
 #include "framework/extensions/ColorExtension.h"
 #include "framework/extensions/CompositeFormat.h"
 #include "framework/extensions/QuaternionExtension.h"
@@ -103,7 +105,23 @@ bool IsSameAs(Color lhs, Color rhs) {
     return same(lhs.r, rhs.r) && same(lhs.g, rhs.g) && same(lhs.b, rhs.b) && same(lhs.a, rhs.a);
 }
 
+std::unique_ptr<engine::Texture> CreateImage(Color c, int width, int height) {
+    if (width < 1 || height < 1) throw std::invalid_argument("CreateImage: the size must be at least 1 x 1");
+    auto texture = std::make_unique<engine::Texture>(width, height);
+    texture->fill(c);
+    texture->upload();
+    return texture;
+}
+
 }  // namespace ColorExtension
+
+namespace CameraExtension {
+float GetCurrentTangent() {
+    const engine::Camera* camera = engine::Camera::main();
+    if (camera == nullptr) throw std::logic_error("GetCurrentTangent: there is no main camera");
+    return GetCurrentTangent(camera->verticalFov);
+}
+}  // namespace CameraExtension
 
 HSBColor HSBColor::FromColor(engine::Color color) {
     const float max = std::max({color.r, color.g, color.b});

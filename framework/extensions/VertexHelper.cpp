@@ -1,5 +1,7 @@
 #include "framework/extensions/VertexHelper.h"
 
+#include <span>
+
 namespace bix {
 namespace {
 
@@ -7,6 +9,13 @@ template <typename T, typename L>
 void adopt(L& list, std::vector<T> array) {
     list.Length = static_cast<int>(array.size());
     list.Buffer = std::move(array);
+}
+
+// The list's elements (none for a list without storage).
+template <typename T, typename L>
+std::span<const T> elements(const L& list) {
+    if (!list.Buffer || list.Length <= 0) return {};
+    return std::span<const T>(list.Buffer->data(), static_cast<std::size_t>(list.Length));
 }
 
 template <typename L>
@@ -59,6 +68,23 @@ void VertexHelper::Offset(engine::Vec3 offset) {
 
 void VertexHelper::Translate(const engine::Mat4& m) {
     for (int i = 0; i < m_Positions.Length; ++i) m_Positions[i] = m.multiplyPoint3x4(m_Positions[i]);
+}
+
+bool VertexHelper::FillMesh(engine::Mesh& mesh) const {
+    mesh.clear();
+    const auto positions = elements<engine::Vec3>(m_Positions);
+    mesh.vertices.assign(positions.begin(), positions.end());
+    const bool accepted = mesh.setTriangles(elements<int>(m_Indicies));
+    const auto uvs = elements<engine::Vec2>(m_Uv0S);
+    mesh.uv0.assign(uvs.begin(), uvs.end());
+    mesh.recalculateBounds();
+    return accepted;
+}
+
+void VertexHelper::LoadFromMesh(const engine::Mesh& mesh) {
+    adopt(m_Positions, std::vector<engine::Vec3>(mesh.vertices));
+    adopt(m_Uv0S, std::vector<engine::Vec2>(mesh.uv0));
+    adopt(m_Indicies, mesh.allTriangles());
 }
 
 void VertexHelper::Dispose() {

@@ -6,6 +6,7 @@
 #include "engine/core/Color.h"
 #include "engine/core/Mat4.h"
 #include "engine/core/Vector.h"
+#include "engine/render/Mesh.h"
 #include "framework/pools/VaryingList.h"
 #include "framework/pools/VaryingVectorLists.h"
 
@@ -45,6 +46,12 @@ public:
     void Offset(engine::Vec3 offset);
     // Every position through m as a point without the projective divide.
     void Translate(const engine::Mat4& m);
+    // Clears the mesh and writes the positions, the triangles and the first texture coordinates into it (in
+    // that order), then its bounds. False when the mesh refuses the triangles (a count that is not a
+    // multiple of 3, or an index outside the vertices); the mesh then has no triangles.
+    bool FillMesh(engine::Mesh& mesh) const;
+    // The mesh's vertices, first texture coordinates and triangles become the three lists.
+    void LoadFromMesh(const engine::Mesh& mesh);
     // Releases the storage of the three lists.
     void Dispose();
 };

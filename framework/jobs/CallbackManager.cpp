@@ -451,6 +451,9 @@ void CallbackManager::LateUpdate() { BaseWorker().Invoke(RUNNER_TYPE_LATE_UPDATE
 void CallbackManager::FixedUpdate() { BaseWorker().Invoke(RUNNER_TYPE_FIXED_UPDATE); }
 
 void CallbackManager::ResetForTests() {
+    // The old list stays alive: tokens and receivers made before the reset may still cancel into it.
+    static std::vector<std::unique_ptr<Worker>> retired;
+    retired.push_back(std::move(WorkerSlot()));
     WorkerSlot() = std::make_unique<Worker>();
     deltaTime = 0.0f;
     unscaledDeltaTime = 0.0f;

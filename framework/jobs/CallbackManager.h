@@ -235,7 +235,7 @@ public:
     static void LateUpdate();
     static void FixedUpdate();
 
-    // Drops every job and the cached times (for tests).
+    // Starts over with an empty job list and no cached times (for tests); the old list is kept alive.
     static void ResetForTests();
 
 private:

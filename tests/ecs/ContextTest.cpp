@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "ecs/ContextExtension.h"
+#include "ecs/EntityIndex.h"
 #include "ecs/MorvelException.h"
-#include "ecs/PrimaryEntityIndex.h"
 #include "tests/ecs/TestWorld.h"
 
 namespace bix {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ecs/Context.h"
-#include "ecs/PrimaryEntityIndex.h"
+#include "ecs/EntityIndex.h"
 #include "ecs/MorvelException.h"
 #include "tests/ecs/TestWorld.h"
 

@@ -129,6 +129,9 @@ TEST(AllContextsLayout, Particulars) {
   EXPECT_EQ(InputComponentsLookup::Position, 17);
   EXPECT_EQ(DatabaseComponentsLookup::Position, 29);
   EXPECT_EQ(ChangeSceneComponent::UNINITIALIZED_INDEX, -1);
+  EXPECT_EQ(CommandComponentsLookup::CollisionExit, 8);
+  EXPECT_EQ(CommandFlagComponentsLookup::CollisionExit_BitMask, 2);
+  EXPECT_EQ(MetaFlagComponentsLookup::InPlayingMode_BitMask, 0x800);
   // Each context owns its flag instances, even for a shared flag class.
   EXPECT_NE(DatabaseFlagComponentsLookup::flagComponents()[DatabaseComponentsLookup::Player - 33],
             GameFlagComponentsLookup::flagComponents()[GameComponentsLookup::Player - 104]);

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "ecs/MorvelException.h"
+#include "generated/Contexts.h"
 #include "generated/contexts/input/InputContext.h"
+#include "generated/contexts/input/InputContextExtension.h"
 #include "generated/contexts/meta/MetaContext.h"
 #include "generated/contexts/playerPrefs/PlayerPrefsContext.h"
 #include "generated/contexts/scena/ScenaContext.h"
@@ -82,6 +84,34 @@ TEST(InputContext, OneMovementEntityMadeOnFirstNeed) {
   EXPECT_FALSE(next->hasMovementPivot());
   EXPECT_EQ(input.GetEntities().size(), 1u);
   EXPECT_EQ(InputContext::EntityBufferCount, 128);
+}
+
+TEST(InputContextExtension, SceneChangeRequests) {
+  Contexts contexts;
+  InputContext& input = contexts.input();
+  struct Case {
+    const char* what;
+    InputEntity* request;
+    Scenes scene;
+    int index;
+  };
+  const Case cases[] = {
+      {"map", InputContextExtension::CreateChangeToMapInput(input, 4), Scenes::Game, 4},
+      {"main menu", InputContextExtension::CreateChangeToMainMenuInput(input), Scenes::Menu, -1},
+      {"loading", InputContextExtension::CreateChangeToLoadingInput(input), Scenes::Loading, -1},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(c.request->hasChangeScene()) << c.what;
+    EXPECT_EQ(c.request->changeScene()->RequestedScene, c.scene) << c.what;
+    EXPECT_EQ(c.request->changeScene()->Index, c.index) << c.what;
+  }
+  // Restarting needs an active scene; without one the request is refused with a clear error.
+  EXPECT_THROW(InputContextExtension::CreateRestartMapInput(contexts), MorvelException);
+  EXPECT_EQ(input.GetEntities().size(), 3u);
+  contexts.meta().SetActiveScene(Scenes::Game, 7);
+  InputEntity* restart = InputContextExtension::CreateRestartMapInput(contexts);
+  EXPECT_EQ(restart->changeScene()->RequestedScene, Scenes::Game);
+  EXPECT_EQ(restart->changeScene()->Index, 7);
 }
 
 TEST(ScenaContext, EventTriggerEntityHoldsCollectorAndAction) {

@@ -110,9 +110,8 @@ def _record(cls: ComponentClass) -> str:
         lines.append(f'  std::string ToString() const override {{ return "{cls.full_name}"; }}')
     lines.append("")
     lines.append("  // How the runtime makes, copies and names objects of this class.")
-    lines.append("  static const ::bix::ComponentType Descriptor;")
+    lines.append("  static const ::bix::ComponentType Descriptor;  // defined with the lookup of its home context")
     lines.append("};")
-    lines.append(f'inline const ::bix::ComponentType {cls.class_name}::Descriptor = ::bix::ComponentType::Of<{cls.class_name}>("{cls.full_name}");')
     return "\n".join(lines)
 
 
@@ -186,6 +185,14 @@ def lookup_cpp(ctx: Context) -> str:
     types = ",\n".join(f"    &{m.cls.cpp_class}::Descriptor" for m in ctx.members)
     out.append(f"const std::array<const ::bix::ComponentType*, {len(ctx.members)}> {x}ComponentsLookup::componentTypes = {{"
                + (f"\n{types},\n" if ctx.members else "") + "};\n")
+    own = [m.cls for m in ctx.members if m.cls.home == ctx.name]
+    if own:
+        out.append("// The descriptors of the classes whose home is this context, made here once.")
+        for cls in own:
+            local = (cls.namespace.replace(".", "::") + "::" if cls.namespace else "") + cls.class_name
+            out.append(f"const ::bix::ComponentType {local}::Descriptor =\n"
+                       f"    ::bix::ComponentType::Of<{local}>(\"{cls.full_name}\");")
+        out.append("")
     out.append(f"const ::bix::ComponentNames& {x}ComponentsLookup::sharedComponentNames() {{")
     out.append("  static const ::bix::ComponentNames names = std::make_shared<const std::vector<std::string>>(")
     out.append("      componentNames.begin(), componentNames.end());")

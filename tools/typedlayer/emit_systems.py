@@ -156,7 +156,7 @@ def contexts_h(model: Model) -> str:
 
 def contexts_cpp(model: Model) -> str:
     ordered = sorted(model.contexts, key=lambda c: c.creation_order)
-    out = [HEADER, '#include "generated/Contexts.h"', "", '#include "ecs/PrimaryEntityIndex.h"', "",
+    out = [HEADER, '#include "generated/Contexts.h"', "", '#include "ecs/EntityIndex.h"', "",
            "namespace bix {\n", "namespace {\n", "std::unique_ptr<Contexts>& Shared() {",
            "  static std::unique_ptr<Contexts> shared;", "  return shared;", "}\n"]
     for name, cname, comp, field, ktype in INDICES:

@@ -65,7 +65,6 @@ TEST(PhysicsExtensionTest, FlightFormulasAgreeWithEachOther) {
     EXPECT_NEAR(PE::XAtTimeDelta(v, a, t), PE::DistanceTraveled(v, h, a, g), 1e-3f);
     EXPECT_NEAR(PE::HeightAtX(v, h, PE::DistanceTraveled(v, h, a, g), a, g), 0.0f, 1e-3f);
     EXPECT_NEAR(PE::DistanceTraveledFromGround(Vec3{0, v, 0}, a, g), PE::DistanceTraveled(v, 0, a, g), 1e-3f);
-    EXPECT_NEAR(PE::AngleOfReach(v, PE::DistanceTraveled(v, 0, a, g), g), a, 1e-4f);
     const Vec2 direction = PE::DirectionAtX(v, 4, a, g);
     EXPECT_NEAR(direction.magnitude(), PE::VelocityAtX(Vec3{v, 0, 0}, 4, a, g), 1e-3f);
     EXPECT_EQ(PE::XAtTimeDelta(v, a, 1, 5), v * std::cos(a) + 5);

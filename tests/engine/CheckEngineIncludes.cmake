@@ -1,0 +1,12 @@
+# Fails when a file of the platform layer includes anything of the game side or of the entity runtime.
+file(GLOB_RECURSE sources "${ROOT}/engine/*.h" "${ROOT}/engine/*.cpp")
+set(bad "")
+foreach(f ${sources})
+  file(STRINGS "${f}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"(ecs|framework|generated|data|gameplay|presentation|ui|app)/")
+  if(lines)
+    list(APPEND bad "${f}: ${lines}")
+  endif()
+endforeach()
+if(bad)
+  message(FATAL_ERROR "engine/ must not include game or entity-runtime headers:\n${bad}")
+endif()

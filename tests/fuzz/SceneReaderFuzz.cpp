@@ -1,0 +1,24 @@
+// Any text as a scene file: parsed, and when valid, built into a world and torn down.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "engine/scene/SceneFile.h"
+#include "engine/scene/World.h"
+#include "tests/fuzz/FuzzTypes.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    engine::Log::setStderrEnabled(false);
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    engine::SceneSpec spec;
+    std::string error;
+    if (!engine::parseSceneSpec(text, "fuzz.scene.json", false, spec, error)) return 0;
+    engine::World world;
+    fuzzing::registerTypes(world.catalog());
+    engine::Scene& scene = world.createScene("Fuzz", 0);
+    world.instantiate(spec, scene, "fuzz.scene.json");
+    world.runStartPass();
+    world.flushDestroys();
+    return 0;
+}
