@@ -1,6 +1,7 @@
 #include "ecs/main/Core.h"
 
 #include "ecs/SingleEntityCollector.h"
+#include "ecs/loop/ScenaUIFeature.h"
 #include "ecs/main/AnalyticsSystems.h"
 #include "ecs/main/ClockSystems.h"
 #include "ecs/main/ModeSystems.h"
@@ -115,6 +116,7 @@ GameSystems::GameSystems(Contexts& contexts)
 
 ScenaSystems::ScenaSystems(Contexts& contexts) : Processor(contexts) {
     Add(std::make_shared<ScenaAnalyticsFeature>(contexts));
+    Add(std::make_shared<ScenaUIFeature>(contexts));
 }
 
 void CleanUpGameEntitiesSystem::Initialize() {

@@ -86,7 +86,8 @@ TEST_F(MainLoopTest, TreeRunsItsSystemsInTheirFixedOrder) {
         "LoadingSystems", "MenuSystems", "GameSystems", "DatabaseEventSystems", "GameEventSystems",
         "MetaEventSystems", "CommandEventSystems", "InputEventSystems", "PlayerPrefsEventSystems", "ScenaSystems",
         "ScenaAnalyticsFeature", "TrackLevelStartSystem", "TrackLevelFinishedSystem", "TrackLevelFailedSystem",
-        "TrackDeathPositionSystem", "DestroyEntitySystem"};
+        "TrackDeathPositionSystem", "ScenaUIFeature", "EventTriggerInvokerSystem", "ReactiveUIInvokerSystem",
+        "DestroyEntitySystem"};
     EXPECT_EQ(order, expected);
 }
 
