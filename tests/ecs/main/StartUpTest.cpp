@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "data/AssetResolver.h"
@@ -159,6 +160,34 @@ TEST_F(StartUpTest, ZeroTimeScaleKeepsTheLoopRunningWithZeroTicks) {
     step();
     ASSERT_EQ(ticks.size(), 4u);
     EXPECT_FLOAT_EQ(ticks[3], 1.0f / 60.0f);
+}
+
+TEST_F(StartUpTest, StartOperationsRunInTheirMarkedOrder) {
+    std::vector<std::string> names;
+    for (const RuntimeInitializeMethod& m : RTInvoker::Methods()) names.emplace_back(m.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"CallbackManagerBehaviour::Initialize", "CoroutineHandler::Initialize",
+                                               "AndroidInputProxy::InitializePlugin",
+                                               "AppController::AfterSceneLoad"}));
+}
+
+TEST_F(StartUpTest, RequestSceneBehaviourAsksForItsSceneWithTheMapBesideIt) {
+    BuildList(R"(["Scenes/Main_Menu"])");
+    writeResource("Scenes/Main_Menu.scene.json", kEmptyScene);
+    harness.boot();
+    for (InputEntity* e : SceneRequests()) e->RemoveChangeScene();
+    // Made asleep, so that the settings are in place when the behaviours wake.
+    world().beginWakeBatch();
+    engine::SceneObject& level = world().create("Level");
+    level.add<Map>().MapIndex = 4;
+    level.add<RequestSceneBehaviour>().RequestedScene = Scenes::Game;
+    world().create("Logo").add<RequestSceneBehaviour>().RequestedScene = Scenes::Menu;
+    world().endWakeBatch();
+    auto requests = SceneRequests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0]->changeScene()->RequestedScene, Scenes::Game);
+    EXPECT_EQ(requests[0]->changeScene()->Index, 4);
+    EXPECT_EQ(requests[1]->changeScene()->RequestedScene, Scenes::Menu);
+    EXPECT_EQ(requests[1]->changeScene()->Index, -1);
 }
 
 }  // namespace
