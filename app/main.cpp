@@ -4,6 +4,8 @@
 //   bix --headless           runs the same loop without a window or audio device
 // It boots the first scene of the build list under content/Resources.
 
+#include <SDL.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -56,12 +58,25 @@ bool Parse(int argc, char** argv, Options& options) {
     return true;
 }
 
+// Saves and the analytics file: the user's application folder with a window, a scratch folder
+// for headless runs.
+std::filesystem::path SaveFolder(bool headless) {
+    if (!headless) {
+        if (char* pref = SDL_GetPrefPath("Bix", "Bix")) {
+            std::filesystem::path folder = pref;
+            SDL_free(pref);
+            return folder;
+        }
+    }
+    return std::filesystem::temp_directory_path() / "bix-headless";
+}
+
 int Run(engine::Backend& backend, const Options& options) {
     engine::Engine engine(backend);
     engine::AppPaths& paths = engine::AppPaths::current();
     paths.data = options.content;
     paths.streamingAssets = options.content / "StreamingAssets";
-    paths.persistentData = options.content.parent_path() / ".bix-save";
+    paths.persistentData = SaveFolder(options.headless);
     engine.world().assets().setRoot(options.content / "Resources");
     engine.world().catalog().add<bix::Map>("Map");
     bix::RegisterMainTypes(engine.world().catalog());
