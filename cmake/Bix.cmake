@@ -6,7 +6,8 @@ if(BIX_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 if(BIX_FUZZ)
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  # clang 14 cannot compile coroutines under -fsanitize=function with coverage instrumentation.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
