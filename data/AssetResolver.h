@@ -1,0 +1,62 @@
+#pragma once
+
+// The asset registry: the screens' canvas templates, the object templates by GUID and the ground
+// materials. One record per run, loaded from the resource "AssetResolver" or empty.
+
+#include <string>
+#include <vector>
+
+#include "engine/scene/SceneFile.h"
+#include "framework/core/ScriptableObjectBase.h"
+
+namespace bix {
+
+struct GuidObjectMap {
+    std::string GUID;
+    engine::AssetRef<engine::ObjectTemplate> Object;
+
+    template <class V>
+    void fields(V& v) {
+        v("GUID", GUID);
+        v("Object", Object);
+    }
+};
+
+// Materials are named by their asset path until the engine has a material asset.
+struct MaterialMap {
+    std::string Front;
+    std::string BackWithWind;
+    std::string Back;
+
+    template <class V>
+    void fields(V& v) {
+        v("Front", Front);
+        v("BackWithWind", BackWithWind);
+        v("Back", Back);
+    }
+};
+
+class AssetResolver final : public ScriptableObjectBase<AssetResolver> {
+public:
+    std::vector<engine::AssetRef<engine::ObjectTemplate>> Canvases;
+    std::vector<GuidObjectMap> AssetMap;
+    std::vector<std::string> FrontGroundMaterials;
+    std::vector<MaterialMap> MaterialMapBasedOnLayer;
+
+    template <class V>
+    void fields(V& v) {
+        v("Canvases", Canvases);
+        v("AssetMap", AssetMap);
+        v("FrontGroundMaterials", FrontGroundMaterials);
+        v("MaterialMapBasedOnLayer", MaterialMapBasedOnLayer);
+    }
+
+    // The template of the first entry whose GUID equals hash exactly; none when there is none.
+    engine::AssetRef<engine::ObjectTemplate> GetAsset(const std::string& hash) const {
+        for (const GuidObjectMap& entry : AssetMap)
+            if (entry.GUID == hash) return entry.Object;
+        return nullptr;
+    }
+};
+
+}  // namespace bix

@@ -1,0 +1,43 @@
+#include "engine/sdl/FileAnalytics.h"
+
+#include <fstream>
+
+#include "engine/core/Json.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+std::string Line(const char* event, int level) {
+    Json j = Json::object();
+    j["event"] = event;
+    j["level"] = level;
+    return j.dump();
+}
+}  // namespace
+
+void FileAnalytics::levelStart(int level) { append(Line("level_start", level)); }
+void FileAnalytics::levelComplete(int level) { append(Line("level_complete", level)); }
+void FileAnalytics::levelFail(int level) { append(Line("level_fail", level)); }
+
+void FileAnalytics::custom(const std::string& name, const AnalyticsParams& params) {
+    Json j = Json::object();
+    j["event"] = name;
+    Json p = Json::object();
+    for (const auto& [key, value] : params) std::visit([&](const auto& v) { p[key] = v; }, value);
+    j["params"] = p;
+    append(j.dump());
+}
+
+void FileAnalytics::append(const std::string& line) {
+    std::error_code ec;
+    if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
+    std::ofstream out(file_, std::ios::app);
+    if (!out) {
+        Log::warning("Analytics could not be written to " + file_.string());
+        return;
+    }
+    out << line << '\n';
+}
+
+}  // namespace engine

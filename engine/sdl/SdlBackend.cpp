@@ -1,0 +1,190 @@
+#include "engine/sdl/SdlBackend.h"
+
+#include <SDL.h>
+
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+
+namespace engine {
+
+namespace {
+// SDL's mouse origin is the upper left; touches use the lower left.
+Vec2 FromWindow(int x, int y, int height) { return Vec2{static_cast<float>(x), static_cast<float>(height - 1 - y)}; }
+
+// The raw id of the mouse finger; real touch devices use their own finger ids.
+constexpr std::int64_t kMouseFinger = -1;
+}  // namespace
+
+SdlBackend::~SdlBackend() { shutdown(); }
+
+bool SdlBackend::open() {
+    if (window_ != nullptr) return true;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        error_ = SDL_GetError();
+        return false;
+    }
+    window_ = SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config_.width,
+                               config_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window_ == nullptr) {
+        error_ = SDL_GetError();
+        SDL_Quit();
+        return false;
+    }
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    width_ = config_.width;
+    height_ = config_.height;
+    if (renderer_ != nullptr) SDL_GetRendererOutputSize(renderer_, &width_, &height_);
+    // Touches are delivered as touches; the mouse is handled on its own as finger 0.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    return true;
+}
+
+void SdlBackend::start() {
+    if (window_ == nullptr && !open()) Log::error("The window could not be opened: " + error_);
+    frequency_ = SDL_GetPerformanceFrequency();
+    startCounter_ = SDL_GetPerformanceCounter();
+    lastFrame_ = startCounter_;
+    frameBegan_ = startCounter_;
+}
+
+double SdlBackend::seconds(std::uint64_t counter) const {
+    return static_cast<double>(counter) / static_cast<double>(frequency_ == 0 ? 1 : frequency_);
+}
+
+double SdlBackend::realTime() const { return seconds(SDL_GetPerformanceCounter() - startCounter_); }
+
+void SdlBackend::beginFrame(BackendFrame& frame) {
+    const std::uint64_t now = SDL_GetPerformanceCounter();
+    frame.delta = static_cast<float>(seconds(now - lastFrame_));
+    lastFrame_ = now;
+    frameBegan_ = now;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) handle(event, frame);
+    if (closing_) {
+        // The game saves on pause: closing pauses first, then quits after this frame's notices.
+        frame.pauseChanged = true;
+        frame.paused = true;
+        frame.quitRequested = true;
+    }
+    if (renderer_ != nullptr) SDL_GetRendererOutputSize(renderer_, &width_, &height_);
+}
+
+void SdlBackend::handle(const SDL_Event& event, BackendFrame& frame) {
+    InputState* input = frame.input;
+    switch (event.type) {
+        case SDL_QUIT:
+            closing_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                frame.pauseChanged = true;
+                frame.paused = true;
+            } else if (event.window.event == SDL_WINDOWEVENT_RESTORED) {
+                frame.pauseChanged = true;
+                frame.paused = false;
+            } else if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+                closing_ = true;
+            }
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            frame.pauseChanged = true;
+            frame.paused = true;
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            frame.pauseChanged = true;
+            frame.paused = false;
+            break;
+        case SDL_KEYDOWN:
+            if (input != nullptr && event.key.repeat == 0 &&
+                (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK))
+                input->keyPressed(Key::Escape);
+            break;
+        case SDL_KEYUP:
+            if (input != nullptr && (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK))
+                input->keyReleased(Key::Escape);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (input == nullptr) break;
+            input->setMousePresent(true);
+            if (event.button.button == SDL_BUTTON_LEFT) {
+                input->mouseButton(0, true);
+                if (!mouseDown_) input->fingerDown(kMouseFinger, FromWindow(event.button.x, event.button.y, height_));
+                mouseDown_ = true;
+            } else if (event.button.button == SDL_BUTTON_RIGHT) {
+                input->mouseButton(1, true);
+            } else if (event.button.button == SDL_BUTTON_MIDDLE) {
+                input->mouseButton(2, true);
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (input == nullptr) break;
+            if (event.button.button == SDL_BUTTON_LEFT) {
+                input->mouseButton(0, false);
+                if (mouseDown_) input->fingerUp(kMouseFinger, FromWindow(event.button.x, event.button.y, height_));
+                mouseDown_ = false;
+            } else if (event.button.button == SDL_BUTTON_RIGHT) {
+                input->mouseButton(1, false);
+            } else if (event.button.button == SDL_BUTTON_MIDDLE) {
+                input->mouseButton(2, false);
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (input == nullptr) break;
+            input->setMousePresent(true);
+            input->mouseMoved(FromWindow(event.motion.x, event.motion.y, height_));
+            if (mouseDown_) input->fingerMove(kMouseFinger, FromWindow(event.motion.x, event.motion.y, height_));
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            if (input == nullptr) break;
+            // Touch coordinates are fractions of the window, from the upper left.
+            const auto raw = static_cast<std::int64_t>(event.tfinger.fingerId);
+            const Vec2 at{event.tfinger.x * static_cast<float>(width_), (1.0f - event.tfinger.y) * static_cast<float>(height_)};
+            if (event.type == SDL_FINGERDOWN)
+                input->fingerDown(raw, at);
+            else if (event.type == SDL_FINGERMOTION)
+                input->fingerMove(raw, at);
+            else
+                input->fingerUp(raw, at);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void SdlBackend::present() {
+    if (renderer_ == nullptr) return;
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderPresent(renderer_);
+}
+
+void SdlBackend::pace(int fps) {
+    if (fps <= 0) return;
+    const double frame = 1.0 / static_cast<double>(fps);
+    const double spent = seconds(SDL_GetPerformanceCounter() - frameBegan_);
+    if (spent < frame) SDL_Delay(static_cast<Uint32>((frame - spent) * 1000.0));
+}
+
+void SdlBackend::keepScreenOn(bool on) {
+    if (on)
+        SDL_DisableScreenSaver();
+    else
+        SDL_EnableScreenSaver();
+}
+
+void SdlBackend::shutdown() {
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr) {
+        SDL_DestroyWindow(window_);
+        SDL_Quit();
+    }
+    renderer_ = nullptr;
+    window_ = nullptr;
+}
+
+}  // namespace engine
