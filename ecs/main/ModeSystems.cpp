@@ -85,9 +85,7 @@ void InitiateSwitchSceneSystem::Execute(const std::vector<InputEntity*>& entitie
 }
 
 CommandChangeSceneSystem::CommandChangeSceneSystem(Contexts& contexts)
-    : ReactiveSystem(CreateCollector(contexts.command(), CommandMatcher::ChangeScene())),
-      _contexts(contexts),
-      _meta(contexts.meta()) {}
+    : ReactiveSystem(CreateCollector(contexts.command(), CommandMatcher::ChangeScene())), _meta(contexts.meta()) {}
 
 void CommandChangeSceneSystem::Execute(const std::vector<CommandEntity*>& entities) {
     if (entities.size() > 1) {
@@ -114,7 +112,7 @@ void CommandChangeSceneSystem::Execute(const std::vector<CommandEntity*>& entiti
 }
 
 SetActiveSceneSystem::SetActiveSceneSystem(Contexts& contexts)
-    : ReactiveSystem(CreateCollector(contexts.command(), CommandMatcher::ChangeScene())), _contexts(contexts) {}
+    : ReactiveSystem(CreateCollector(contexts.command(), CommandMatcher::ChangeScene())) {}
 
 ContextSwitchingSystems::ContextSwitchingSystems(Contexts& contexts) {
     Add(std::make_shared<SwitchSimulationModeSystem>(contexts));

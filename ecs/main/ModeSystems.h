@@ -90,7 +90,6 @@ protected:
     void Execute(const std::vector<CommandEntity*>& entities) override;
 
 private:
-    Contexts& _contexts;
     MetaContext& _meta;
 };
 
@@ -102,9 +101,6 @@ public:
 protected:
     bool Filter(CommandEntity* entity) override { return entity->hasChangeScene(); }
     void Execute(const std::vector<CommandEntity*>&) override {}
-
-private:
-    Contexts& _contexts;
 };
 
 class ContextSwitchingSystems final : public Feature {

@@ -24,7 +24,8 @@ void FileAnalytics::custom(const std::string& name, const AnalyticsParams& param
     Json j = Json::object();
     j["event"] = name;
     Json p = Json::object();
-    for (const auto& [key, value] : params) std::visit([&](const auto& v) { p[key] = v; }, value);
+    // A named pair, not a structured binding: clang 14 cannot capture bindings in a lambda.
+    for (const auto& param : params) std::visit([&](const auto& v) { p[param.first] = v; }, param.second);
     j["params"] = p;
     append(j.dump());
 }
