@@ -77,7 +77,7 @@ Scene* SceneDirector::perform(int buildIndex, SceneLoad mode) {
     }
     Scene& scene = world_.createScene(nameFromPath(path), buildIndex);
     Ref<Scene> ref(&scene);
-    world_.instantiate(asset->spec, scene, path + ".scene.json");
+    world_.instantiate(asset->layout, scene, path + ".scene.json");
     if (!ref) return nullptr;
     if (mode == SceneLoad::Replace) {
         world_.setActiveScene(scene);

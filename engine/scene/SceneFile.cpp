@@ -38,9 +38,9 @@ void floats(const Json& j, float* out, std::size_t count, const std::string& whe
     }
 }
 
-ComponentSpec readComponent(const Json& j, const std::string& where) {
+ComponentLayout readComponent(const Json& j, const std::string& where) {
     if (!j.is_object()) fail(where + ": a component must be an object, not " + std::string(jsonKind(j)));
-    ComponentSpec c;
+    ComponentLayout c;
     const Json* id = member(j, "id");
     if (id) c.id = idOf(*id, where);
     c.type = stringMember(j, "type", where);
@@ -56,10 +56,10 @@ ComponentSpec readComponent(const Json& j, const std::string& where) {
     return c;
 }
 
-ObjectSpec readObject(const Json& j, std::size_t index) {
+ObjectLayout readObject(const Json& j, std::size_t index) {
     std::string where = "object " + std::to_string(index);
     if (!j.is_object()) fail(where + " must be an object, not " + std::string(jsonKind(j)));
-    ObjectSpec o;
+    ObjectLayout o;
     const Json* id = member(j, "id");
     if (!id) fail(where + " has no 'id'");
     o.id = idOf(*id, where);
@@ -106,7 +106,7 @@ ObjectSpec readObject(const Json& j, std::size_t index) {
             if (!s.is_object()) fail(where + ": each 'set' entry must be an object");
             const Json* cmp = member(s, "cmp");
             if (!cmp) fail(where + ": a 'set' entry needs 'cmp'");
-            OverrideSpec ov;
+            OverrideLayout ov;
             ov.component = idOf(*cmp, where + ": 'set'");
             if (const Json* f = member(s, "fields")) {
                 if (!f->is_object()) fail(where + ": 'fields' in 'set' must be an object");
@@ -125,7 +125,7 @@ ObjectSpec readObject(const Json& j, std::size_t index) {
 
 }  // namespace
 
-bool parseSceneSpec(std::string_view text, std::string_view fileName, bool expectTemplate, SceneSpec& out,
+bool parseSceneLayout(std::string_view text, std::string_view fileName, bool expectTemplate, SceneLayout& out,
                     std::string& error) {
     const std::string file(fileName);
     Json root;
@@ -142,12 +142,12 @@ bool parseSceneSpec(std::string_view text, std::string_view fileName, bool expec
         if (!expectTemplate && kind != "scene") fail("a scene must have the kind \"scene\"");
         const Json* objects = member(root, "objects");
         if (!objects || !objects->is_array()) fail("'objects' must be an array");
-        SceneSpec spec;
-        spec.isTemplate = kind == "template";
+        SceneLayout layout;
+        layout.isTemplate = kind == "template";
         std::set<std::string> seenObjects, seenComponents;
         int roots = 0;
         for (std::size_t i = 0; i < objects->size(); ++i) {
-            ObjectSpec o = readObject((*objects)[i], i);
+            ObjectLayout o = readObject((*objects)[i], i);
             if (!seenObjects.insert(o.id).second) fail("object id " + o.id + " is used twice");
             if (o.parent) {
                 if (*o.parent == o.id || !seenObjects.count(*o.parent))
@@ -156,14 +156,14 @@ bool parseSceneSpec(std::string_view text, std::string_view fileName, bool expec
                 ++roots;
             }
             for (const auto* list : {&o.components, &o.additions})
-                for (const ComponentSpec& c : *list)
+                for (const ComponentLayout& c : *list)
                     if (!c.id.empty() && (!seenComponents.insert(c.id).second || seenObjects.count(c.id)))
                         fail("component id " + c.id + " is used twice");
-            spec.objects.push_back(std::move(o));
+            layout.objects.push_back(std::move(o));
         }
-        if (spec.isTemplate && roots != 1)
+        if (layout.isTemplate && roots != 1)
             fail("a template must have exactly one root object, not " + std::to_string(roots));
-        out = std::move(spec);
+        out = std::move(layout);
         return true;
     } catch (const ParseError& e) {
         error = file + ": " + e.message;

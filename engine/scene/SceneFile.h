@@ -26,19 +26,19 @@
 
 namespace engine {
 
-struct ComponentSpec {
+struct ComponentLayout {
     std::string id;
     std::string type;
     bool enabled = true;
     Json fields = Json::object();
 };
 
-struct OverrideSpec {
+struct OverrideLayout {
     std::string component;  // prefixed id inside the instance
     Json fields = Json::object();
 };
 
-struct ObjectSpec {
+struct ObjectLayout {
     std::string id;
     std::optional<std::string> name;
     std::optional<int> layer;
@@ -49,30 +49,30 @@ struct ObjectSpec {
     Vec3 position;
     Quat rotation;
     Vec3 scale{1.0f, 1.0f, 1.0f};
-    std::vector<ComponentSpec> components;
+    std::vector<ComponentLayout> components;
     std::string templatePath;  // an instance of another template when set
-    std::vector<OverrideSpec> overrides;
-    std::vector<ComponentSpec> additions;
+    std::vector<OverrideLayout> overrides;
+    std::vector<ComponentLayout> additions;
 };
 
-struct SceneSpec {
+struct SceneLayout {
     bool isTemplate = false;
-    std::vector<ObjectSpec> objects;
+    std::vector<ObjectLayout> objects;
 };
 
 // Reads a scene or template file. On failure returns false with a message that names the file
 // and what is wrong. expectTemplate: the file must be a template (with exactly one root).
-bool parseSceneSpec(std::string_view text, std::string_view fileName, bool expectTemplate, SceneSpec& out,
+bool parseSceneLayout(std::string_view text, std::string_view fileName, bool expectTemplate, SceneLayout& out,
                     std::string& error);
 
 class ObjectTemplate final : public Asset {
 public:
-    SceneSpec spec;
+    SceneLayout layout;
 };
 
 class SceneAsset final : public Asset {
 public:
-    SceneSpec spec;
+    SceneLayout layout;
 };
 
 }  // namespace engine

@@ -28,8 +28,8 @@ public:
     // Live objects and assets that a clone refers to.
     std::vector<std::shared_ptr<Asset>> liveAssets;
 
-    // Makes the objects of a spec; top-level objects go under `parent` or, without one, to `scene`.
-    void build(const SceneSpec& spec, const std::string& prefix, Transform* parent, Scene* scene, int depth,
+    // Makes the objects of a layout; top-level objects go under `parent` or, without one, to `scene`.
+    void build(const SceneLayout& layout, const std::string& prefix, Transform* parent, Scene* scene, int depth,
                std::vector<SceneObject*>* roots);
     // Reads every collected field block, in the order collected.
     void readFields();
@@ -53,7 +53,7 @@ private:
         std::string where;
     };
 
-    void addComponents(SceneObject& object, const std::vector<ComponentSpec>& specs, const std::string& prefix);
+    void addComponents(SceneObject& object, const std::vector<ComponentLayout>& layouts, const std::string& prefix);
     void error(const std::string& message) { Log::error(file_ + ": " + message); }
 
     World& world_;
@@ -61,7 +61,7 @@ private:
     bool allowLive_;
     std::unordered_map<std::string, ObjectId> ids_;
     std::vector<FieldBlock> blocks_;
-    std::vector<std::shared_ptr<ObjectTemplate>> inner_;  // keeps the nested specs the blocks point into
+    std::vector<std::shared_ptr<ObjectTemplate>> inner_;  // keeps the nested layouts the blocks point into
 };
 
 EngineObject* Builder::Scope::resolveObject(const Json& ref, std::string& error) {
@@ -116,9 +116,9 @@ EngineObject* Builder::Scope::componentOf(EngineObject* object, bool (*matches)(
     return nullptr;
 }
 
-void Builder::addComponents(SceneObject& object, const std::vector<ComponentSpec>& specs, const std::string& prefix) {
+void Builder::addComponents(SceneObject& object, const std::vector<ComponentLayout>& layouts, const std::string& prefix) {
     const TypeCatalog& catalog = world_.catalog();
-    for (const ComponentSpec& c : specs) {
+    for (const ComponentLayout& c : layouts) {
         const TypeInfo* info = catalog.find(c.type);
         if (!info || !info->creatable()) {
             error("object '" + object.name() + "': unknown component type '" + c.type + "'");
@@ -131,9 +131,9 @@ void Builder::addComponents(SceneObject& object, const std::vector<ComponentSpec
     }
 }
 
-void Builder::build(const SceneSpec& spec, const std::string& prefix, Transform* parent, Scene* scene, int depth,
+void Builder::build(const SceneLayout& layout, const std::string& prefix, Transform* parent, Scene* scene, int depth,
                     std::vector<SceneObject*>* roots) {
-    for (const ObjectSpec& o : spec.objects) {
+    for (const ObjectLayout& o : layout.objects) {
         Transform* under = parent;
         if (o.parent) {
             auto it = ids_.find(prefix + *o.parent);
@@ -160,7 +160,7 @@ void Builder::build(const SceneSpec& spec, const std::string& prefix, Transform*
             Builder nested(world_, inner->assetPath() + ".tpl.json");
             // The instance shares this builder's ids so that overrides can name its components.
             std::swap(nested.ids_, ids_);
-            nested.build(inner->spec, innerPrefix, under, scene, depth + 1, &innerRoots);
+            nested.build(inner->layout, innerPrefix, under, scene, depth + 1, &innerRoots);
             std::swap(nested.ids_, ids_);
             for (auto& b : nested.blocks_) blocks_.push_back(std::move(b));
             for (auto& t : nested.inner_) inner_.push_back(std::move(t));
@@ -168,7 +168,7 @@ void Builder::build(const SceneSpec& spec, const std::string& prefix, Transform*
             if (innerRoots.empty()) continue;
             made = innerRoots.front();
             addComponents(*made, o.additions, prefix);
-            for (const OverrideSpec& ov : o.overrides) {
+            for (const OverrideLayout& ov : o.overrides) {
                 auto it = ids_.find(prefix + ov.component);
                 auto* target = it == ids_.end() ? nullptr : dynamic_cast<Component*>(EngineObject::lookup(it->second));
                 if (!target) {
@@ -232,8 +232,8 @@ public:
     }
 };
 
-void describeTree(SceneObject& o, const std::string* parent, SceneSpec& spec, CloneNames& names, int& next) {
-    ObjectSpec os;
+void describeTree(SceneObject& o, const std::string* parent, SceneLayout& layout, CloneNames& names, int& next) {
+    ObjectLayout os;
     os.id = "o" + std::to_string(next++);
     names.objects[&o] = os.id;
     os.name = o.name();
@@ -245,15 +245,15 @@ void describeTree(SceneObject& o, const std::string* parent, SceneSpec& spec, Cl
     os.position = o.transform().localPosition();
     os.rotation = o.transform().localRotation();
     os.scale = o.transform().localScale();
-    spec.objects.push_back(std::move(os));
-    const std::string id = spec.objects.back().id;
+    layout.objects.push_back(std::move(os));
+    const std::string id = layout.objects.back().id;
     for (int i = 0; i < o.componentCount(); ++i) {
         Component& c = o.component(i);
         if (dynamic_cast<Transform*>(&c)) continue;
         names.components[&c] = "c" + std::to_string(next++);
     }
     for (int i = 0; i < o.transform().childCount(); ++i)
-        describeTree(o.transform().child(i)->sceneObject(), &id, spec, names, next);
+        describeTree(o.transform().child(i)->sceneObject(), &id, layout, names, next);
 }
 
 }  // namespace
@@ -262,7 +262,7 @@ SceneObject* World::spawn(const ObjectTemplate& source, Transform* parent, bool 
     Builder builder(*this, source.assetPath().empty() ? std::string("template") : source.assetPath() + ".tpl.json");
     std::vector<SceneObject*> roots;
     beginWakeBatch();
-    builder.build(source.spec, "", parent, nullptr, 0, &roots);
+    builder.build(source.layout, "", parent, nullptr, 0, &roots);
     builder.readFields();
     if (!roots.empty() && parent && keepWorld) {
         Transform& t = roots.front()->transform();
@@ -282,7 +282,7 @@ SceneObject* World::spawnAt(const ObjectTemplate& source, Vec3 position, Quat ro
     Builder builder(*this, source.assetPath() + ".tpl.json");
     std::vector<SceneObject*> roots;
     beginWakeBatch();
-    builder.build(source.spec, "", parent, nullptr, 0, &roots);
+    builder.build(source.layout, "", parent, nullptr, 0, &roots);
     builder.readFields();
     if (!roots.empty()) roots.front()->transform().setPose(position, rotation);
     endWakeBatch();
@@ -290,15 +290,15 @@ SceneObject* World::spawnAt(const ObjectTemplate& source, Vec3 position, Quat ro
 }
 
 SceneObject* World::clone(SceneObject& live, Transform* parent, bool keepWorld) {
-    SceneSpec spec;
-    spec.isTemplate = true;
+    SceneLayout layout;
+    layout.isTemplate = true;
     CloneNames names;
     Builder builder(*this, "clone of " + live.name(), true);
     names.assets = &builder.liveAssets;
     int next = 0;
-    describeTree(live, nullptr, spec, names, next);
+    describeTree(live, nullptr, layout, names, next);
     // Components and their fields, now that every object and component has a name.
-    for (ObjectSpec& os : spec.objects) {
+    for (ObjectLayout& os : layout.objects) {
         SceneObject* o = nullptr;
         for (const auto& [ptr, id] : names.objects)
             if (id == os.id) o = const_cast<SceneObject*>(static_cast<const SceneObject*>(ptr));
@@ -310,7 +310,7 @@ SceneObject* World::clone(SceneObject& live, Transform* parent, bool keepWorld) 
                 Log::warning("A component of an unregistered type is left out of the clone", o);
                 continue;
             }
-            ComponentSpec cs;
+            ComponentLayout cs;
             cs.id = names.components[&c];
             cs.type = info->name();
             if (auto* s = dynamic_cast<Script*>(&c)) cs.enabled = s->enabled();
@@ -320,17 +320,17 @@ SceneObject* World::clone(SceneObject& live, Transform* parent, bool keepWorld) 
     }
     std::vector<SceneObject*> roots;
     beginWakeBatch();
-    builder.build(spec, "", parent, &live.scene(), 0, &roots);
+    builder.build(layout, "", parent, &live.scene(), 0, &roots);
     builder.readFields();
     if (!roots.empty() && (keepWorld || !parent)) roots.front()->transform().setPose(live.transform().position(), live.transform().rotation());
     endWakeBatch();
     return roots.empty() ? nullptr : roots.front();
 }
 
-void World::instantiate(const SceneSpec& spec, Scene& into, const std::string& file) {
+void World::instantiate(const SceneLayout& layout, Scene& into, const std::string& file) {
     Builder builder(*this, file);
     beginWakeBatch();
-    builder.build(spec, "", nullptr, &into, 0, nullptr);
+    builder.build(layout, "", nullptr, &into, 0, nullptr);
     builder.readFields();
     endWakeBatch();
 }

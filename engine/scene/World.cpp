@@ -24,13 +24,13 @@ World::World()
     assets_->registerKind(std::type_index(typeid(ObjectTemplate)), {".tpl.json"},
                           [](const std::string& text, const std::string& path, std::string& error) {
                               auto t = std::make_shared<ObjectTemplate>();
-                              if (!parseSceneSpec(text, path + ".tpl.json", true, t->spec, error)) t.reset();
+                              if (!parseSceneLayout(text, path + ".tpl.json", true, t->layout, error)) t.reset();
                               return t;
                           });
     assets_->registerKind(std::type_index(typeid(SceneAsset)), {".scene.json"},
                           [](const std::string& text, const std::string& path, std::string& error) {
                               auto s = std::make_shared<SceneAsset>();
-                              if (!parseSceneSpec(text, path + ".scene.json", false, s->spec, error)) s.reset();
+                              if (!parseSceneLayout(text, path + ".scene.json", false, s->layout, error)) s.reset();
                               return s;
                           });
     persistentOwner_.reset(new Scene("DontDestroyOnLoad", -1, true));

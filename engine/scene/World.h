@@ -24,7 +24,7 @@ namespace engine {
 class AssetStore;
 class ObjectTemplate;
 class SceneDirector;
-struct SceneSpec;
+struct SceneLayout;
 class TypeCatalog;
 
 class World {
@@ -55,7 +55,7 @@ public:
     // remapped into the copy, others stay. Components of unregistered types are left out (logged).
     SceneObject* clone(SceneObject& live, Transform* parent = nullptr, bool keepWorld = false);
     // Fills a scene from a parsed scene file (objects wake after all are made).
-    void instantiate(const SceneSpec& spec, Scene& into, const std::string& file);
+    void instantiate(const SceneLayout& layout, Scene& into, const std::string& file);
     // Queued operations of earlier frames complete: file requests, scene loads and unloads.
     void completeOperations();
     void destroy(SceneObject& object);

@@ -78,13 +78,13 @@ std::string shortestText(F v) {
 
 // A custom numeric pattern: digit placeholders "0" and "#", one decimal point, group separators between
 // integer placeholders, scaling commas right before the point, "%", quoted or escaped literals.
-std::string customFormat(const FormatArg& arg, std::string_view spec) {
+std::string customFormat(const FormatArg& arg, std::string_view formatText) {
     std::vector<std::string_view> sections;
     {
         std::size_t start = 0;
         char quote = 0;
-        for (std::size_t i = 0; i < spec.size(); ++i) {
-            const char c = spec[i];
+        for (std::size_t i = 0; i < formatText.size(); ++i) {
+            const char c = formatText[i];
             if (quote != 0) {
                 if (c == quote) quote = 0;
             } else if (c == '\\') {
@@ -92,11 +92,11 @@ std::string customFormat(const FormatArg& arg, std::string_view spec) {
             } else if (c == '\'' || c == '"') {
                 quote = c;
             } else if (c == ';') {
-                sections.push_back(spec.substr(start, i - start));
+                sections.push_back(formatText.substr(start, i - start));
                 start = i + 1;
             }
         }
-        sections.push_back(spec.substr(start));
+        sections.push_back(formatText.substr(start));
     }
     const double value = arg.isInteger() ? static_cast<double>(arg.integer()) : arg.real();
     std::string_view pattern = sections[0];
@@ -221,28 +221,28 @@ std::string customFormat(const FormatArg& arg, std::string_view spec) {
     return out;
 }
 
-int precisionOf(std::string_view spec, int fallback) {
-    if (spec.size() <= 1) return fallback;
+int precisionOf(std::string_view pattern, int fallback) {
+    if (pattern.size() <= 1) return fallback;
     int p = 0;
-    for (std::size_t i = 1; i < spec.size(); ++i) {
-        if (spec[i] < '0' || spec[i] > '9') return -1;
-        p = p * 10 + (spec[i] - '0');
+    for (std::size_t i = 1; i < pattern.size(); ++i) {
+        if (pattern[i] < '0' || pattern[i] > '9') return -1;
+        p = p * 10 + (pattern[i] - '0');
         if (p > 99) invalid("a format precision must be below 100");
     }
     return p;
 }
 
-std::string formatValue(const FormatArg& arg, std::string_view spec) {
+std::string formatValue(const FormatArg& arg, std::string_view pattern) {
     if (arg.kind() == FormatArg::Kind::Text) return std::string(arg.text());
     if (arg.kind() == FormatArg::Kind::Bool) return arg.integer() != 0 ? "True" : "False";
 
-    const char letter = spec.empty() ? 'G' : static_cast<char>(spec[0] & ~0x20);
-    const bool standard = spec.empty() || (((spec[0] | 0x20) >= 'a' && (spec[0] | 0x20) <= 'z') && precisionOf(spec, 0) >= 0);
-    if (!standard) return customFormat(arg, spec);
+    const char letter = pattern.empty() ? 'G' : static_cast<char>(pattern[0] & ~0x20);
+    const bool standard = pattern.empty() || (((pattern[0] | 0x20) >= 'a' && (pattern[0] | 0x20) <= 'z') && precisionOf(pattern, 0) >= 0);
+    if (!standard) return customFormat(arg, pattern);
 
     switch (letter) {
         case 'G': {
-            if (spec.size() > 1 && precisionOf(spec, 0) > 0) invalid("a precision for the general format is not supported");
+            if (pattern.size() > 1 && precisionOf(pattern, 0) > 0) invalid("a precision for the general format is not supported");
             if (arg.isInteger()) return fmt::format("{}", arg.integer());
             if (arg.kind() == FormatArg::Kind::Float) return shortestText(static_cast<float>(arg.real()));
             return shortestText(arg.real());
@@ -251,24 +251,24 @@ std::string formatValue(const FormatArg& arg, std::string_view spec) {
             if (!arg.isInteger()) invalid("the format D applies to integers only");
             const Digits d = digitsOf(arg, 0);
             std::string whole = d.whole.empty() ? "0" : d.whole;
-            const int width = precisionOf(spec, 0);
+            const int width = precisionOf(pattern, 0);
             while (static_cast<int>(whole.size()) < width) whole.insert(whole.begin(), '0');
             return (d.negative ? "-" : "") + whole;
         }
         case 'X': {
             if (!arg.isInteger()) invalid("the format X applies to integers only");
-            const bool upper = spec[0] == 'X';
+            const bool upper = pattern[0] == 'X';
             const auto bitsOf = arg.kind() == FormatArg::Kind::Int32 ? static_cast<std::uint64_t>(static_cast<std::uint32_t>(arg.integer()))
                                                                      : static_cast<std::uint64_t>(arg.integer());
             std::string hex = upper ? fmt::format("{:X}", bitsOf) : fmt::format("{:x}", bitsOf);
-            const int width = precisionOf(spec, 0);
+            const int width = precisionOf(pattern, 0);
             while (static_cast<int>(hex.size()) < width) hex.insert(hex.begin(), '0');
             return hex;
         }
         case 'F':
         case 'N':
         case 'C': {
-            const Digits d = digitsOf(arg, precisionOf(spec, 2));
+            const Digits d = digitsOf(arg, precisionOf(pattern, 2));
             const std::string body = fixedText(d, letter != 'F');
             const bool minus = d.negative && !d.isZero();
             if (letter == 'C') return minus ? "(\u00A4" + body + ")" : "\u00A4" + body;
@@ -329,13 +329,13 @@ void AppendCompositeFormat(std::string& out, std::string_view format, std::initi
             }
             if (left) alignment = -alignment;
         }
-        std::string_view spec;
+        std::string_view pattern;
         if (p < item.size()) {
             if (item[p] != ':') invalid("Input string was not in a correct format");
-            spec = item.substr(p + 1);
+            pattern = item.substr(p + 1);
         }
         if (index >= args.size()) invalid("Index (zero based) must be less than the size of the argument list");
-        const std::string text = formatValue(*(args.begin() + index), spec);
+        const std::string text = formatValue(*(args.begin() + index), pattern);
         const auto pad = static_cast<std::size_t>(std::abs(alignment)) > text.size()
                              ? static_cast<std::size_t>(std::abs(alignment)) - text.size()
                              : 0u;

@@ -282,14 +282,14 @@ std::unique_ptr<CallbackManager::Worker>& WorkerSlot() {
 
 CallbackManager::Worker& CallbackManager::BaseWorker() { return *WorkerSlot(); }
 
-BaseJob& CallbackManager::Prepare(ICallbackReceiver* callbackHandler, int methodID, const JobSpec& spec) {
+BaseJob& CallbackManager::Prepare(ICallbackReceiver* callbackHandler, int methodID, const JobRequest& request) {
     BaseJob& job = *BaseWorker().GetJob();
     job.CallbackHandler = callbackHandler;
     job.MethodID = methodID;
-    job.IsUnscaled = spec.unscaled;
-    job.RunnerType = spec.runnerType;
-    job.WorkerType = spec.kind;
-    job.IsPersistent = spec.persistent;
+    job.IsUnscaled = request.unscaled;
+    job.RunnerType = request.runnerType;
+    job.WorkerType = request.kind;
+    job.IsPersistent = request.persistent;
     return job;
 }
 

@@ -239,14 +239,14 @@ public:
     static void ResetForTests();
 
 private:
-    struct JobSpec {
+    struct JobRequest {
         std::uint8_t kind;
         bool unscaled;
         bool persistent;
         std::uint8_t runnerType;
     };
     // Takes a record and sets the fields every kind sets; the caller sets the kind's own.
-    static BaseJob& Prepare(ICallbackReceiver* callbackHandler, int methodID, const JobSpec& spec);
+    static BaseJob& Prepare(ICallbackReceiver* callbackHandler, int methodID, const JobRequest& request);
     static JobCancellationToken TokenFor(BaseJob& job) noexcept { return JobCancellationToken(&job, job.Version); }
 
     static inline const IFrameClock* clock_ = nullptr;

@@ -11,13 +11,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     engine::Log::setStderrEnabled(false);
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    engine::SceneSpec spec;
+    engine::SceneLayout layout;
     std::string error;
-    if (!engine::parseSceneSpec(text, "fuzz.scene.json", false, spec, error)) return 0;
+    if (!engine::parseSceneLayout(text, "fuzz.scene.json", false, layout, error)) return 0;
     engine::World world;
     fuzzing::registerTypes(world.catalog());
     engine::Scene& scene = world.createScene("Fuzz", 0);
-    world.instantiate(spec, scene, "fuzz.scene.json");
+    world.instantiate(layout, scene, "fuzz.scene.json");
     world.runStartPass();
     world.flushDestroys();
     return 0;

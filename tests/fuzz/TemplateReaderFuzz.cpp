@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     engine::ObjectTemplate tpl;
     std::string error;
-    if (!engine::parseSceneSpec(text, "fuzz.tpl.json", true, tpl.spec, error)) return 0;
+    if (!engine::parseSceneLayout(text, "fuzz.tpl.json", true, tpl.layout, error)) return 0;
     engine::World world;
     fuzzing::registerTypes(world.catalog());
     if (engine::SceneObject* o = world.spawn(tpl)) {
