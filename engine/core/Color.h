@@ -18,7 +18,7 @@ struct Color {
     float a = 0.0f;
 
     constexpr Color() = default;
-    constexpr Color(float r_, float g_, float b_, float a_ = 1.0f) : r(r_), g(g_), b(b_), a(a_) {}
+    constexpr Color(float _r, float _g, float _b, float _a = 1.0f) : r(_r), g(_g), b(_b), a(_a) {}
 
     static constexpr Color white() { return {1.0f, 1.0f, 1.0f, 1.0f}; }
     static constexpr Color black() { return {0.0f, 0.0f, 0.0f, 1.0f}; }
@@ -49,8 +49,8 @@ struct Color32 {
     std::uint8_t a = 0;
 
     constexpr Color32() = default;
-    constexpr Color32(std::uint8_t r_, std::uint8_t g_, std::uint8_t b_, std::uint8_t a_ = 255)
-        : r(r_), g(g_), b(b_), a(a_) {}
+    constexpr Color32(std::uint8_t _r, std::uint8_t _g, std::uint8_t _b, std::uint8_t _a = 255)
+        : r(_r), g(_g), b(_b), a(_a) {}
 
     // Each byte divided by 255.
     constexpr Color toColor() const { return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }

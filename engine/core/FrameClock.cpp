@@ -12,32 +12,32 @@ FrameClock*& currentClock() {
 }  // namespace
 
 void FrameClock::beginFrame(float unscaledDelta, double realSinceBoot) {
-    ++frame_;
-    unscaledDelta_ = unscaledDelta < 0.0f ? 0.0f : unscaledDelta;
-    delta_ = std::min(unscaledDelta_, maxDelta_) * scale_;
-    time_ += delta_;
-    unscaledTime_ += unscaledDelta_;
-    realSinceBoot_ = realSinceBoot;
+    ++_frame;
+    _unscaledDelta = unscaledDelta < 0.0f ? 0.0f : unscaledDelta;
+    _delta = std::min(_unscaledDelta, _maxDelta) * _scale;
+    _time += _delta;
+    _unscaledTime += _unscaledDelta;
+    _realSinceBoot = realSinceBoot;
 }
 
 int FrameClock::takeFixedSteps() {
-    fixedAccumulator_ += delta_;
+    _fixedAccumulator += _delta;
     int steps = 0;
-    while (fixedAccumulator_ >= fixedStep_ && steps < maxFixedSteps_) {
-        fixedAccumulator_ -= fixedStep_;
+    while (_fixedAccumulator >= _fixedStep && steps < _maxFixedSteps) {
+        _fixedAccumulator -= _fixedStep;
         ++steps;
     }
     // After a frame longer than the step limit covers, the backlog is dropped.
-    if (steps == maxFixedSteps_) fixedAccumulator_ = std::min<double>(fixedAccumulator_, fixedStep_);
+    if (steps == _maxFixedSteps) _fixedAccumulator = std::min<double>(_fixedAccumulator, _fixedStep);
     return steps;
 }
 
 void FrameClock::resetTime() {
-    frame_ = 0;
-    delta_ = unscaledDelta_ = 0.0f;
-    time_ = unscaledTime_ = realSinceBoot_ = 0.0;
-    fixedAccumulator_ = 0.0;
-    inFixedStep_ = false;
+    _frame = 0;
+    _delta = _unscaledDelta = 0.0f;
+    _time = _unscaledTime = _realSinceBoot = 0.0;
+    _fixedAccumulator = 0.0;
+    _inFixedStep = false;
 }
 
 FrameClock& FrameClock::current() {

@@ -10,34 +10,34 @@ namespace engine {
 class FrameClock {
 public:
     // Frame number: 0 during boot, 1 in the first frame of the loop.
-    std::uint64_t frame() const { return frame_; }
+    std::uint64_t frame() const { return _frame; }
     // Scaled frame time: min(unscaled, maxDelta) * scale; inside a fixed step, the fixed step.
-    float delta() const { return inFixedStep_ ? fixedStep_ : delta_; }
-    float unscaledDelta() const { return unscaledDelta_; }
+    float delta() const { return _inFixedStep ? _fixedStep : _delta; }
+    float unscaledDelta() const { return _unscaledDelta; }
     // Sums of the scaled and unscaled frame times, this frame's included.
-    double time() const { return time_; }
-    double unscaledTime() const { return unscaledTime_; }
+    double time() const { return _time; }
+    double unscaledTime() const { return _unscaledTime; }
     // Time since boot as the backend measures it (headless: the simulated time).
-    double realSinceBoot() const { return realSinceBoot_; }
+    double realSinceBoot() const { return _realSinceBoot; }
 
-    float scale() const { return scale_; }
-    void setScale(float scale) { scale_ = scale < 0.0f ? 0.0f : scale; }
-    float fixedStep() const { return fixedStep_; }
-    void setFixedStep(float step) { fixedStep_ = step > 0.0001f ? step : 0.0001f; }
-    float maxDelta() const { return maxDelta_; }
-    void setMaxDelta(float maxDelta) { maxDelta_ = maxDelta > 0.0f ? maxDelta : 0.0f; }
-    int maxFixedStepsPerFrame() const { return maxFixedSteps_; }
-    void setMaxFixedStepsPerFrame(int steps) { maxFixedSteps_ = steps < 1 ? 1 : steps; }
+    float scale() const { return _scale; }
+    void setScale(float scale) { _scale = scale < 0.0f ? 0.0f : scale; }
+    float fixedStep() const { return _fixedStep; }
+    void setFixedStep(float step) { _fixedStep = step > 0.0001f ? step : 0.0001f; }
+    float maxDelta() const { return _maxDelta; }
+    void setMaxDelta(float maxDelta) { _maxDelta = maxDelta > 0.0f ? maxDelta : 0.0f; }
+    int maxFixedStepsPerFrame() const { return _maxFixedSteps; }
+    void setMaxFixedStepsPerFrame(int steps) { _maxFixedSteps = steps < 1 ? 1 : steps; }
     // Frames per second the window backend paces to; 0 or less means as fast as possible.
-    int targetRate() const { return targetRate_; }
-    void setTargetRate(int fps) { targetRate_ = fps; }
-    bool inFixedStep() const { return inFixedStep_; }
+    int targetRate() const { return _targetRate; }
+    void setTargetRate(int fps) { _targetRate = fps; }
+    bool inFixedStep() const { return _inFixedStep; }
 
     // Engine side: starts a frame with the measured (unscaled) frame time.
     void beginFrame(float unscaledDelta, double realSinceBoot);
     // Engine side: the number of fixed steps this frame takes (the rest carries over).
     int takeFixedSteps();
-    void setInFixedStep(bool on) { inFixedStep_ = on; }
+    void setInFixedStep(bool on) { _inFixedStep = on; }
     // Returns the clock to its boot state, keeping the settings.
     void resetTime();
 
@@ -46,19 +46,19 @@ public:
     static void setCurrent(FrameClock* clock);
 
 private:
-    std::uint64_t frame_ = 0;
-    float delta_ = 0.0f;
-    float unscaledDelta_ = 0.0f;
-    double time_ = 0.0;
-    double unscaledTime_ = 0.0;
-    double realSinceBoot_ = 0.0;
-    float scale_ = 1.0f;
-    float fixedStep_ = 1.0f / 60.0f;
-    float maxDelta_ = 0.25f;
-    int maxFixedSteps_ = 8;
-    int targetRate_ = 60;
-    double fixedAccumulator_ = 0.0;
-    bool inFixedStep_ = false;
+    std::uint64_t _frame = 0;
+    float _delta = 0.0f;
+    float _unscaledDelta = 0.0f;
+    double _time = 0.0;
+    double _unscaledTime = 0.0;
+    double _realSinceBoot = 0.0;
+    float _scale = 1.0f;
+    float _fixedStep = 1.0f / 60.0f;
+    float _maxDelta = 0.25f;
+    int _maxFixedSteps = 8;
+    int _targetRate = 60;
+    double _fixedAccumulator = 0.0;
+    bool _inFixedStep = false;
 };
 
 }  // namespace engine

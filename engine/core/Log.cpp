@@ -71,14 +71,14 @@ void Log::removeSink(LogSink* sink) {
 void Log::setStderrEnabled(bool enabled) { state().stderrEnabled = enabled; }
 bool Log::stderrEnabled() { return state().stderrEnabled; }
 
-ScopedLogCapture::ScopedLogCapture(bool silenceStderr) : previousStderr_(Log::stderrEnabled()) {
+ScopedLogCapture::ScopedLogCapture(bool silenceStderr) : _previousStderr(Log::stderrEnabled()) {
     if (silenceStderr) Log::setStderrEnabled(false);
     Log::addSink(&sink);
 }
 
 ScopedLogCapture::~ScopedLogCapture() {
     Log::removeSink(&sink);
-    Log::setStderrEnabled(previousStderr_);
+    Log::setStderrEnabled(_previousStderr);
 }
 
 }  // namespace engine

@@ -63,7 +63,7 @@ public:
     CaptureSink sink;
 
 private:
-    bool previousStderr_;
+    bool _previousStderr;
 };
 
 }  // namespace engine

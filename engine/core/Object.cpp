@@ -35,16 +35,16 @@ EngineObject::EngineObject() {
         r.slots.emplace_back();
     }
     r.slots[slot].object = this;
-    id_ = {slot, r.slots[slot].generation};
+    _id = {slot, r.slots[slot].generation};
     ++r.live;
 }
 
 EngineObject::~EngineObject() {
     Registry& r = registry();
-    Slot& s = r.slots[id_.slot];
+    Slot& s = r.slots[_id.slot];
     s.object = nullptr;
     ++s.generation;
-    r.free.push_back(id_.slot);
+    r.free.push_back(_id.slot);
     --r.live;
 }
 

@@ -23,9 +23,9 @@ public:
     EngineObject(const EngineObject&) = delete;
     EngineObject& operator=(const EngineObject&) = delete;
 
-    ObjectId id() const { return id_; }
+    ObjectId id() const { return _id; }
     // destroy() was called and the destruction has not taken effect yet.
-    bool pendingDestroy() const { return pendingDestroy_; }
+    bool pendingDestroy() const { return _pendingDestroy; }
     // Name shown in log lines about this object.
     virtual std::string_view logName() const { return {}; }
 
@@ -35,11 +35,11 @@ public:
     static std::uint32_t liveCount();
 
     // Engine side: the destruction has been requested.
-    void markPendingDestroy() { pendingDestroy_ = true; }
+    void markPendingDestroy() { _pendingDestroy = true; }
 
 private:
-    ObjectId id_;
-    bool pendingDestroy_ = false;
+    ObjectId _id;
+    bool _pendingDestroy = false;
 };
 
 // Weak handle to an object of type T (T derives from EngineObject).
@@ -48,22 +48,22 @@ class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
-    Ref(T* object) : id_(object ? static_cast<const EngineObject*>(object)->id() : ObjectId{}) {}
+    Ref(T* object) : _id(object ? static_cast<const EngineObject*>(object)->id() : ObjectId{}) {}
     template <class U>
     Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
 
-    T* get() const { return static_cast<T*>(EngineObject::lookup(id_)); }
+    T* get() const { return static_cast<T*>(EngineObject::lookup(_id)); }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
-    ObjectId id() const { return id_; }
-    void reset() { id_ = {}; }
+    ObjectId id() const { return _id; }
+    void reset() { _id = {}; }
 
     friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
     friend bool operator==(const Ref& a, std::nullptr_t) { return a.get() == nullptr; }
 
 private:
-    ObjectId id_;
+    ObjectId _id;
 };
 
 }  // namespace engine

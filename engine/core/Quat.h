@@ -14,7 +14,7 @@ struct Quat {
     float w = 1.0f;
 
     constexpr Quat() = default;
-    constexpr Quat(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
+    constexpr Quat(float _x, float _y, float _z, float _w) : x(_x), y(_y), z(_z), w(_w) {}
 
     static constexpr Quat identity() { return {0.0f, 0.0f, 0.0f, 1.0f}; }
     // Rotation by `degrees` about `axis` (normalised here; a zero axis gives the identity).

@@ -35,24 +35,24 @@ constexpr std::uint32_t kFloatSteps = (1u << 24) - 1;  // 24 bits: every step is
 }  // namespace
 
 SeededRandom::SeededRandom(std::uint64_t seed) {
-    s0_ = splitMix(seed);
-    s1_ = splitMix(seed);
-    if (s0_ == 0 && s1_ == 0) s1_ = 1;
+    _s0 = splitMix(seed);
+    _s1 = splitMix(seed);
+    if (_s0 == 0 && _s1 == 0) _s1 = 1;
 }
 
 std::uint32_t SeededRandom::nextWord() {
-    std::uint64_t x = s0_;
-    const std::uint64_t y = s1_;
-    s0_ = y;
+    std::uint64_t x = _s0;
+    const std::uint64_t y = _s1;
+    _s0 = y;
     x ^= x << 23;
-    s1_ = x ^ y ^ (x >> 17) ^ (y >> 26);
-    return static_cast<std::uint32_t>((s1_ + y) >> 32);
+    _s1 = x ^ y ^ (x >> 17) ^ (y >> 26);
+    return static_cast<std::uint32_t>((_s1 + y) >> 32);
 }
 
 std::uint32_t ScriptedRandom::nextWord() {
-    if (count_ == 0) return 0;
-    const std::uint32_t word = words_[next_];
-    next_ = (next_ + 1) % count_;
+    if (_count == 0) return 0;
+    const std::uint32_t word = _words[_next];
+    _next = (_next + 1) % _count;
     return word;
 }
 
@@ -82,7 +82,7 @@ float Random::value() { return value(source()); }
 float Random::range(float min, float max) { return range(source(), min, max); }
 int Random::range(int min, int max) { return range(source(), min, max); }
 
-ScopedRandomSource::ScopedRandomSource(RandomSource& source) : previous_(current()) { Random::setSource(&source); }
-ScopedRandomSource::~ScopedRandomSource() { Random::setSource(previous_); }
+ScopedRandomSource::ScopedRandomSource(RandomSource& source) : _previous(current()) { Random::setSource(&source); }
+ScopedRandomSource::~ScopedRandomSource() { Random::setSource(_previous); }
 
 }  // namespace engine

@@ -21,20 +21,20 @@ public:
     std::uint32_t nextWord() override;
 
 private:
-    std::uint64_t s0_;
-    std::uint64_t s1_;
+    std::uint64_t _s0;
+    std::uint64_t _s1;
 };
 
 // Words given by a test, repeated from the start when they run out.
 class ScriptedRandom final : public RandomSource {
 public:
-    ScriptedRandom(const std::uint32_t* words, std::uint32_t count) : words_(words), count_(count) {}
+    ScriptedRandom(const std::uint32_t* words, std::uint32_t count) : _words(words), _count(count) {}
     std::uint32_t nextWord() override;
 
 private:
-    const std::uint32_t* words_;
-    std::uint32_t count_;
-    std::uint32_t next_ = 0;
+    const std::uint32_t* _words;
+    std::uint32_t _count;
+    std::uint32_t _next = 0;
 };
 
 class Random {
@@ -66,7 +66,7 @@ public:
     ScopedRandomSource& operator=(const ScopedRandomSource&) = delete;
 
 private:
-    RandomSource* previous_;
+    RandomSource* _previous;
 };
 
 }  // namespace engine

@@ -33,11 +33,11 @@ namespace engine {
 class Asset {
 public:
     virtual ~Asset() = default;
-    const std::string& assetPath() const { return assetPath_; }
-    void setAssetPath(std::string path) { assetPath_ = std::move(path); }
+    const std::string& assetPath() const { return _assetPath; }
+    void setAssetPath(std::string path) { _assetPath = std::move(path); }
 
 private:
-    std::string assetPath_;
+    std::string _assetPath;
 };
 
 template <class T>
@@ -93,18 +93,18 @@ concept Recordlike = requires(T& t, Writer& w) { t.fields(w); };
 
 class Writer {
 public:
-    Writer(Json& out, WriteContext& context) : out_(out), context_(context) {}
+    Writer(Json& out, WriteContext& context) : _out(out), _context(context) {}
     template <class F>
     void operator()(const char* key, const F& field) {
-        out_[key] = write(field, context_);
+        _out[key] = write(field, _context);
     }
 
     template <class F>
     static Json write(const F& v, WriteContext& context);
 
 private:
-    Json& out_;
-    WriteContext& context_;
+    Json& _out;
+    WriteContext& _context;
 };
 
 inline Json floats(std::initializer_list<std::pair<const char*, float>> items) {
@@ -168,14 +168,14 @@ Json Writer::write(const F& v, WriteContext& context) {
 
 class Reader {
 public:
-    Reader(const Json& object, ReadContext& context) : object_(object), context_(context) {}
+    Reader(const Json& object, ReadContext& context) : _object(object), _context(context) {}
     template <class F>
     void operator()(const char* key, F& field) {
-        if (!object_.is_object()) return;
-        auto it = object_.find(key);
-        if (it == object_.end()) return;  // keeps the default
+        if (!_object.is_object()) return;
+        auto it = _object.find(key);
+        if (it == _object.end()) return;  // keeps the default
         std::string error;
-        if (!read(*it, field, context_, error)) context_.problem(key, error);
+        if (!read(*it, field, _context, error)) _context.problem(key, error);
     }
 
     // Reads one value; false (with a reason) leaves `out` as it was.
@@ -183,8 +183,8 @@ public:
     static bool read(const Json& j, F& out, ReadContext& context, std::string& error);
 
 private:
-    const Json& object_;
-    ReadContext& context_;
+    const Json& _object;
+    ReadContext& _context;
 };
 
 bool readFloat(const Json& j, float& out, std::string& error);

@@ -13,7 +13,7 @@ struct Rect {
     float height = 0.0f;
 
     constexpr Rect() = default;
-    constexpr Rect(float x_, float y_, float width_, float height_) : x(x_), y(y_), width(width_), height(height_) {}
+    constexpr Rect(float _x, float _y, float _width, float _height) : x(_x), y(_y), width(_width), height(_height) {}
     // From the four edges; nothing reorders them, so a crossed pair gives a negative size.
     static constexpr Rect fromEdges(float xMin, float yMin, float xMax, float yMax) {
         return {xMin, yMin, xMax - xMin, yMax - yMin};

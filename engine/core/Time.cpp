@@ -9,20 +9,20 @@ Stopwatch Stopwatch::startNew() {
 }
 
 void Stopwatch::start() {
-    if (running_) return;
-    started_ = Clock::now();
-    running_ = true;
+    if (_running) return;
+    _started = Clock::now();
+    _running = true;
 }
 
 void Stopwatch::stop() {
-    if (!running_) return;
-    accumulated_ = elapsedTicks();
-    running_ = false;
+    if (!_running) return;
+    _accumulated = elapsedTicks();
+    _running = false;
 }
 
 void Stopwatch::reset() {
-    accumulated_ = 0;
-    running_ = false;
+    _accumulated = 0;
+    _running = false;
 }
 
 void Stopwatch::restart() {
@@ -31,9 +31,9 @@ void Stopwatch::restart() {
 }
 
 std::int64_t Stopwatch::elapsedTicks() const {
-    if (!running_) return accumulated_;
-    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - started_).count();
-    return accumulated_ + ns / 100;
+    if (!_running) return _accumulated;
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - _started).count();
+    return _accumulated + ns / 100;
 }
 
 namespace {

@@ -19,16 +19,16 @@ public:
     void stop();
     void reset();
     void restart();
-    bool running() const { return running_; }
+    bool running() const { return _running; }
     std::int64_t elapsedTicks() const;
     std::int64_t elapsedMilliseconds() const { return elapsedTicks() / kTicksPerMillisecond; }
     double elapsedSeconds() const { return static_cast<double>(elapsedTicks()) / kTicksPerSecond; }
 
 private:
     using Clock = std::chrono::steady_clock;
-    Clock::time_point started_{};
-    std::int64_t accumulated_ = 0;
-    bool running_ = false;
+    Clock::time_point _started{};
+    std::int64_t _accumulated = 0;
+    bool _running = false;
 };
 
 struct UtcDateTime {

@@ -17,7 +17,7 @@ struct Vec2 {
     float y = 0.0f;
 
     constexpr Vec2() = default;
-    constexpr Vec2(float x_, float y_) : x(x_), y(y_) {}
+    constexpr Vec2(float _x, float _y) : x(_x), y(_y) {}
 
     static constexpr Vec2 zero() { return {0.0f, 0.0f}; }
     static constexpr Vec2 one() { return {1.0f, 1.0f}; }
@@ -53,9 +53,9 @@ struct Vec3 {
     float z = 0.0f;
 
     constexpr Vec3() = default;
-    constexpr Vec3(float x_, float y_, float z_ = 0.0f) : x(x_), y(y_), z(z_) {}
+    constexpr Vec3(float _x, float _y, float _z = 0.0f) : x(_x), y(_y), z(_z) {}
     // Widens a 2D vector with z = 0.
-    constexpr explicit Vec3(Vec2 v, float z_ = 0.0f) : x(v.x), y(v.y), z(z_) {}
+    constexpr explicit Vec3(Vec2 v, float _z = 0.0f) : x(v.x), y(v.y), z(_z) {}
 
     static constexpr Vec3 zero() { return {0.0f, 0.0f, 0.0f}; }
     static constexpr Vec3 one() { return {1.0f, 1.0f, 1.0f}; }
@@ -94,8 +94,8 @@ struct Vec4 {
     float w = 0.0f;
 
     constexpr Vec4() = default;
-    constexpr Vec4(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
-    constexpr explicit Vec4(Vec3 v, float w_ = 0.0f) : x(v.x), y(v.y), z(v.z), w(w_) {}
+    constexpr Vec4(float _x, float _y, float _z, float _w) : x(_x), y(_y), z(_z), w(_w) {}
+    constexpr explicit Vec4(Vec3 v, float _w = 0.0f) : x(v.x), y(v.y), z(v.z), w(_w) {}
 
     static constexpr Vec4 zero() { return {0.0f, 0.0f, 0.0f, 0.0f}; }
     static constexpr Vec4 one() { return {1.0f, 1.0f, 1.0f, 1.0f}; }

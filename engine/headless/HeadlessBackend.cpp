@@ -3,25 +3,25 @@
 namespace engine {
 
 void HeadlessBackend::scriptDeltas(std::vector<float> deltas) {
-    script_ = std::move(deltas);
-    scriptNext_ = 0;
+    _script = std::move(deltas);
+    _scriptNext = 0;
 }
 
 void HeadlessBackend::start() {
-    realTime_ = 0.0;
-    frames_ = 0;
+    _realTime = 0.0;
+    _frames = 0;
 }
 
 void HeadlessBackend::beginFrame(BackendFrame& frame) {
-    ++frames_;
-    frame.delta = scriptNext_ < script_.size() ? script_[scriptNext_++] : config_.delta;
-    realTime_ += frame.delta;
-    if (auto it = pauses_.find(frames_); it != pauses_.end()) {
+    ++_frames;
+    frame.delta = _scriptNext < _script.size() ? _script[_scriptNext++] : _config.delta;
+    _realTime += frame.delta;
+    if (auto it = _pauses.find(_frames); it != _pauses.end()) {
         frame.pauseChanged = true;
         frame.paused = it->second;
     }
-    frame.quitRequested = quitFrame_ != 0 && frames_ >= quitFrame_;
-    if (frame.input) input_.apply(frames_, *frame.input);
+    frame.quitRequested = _quitFrame != 0 && _frames >= _quitFrame;
+    if (frame.input) _input.apply(_frames, *frame.input);
 }
 
 }  // namespace engine

@@ -20,41 +20,41 @@ public:
         int screenHeight = 768;
     };
     HeadlessBackend() = default;
-    explicit HeadlessBackend(Config config) : config_(config) {}
+    explicit HeadlessBackend(Config config) : _config(config) {}
 
-    void setDelta(float delta) { config_.delta = delta; }
-    float delta() const { return config_.delta; }
+    void setDelta(float delta) { _config.delta = delta; }
+    float delta() const { return _config.delta; }
     // Frame times for the coming frames, used in turn before the fixed value applies again.
     void scriptDeltas(std::vector<float> deltas);
     // A notice delivered at the start of the given loop frame (1 = the first frame).
-    void pauseAt(std::uint64_t frame, bool paused) { pauses_[frame] = paused; }
-    void quitAt(std::uint64_t frame) { quitFrame_ = frame; }
+    void pauseAt(std::uint64_t frame, bool paused) { _pauses[frame] = paused; }
+    void quitAt(std::uint64_t frame) { _quitFrame = frame; }
     // Touch, key and mouse events by loop frame number.
-    InputScript& input() { return input_; }
+    InputScript& input() { return _input; }
     void setScreen(int width, int height) {
-        config_.screenWidth = width;
-        config_.screenHeight = height;
+        _config.screenWidth = width;
+        _config.screenHeight = height;
     }
 
     void start() override;
     void beginFrame(BackendFrame& frame) override;
-    int screenWidth() const override { return config_.screenWidth; }
-    int screenHeight() const override { return config_.screenHeight; }
-    double realTime() const override { return realTime_; }
-    void keepScreenOn(bool on) override { screenKeptOn_ = on; }
-    bool screenKeptOn() const { return screenKeptOn_; }
-    std::uint64_t framesBegun() const { return frames_; }
+    int screenWidth() const override { return _config.screenWidth; }
+    int screenHeight() const override { return _config.screenHeight; }
+    double realTime() const override { return _realTime; }
+    void keepScreenOn(bool on) override { _screenKeptOn = on; }
+    bool screenKeptOn() const { return _screenKeptOn; }
+    std::uint64_t framesBegun() const { return _frames; }
 
 private:
-    Config config_;
-    InputScript input_;
-    std::vector<float> script_;
-    std::size_t scriptNext_ = 0;
-    std::map<std::uint64_t, bool> pauses_;
-    std::uint64_t quitFrame_ = 0;
-    std::uint64_t frames_ = 0;
-    double realTime_ = 0.0;
-    bool screenKeptOn_ = false;
+    Config _config;
+    InputScript _input;
+    std::vector<float> _script;
+    std::size_t _scriptNext = 0;
+    std::map<std::uint64_t, bool> _pauses;
+    std::uint64_t _quitFrame = 0;
+    std::uint64_t _frames = 0;
+    double _realTime = 0.0;
+    bool _screenKeptOn = false;
 };
 
 }  // namespace engine

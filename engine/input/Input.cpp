@@ -21,15 +21,15 @@ void InputState::setCurrent(InputState* state) { currentState() = state; }
 
 TouchPoint InputState::touch(int index) const {
     if (index < 0 || index >= touchCount()) return TouchPoint{};
-    return touches_[static_cast<std::size_t>(index)];
+    return _touches[static_cast<std::size_t>(index)];
 }
 
 void InputState::beginFrame(float deltaTime) {
-    deltaTime_ = deltaTime;
-    std::erase_if(live_, [](const Live& l) {
+    _deltaTime = deltaTime;
+    std::erase_if(_live, [](const Live& l) {
         return !l.liftLater && (l.point.stage == TouchStage::Lifted || l.point.stage == TouchStage::Cancelled);
     });
-    for (Live& l : live_) {
+    for (Live& l : _live) {
         l.changedThisFrame = false;
         l.point.delta = Vec2::zero();
         l.point.deltaTime += deltaTime;
@@ -42,8 +42,8 @@ void InputState::beginFrame(float deltaTime) {
             l.point.stage = TouchStage::Held;
         }
     }
-    for (Edge* list : {keys_.data(), mouse_.data()}) {
-        const std::size_t n = list == keys_.data() ? keys_.size() : mouse_.size();
+    for (Edge* list : {_keys.data(), _mouse.data()}) {
+        const std::size_t n = list == _keys.data() ? _keys.size() : _mouse.size();
         for (std::size_t i = 0; i < n; ++i) {
             Edge& e = list[i];
             e.down = e.up = false;
@@ -58,14 +58,14 @@ void InputState::beginFrame(float deltaTime) {
 }
 
 InputState::Live* InputState::find(std::int64_t raw) {
-    for (Live& l : live_)
+    for (Live& l : _live)
         if (l.raw == raw && l.point.stage != TouchStage::Lifted && l.point.stage != TouchStage::Cancelled) return &l;
     return nullptr;
 }
 
 int InputState::freeFinger() const {
     for (int id = 0;; ++id) {
-        const bool used = std::any_of(live_.begin(), live_.end(), [id](const Live& l) { return l.point.finger == id; });
+        const bool used = std::any_of(_live.begin(), _live.end(), [id](const Live& l) { return l.point.finger == id; });
         if (!used) return id;
     }
 }
@@ -81,7 +81,7 @@ void InputState::fingerDown(std::int64_t rawId, Vec2 position, TouchKind kind) {
     l.point.kind = kind;
     l.lastFramePosition = position;
     l.changedThisFrame = true;
-    live_.push_back(l);
+    _live.push_back(l);
     publish();
 }
 
@@ -93,7 +93,7 @@ void InputState::fingerMove(std::int64_t rawId, Vec2 position) {
     if (l->point.stage != TouchStage::Pressed) {
         const bool moved = l->point.delta.sqrMagnitude() > 0.0f;
         l->point.stage = moved ? TouchStage::Moved : TouchStage::Held;
-        if (moved) l->point.deltaTime = deltaTime_;
+        if (moved) l->point.deltaTime = _deltaTime;
     }
     publish();
 }
@@ -135,31 +135,31 @@ void InputState::release(Edge& e) {
     e.up = true;
 }
 
-void InputState::keyPressed(Key k) { press(keys_[index(k)]); }
-void InputState::keyReleased(Key k) { release(keys_[index(k)]); }
+void InputState::keyPressed(Key k) { press(_keys[index(k)]); }
+void InputState::keyReleased(Key k) { release(_keys[index(k)]); }
 
 void InputState::mouseButton(int button, bool down) {
     if (button < 0 || button >= 3) return;
-    Edge& e = mouse_[static_cast<std::size_t>(button)];
+    Edge& e = _mouse[static_cast<std::size_t>(button)];
     down ? press(e) : release(e);
 }
 
 void InputState::clear() {
-    live_.clear();
-    touches_.clear();
-    keys_ = {};
-    mouse_ = {};
+    _live.clear();
+    _touches.clear();
+    _keys = {};
+    _mouse = {};
 }
 
 void InputState::publish() {
-    touches_.clear();
-    for (const Live& l : live_) touches_.push_back(l.point);
-    std::sort(touches_.begin(), touches_.end(), [](const TouchPoint& a, const TouchPoint& b) { return a.finger < b.finger; });
+    _touches.clear();
+    for (const Live& l : _live) _touches.push_back(l.point);
+    std::sort(_touches.begin(), _touches.end(), [](const TouchPoint& a, const TouchPoint& b) { return a.finger < b.finger; });
 }
 
 void InputScript::apply(std::uint64_t frame, InputState& state) const {
-    auto it = events_.find(frame);
-    if (it == events_.end()) return;
+    auto it = _events.find(frame);
+    if (it == _events.end()) return;
     for (const Event& e : it->second) {
         switch (e.type) {
             case Event::Type::Down: state.fingerDown(e.finger, e.position); break;

@@ -51,18 +51,18 @@ struct TouchPoint {
 
 class InputState {
 public:
-    int touchCount() const { return static_cast<int>(touches_.size()); }
+    int touchCount() const { return static_cast<int>(_touches.size()); }
     // The touch at index, or an all-zero record when index is out of range.
     TouchPoint touch(int index) const;
 
-    bool keyDown(Key k) const { return keys_[index(k)].down; }
-    bool keyHeld(Key k) const { return keys_[index(k)].held; }
-    bool keyUp(Key k) const { return keys_[index(k)].up; }
-    bool mouseDown(int button) const { return button >= 0 && button < 3 && mouse_[static_cast<std::size_t>(button)].down; }
-    bool mouseHeld(int button) const { return button >= 0 && button < 3 && mouse_[static_cast<std::size_t>(button)].held; }
-    bool mouseUp(int button) const { return button >= 0 && button < 3 && mouse_[static_cast<std::size_t>(button)].up; }
-    Vec2 mousePosition() const { return mousePosition_; }
-    bool mousePresent() const { return mousePresent_; }
+    bool keyDown(Key k) const { return _keys[index(k)].down; }
+    bool keyHeld(Key k) const { return _keys[index(k)].held; }
+    bool keyUp(Key k) const { return _keys[index(k)].up; }
+    bool mouseDown(int button) const { return button >= 0 && button < 3 && _mouse[static_cast<std::size_t>(button)].down; }
+    bool mouseHeld(int button) const { return button >= 0 && button < 3 && _mouse[static_cast<std::size_t>(button)].held; }
+    bool mouseUp(int button) const { return button >= 0 && button < 3 && _mouse[static_cast<std::size_t>(button)].up; }
+    Vec2 mousePosition() const { return _mousePosition; }
+    bool mousePresent() const { return _mousePresent; }
 
     // The input of the running engine (a default one when none runs).
     static InputState& current();
@@ -80,8 +80,8 @@ public:
     void keyPressed(Key k);
     void keyReleased(Key k);
     void mouseButton(int button, bool down);
-    void mouseMoved(Vec2 position) { mousePosition_ = position; }
-    void setMousePresent(bool present) { mousePresent_ = present; }
+    void mouseMoved(Vec2 position) { _mousePosition = position; }
+    void setMousePresent(bool present) { _mousePresent = present; }
     void clear();
 
 private:
@@ -104,13 +104,13 @@ private:
     void press(Edge& e);
     void release(Edge& e);
 
-    std::vector<Live> live_;
-    std::vector<TouchPoint> touches_;
-    std::array<Edge, static_cast<std::size_t>(Key::Count)> keys_{};
-    std::array<Edge, 3> mouse_{};
-    Vec2 mousePosition_;
-    bool mousePresent_ = false;
-    float deltaTime_ = 0.0f;
+    std::vector<Live> _live;
+    std::vector<TouchPoint> _touches;
+    std::array<Edge, static_cast<std::size_t>(Key::Count)> _keys{};
+    std::array<Edge, 3> _mouse{};
+    Vec2 _mousePosition;
+    bool _mousePresent = false;
+    float _deltaTime = 0.0f;
 };
 
 // Input events by loop frame number for the headless backend.
@@ -137,14 +137,14 @@ public:
     }
     // Delivers the events of that frame, in the order added.
     void apply(std::uint64_t frame, InputState& state) const;
-    void clear() { events_.clear(); }
+    void clear() { _events.clear(); }
 
 private:
     InputScript& add(std::uint64_t frame, Event e) {
-        events_[frame].push_back(e);
+        _events[frame].push_back(e);
         return *this;
     }
-    std::map<std::uint64_t, std::vector<Event>> events_;
+    std::map<std::uint64_t, std::vector<Event>> _events;
 };
 
 }  // namespace engine

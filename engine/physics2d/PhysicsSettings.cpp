@@ -6,36 +6,36 @@ namespace engine {
 
 bool LayerMatrix::collides(int a, int b) const {
     if (!valid(a) || !valid(b)) return false;
-    return (rows_[static_cast<std::size_t>(a)] >> b) & 1u;
+    return (_rows[static_cast<std::size_t>(a)] >> b) & 1u;
 }
 
 void LayerMatrix::setCollides(int a, int b, bool on) {
     if (!valid(a) || !valid(b)) return;
     auto set = [on](std::uint32_t& row, int bit) { row = on ? (row | (1u << bit)) : (row & ~(1u << bit)); };
-    set(rows_[static_cast<std::size_t>(a)], b);
-    set(rows_[static_cast<std::size_t>(b)], a);
+    set(_rows[static_cast<std::size_t>(a)], b);
+    set(_rows[static_cast<std::size_t>(b)], a);
 }
 
 PhysicsSettings::PhysicsSettings() {
-    names_[0] = "Default";
-    names_[2] = "IgnoreRaycast";
-    names_[5] = "UI";
+    _names[0] = "Default";
+    _names[2] = "IgnoreRaycast";
+    _names[5] = "UI";
 }
 
 const std::string& PhysicsSettings::layerName(int layer) const {
     static const std::string none;
-    return LayerMatrix::valid(layer) ? names_[static_cast<std::size_t>(layer)] : none;
+    return LayerMatrix::valid(layer) ? _names[static_cast<std::size_t>(layer)] : none;
 }
 
 int PhysicsSettings::layerByName(std::string_view name) const {
     if (name.empty()) return -1;
     for (int i = 0; i < 32; ++i)
-        if (names_[static_cast<std::size_t>(i)] == name) return i;
+        if (_names[static_cast<std::size_t>(i)] == name) return i;
     return -1;
 }
 
 void PhysicsSettings::setLayerName(int layer, std::string name) {
-    if (LayerMatrix::valid(layer)) names_[static_cast<std::size_t>(layer)] = std::move(name);
+    if (LayerMatrix::valid(layer)) _names[static_cast<std::size_t>(layer)] = std::move(name);
 }
 
 namespace {
@@ -71,7 +71,7 @@ bool PhysicsSettings::load(AssetStore& assets, std::string_view path) {
     if (!r) return false;
     gravity2D = r->gravity2D;
     gravity3D = r->gravity3D;
-    for (std::size_t i = 0; i < r->layerNames.size() && i < 32; ++i) names_[i] = r->layerNames[i];
+    for (std::size_t i = 0; i < r->layerNames.size() && i < 32; ++i) _names[i] = r->layerNames[i];
     matrix2D = LayerMatrix();
     matrix3D = LayerMatrix();
     for (const LayerPair& p : r->ignore2D) matrix2D.setCollides(p.a, p.b, false);

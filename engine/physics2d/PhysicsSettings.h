@@ -17,16 +17,16 @@ class AssetStore;
 
 class LayerMatrix {
 public:
-    LayerMatrix() { rows_.fill(~0u); }
+    LayerMatrix() { _rows.fill(~0u); }
     bool collides(int a, int b) const;
     // Symmetric: a with b and b with a.
     void setCollides(int a, int b, bool on);
     // Bit n set when `layer` collides with layer n.
-    std::uint32_t mask(int layer) const { return valid(layer) ? rows_[static_cast<std::size_t>(layer)] : 0u; }
+    std::uint32_t mask(int layer) const { return valid(layer) ? _rows[static_cast<std::size_t>(layer)] : 0u; }
     static bool valid(int layer) { return layer >= 0 && layer < 32; }
 
 private:
-    std::array<std::uint32_t, 32> rows_{};
+    std::array<std::uint32_t, 32> _rows{};
 };
 
 class PhysicsSettings {
@@ -55,7 +55,7 @@ public:
     static PhysicsSettings& current();
 
 private:
-    std::array<std::string, 32> names_;
+    std::array<std::string, 32> _names;
 };
 
 }  // namespace engine

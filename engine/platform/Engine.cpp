@@ -16,32 +16,32 @@ Engine*& currentEngine() {
 }
 }  // namespace
 
-Engine::Engine(Backend& backend) : backend_(backend), previous_(currentEngine()) {
+Engine::Engine(Backend& backend) : _backend(backend), _previous(currentEngine()) {
     currentEngine() = this;
-    InputState::setCurrent(&input_);
-    registerRenderTypes(world_.catalog());
+    InputState::setCurrent(&_input);
+    registerRenderTypes(_world.catalog());
 }
 
 Engine::~Engine() {
     if (currentEngine() == this) {
-        currentEngine() = previous_;
-        InputState::setCurrent(previous_ ? &previous_->input_ : nullptr);
+        currentEngine() = _previous;
+        InputState::setCurrent(_previous ? &_previous->_input : nullptr);
     }
 }
 
 Engine* Engine::current() { return currentEngine(); }
 
-void Engine::addSubsystem(EngineSubsystem& subsystem) { subsystems_.push_back(&subsystem); }
+void Engine::addSubsystem(EngineSubsystem& subsystem) { _subsystems.push_back(&subsystem); }
 
 void Engine::removeSubsystem(EngineSubsystem& subsystem) {
-    subsystems_.erase(std::remove(subsystems_.begin(), subsystems_.end(), &subsystem), subsystems_.end());
+    _subsystems.erase(std::remove(_subsystems.begin(), _subsystems.end(), &subsystem), _subsystems.end());
 }
 
 template <class F>
 void Engine::eachSubsystem(F&& f) {
-    for (std::size_t i = 0; i < subsystems_.size(); ++i) {
+    for (std::size_t i = 0; i < _subsystems.size(); ++i) {
         try {
-            f(*subsystems_[i]);
+            f(*_subsystems[i]);
         } catch (const std::exception& e) {
             Log::exception(e);
         }
@@ -49,77 +49,77 @@ void Engine::eachSubsystem(F&& f) {
 }
 
 void Engine::boot() {
-    if (booted_) return;
-    booted_ = true;
-    backend_.start();
-    Display::setSize(backend_.screenWidth(), backend_.screenHeight());
-    PhysicsSettings::current().load(world_.assets());
-    startHooks_.run(HookTime::BeforeFirstScene);
+    if (_booted) return;
+    _booted = true;
+    _backend.start();
+    Display::setSize(_backend.screenWidth(), _backend.screenHeight());
+    PhysicsSettings::current().load(_world.assets());
+    _startHooks.run(HookTime::BeforeFirstScene);
     try {
-        if (firstScene_) {
-            firstScene_();
+        if (_firstScene) {
+            _firstScene();
         } else {
             // The first scene of the build list, when the project has one.
-            SceneDirector& scenes = world_.scenes();
+            SceneDirector& scenes = _world.scenes();
             if (scenes.buildCount() == 0) scenes.loadBuildList();
             if (scenes.buildCount() > 0) scenes.loadNow(0, SceneLoad::Replace);
         }
     } catch (const std::exception& e) {
         Log::exception(e);
     }
-    startHooks_.run(HookTime::AfterFirstScene);
+    _startHooks.run(HookTime::AfterFirstScene);
 }
 
 void Engine::runFrame() {
-    if (finished_) return;
-    if (!booted_) boot();
-    input_.beginFrame(world_.clock().unscaledDelta());
-    frame_ = BackendFrame{};
-    frame_.input = &input_;
-    backend_.beginFrame(frame_);
-    Display::setSize(backend_.screenWidth(), backend_.screenHeight());
-    if (frame_.quitRequested) quitRequested_ = true;
-    if (frame_.pauseChanged && frame_.paused != paused_) {
-        paused_ = frame_.paused;
-        world_.broadcastPause(paused_);
+    if (_finished) return;
+    if (!_booted) boot();
+    _input.beginFrame(_world.clock().unscaledDelta());
+    _frame = BackendFrame{};
+    _frame.input = &_input;
+    _backend.beginFrame(_frame);
+    Display::setSize(_backend.screenWidth(), _backend.screenHeight());
+    if (_frame.quitRequested) _quitRequested = true;
+    if (_frame.pauseChanged && _frame.paused != _paused) {
+        _paused = _frame.paused;
+        _world.broadcastPause(_paused);
     }
-    if (!paused_) {
-        FrameClock& clock = world_.clock();
-        clock.beginFrame(frame_.delta, backend_.realTime());
-        world_.completeOperations();
+    if (!_paused) {
+        FrameClock& clock = _world.clock();
+        clock.beginFrame(_frame.delta, _backend.realTime());
+        _world.completeOperations();
         eachSubsystem([&](EngineSubsystem& s) { s.frameStart(*this); });
-        world_.runStartPass();
+        _world.runStartPass();
         const int steps = clock.takeFixedSteps();
         for (int i = 0; i < steps; ++i) {
             clock.setInFixedStep(true);
-            world_.runFixedPass();
+            _world.runFixedPass();
             eachSubsystem([&](EngineSubsystem& s) { s.fixedStep(*this); });
             clock.setInFixedStep(false);
         }
         eachSubsystem([&](EngineSubsystem& s) { s.beforeFrame(*this); });
-        world_.runFramePass();
-        world_.runRoutinePass();
+        _world.runFramePass();
+        _world.runRoutinePass();
         eachSubsystem([&](EngineSubsystem& s) { s.afterRoutines(*this); });
-        world_.runLatePass();
+        _world.runLatePass();
         eachSubsystem([&](EngineSubsystem& s) { s.afterLate(*this); });
         eachSubsystem([&](EngineSubsystem& s) { s.render(*this); });
-        backend_.present();
-        world_.runEndOfFramePass();
-        world_.flushDestroys();
-        backend_.pace(clock.targetRate());
+        _backend.present();
+        _world.runEndOfFramePass();
+        _world.flushDestroys();
+        _backend.pace(clock.targetRate());
     }
-    if (quitRequested_) finish();
+    if (_quitRequested) finish();
 }
 
 void Engine::finish() {
-    world_.broadcastQuit();
-    finished_ = true;
-    backend_.shutdown();
+    _world.broadcastQuit();
+    _finished = true;
+    _backend.shutdown();
 }
 
 int Engine::run(int maxFrames) {
     int frames = 0;
-    while (!finished_ && (maxFrames < 0 || frames < maxFrames)) {
+    while (!_finished && (maxFrames < 0 || frames < maxFrames)) {
         runFrame();
         ++frames;
     }

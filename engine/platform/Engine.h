@@ -39,46 +39,46 @@ public:
     // The engine that lives now (the last one made), or nullptr.
     static Engine* current();
 
-    World& world() { return world_; }
-    FrameClock& clock() { return world_.clock(); }
-    StartHooks& startHooks() { return startHooks_; }
-    Backend& backend() { return backend_; }
-    InputState& input() { return input_; }
+    World& world() { return _world; }
+    FrameClock& clock() { return _world.clock(); }
+    StartHooks& startHooks() { return _startHooks; }
+    Backend& backend() { return _backend; }
+    InputState& input() { return _input; }
 
     // Replaces the boot's first-scene step (by default: build index 0 of the build list, if any).
-    void setFirstSceneLoader(std::function<void()> loader) { firstScene_ = std::move(loader); }
+    void setFirstSceneLoader(std::function<void()> loader) { _firstScene = std::move(loader); }
     // Subsystems are not owned; they run in the order added.
     void addSubsystem(EngineSubsystem& subsystem);
     void removeSubsystem(EngineSubsystem& subsystem);
 
     void boot();
-    bool booted() const { return booted_; }
+    bool booted() const { return _booted; }
     // One frame; boots first if needed. Does nothing once the engine has finished.
     void runFrame();
     // Frames until quit, at most maxFrames when that is not negative; returns the frames run.
     int run(int maxFrames = -1);
     // Ends the loop after the current frame, after the quit notices.
-    void requestQuit() { quitRequested_ = true; }
-    bool finished() const { return finished_; }
-    bool paused() const { return paused_; }
+    void requestQuit() { _quitRequested = true; }
+    bool finished() const { return _finished; }
+    bool paused() const { return _paused; }
 
 private:
     template <class F>
     void eachSubsystem(F&& f);
     void finish();
 
-    Backend& backend_;
-    World world_;
-    InputState input_;
-    StartHooks startHooks_;
-    std::function<void()> firstScene_;
-    std::vector<EngineSubsystem*> subsystems_;
-    BackendFrame frame_;
-    bool booted_ = false;
-    bool paused_ = false;
-    bool quitRequested_ = false;
-    bool finished_ = false;
-    Engine* previous_ = nullptr;
+    Backend& _backend;
+    World _world;
+    InputState _input;
+    StartHooks _startHooks;
+    std::function<void()> _firstScene;
+    std::vector<EngineSubsystem*> _subsystems;
+    BackendFrame _frame;
+    bool _booted = false;
+    bool _paused = false;
+    bool _quitRequested = false;
+    bool _finished = false;
+    Engine* _previous = nullptr;
 };
 
 }  // namespace engine

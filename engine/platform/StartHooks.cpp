@@ -7,19 +7,19 @@
 namespace engine {
 
 void StartHooks::add(HookTime time, int order, std::function<void()> hook, std::string name) {
-    entries_.push_back({time, order, sequence_++, std::move(hook), std::move(name)});
+    _entries.push_back({time, order, _sequence++, std::move(hook), std::move(name)});
 }
 
 int StartHooks::count(HookTime time) const {
-    return static_cast<int>(std::count_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.time == time; }));
+    return static_cast<int>(std::count_if(_entries.begin(), _entries.end(), [&](const Entry& e) { return e.time == time; }));
 }
 
 void StartHooks::run(HookTime time) {
     std::vector<Entry> due;
-    for (auto it = entries_.begin(); it != entries_.end();) {
+    for (auto it = _entries.begin(); it != _entries.end();) {
         if (it->time == time) {
             due.push_back(std::move(*it));
-            it = entries_.erase(it);
+            it = _entries.erase(it);
         } else {
             ++it;
         }

@@ -26,8 +26,8 @@ private:
         std::function<void()> hook;
         std::string name;
     };
-    std::vector<Entry> entries_;
-    std::size_t sequence_ = 0;
+    std::vector<Entry> _entries;
+    std::size_t _sequence = 0;
 };
 
 }  // namespace engine

@@ -9,15 +9,15 @@ void Mesh::clear() {
     colors.clear();
     normals.clear();
     tangents.clear();
-    submeshes_.assign(1, {});
-    bounds_ = {};
+    _submeshes.assign(1, {});
+    _bounds = {};
 }
 
-void Mesh::setSubMeshCount(int count) { submeshes_.resize(static_cast<std::size_t>(count < 1 ? 1 : count)); }
+void Mesh::setSubMeshCount(int count) { _submeshes.resize(static_cast<std::size_t>(count < 1 ? 1 : count)); }
 
 std::span<const int> Mesh::triangles(int submesh) const {
     if (submesh < 0 || submesh >= subMeshCount()) return {};
-    return submeshes_[static_cast<std::size_t>(submesh)];
+    return _submeshes[static_cast<std::size_t>(submesh)];
 }
 
 bool Mesh::setTriangles(std::span<const int> indices, int submesh) {
@@ -25,19 +25,19 @@ bool Mesh::setTriangles(std::span<const int> indices, int submesh) {
     for (int i : indices)
         if (i < 0 || i >= vertexCount()) return false;
     if (submesh >= subMeshCount()) setSubMeshCount(submesh + 1);
-    submeshes_[static_cast<std::size_t>(submesh)].assign(indices.begin(), indices.end());
+    _submeshes[static_cast<std::size_t>(submesh)].assign(indices.begin(), indices.end());
     return true;
 }
 
 std::vector<int> Mesh::allTriangles() const {
     std::vector<int> all;
-    for (const auto& s : submeshes_) all.insert(all.end(), s.begin(), s.end());
+    for (const auto& s : _submeshes) all.insert(all.end(), s.begin(), s.end());
     return all;
 }
 
 void Mesh::recalculateBounds() {
     if (vertices.empty()) {
-        bounds_ = {};
+        _bounds = {};
         return;
     }
     Vec3 lo = vertices.front(), hi = vertices.front();
@@ -45,12 +45,12 @@ void Mesh::recalculateBounds() {
         lo = min(lo, v);
         hi = max(hi, v);
     }
-    bounds_ = Bounds::fromMinMax(lo, hi);
+    _bounds = Bounds::fromMinMax(lo, hi);
 }
 
 void Mesh::recalculateNormals() {
     normals.assign(vertices.size(), Vec3::zero());
-    for (const auto& s : submeshes_)
+    for (const auto& s : _submeshes)
         for (std::size_t t = 0; t + 2 < s.size(); t += 3) {
             const auto a = static_cast<std::size_t>(s[t]), b = static_cast<std::size_t>(s[t + 1]),
                        c = static_cast<std::size_t>(s[t + 2]);

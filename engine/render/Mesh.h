@@ -42,7 +42,7 @@ public:
     void clear();
     int vertexCount() const { return static_cast<int>(vertices.size()); }
 
-    int subMeshCount() const { return static_cast<int>(submeshes_.size()); }
+    int subMeshCount() const { return static_cast<int>(_submeshes.size()); }
     // At least one submesh always exists; extra ones start empty, dropped ones lose their triangles.
     void setSubMeshCount(int count);
     // Index list of a submesh, three per triangle; empty for a submesh that does not exist.
@@ -53,21 +53,21 @@ public:
     // Every submesh's indices one after the other.
     std::vector<int> allTriangles() const;
 
-    const Bounds& bounds() const { return bounds_; }
-    void setBounds(const Bounds& b) { bounds_ = b; }
+    const Bounds& bounds() const { return _bounds; }
+    void setBounds(const Bounds& b) { _bounds = b; }
     // The box around all vertices (zero without vertices).
     void recalculateBounds();
     // Smooth normals from the triangles: the area-weighted face normals around each vertex.
     void recalculateNormals();
 
     // A hint that the mesh changes often; no effect on the data.
-    void markDynamic() { dynamic_ = true; }
-    bool dynamic() const { return dynamic_; }
+    void markDynamic() { _dynamic = true; }
+    bool dynamic() const { return _dynamic; }
 
 private:
-    std::vector<std::vector<int>> submeshes_ = std::vector<std::vector<int>>(1);
-    Bounds bounds_;
-    bool dynamic_ = false;
+    std::vector<std::vector<int>> _submeshes = std::vector<std::vector<int>>(1);
+    Bounds _bounds;
+    bool _dynamic = false;
 };
 
 }  // namespace engine

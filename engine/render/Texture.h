@@ -21,8 +21,8 @@ public:
     // A texture of width x height pixels (at least 1 x 1), all transparent black.
     Texture(int width, int height);
 
-    int width() const { return width_; }
-    int height() const { return height_; }
+    int width() const { return _width; }
+    int height() const { return _height; }
     // Resizes; the pixels are lost.
     void resize(int width, int height);
 
@@ -33,23 +33,23 @@ public:
     bool setPixels(std::span<const Color> pixels);
     bool setPixels32(std::span<const Color32> pixels);
     void fill(Color c);
-    std::span<const Color32> pixels32() const { return pixels_; }
+    std::span<const Color32> pixels32() const { return _pixels; }
 
     // Sends the pixels to the graphics device; the renderer hooks in here.
     void upload();
-    int uploadCount() const { return uploads_; }
+    int uploadCount() const { return _uploads; }
     // Bumped by every change of the pixels; a renderer compares it with what it sent.
-    std::uint64_t revision() const { return revision_; }
+    std::uint64_t revision() const { return _revision; }
 
     TextureFilter filter = TextureFilter::Bilinear;
     TextureWrap wrap = TextureWrap::Clamp;
 
 private:
-    int width_ = 1;
-    int height_ = 1;
-    std::vector<Color32> pixels_ = std::vector<Color32>(1);
-    int uploads_ = 0;
-    std::uint64_t revision_ = 0;
+    int _width = 1;
+    int _height = 1;
+    std::vector<Color32> _pixels = std::vector<Color32>(1);
+    int _uploads = 0;
+    std::uint64_t _revision = 0;
 };
 
 }  // namespace engine

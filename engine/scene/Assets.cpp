@@ -15,7 +15,7 @@ AppPaths& AppPaths::current() {
     return paths;
 }
 
-AssetStore::AssetStore(fs::path root) : root_(std::move(root)) {
+AssetStore::AssetStore(fs::path root) : _root(std::move(root)) {
     registerKind(std::type_index(typeid(TextAsset)), {".txt", ".json", ".bytes"},
                  [](const std::string& text, const std::string&, std::string&) {
                      auto a = std::make_shared<TextAsset>();
@@ -25,13 +25,13 @@ AssetStore::AssetStore(fs::path root) : root_(std::move(root)) {
 }
 
 void AssetStore::setRoot(fs::path root) {
-    root_ = std::move(root);
-    cache_.clear();
-    records_.clear();
+    _root = std::move(root);
+    _cache.clear();
+    _records.clear();
 }
 
 void AssetStore::registerKind(std::type_index kind, std::vector<std::string> extensions, Loader loader) {
-    kinds_[kind] = Kind{std::move(extensions), std::move(loader)};
+    _kinds[kind] = Kind{std::move(extensions), std::move(loader)};
 }
 
 bool AssetStore::safePath(std::string_view path, std::string& normalized) {
@@ -61,7 +61,7 @@ bool AssetStore::locate(const Kind& kind, const std::string& path, fs::path& fil
     int found = 0;
     std::error_code ec;
     for (const std::string& ext : kind.extensions) {
-        const fs::path candidate = root_ / (path + ext);
+        const fs::path candidate = _root / (path + ext);
         if (fs::is_regular_file(candidate, ec)) {
             if (found++ == 0) file = candidate;
         }
@@ -80,9 +80,9 @@ std::shared_ptr<Asset> AssetStore::loadAny(std::type_index kindType, std::string
         return nullptr;
     }
     const auto key = std::make_pair(kindType, normalized);
-    if (auto it = cache_.find(key); it != cache_.end()) return it->second;
-    auto kindIt = kinds_.find(kindType);
-    if (kindIt == kinds_.end()) {
+    if (auto it = _cache.find(key); it != _cache.end()) return it->second;
+    auto kindIt = _kinds.find(kindType);
+    if (kindIt == _kinds.end()) {
         Log::error("No loader for the kind of asset '" + normalized + "'");
         return nullptr;
     }
@@ -100,7 +100,7 @@ std::shared_ptr<Asset> AssetStore::loadAny(std::type_index kindType, std::string
         return nullptr;
     }
     asset->setAssetPath(normalized);
-    cache_[key] = asset;
+    _cache[key] = asset;
     return asset;
 }
 
@@ -110,16 +110,16 @@ void AssetStore::loadAllAny(std::type_index kindType, std::string_view folder, s
         Log::error("Asset folder '" + std::string(folder) + "' is not allowed");
         return;
     }
-    auto kindIt = kinds_.find(kindType);
-    if (kindIt == kinds_.end()) return;
+    auto kindIt = _kinds.find(kindType);
+    if (kindIt == _kinds.end()) return;
     std::error_code ec;
-    const fs::path dir = root_ / normalized;
+    const fs::path dir = _root / normalized;
     if (!fs::is_directory(dir, ec)) return;
     std::vector<std::string> paths;
     for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
         if (!it->is_regular_file(ec)) continue;
-        const std::string rel = fs::relative(it->path(), root_, ec).generic_string();
+        const std::string rel = fs::relative(it->path(), _root, ec).generic_string();
         for (const std::string& ext : kindIt->second.extensions) {
             if (rel.size() > ext.size() && rel.compare(rel.size() - ext.size(), ext.size(), ext) == 0) {
                 paths.push_back(rel.substr(0, rel.size() - ext.size()));
@@ -134,7 +134,7 @@ void AssetStore::loadAllAny(std::type_index kindType, std::string_view folder, s
 }
 
 bool AssetStore::readRecordText(std::string_view path, std::string& normalized, Json& fields) {
-    const fs::path file = root_ / (std::string(path) + ".rec.json");
+    const fs::path file = _root / (std::string(path) + ".rec.json");
     std::string text;
     if (!readFile(file, text)) return false;
     const std::string where = normalized + ".rec.json";
@@ -161,20 +161,20 @@ void AssetStore::put(std::type_index kind, std::string_view path, std::shared_pt
     std::string normalized;
     if (!asset || !safePath(path, normalized)) return;
     asset->setAssetPath(normalized);
-    cache_[std::make_pair(kind, normalized)] = std::move(asset);
+    _cache[std::make_pair(kind, normalized)] = std::move(asset);
 }
 
 void AssetStore::unload(std::string_view path) {
     std::string normalized;
     if (!safePath(path, normalized)) return;
-    for (auto it = cache_.begin(); it != cache_.end();) it = it->first.second == normalized ? cache_.erase(it) : std::next(it);
-    for (auto it = records_.begin(); it != records_.end();)
-        it = it->first.second == normalized ? records_.erase(it) : std::next(it);
+    for (auto it = _cache.begin(); it != _cache.end();) it = it->first.second == normalized ? _cache.erase(it) : std::next(it);
+    for (auto it = _records.begin(); it != _records.end();)
+        it = it->first.second == normalized ? _records.erase(it) : std::next(it);
 }
 
 void AssetStore::dropUnused() {
-    for (auto it = cache_.begin(); it != cache_.end();) it = it->second.use_count() == 1 ? cache_.erase(it) : std::next(it);
-    for (auto it = records_.begin(); it != records_.end();) it = it->second.use_count() == 1 ? records_.erase(it) : std::next(it);
+    for (auto it = _cache.begin(); it != _cache.end();) it = it->second.use_count() == 1 ? _cache.erase(it) : std::next(it);
+    for (auto it = _records.begin(); it != _records.end();) it = it->second.use_count() == 1 ? _records.erase(it) : std::next(it);
 }
 
 // --- file requests ---
@@ -188,8 +188,8 @@ std::vector<std::shared_ptr<FileRequest>>& pending() {
 
 std::shared_ptr<FileRequest> FileRequest::open(fs::path file) {
     auto r = std::make_shared<FileRequest>();
-    r->file_ = std::move(file);
-    r->openedAt_ = FrameClock::current().frame();
+    r->_file = std::move(file);
+    r->_openedAt = FrameClock::current().frame();
     pending().push_back(r);
     return r;
 }
@@ -198,12 +198,12 @@ void FileRequest::completePending(std::uint64_t frame) {
     auto& list = pending();
     std::vector<std::shared_ptr<FileRequest>> later;
     for (auto& r : list) {
-        if (r->openedAt_ >= frame) {
+        if (r->_openedAt >= frame) {
             later.push_back(r);
             continue;
         }
-        if (!AssetStore::readFile(r->file_, r->text_)) r->error_ = "Cannot read " + r->file_.generic_string();
-        r->done_ = true;
+        if (!AssetStore::readFile(r->_file, r->_text)) r->_error = "Cannot read " + r->_file.generic_string();
+        r->_done = true;
     }
     list.swap(later);
 }

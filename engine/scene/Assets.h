@@ -39,7 +39,7 @@ public:
 
     explicit AssetStore(std::filesystem::path root = {});
     void setRoot(std::filesystem::path root);
-    const std::filesystem::path& root() const { return root_; }
+    const std::filesystem::path& root() const { return _root; }
 
     // Extensions are tried in order; finding the path under two of them is an error.
     void registerKind(std::type_index kind, std::vector<std::string> extensions, Loader loader);
@@ -83,10 +83,10 @@ private:
     bool locate(const Kind& kind, const std::string& path, std::filesystem::path& file);
     bool readRecordText(std::string_view path, std::string& normalized, Json& fields);
 
-    std::filesystem::path root_;
-    std::map<std::type_index, Kind> kinds_;
-    std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> cache_;
-    std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> records_;
+    std::filesystem::path _root;
+    std::map<std::type_index, Kind> _kinds;
+    std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> _cache;
+    std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> _records;
 };
 
 template <class T>
@@ -97,14 +97,14 @@ std::shared_ptr<T> AssetStore::loadRecord(std::string_view path) {
         return nullptr;
     }
     const auto key = std::make_pair(std::type_index(typeid(T)), normalized);
-    if (auto it = records_.find(key); it != records_.end()) return std::static_pointer_cast<T>(it->second);
+    if (auto it = _records.find(key); it != _records.end()) return std::static_pointer_cast<T>(it->second);
     Json fields;
     if (!readRecordText(normalized, normalized, fields)) return nullptr;
     auto record = std::make_shared<T>();
     ReadContext context;
     context.where = normalized + ".rec.json";
     fromJson(fields, *record, context);
-    records_[key] = record;
+    _records[key] = record;
     return record;
 }
 
@@ -113,21 +113,21 @@ std::shared_ptr<T> AssetStore::loadRecord(std::string_view path) {
 class FileRequest final : public Waitable {
 public:
     static std::shared_ptr<FileRequest> open(std::filesystem::path file);
-    bool done() const override { return done_; }
-    const std::string& error() const { return error_; }
-    const std::string& text() const { return text_; }
-    const std::filesystem::path& file() const { return file_; }
+    bool done() const override { return _done; }
+    const std::string& error() const { return _error; }
+    const std::string& text() const { return _text; }
+    const std::filesystem::path& file() const { return _file; }
 
     // Engine side: completes the requests made before `frame`.
     static void completePending(std::uint64_t frame);
     static int pendingCount();
 
 private:
-    std::filesystem::path file_;
-    std::uint64_t openedAt_ = 0;
-    bool done_ = false;
-    std::string error_;
-    std::string text_;
+    std::filesystem::path _file;
+    std::uint64_t _openedAt = 0;
+    bool _done = false;
+    std::string _error;
+    std::string _text;
 };
 
 }  // namespace engine

@@ -16,7 +16,7 @@ class World;
 
 class Component : public EngineObject {
 public:
-    SceneObject& sceneObject() const { return *owner_; }
+    SceneObject& sceneObject() const { return *_owner; }
     Transform& transform() const;
     World& world() const;
     std::string_view logName() const override;
@@ -27,7 +27,7 @@ protected:
 private:
     friend class SceneObject;
     friend class World;
-    SceneObject* owner_ = nullptr;
+    SceneObject* _owner = nullptr;
 };
 
 // The per-frame hooks a script type takes part in. A type narrows them with
@@ -43,13 +43,13 @@ struct FrameHook {
 
 class Script : public Component {
 public:
-    bool enabled() const { return enabled_; }
+    bool enabled() const { return _enabled; }
     // Runs the switch-on or switch-off hook at once when the object is active in the tree.
     void setEnabled(bool on);
     // Enabled, on an object active in the tree.
     bool activeAndEnabled() const;
-    bool woken() const { return woken_; }
-    bool started() const { return started_; }
+    bool woken() const { return _woken; }
+    bool started() const { return _started; }
 
     RoutineHandle startRoutine(Routine routine);
     void stopRoutine(RoutineHandle& handle);
@@ -76,13 +76,13 @@ protected:
 private:
     friend class World;
     friend class SceneObject;
-    bool enabled_ = true;
-    bool woken_ = false;
-    bool switchedOn_ = false;
-    bool started_ = false;
-    bool startQueued_ = false;
-    std::uint32_t frameHooks_ = FrameHook::All;
-    int listSlot_[3] = {-1, -1, -1};
+    bool _enabled = true;
+    bool _woken = false;
+    bool _switchedOn = false;
+    bool _started = false;
+    bool _startQueued = false;
+    std::uint32_t _frameHooks = FrameHook::All;
+    int _listSlot[3] = {-1, -1, -1};
 };
 
 }  // namespace engine

@@ -8,18 +8,18 @@ namespace engine {
 
 Routine& Routine::operator=(Routine&& other) noexcept {
     if (this != &other) {
-        if (handle_) handle_.destroy();
-        handle_ = other.handle_;
-        other.handle_ = {};
+        if (_handle) _handle.destroy();
+        _handle = other._handle;
+        other._handle = {};
     }
     return *this;
 }
 
 Routine::~Routine() {
-    if (handle_) handle_.destroy();
+    if (_handle) _handle.destroy();
 }
 
-bool RoutineHandle::running() const { return scheduler_ != nullptr && scheduler_->running(*this); }
+bool RoutineHandle::running() const { return _scheduler != nullptr && _scheduler->running(*this); }
 
 void NextFrame::await_suspend(Routine::Handle h) const {
     RoutineRecord& r = *h.promise().record;
@@ -54,14 +54,14 @@ void WaitableAwaiter::await_suspend(Routine::Handle h) const {
 // --- scheduler ---
 
 RoutineScheduler::~RoutineScheduler() {
-    for (auto& r : records_)
+    for (auto& r : _records)
         if (r->coroutine) r->coroutine.destroy();
 }
 
 RoutineRecord* RoutineScheduler::find(RoutineHandle h) const {
-    if (h.scheduler_ != this || h.slot_ >= records_.size()) return nullptr;
-    RoutineRecord* r = records_[h.slot_].get();
-    if (r->generation != h.generation_ || r->wait == RoutineWait::Ended || r->stopRequested) return nullptr;
+    if (h._scheduler != this || h._slot >= _records.size()) return nullptr;
+    RoutineRecord* r = _records[h._slot].get();
+    if (r->generation != h._generation || r->wait == RoutineWait::Ended || r->stopRequested) return nullptr;
     return r;
 }
 
@@ -72,15 +72,15 @@ RoutineHandle RoutineScheduler::start(Script& host, Routine routine) {
         return {};
     }
     std::uint32_t slot;
-    if (!free_.empty()) {
-        slot = free_.back();
-        free_.pop_back();
+    if (!_free.empty()) {
+        slot = _free.back();
+        _free.pop_back();
     } else {
-        slot = static_cast<std::uint32_t>(records_.size());
-        records_.push_back(std::make_unique<RoutineRecord>());
-        records_.back()->generation = 1;
+        slot = static_cast<std::uint32_t>(_records.size());
+        _records.push_back(std::make_unique<RoutineRecord>());
+        _records.back()->generation = 1;
     }
-    RoutineRecord& r = *records_[slot];
+    RoutineRecord& r = *_records[slot];
     r.scheduler = this;
     r.slot = slot;
     r.coroutine = routine.release();
@@ -91,7 +91,7 @@ RoutineHandle RoutineScheduler::start(Script& host, Routine routine) {
     r.waitable = nullptr;
     r.keepWaitable.reset();
     r.waitingFor = {};
-    ++active_;
+    ++_active;
     const RoutineHandle handle = handleOf(r);
     resume(r);
     return running(handle) ? handle : RoutineHandle{};
@@ -125,15 +125,15 @@ void RoutineScheduler::finish(RoutineRecord& r) {
     const RoutineHandle self = handleOf(r);
     release(r);
     // Routines waiting for this one go on now, in the order they started waiting.
-    const std::size_t first = waiters_.size();
-    for (auto& other : records_)
-        if (other->wait == RoutineWait::Routine && other->waitingFor == self) waiters_.push_back(other->slot);
-    const std::size_t last = waiters_.size();
+    const std::size_t first = _waiters.size();
+    for (auto& other : _records)
+        if (other->wait == RoutineWait::Routine && other->waitingFor == self) _waiters.push_back(other->slot);
+    const std::size_t last = _waiters.size();
     for (std::size_t i = first; i < last; ++i) {
-        RoutineRecord& w = *records_[waiters_[i]];
+        RoutineRecord& w = *_records[_waiters[i]];
         if (w.wait == RoutineWait::Routine && w.waitingFor == self && !w.stopRequested) resume(w);
     }
-    waiters_.resize(first);
+    _waiters.resize(first);
 }
 
 void RoutineScheduler::release(RoutineRecord& r) {
@@ -145,8 +145,8 @@ void RoutineScheduler::release(RoutineRecord& r) {
     ++r.generation;
     ++r.waitSerial;
     r.stopRequested = false;
-    free_.push_back(r.slot);
-    --active_;
+    _free.push_back(r.slot);
+    --_active;
 }
 
 void RoutineScheduler::stop(RoutineHandle handle) {
@@ -161,28 +161,28 @@ void RoutineScheduler::stop(RoutineHandle handle) {
 
 void RoutineScheduler::stopAll(const Script& host) {
     const ObjectId id = host.id();
-    for (auto& r : records_)
+    for (auto& r : _records)
         if (r->wait != RoutineWait::Ended && r->host == id) r->stopRequested = true;
-    for (auto& r : records_)
+    for (auto& r : _records)
         if (r->wait != RoutineWait::Ended && r->host == id && !r->resuming) finish(*r);
 }
 
 int RoutineScheduler::countFor(const Script& host) const {
     int n = 0;
-    for (const auto& r : records_)
+    for (const auto& r : _records)
         if (r->wait != RoutineWait::Ended && !r->stopRequested && r->host == host.id()) ++n;
     return n;
 }
 
 void RoutineScheduler::waitNextFrame(RoutineRecord& r) {
     r.wait = RoutineWait::NextFrame;
-    r.waitStamp = clock_->frame();
-    nextFrame_.push_back({r.slot, ++r.waitSerial});
+    r.waitStamp = _clock->frame();
+    _nextFrame.push_back({r.slot, ++r.waitSerial});
 }
 
 void RoutineScheduler::waitEndOfFrame(RoutineRecord& r) {
     r.wait = RoutineWait::EndOfFrame;
-    endOfFrame_.push_back({r.slot, ++r.waitSerial});
+    _endOfFrame.push_back({r.slot, ++r.waitSerial});
 }
 
 void RoutineScheduler::waitRoutine(RoutineRecord& r, RoutineHandle target) {
@@ -195,49 +195,49 @@ void RoutineScheduler::waitWaitable(RoutineRecord& r, const Waitable* target, st
     r.wait = RoutineWait::Waitable;
     r.waitable = target;
     r.keepWaitable = std::move(keep);
-    waitables_.push_back({r.slot, ++r.waitSerial});
+    _waitables.push_back({r.slot, ++r.waitSerial});
 }
 
 RoutineRecord* RoutineScheduler::entryRecord(const Entry& e, RoutineWait wait) const {
-    RoutineRecord* r = records_[e.slot].get();
+    RoutineRecord* r = _records[e.slot].get();
     if (r->wait != wait || r->waitSerial != e.serial || r->stopRequested) return nullptr;
     return r;
 }
 
 void RoutineScheduler::runFramePass() {
-    const std::uint64_t frame = clock_->frame();
-    processing_.swap(nextFrame_);
-    nextFrame_.clear();
-    for (const Entry& e : processing_) {
+    const std::uint64_t frame = _clock->frame();
+    _processing.swap(_nextFrame);
+    _nextFrame.clear();
+    for (const Entry& e : _processing) {
         RoutineRecord* r = entryRecord(e, RoutineWait::NextFrame);
         if (!r) continue;
         if (r->waitStamp < frame)
             resume(*r);
         else
-            nextFrame_.push_back(e);
+            _nextFrame.push_back(e);
     }
-    processing_.clear();
-    processing_.swap(waitables_);
-    waitables_.clear();
-    for (const Entry& e : processing_) {
+    _processing.clear();
+    _processing.swap(_waitables);
+    _waitables.clear();
+    for (const Entry& e : _processing) {
         RoutineRecord* r = entryRecord(e, RoutineWait::Waitable);
         if (!r) continue;
         if (r->waitable->done()) {
             r->keepWaitable.reset();
             resume(*r);
         } else {
-            waitables_.push_back(e);
+            _waitables.push_back(e);
         }
     }
-    processing_.clear();
+    _processing.clear();
 }
 
 void RoutineScheduler::runEndOfFramePass() {
-    processing_.swap(endOfFrame_);
-    endOfFrame_.clear();
-    for (const Entry& e : processing_)
+    _processing.swap(_endOfFrame);
+    _endOfFrame.clear();
+    for (const Entry& e : _processing)
         if (RoutineRecord* r = entryRecord(e, RoutineWait::EndOfFrame)) resume(*r);
-    processing_.clear();
+    _processing.clear();
 }
 
 }  // namespace engine

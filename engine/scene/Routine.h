@@ -32,10 +32,10 @@ public:
 private:
     friend class RoutineScheduler;
     RoutineHandle(RoutineScheduler* scheduler, std::uint32_t slot, std::uint32_t generation)
-        : scheduler_(scheduler), slot_(slot), generation_(generation) {}
-    RoutineScheduler* scheduler_ = nullptr;
-    std::uint32_t slot_ = 0;
-    std::uint32_t generation_ = 0;
+        : _scheduler(scheduler), _slot(slot), _generation(generation) {}
+    RoutineScheduler* _scheduler = nullptr;
+    std::uint32_t _slot = 0;
+    std::uint32_t _generation = 0;
 };
 
 class Routine {
@@ -53,23 +53,23 @@ public:
     using Handle = std::coroutine_handle<promise_type>;
 
     Routine() = default;
-    Routine(Routine&& other) noexcept : handle_(other.handle_) { other.handle_ = {}; }
+    Routine(Routine&& other) noexcept : _handle(other._handle) { other._handle = {}; }
     Routine& operator=(Routine&& other) noexcept;
     Routine(const Routine&) = delete;
     Routine& operator=(const Routine&) = delete;
     ~Routine();
 
-    explicit operator bool() const { return static_cast<bool>(handle_); }
+    explicit operator bool() const { return static_cast<bool>(_handle); }
     // Hands the coroutine over (the scheduler takes it).
     Handle release() {
-        Handle h = handle_;
-        handle_ = {};
+        Handle h = _handle;
+        _handle = {};
         return h;
     }
 
 private:
-    explicit Routine(Handle h) : handle_(h) {}
-    Handle handle_;
+    explicit Routine(Handle h) : _handle(h) {}
+    Handle _handle;
 };
 
 struct NextFrame {

@@ -35,7 +35,7 @@ struct RoutineRecord {
 
 class RoutineScheduler {
 public:
-    explicit RoutineScheduler(const FrameClock& clock) : clock_(&clock) {}
+    explicit RoutineScheduler(const FrameClock& clock) : _clock(&clock) {}
     ~RoutineScheduler();
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
@@ -45,7 +45,7 @@ public:
     void stop(RoutineHandle handle);
     void stopAll(const Script& host);
     bool running(RoutineHandle handle) const { return find(handle) != nullptr; }
-    int activeCount() const { return active_; }
+    int activeCount() const { return _active; }
     int countFor(const Script& host) const;
 
     // Routine pass: NextFrame waits from earlier frames, finished waitables.
@@ -72,15 +72,15 @@ private:
     void release(RoutineRecord& r);
     RoutineHandle handleOf(const RoutineRecord& r) { return {this, r.slot, r.generation}; }
 
-    const FrameClock* clock_;
-    std::vector<std::unique_ptr<RoutineRecord>> records_;
-    std::vector<std::uint32_t> free_;
-    std::vector<Entry> nextFrame_;
-    std::vector<Entry> endOfFrame_;
-    std::vector<Entry> waitables_;
-    std::vector<Entry> processing_;
-    std::vector<std::uint32_t> waiters_;
-    int active_ = 0;
+    const FrameClock* _clock;
+    std::vector<std::unique_ptr<RoutineRecord>> _records;
+    std::vector<std::uint32_t> _free;
+    std::vector<Entry> _nextFrame;
+    std::vector<Entry> _endOfFrame;
+    std::vector<Entry> _waitables;
+    std::vector<Entry> _processing;
+    std::vector<std::uint32_t> _waiters;
+    int _active = 0;
 };
 
 }  // namespace engine

@@ -13,26 +13,26 @@ class SceneObject;
 
 class Scene final : public EngineObject {
 public:
-    const std::string& name() const { return name_; }
-    std::string_view logName() const override { return name_; }
+    const std::string& name() const { return _name; }
+    std::string_view logName() const override { return _name; }
     // Position in the build list, -1 for a scene made at run time.
-    int buildIndex() const { return buildIndex_; }
-    bool loaded() const { return loaded_; }
-    bool persistent() const { return persistent_; }
-    int rootCount() const { return static_cast<int>(roots_.size()); }
-    SceneObject* root(int index) const { return roots_[static_cast<std::size_t>(index)]; }
-    void roots(std::vector<SceneObject*>& out) const { out.insert(out.end(), roots_.begin(), roots_.end()); }
+    int buildIndex() const { return _buildIndex; }
+    bool loaded() const { return _loaded; }
+    bool persistent() const { return _persistent; }
+    int rootCount() const { return static_cast<int>(_roots.size()); }
+    SceneObject* root(int index) const { return _roots[static_cast<std::size_t>(index)]; }
+    void roots(std::vector<SceneObject*>& out) const { out.insert(out.end(), _roots.begin(), _roots.end()); }
 
 private:
     friend class World;
     friend class Transform;
     Scene(std::string name, int buildIndex, bool persistent)
-        : name_(std::move(name)), buildIndex_(buildIndex), persistent_(persistent) {}
-    std::string name_;
-    int buildIndex_ = -1;
-    bool loaded_ = true;
-    bool persistent_ = false;
-    std::vector<SceneObject*> roots_;
+        : _name(std::move(name)), _buildIndex(buildIndex), _persistent(persistent) {}
+    std::string _name;
+    int _buildIndex = -1;
+    bool _loaded = true;
+    bool _persistent = false;
+    std::vector<SceneObject*> _roots;
 };
 
 }  // namespace engine

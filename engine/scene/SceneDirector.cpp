@@ -7,7 +7,7 @@
 namespace engine {
 
 bool SceneDirector::loadBuildList(std::string_view assetPath) {
-    auto text = world_.assets().load<TextAsset>(assetPath);
+    auto text = _world.assets().load<TextAsset>(assetPath);
     if (!text) return false;
     Json j;
     std::string error;
@@ -23,7 +23,7 @@ bool SceneDirector::loadBuildList(std::string_view assetPath) {
         }
         paths.push_back(p.get<std::string>());
     }
-    build_ = std::move(paths);
+    _build = std::move(paths);
     return true;
 }
 
@@ -33,8 +33,8 @@ std::string SceneDirector::nameFromPath(std::string_view path) {
 }
 
 int SceneDirector::buildIndexOf(std::string_view name) const {
-    for (std::size_t i = 0; i < build_.size(); ++i)
-        if (nameFromPath(build_[i]) == name) return static_cast<int>(i);
+    for (std::size_t i = 0; i < _build.size(); ++i)
+        if (nameFromPath(_build[i]) == name) return static_cast<int>(i);
     return -1;
 }
 
@@ -42,11 +42,11 @@ std::shared_ptr<LoadOp> SceneDirector::load(int buildIndex, SceneLoad mode) {
     auto op = std::make_shared<LoadOp>();
     if (buildIndex < 0 || buildIndex >= buildCount()) {
         Log::error("No scene at build index " + std::to_string(buildIndex));
-        op->failed_ = true;
-        op->done_ = true;
+        op->_failed = true;
+        op->_done = true;
         return op;
     }
-    pending_.push_back({op, buildIndex, mode, {}, world_.clock().frame()});
+    _pending.push_back({op, buildIndex, mode, {}, _world.clock().frame()});
     return op;
 }
 
@@ -55,8 +55,8 @@ std::shared_ptr<LoadOp> SceneDirector::load(std::string_view name, SceneLoad mod
     if (index < 0) {
         Log::error("Scene '" + std::string(name) + "' is not in the build list");
         auto op = std::make_shared<LoadOp>();
-        op->failed_ = true;
-        op->done_ = true;
+        op->_failed = true;
+        op->_done = true;
         return op;
     }
     return load(index, mode);
@@ -64,25 +64,25 @@ std::shared_ptr<LoadOp> SceneDirector::load(std::string_view name, SceneLoad mod
 
 std::shared_ptr<LoadOp> SceneDirector::unload(Scene& scene) {
     auto op = std::make_shared<LoadOp>();
-    pending_.push_back({op, -1, SceneLoad::Add, Ref<Scene>(&scene), world_.clock().frame()});
+    _pending.push_back({op, -1, SceneLoad::Add, Ref<Scene>(&scene), _world.clock().frame()});
     return op;
 }
 
 Scene* SceneDirector::perform(int buildIndex, SceneLoad mode) {
-    const std::string& path = build_[static_cast<std::size_t>(buildIndex)];
-    auto asset = world_.assets().load<SceneAsset>(path);
+    const std::string& path = _build[static_cast<std::size_t>(buildIndex)];
+    auto asset = _world.assets().load<SceneAsset>(path);
     if (!asset) {
         Log::error("Scene '" + path + "' could not be loaded");
         return nullptr;
     }
-    Scene& scene = world_.createScene(nameFromPath(path), buildIndex);
+    Scene& scene = _world.createScene(nameFromPath(path), buildIndex);
     Ref<Scene> ref(&scene);
-    world_.instantiate(asset->layout, scene, path + ".scene.json");
+    _world.instantiate(asset->layout, scene, path + ".scene.json");
     if (!ref) return nullptr;
     if (mode == SceneLoad::Replace) {
-        world_.setActiveScene(scene);
-        for (int i = world_.sceneCount() - 1; i >= 0; --i)
-            if (&world_.sceneAt(i) != &scene) world_.unloadScene(world_.sceneAt(i));
+        _world.setActiveScene(scene);
+        for (int i = _world.sceneCount() - 1; i >= 0; --i)
+            if (&_world.sceneAt(i) != &scene) _world.unloadScene(_world.sceneAt(i));
     }
     notifyLoaded(scene, mode);
     return ref.get();
@@ -98,7 +98,7 @@ Scene* SceneDirector::loadNow(int buildIndex, SceneLoad mode) {
 
 void SceneDirector::notifyLoaded(Scene& scene, SceneLoad mode) {
     Ref<Scene> ref(&scene);
-    const auto listeners = listeners_;
+    const auto listeners = _listeners;
     for (const auto& [id, listener] : listeners) {
         if (!ref) break;
         try {
@@ -110,50 +110,50 @@ void SceneDirector::notifyLoaded(Scene& scene, SceneLoad mode) {
 }
 
 void SceneDirector::update() {
-    const std::uint64_t frame = world_.clock().frame();
+    const std::uint64_t frame = _world.clock().frame();
     std::vector<Pending> due, later;
-    for (auto& p : pending_) (p.queuedAt < frame ? due : later).push_back(std::move(p));
-    pending_ = std::move(later);
+    for (auto& p : _pending) (p.queuedAt < frame ? due : later).push_back(std::move(p));
+    _pending = std::move(later);
     for (Pending& p : due) {
         if (p.buildIndex >= 0) {
             Scene* s = perform(p.buildIndex, p.mode);
-            p.op->scene_ = Ref<Scene>(s);
-            p.op->failed_ = s == nullptr;
+            p.op->_scene = Ref<Scene>(s);
+            p.op->_failed = s == nullptr;
         } else if (Scene* target = p.unloadTarget.get()) {
-            world_.unloadScene(*target);
-            p.op->failed_ = static_cast<bool>(p.unloadTarget);
+            _world.unloadScene(*target);
+            p.op->_failed = static_cast<bool>(p.unloadTarget);
         } else {
-            p.op->failed_ = true;
+            p.op->_failed = true;
         }
-        p.op->done_ = true;
+        p.op->_done = true;
     }
 }
 
-Scene& SceneDirector::active() const { return world_.activeScene(); }
-bool SceneDirector::setActive(Scene& scene) { return world_.setActiveScene(scene); }
+Scene& SceneDirector::active() const { return _world.activeScene(); }
+bool SceneDirector::setActive(Scene& scene) { return _world.setActiveScene(scene); }
 
 Scene* SceneDirector::byName(std::string_view name) const {
-    for (int i = 0; i < world_.sceneCount(); ++i)
-        if (world_.sceneAt(i).name() == name) return &world_.sceneAt(i);
+    for (int i = 0; i < _world.sceneCount(); ++i)
+        if (_world.sceneAt(i).name() == name) return &_world.sceneAt(i);
     return nullptr;
 }
 
 Scene* SceneDirector::byBuildIndex(int buildIndex) const {
-    for (int i = 0; i < world_.sceneCount(); ++i)
-        if (world_.sceneAt(i).buildIndex() == buildIndex) return &world_.sceneAt(i);
+    for (int i = 0; i < _world.sceneCount(); ++i)
+        if (_world.sceneAt(i).buildIndex() == buildIndex) return &_world.sceneAt(i);
     return nullptr;
 }
 
-int SceneDirector::loadedCount() const { return world_.sceneCount(); }
-Scene& SceneDirector::loadedAt(int index) const { return world_.sceneAt(index); }
+int SceneDirector::loadedCount() const { return _world.sceneCount(); }
+Scene& SceneDirector::loadedAt(int index) const { return _world.sceneAt(index); }
 
 int SceneDirector::addLoadedListener(LoadedListener listener) {
-    listeners_.emplace_back(nextListener_, std::move(listener));
-    return nextListener_++;
+    _listeners.emplace_back(_nextListener, std::move(listener));
+    return _nextListener++;
 }
 
 void SceneDirector::removeLoadedListener(int id) {
-    std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
+    std::erase_if(_listeners, [id](const auto& l) { return l.first == id; });
 }
 
 }  // namespace engine

@@ -21,28 +21,28 @@ enum class SceneLoad { Replace, Add };
 
 class LoadOp final : public Waitable {
 public:
-    bool done() const override { return done_; }
-    float progress() const { return done_ ? 1.0f : 0.0f; }
+    bool done() const override { return _done; }
+    float progress() const { return _done ? 1.0f : 0.0f; }
     // The loaded scene (for loads), once done; nullptr when the load failed or the scene is gone.
-    Scene* scene() const { return scene_.get(); }
-    bool failed() const { return failed_; }
+    Scene* scene() const { return _scene.get(); }
+    bool failed() const { return _failed; }
 
 private:
     friend class SceneDirector;
-    bool done_ = false;
-    bool failed_ = false;
-    Ref<Scene> scene_;
+    bool _done = false;
+    bool _failed = false;
+    Ref<Scene> _scene;
 };
 
 class SceneDirector {
 public:
-    explicit SceneDirector(World& world) : world_(world) {}
+    explicit SceneDirector(World& world) : _world(world) {}
 
     // Scene asset paths in build order ("Scenes/Main_Menu", ...).
-    void setBuildList(std::vector<std::string> scenePaths) { build_ = std::move(scenePaths); }
+    void setBuildList(std::vector<std::string> scenePaths) { _build = std::move(scenePaths); }
     // Reads the build list from a text asset holding a JSON array of paths; false when missing or broken.
     bool loadBuildList(std::string_view assetPath = "Scenes/build");
-    int buildCount() const { return static_cast<int>(build_.size()); }
+    int buildCount() const { return static_cast<int>(_build.size()); }
     // Build index of a scene name, -1 when it is not in the list.
     int buildIndexOf(std::string_view name) const;
     static std::string nameFromPath(std::string_view path);
@@ -78,11 +78,11 @@ private:
     Scene* perform(int buildIndex, SceneLoad mode);
     void notifyLoaded(Scene& scene, SceneLoad mode);
 
-    World& world_;
-    std::vector<std::string> build_;
-    std::vector<Pending> pending_;
-    std::vector<std::pair<int, LoadedListener>> listeners_;
-    int nextListener_ = 1;
+    World& _world;
+    std::vector<std::string> _build;
+    std::vector<Pending> _pending;
+    std::vector<std::pair<int, LoadedListener>> _listeners;
+    int _nextListener = 1;
 };
 
 }  // namespace engine

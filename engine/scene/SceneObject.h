@@ -31,23 +31,23 @@ class SceneObject final : public EngineObject {
 public:
     ~SceneObject() override;
 
-    const std::string& name() const { return name_; }
-    void rename(std::string name) { name_ = std::move(name); }
-    std::string_view logName() const override { return name_; }
+    const std::string& name() const { return _name; }
+    void rename(std::string name) { _name = std::move(name); }
+    std::string_view logName() const override { return _name; }
 
     // Layer 0..31; values outside are clamped.
-    int layer() const { return layer_; }
+    int layer() const { return _layer; }
     void setLayer(int layer);
     void setLayerInTree(int layer);
 
-    bool activeSelf() const { return activeSelf_; }
-    bool activeInTree() const { return activeInTree_; }
+    bool activeSelf() const { return _activeSelf; }
+    bool activeInTree() const { return _activeInTree; }
     // Activation runs the hooks of the subtree at once (see World).
     void setActive(bool on);
 
-    Transform& transform() const { return *transform_; }
-    Scene& scene() const { return *scene_; }
-    World& world() const { return *world_; }
+    Transform& transform() const { return *_transform; }
+    Scene& scene() const { return *_scene; }
+    World& world() const { return *_world; }
 
     // Adds a component. On an object active in the tree it wakes at once and, when enabled,
     // switches on and joins the next start pass.
@@ -75,8 +75,8 @@ public:
     template <class T>
     T* findInAncestors(bool includeSelf = true) const;
 
-    int componentCount() const { return static_cast<int>(components_.size()); }
-    Component& component(int index) const { return *components_[static_cast<std::size_t>(index)]; }
+    int componentCount() const { return static_cast<int>(_components.size()); }
+    Component& component(int index) const { return *_components[static_cast<std::size_t>(index)]; }
 
     // Hints with no run-time effect: "marked static" and "hidden, never saved".
     bool staticHint = false;
@@ -89,17 +89,17 @@ private:
     template <class T>
     static void collect(const SceneObject& o, std::vector<T*>& out, bool includeInactive);
 
-    World* world_;
-    Scene* scene_;
-    std::string name_;
-    int layer_ = 0;
-    bool activeSelf_ = true;
-    bool activeInTree_ = false;
-    bool destroying_ = false;
-    bool awaitingWake_ = false;  // made inside an open wake batch
-    std::size_t index_ = 0;  // position in the world's object list
-    Transform* transform_ = nullptr;
-    std::vector<std::unique_ptr<Component>> components_;
+    World* _world;
+    Scene* _scene;
+    std::string _name;
+    int _layer = 0;
+    bool _activeSelf = true;
+    bool _activeInTree = false;
+    bool _destroying = false;
+    bool _awaitingWake = false;  // made inside an open wake batch
+    std::size_t _index = 0;  // position in the world's object list
+    Transform* _transform = nullptr;
+    std::vector<std::unique_ptr<Component>> _components;
 };
 
 template <class C, class... A>
@@ -114,14 +114,14 @@ C& SceneObject::add(A&&... args) {
 
 template <class T>
 T* SceneObject::find() const {
-    for (const auto& c : components_)
+    for (const auto& c : _components)
         if (T* t = dynamic_cast<T*>(c.get())) return t;
     return nullptr;
 }
 
 template <class T>
 void SceneObject::findAll(std::vector<T*>& out) const {
-    for (const auto& c : components_)
+    for (const auto& c : _components)
         if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
 }
 
@@ -133,18 +133,18 @@ T& SceneObject::findOrAdd() {
 
 template <class T>
 T* SceneObject::findInTree(bool includeInactive) const {
-    if (!includeInactive && !activeInTree_) return nullptr;
+    if (!includeInactive && !_activeInTree) return nullptr;
     if (T* t = find<T>()) return t;
-    for (Transform* child : transform_->children_)
+    for (Transform* child : _transform->_children)
         if (T* t = child->sceneObject().findInTree<T>(includeInactive)) return t;
     return nullptr;
 }
 
 template <class T>
 void SceneObject::collect(const SceneObject& o, std::vector<T*>& out, bool includeInactive) {
-    if (!includeInactive && !o.activeInTree_) return;
+    if (!includeInactive && !o._activeInTree) return;
     o.findAll<T>(out);
-    for (Transform* child : o.transform_->children_) collect(child->sceneObject(), out, includeInactive);
+    for (Transform* child : o._transform->_children) collect(child->sceneObject(), out, includeInactive);
 }
 
 template <class T>
@@ -154,16 +154,16 @@ void SceneObject::findAllInTree(std::vector<T*>& out, bool includeInactive) cons
 
 template <class T>
 void SceneObject::findAllInChildren(std::vector<T*>& out, bool includeInactive) const {
-    for (Transform* child : transform_->children_) {
+    for (Transform* child : _transform->_children) {
         const SceneObject& o = child->sceneObject();
-        if (includeInactive || o.activeInTree_) o.findAll<T>(out);
+        if (includeInactive || o._activeInTree) o.findAll<T>(out);
     }
 }
 
 template <class T>
 T* SceneObject::findInAncestors(bool includeSelf) const {
-    const Transform* t = includeSelf ? transform_ : transform_->parent_;
-    for (; t != nullptr; t = t->parent_)
+    const Transform* t = includeSelf ? _transform : _transform->_parent;
+    for (; t != nullptr; t = t->_parent)
         if (T* found = t->sceneObject().find<T>()) return found;
     return nullptr;
 }

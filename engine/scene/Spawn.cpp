@@ -23,7 +23,7 @@ std::string refId(const Json& j) {
 class Builder {
 public:
     Builder(World& world, std::string file, bool allowLive = false)
-        : world_(world), file_(std::move(file)), allowLive_(allowLive) {}
+        : _world(world), _file(std::move(file)), _allowLive(allowLive) {}
 
     // Live objects and assets that a clone refers to.
     std::vector<std::shared_ptr<Asset>> liveAssets;
@@ -37,14 +37,14 @@ public:
 private:
     class Scope final : public ReadContext {
     public:
-        Scope(Builder& b, std::string prefix) : builder_(b), prefix_(std::move(prefix)) {}
+        Scope(Builder& b, std::string prefix) : _builder(b), _prefix(std::move(prefix)) {}
         EngineObject* resolveObject(const Json& ref, std::string& error) override;
         std::shared_ptr<Asset> resolveAsset(const Json& ref, const std::type_info& kind, std::string& error) override;
         EngineObject* componentOf(EngineObject* object, bool (*matches)(EngineObject*)) override;
 
     private:
-        Builder& builder_;
-        std::string prefix_;
+        Builder& _builder;
+        std::string _prefix;
     };
     struct FieldBlock {
         Ref<Component> target;
@@ -54,14 +54,14 @@ private:
     };
 
     void addComponents(SceneObject& object, const std::vector<ComponentLayout>& layouts, const std::string& prefix);
-    void error(const std::string& message) { Log::error(file_ + ": " + message); }
+    void error(const std::string& message) { Log::error(_file + ": " + message); }
 
-    World& world_;
-    std::string file_;
-    bool allowLive_;
-    std::unordered_map<std::string, ObjectId> ids_;
-    std::vector<FieldBlock> blocks_;
-    std::vector<std::shared_ptr<ObjectTemplate>> inner_;  // keeps the nested layouts the blocks point into
+    World& _world;
+    std::string _file;
+    bool _allowLive;
+    std::unordered_map<std::string, ObjectId> _ids;
+    std::vector<FieldBlock> _blocks;
+    std::vector<std::shared_ptr<ObjectTemplate>> _inner;  // keeps the nested layouts the blocks point into
 };
 
 EngineObject* Builder::Scope::resolveObject(const Json& ref, std::string& error) {
@@ -70,15 +70,15 @@ EngineObject* Builder::Scope::resolveObject(const Json& ref, std::string& error)
             auto it = ref.find(key);
             if (it == ref.end()) continue;
             const std::string id = refId(*it);
-            auto found = builder_.ids_.find(prefix_ + id);
-            EngineObject* target = found == builder_.ids_.end() ? nullptr : EngineObject::lookup(found->second);
+            auto found = _builder._ids.find(_prefix + id);
+            EngineObject* target = found == _builder._ids.end() ? nullptr : EngineObject::lookup(found->second);
             const bool wantObject = key[0] == 'o';
             if (target && (dynamic_cast<SceneObject*>(target) != nullptr) == wantObject) return target;
             error = std::string("refers to ") + (wantObject ? "object " : "component ") + id + ", which is not in the file";
             return nullptr;
         }
         auto ext = ref.find("ext");
-        if (builder_.allowLive_ && ext != ref.end() && ext->is_array() && ext->size() == 2 && (*ext)[0].is_number_unsigned() &&
+        if (_builder._allowLive && ext != ref.end() && ext->is_array() && ext->size() == 2 && (*ext)[0].is_number_unsigned() &&
             (*ext)[1].is_number_unsigned()) {
             const ObjectId id{static_cast<std::uint32_t>((*ext)[0].get<std::uint64_t>()),
                               static_cast<std::uint32_t>((*ext)[1].get<std::uint64_t>())};
@@ -94,12 +94,12 @@ EngineObject* Builder::Scope::resolveObject(const Json& ref, std::string& error)
 std::shared_ptr<Asset> Builder::Scope::resolveAsset(const Json& ref, const std::type_info& kind, std::string& error) {
     if (ref.is_object()) {
         auto live = ref.find("live");
-        if (builder_.allowLive_ && live != ref.end() && live->is_number_unsigned() &&
-            live->get<std::uint64_t>() < builder_.liveAssets.size())
-            return builder_.liveAssets[live->get<std::uint64_t>()];
+        if (_builder._allowLive && live != ref.end() && live->is_number_unsigned() &&
+            live->get<std::uint64_t>() < _builder.liveAssets.size())
+            return _builder.liveAssets[live->get<std::uint64_t>()];
         auto path = ref.find("asset");
         if (path != ref.end() && path->is_string()) {
-            if (auto asset = builder_.world_.assets().loadAny(std::type_index(kind), path->get<std::string>())) return asset;
+            if (auto asset = _builder._world.assets().loadAny(std::type_index(kind), path->get<std::string>())) return asset;
             error = "refers to asset '" + path->get<std::string>() + "', which cannot be loaded";
             return nullptr;
         }
@@ -117,7 +117,7 @@ EngineObject* Builder::Scope::componentOf(EngineObject* object, bool (*matches)(
 }
 
 void Builder::addComponents(SceneObject& object, const std::vector<ComponentLayout>& layouts, const std::string& prefix) {
-    const TypeCatalog& catalog = world_.catalog();
+    const TypeCatalog& catalog = _world.catalog();
     for (const ComponentLayout& c : layouts) {
         const TypeInfo* info = catalog.find(c.type);
         if (!info || !info->creatable()) {
@@ -126,8 +126,8 @@ void Builder::addComponents(SceneObject& object, const std::vector<ComponentLayo
         }
         Component& made = object.addComponent(info->create(), info->frameHooks());
         if (auto* s = dynamic_cast<Script*>(&made); s && !c.enabled) s->setEnabled(false);
-        if (!c.id.empty()) ids_[prefix + c.id] = made.id();
-        if (!c.fields.empty()) blocks_.push_back({Ref<Component>(&made), &c.fields, prefix, object.name() + "/" + c.type});
+        if (!c.id.empty()) _ids[prefix + c.id] = made.id();
+        if (!c.fields.empty()) _blocks.push_back({Ref<Component>(&made), &c.fields, prefix, object.name() + "/" + c.type});
     }
 }
 
@@ -136,8 +136,8 @@ void Builder::build(const SceneLayout& layout, const std::string& prefix, Transf
     for (const ObjectLayout& o : layout.objects) {
         Transform* under = parent;
         if (o.parent) {
-            auto it = ids_.find(prefix + *o.parent);
-            auto* p = it == ids_.end() ? nullptr : dynamic_cast<SceneObject*>(EngineObject::lookup(it->second));
+            auto it = _ids.find(prefix + *o.parent);
+            auto* p = it == _ids.end() ? nullptr : dynamic_cast<SceneObject*>(EngineObject::lookup(it->second));
             if (!p) {
                 error("object " + o.id + ": its parent " + *o.parent + " was not made");
                 continue;
@@ -150,35 +150,35 @@ void Builder::build(const SceneLayout& layout, const std::string& prefix, Transf
                 error("object " + o.id + ": templates nested deeper than " + std::to_string(kMaxTemplateDepth) + " levels");
                 continue;
             }
-            auto inner = world_.assets().load<ObjectTemplate>(o.templatePath);
+            auto inner = _world.assets().load<ObjectTemplate>(o.templatePath);
             if (!inner) {
                 error("object " + o.id + ": template '" + o.templatePath + "' cannot be loaded");
                 continue;
             }
             std::vector<SceneObject*> innerRoots;
             const std::string innerPrefix = prefix + o.id + ":";
-            Builder nested(world_, inner->assetPath() + ".tpl.json");
+            Builder nested(_world, inner->assetPath() + ".tpl.json");
             // The instance shares this builder's ids so that overrides can name its components.
-            std::swap(nested.ids_, ids_);
+            std::swap(nested._ids, _ids);
             nested.build(inner->layout, innerPrefix, under, scene, depth + 1, &innerRoots);
-            std::swap(nested.ids_, ids_);
-            for (auto& b : nested.blocks_) blocks_.push_back(std::move(b));
-            for (auto& t : nested.inner_) inner_.push_back(std::move(t));
-            inner_.push_back(inner);
+            std::swap(nested._ids, _ids);
+            for (auto& b : nested._blocks) _blocks.push_back(std::move(b));
+            for (auto& t : nested._inner) _inner.push_back(std::move(t));
+            _inner.push_back(inner);
             if (innerRoots.empty()) continue;
             made = innerRoots.front();
             addComponents(*made, o.additions, prefix);
             for (const OverrideLayout& ov : o.overrides) {
-                auto it = ids_.find(prefix + ov.component);
-                auto* target = it == ids_.end() ? nullptr : dynamic_cast<Component*>(EngineObject::lookup(it->second));
+                auto it = _ids.find(prefix + ov.component);
+                auto* target = it == _ids.end() ? nullptr : dynamic_cast<Component*>(EngineObject::lookup(it->second));
                 if (!target) {
                     error("object " + o.id + ": 'set' names component " + ov.component + ", which the template does not have");
                     continue;
                 }
-                blocks_.push_back({Ref<Component>(target), &ov.fields, prefix, made->name() + " (set)"});
+                _blocks.push_back({Ref<Component>(target), &ov.fields, prefix, made->name() + " (set)"});
             }
         } else {
-            made = &world_.create(o.name.value_or(""), under, scene);
+            made = &_world.create(o.name.value_or(""), under, scene);
             addComponents(*made, o.components, prefix);
         }
         if (o.name) made->rename(*o.name);
@@ -189,19 +189,19 @@ void Builder::build(const SceneLayout& layout, const std::string& prefix, Transf
             made->transform().setLocalPose(o.position, o.rotation);
             made->transform().setLocalScale(o.scale);
         }
-        ids_[prefix + o.id] = made->id();
+        _ids[prefix + o.id] = made->id();
         if (!o.parent && roots) roots->push_back(made);
     }
 }
 
 void Builder::readFields() {
-    for (const FieldBlock& b : blocks_) {
+    for (const FieldBlock& b : _blocks) {
         Component* c = b.target.get();
         if (!c) continue;
-        const TypeInfo* info = world_.catalog().of(*c);
+        const TypeInfo* info = _world.catalog().of(*c);
         if (!info) continue;
         Scope scope(*this, b.prefix);
-        scope.where = file_ + ": " + b.where;
+        scope.where = _file + ": " + b.where;
         info->readFields(*c, *b.fields, scope);
     }
 }
@@ -305,7 +305,7 @@ SceneObject* World::clone(SceneObject& live, Transform* parent, bool keepWorld) 
         for (int i = 0; i < o->componentCount(); ++i) {
             Component& c = o->component(i);
             if (dynamic_cast<Transform*>(&c)) continue;
-            const TypeInfo* info = catalog_->of(c);
+            const TypeInfo* info = _catalog->of(c);
             if (!info || !info->creatable()) {
                 Log::warning("A component of an unregistered type is left out of the clone", o);
                 continue;

@@ -13,33 +13,33 @@ Vec3 divide(Vec3 a, Vec3 b) { return {safeDivide(a.x, b.x), safeDivide(a.y, b.y)
 }  // namespace
 
 Vec3 Transform::position() const {
-    Vec3 p = localPosition_;
-    for (const Transform* t = parent_; t != nullptr; t = t->parent_)
-        p = t->localRotation_ * scale(t->localScale_, p) + t->localPosition_;
+    Vec3 p = _localPosition;
+    for (const Transform* t = _parent; t != nullptr; t = t->_parent)
+        p = t->_localRotation * scale(t->_localScale, p) + t->_localPosition;
     return p;
 }
 
 Quat Transform::rotation() const {
-    Quat r = localRotation_;
-    for (const Transform* t = parent_; t != nullptr; t = t->parent_) r = t->localRotation_ * r;
+    Quat r = _localRotation;
+    for (const Transform* t = _parent; t != nullptr; t = t->_parent) r = t->_localRotation * r;
     return r;
 }
 
 Vec3 Transform::lossyScale() const {
-    Vec3 s = localScale_;
-    for (const Transform* t = parent_; t != nullptr; t = t->parent_) s = scale(t->localScale_, s);
+    Vec3 s = _localScale;
+    for (const Transform* t = _parent; t != nullptr; t = t->_parent) s = scale(t->_localScale, s);
     return s;
 }
 
 Vec3 Transform::inverseTransformPoint(Vec3 world) const {
-    const Vec3 inParent = parent_ ? parent_->inverseTransformPoint(world) : world;
-    return divide(localRotation_.inverse() * (inParent - localPosition_), localScale_);
+    const Vec3 inParent = _parent ? _parent->inverseTransformPoint(world) : world;
+    return divide(_localRotation.inverse() * (inParent - _localPosition), _localScale);
 }
 
-void Transform::setPosition(Vec3 world) { localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world; }
+void Transform::setPosition(Vec3 world) { _localPosition = _parent ? _parent->inverseTransformPoint(world) : world; }
 
 void Transform::setRotation(Quat world) {
-    localRotation_ = (parent_ ? parent_->rotation().inverse() * world : world).normalized();
+    _localRotation = (_parent ? _parent->rotation().inverse() * world : world).normalized();
 }
 
 void Transform::setPose(Vec3 p, Quat q) {
@@ -54,39 +54,39 @@ void Transform::lookAt(Vec3 worldPoint, Vec3 worldUp) {
 }
 
 Mat4 Transform::localToWorld() const {
-    const Mat4 local = Mat4::trs(localPosition_, localRotation_, localScale_);
-    return parent_ ? parent_->localToWorld() * local : local;
+    const Mat4 local = Mat4::trs(_localPosition, _localRotation, _localScale);
+    return _parent ? _parent->localToWorld() * local : local;
 }
 
 Transform* Transform::child(int index) const {
     if (index < 0 || index >= childCount()) return nullptr;
-    return children_[static_cast<std::size_t>(index)];
+    return _children[static_cast<std::size_t>(index)];
 }
 
 Transform* Transform::find(std::string_view name) const {
-    for (Transform* c : children_)
+    for (Transform* c : _children)
         if (c->sceneObject().name() == name) return c;
     return nullptr;
 }
 
 bool Transform::isChildOf(const Transform& ancestor) const {
-    for (const Transform* t = this; t != nullptr; t = t->parent_)
+    for (const Transform* t = this; t != nullptr; t = t->_parent)
         if (t == &ancestor) return true;
     return false;
 }
 
 Transform& Transform::root() {
     Transform* t = this;
-    while (t->parent_) t = t->parent_;
+    while (t->_parent) t = t->_parent;
     return *t;
 }
 
 int Transform::siblingIndex() const {
-    if (parent_) {
-        auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
-        return static_cast<int>(it - parent_->children_.begin());
+    if (_parent) {
+        auto it = std::find(_parent->_children.begin(), _parent->_children.end(), this);
+        return static_cast<int>(it - _parent->_children.begin());
     }
-    const auto& roots = sceneObject().scene().roots_;
+    const auto& roots = sceneObject().scene()._roots;
     auto it = std::find(roots.begin(), roots.end(), &sceneObject());
     return static_cast<int>(it - roots.begin());
 }
@@ -104,14 +104,14 @@ void moveWithin(std::vector<T*>& list, T* item, int index) {
 }  // namespace
 
 void Transform::setSiblingIndex(int index) {
-    if (parent_)
-        moveWithin(parent_->children_, this, index);
+    if (_parent)
+        moveWithin(_parent->_children, this, index);
     else
-        moveWithin(sceneObject().scene_->roots_, &sceneObject(), index);
+        moveWithin(sceneObject()._scene->_roots, &sceneObject(), index);
 }
 
 bool Transform::setParent(Transform* newParent, bool keepWorld) {
-    if (newParent == parent_) return true;
+    if (newParent == _parent) return true;
     SceneObject& object = sceneObject();
     if (newParent && newParent->isChildOf(*this)) {
         Log::error("A transform cannot become a child of itself or of its own descendant", &object);
@@ -121,33 +121,33 @@ bool Transform::setParent(Transform* newParent, bool keepWorld) {
     const Quat worldRotation = rotation();
     const Vec3 worldScale = lossyScale();
 
-    Transform* oldParent = parent_;
+    Transform* oldParent = _parent;
     if (oldParent) {
-        auto& siblings = oldParent->children_;
+        auto& siblings = oldParent->_children;
         siblings.erase(std::find(siblings.begin(), siblings.end(), this));
     } else {
-        auto& roots = object.scene_->roots_;
+        auto& roots = object._scene->_roots;
         roots.erase(std::find(roots.begin(), roots.end(), &object));
     }
-    parent_ = newParent;
+    _parent = newParent;
     if (newParent) {
-        newParent->children_.push_back(this);
-        if (&newParent->sceneObject().scene() != object.scene_) setSceneInTree(*this, newParent->sceneObject().scene());
+        newParent->_children.push_back(this);
+        if (&newParent->sceneObject().scene() != object._scene) setSceneInTree(*this, newParent->sceneObject().scene());
     } else {
-        object.scene_->roots_.push_back(&object);
+        object._scene->_roots.push_back(&object);
     }
     if (keepWorld) {
         setPosition(worldPosition);
         setRotation(worldRotation);
-        localScale_ = newParent ? divide(worldScale, newParent->lossyScale()) : worldScale;
+        _localScale = newParent ? divide(worldScale, newParent->lossyScale()) : worldScale;
     }
     object.world().parentChanged(object, oldParent);
     return true;
 }
 
 void Transform::setSceneInTree(Transform& t, Scene& scene) {
-    t.sceneObject().scene_ = &scene;
-    for (Transform* c : t.children_) setSceneInTree(*c, scene);
+    t.sceneObject()._scene = &scene;
+    for (Transform* c : t._children) setSceneInTree(*c, scene);
 }
 
 }  // namespace engine

@@ -16,14 +16,14 @@ class Scene;
 
 class Transform : public Component {
 public:
-    Vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; }
-    Quat localRotation() const { return localRotation_; }
-    void setLocalRotation(Quat q) { localRotation_ = q.normalized(); }
-    Vec3 localScale() const { return localScale_; }
-    void setLocalScale(Vec3 s) { localScale_ = s; }
-    Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void setLocalEulerAngles(Vec3 degrees) { localRotation_ = Quat::euler(degrees); }
+    Vec3 localPosition() const { return _localPosition; }
+    void setLocalPosition(Vec3 p) { _localPosition = p; }
+    Quat localRotation() const { return _localRotation; }
+    void setLocalRotation(Quat q) { _localRotation = q.normalized(); }
+    Vec3 localScale() const { return _localScale; }
+    void setLocalScale(Vec3 s) { _localScale = s; }
+    Vec3 localEulerAngles() const { return _localRotation.eulerAngles(); }
+    void setLocalEulerAngles(Vec3 degrees) { _localRotation = Quat::euler(degrees); }
 
     Vec3 position() const;
     void setPosition(Vec3 world);
@@ -34,7 +34,7 @@ public:
     // World scale as the product of the local scales up the chain (exact without skew).
     Vec3 lossyScale() const;
     void setLocalPose(Vec3 position, Quat rotation) {
-        localPosition_ = position;
+        _localPosition = position;
         setLocalRotation(rotation);
     }
     void setPose(Vec3 position, Quat rotation);
@@ -53,12 +53,12 @@ public:
     Vec3 transformDirection(Vec3 local) const { return rotation() * local; }
     Vec3 inverseTransformDirection(Vec3 world) const { return rotation().inverse() * world; }
 
-    Transform* parent() const { return parent_; }
+    Transform* parent() const { return _parent; }
     // Moves this object under `parent` (nullptr: to the root of its scene), as the last child.
     // keepWorld keeps the world pose; otherwise the local values stay and the world pose moves.
     // Refused (logged) when parent is this object or one of its descendants.
     bool setParent(Transform* parent, bool keepWorld = true);
-    int childCount() const { return static_cast<int>(children_.size()); }
+    int childCount() const { return static_cast<int>(_children.size()); }
     Transform* child(int index) const;
     // First direct child with that name, or nullptr.
     Transform* find(std::string_view name) const;
@@ -73,11 +73,11 @@ private:
     friend class World;
     friend class SceneObject;
     static void setSceneInTree(Transform& t, Scene& scene);
-    Vec3 localPosition_;
-    Quat localRotation_;
-    Vec3 localScale_{1.0f, 1.0f, 1.0f};
-    Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    Vec3 _localPosition;
+    Quat _localRotation;
+    Vec3 _localScale{1.0f, 1.0f, 1.0f};
+    Transform* _parent = nullptr;
+    std::vector<Transform*> _children;
 };
 
 }  // namespace engine

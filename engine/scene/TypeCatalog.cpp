@@ -5,45 +5,45 @@
 namespace engine {
 
 void TypeInfo::readFields(Component& c, const Json& fields, ReadContext& context) const {
-    if (read_) read_(c, fields, context);
+    if (_read) _read(c, fields, context);
 }
 
 Json TypeInfo::writeFields(Component& c, WriteContext& context) const {
-    return write_ ? write_(c, context) : Json::object();
+    return _write ? _write(c, context) : Json::object();
 }
 
 const TypeInfo::Invoker* TypeInfo::method(std::string_view name) const {
-    for (const TypeInfo* t = this; t != nullptr; t = t->base_) {
-        auto it = t->methods_.find(name);
-        if (it != t->methods_.end()) return &it->second;
+    for (const TypeInfo* t = this; t != nullptr; t = t->_base) {
+        auto it = t->_methods.find(name);
+        if (it != t->_methods.end()) return &it->second;
     }
     return nullptr;
 }
 
 TypeInfo& TypeCatalog::entry(std::type_index type, std::string name) {
-    auto it = byType_.find(type);
+    auto it = _byType.find(type);
     TypeInfo* info;
-    if (it != byType_.end()) {
+    if (it != _byType.end()) {
         info = it->second;
-        byName_.erase(info->name_);
+        _byName.erase(info->_name);
     } else {
-        types_.push_back(std::unique_ptr<TypeInfo>(new TypeInfo(type)));
-        info = types_.back().get();
-        byType_[type] = info;
+        _types.push_back(std::unique_ptr<TypeInfo>(new TypeInfo(type)));
+        info = _types.back().get();
+        _byType[type] = info;
     }
-    info->name_ = std::move(name);
-    byName_[info->name_] = info;
+    info->_name = std::move(name);
+    _byName[info->_name] = info;
     return *info;
 }
 
 const TypeInfo* TypeCatalog::find(std::string_view name) const {
-    auto it = byName_.find(name);
-    return it == byName_.end() ? nullptr : it->second;
+    auto it = _byName.find(name);
+    return it == _byName.end() ? nullptr : it->second;
 }
 
 const TypeInfo* TypeCatalog::find(std::type_index type) const {
-    auto it = byType_.find(type);
-    return it == byType_.end() ? nullptr : it->second;
+    auto it = _byType.find(type);
+    return it == _byType.end() ? nullptr : it->second;
 }
 
 std::unique_ptr<Component> TypeCatalog::create(std::string_view name) const {

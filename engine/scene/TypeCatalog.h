@@ -35,13 +35,13 @@ class TypeInfo {
 public:
     using Invoker = std::function<void(Component&, const CallArguments&)>;
 
-    const std::string& name() const { return name_; }
-    const TypeInfo* base() const { return base_; }
-    std::type_index type() const { return type_; }
-    std::uint32_t frameHooks() const { return frameHooks_; }
-    bool creatable() const { return static_cast<bool>(factory_); }
-    std::unique_ptr<Component> create() const { return factory_ ? factory_() : nullptr; }
-    bool hasFields() const { return static_cast<bool>(read_); }
+    const std::string& name() const { return _name; }
+    const TypeInfo* base() const { return _base; }
+    std::type_index type() const { return _type; }
+    std::uint32_t frameHooks() const { return _frameHooks; }
+    bool creatable() const { return static_cast<bool>(_factory); }
+    std::unique_ptr<Component> create() const { return _factory ? _factory() : nullptr; }
+    bool hasFields() const { return static_cast<bool>(_read); }
     void readFields(Component& c, const Json& fields, ReadContext& context) const;
     Json writeFields(Component& c, WriteContext& context) const;
     // The operation of that name here or in a base, or nullptr.
@@ -49,15 +49,15 @@ public:
 
 private:
     friend class TypeCatalog;
-    explicit TypeInfo(std::type_index t) : type_(t) {}
-    std::string name_;
-    std::type_index type_;
-    const TypeInfo* base_ = nullptr;
-    std::uint32_t frameHooks_ = FrameHook::All;
-    std::function<std::unique_ptr<Component>()> factory_;
-    std::function<void(Component&, const Json&, ReadContext&)> read_;
-    std::function<Json(Component&, WriteContext&)> write_;
-    std::map<std::string, Invoker, std::less<>> methods_;
+    explicit TypeInfo(std::type_index t) : _type(t) {}
+    std::string _name;
+    std::type_index _type;
+    const TypeInfo* _base = nullptr;
+    std::uint32_t _frameHooks = FrameHook::All;
+    std::function<std::unique_ptr<Component>()> _factory;
+    std::function<void(Component&, const Json&, ReadContext&)> _read;
+    std::function<Json(Component&, WriteContext&)> _write;
+    std::map<std::string, Invoker, std::less<>> _methods;
 };
 
 class TypeCatalog {
@@ -73,38 +73,38 @@ public:
     // Calls the named operation on every component of the object whose type has it; returns
     // the number of calls. A throwing operation is logged and the others still run.
     int callNamed(SceneObject& object, std::string_view method, const CallArguments& args = {}) const;
-    int size() const { return static_cast<int>(types_.size()); }
+    int size() const { return static_cast<int>(_types.size()); }
 
 private:
     template <class T>
     struct MethodRegistrar;
     TypeInfo& entry(std::type_index type, std::string name);
 
-    std::vector<std::unique_ptr<TypeInfo>> types_;
-    std::map<std::string, TypeInfo*, std::less<>> byName_;
-    std::map<std::type_index, TypeInfo*> byType_;
+    std::vector<std::unique_ptr<TypeInfo>> _types;
+    std::map<std::string, TypeInfo*, std::less<>> _byName;
+    std::map<std::type_index, TypeInfo*> _byType;
 };
 
 template <class T>
 struct TypeCatalog::MethodRegistrar {
     TypeInfo& info;
     void operator()(const char* name, void (T::*fn)()) {
-        info.methods_[name] = [fn](Component& c, const CallArguments&) { (static_cast<T&>(c).*fn)(); };
+        info._methods[name] = [fn](Component& c, const CallArguments&) { (static_cast<T&>(c).*fn)(); };
     }
     void operator()(const char* name, void (T::*fn)(int)) {
-        info.methods_[name] = [fn](Component& c, const CallArguments& a) { (static_cast<T&>(c).*fn)(a.intValue); };
+        info._methods[name] = [fn](Component& c, const CallArguments& a) { (static_cast<T&>(c).*fn)(a.intValue); };
     }
     void operator()(const char* name, void (T::*fn)(float)) {
-        info.methods_[name] = [fn](Component& c, const CallArguments& a) { (static_cast<T&>(c).*fn)(a.floatValue); };
+        info._methods[name] = [fn](Component& c, const CallArguments& a) { (static_cast<T&>(c).*fn)(a.floatValue); };
     }
     void operator()(const char* name, void (T::*fn)(bool)) {
-        info.methods_[name] = [fn](Component& c, const CallArguments& a) { (static_cast<T&>(c).*fn)(a.boolValue); };
+        info._methods[name] = [fn](Component& c, const CallArguments& a) { (static_cast<T&>(c).*fn)(a.boolValue); };
     }
     void operator()(const char* name, void (T::*fn)(const std::string&)) {
-        info.methods_[name] = [fn](Component& c, const CallArguments& a) { (static_cast<T&>(c).*fn)(a.stringValue); };
+        info._methods[name] = [fn](Component& c, const CallArguments& a) { (static_cast<T&>(c).*fn)(a.stringValue); };
     }
     void operator()(const char* name, void (T::*fn)(EngineObject*)) {
-        info.methods_[name] = [fn](Component& c, const CallArguments& a) { (static_cast<T&>(c).*fn)(a.objectValue); };
+        info._methods[name] = [fn](Component& c, const CallArguments& a) { (static_cast<T&>(c).*fn)(a.objectValue); };
     }
 };
 
@@ -112,19 +112,19 @@ template <class T, class Base>
 TypeInfo& TypeCatalog::add(std::string name) {
     static_assert(std::is_base_of_v<Component, T>, "the catalog holds component types");
     TypeInfo& info = entry(std::type_index(typeid(T)), std::move(name));
-    info.frameHooks_ = detail::frameHooksOf<T>();
+    info._frameHooks = detail::frameHooksOf<T>();
     if constexpr (!std::is_void_v<Base>) {
         static_assert(std::is_base_of_v<Base, T>, "Base must be a base class of T");
-        info.base_ = find(std::type_index(typeid(Base)));
+        info._base = find(std::type_index(typeid(Base)));
     }
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
-        info.factory_ = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+        info._factory = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
     if constexpr (requires(T& t, record::Reader& r) { t.fields(r); }) {
-        info.read_ = [](Component& c, const Json& j, ReadContext& context) {
+        info._read = [](Component& c, const Json& j, ReadContext& context) {
             record::Reader reader(j, context);
             static_cast<T&>(c).fields(reader);
         };
-        info.write_ = [](Component& c, WriteContext& context) {
+        info._write = [](Component& c, WriteContext& context) {
             Json j = Json::object();
             record::Writer writer(j, context);
             static_cast<T&>(c).fields(writer);

@@ -17,44 +17,44 @@ World*& currentWorld() {
 }  // namespace
 
 World::World()
-    : routines_(clock_),
-      catalog_(std::make_unique<TypeCatalog>()),
-      assets_(std::make_unique<AssetStore>()),
-      director_(std::make_unique<SceneDirector>(*this)) {
-    assets_->registerKind(std::type_index(typeid(ObjectTemplate)), {".tpl.json"},
+    : _routines(_clock),
+      _catalog(std::make_unique<TypeCatalog>()),
+      _assets(std::make_unique<AssetStore>()),
+      _director(std::make_unique<SceneDirector>(*this)) {
+    _assets->registerKind(std::type_index(typeid(ObjectTemplate)), {".tpl.json"},
                           [](const std::string& text, const std::string& path, std::string& error) {
                               auto t = std::make_shared<ObjectTemplate>();
                               if (!parseSceneLayout(text, path + ".tpl.json", true, t->layout, error)) t.reset();
                               return t;
                           });
-    assets_->registerKind(std::type_index(typeid(SceneAsset)), {".scene.json"},
+    _assets->registerKind(std::type_index(typeid(SceneAsset)), {".scene.json"},
                           [](const std::string& text, const std::string& path, std::string& error) {
                               auto s = std::make_shared<SceneAsset>();
                               if (!parseSceneLayout(text, path + ".scene.json", false, s->layout, error)) s.reset();
                               return s;
                           });
-    persistentOwner_.reset(new Scene("DontDestroyOnLoad", -1, true));
-    persistent_ = persistentOwner_.get();
-    scenes_.push_back(std::unique_ptr<Scene>(new Scene("Untitled", -1, false)));
-    active_ = scenes_.back().get();
-    previousCurrent_ = currentWorld();
+    _persistentOwner.reset(new Scene("DontDestroyOnLoad", -1, true));
+    _persistent = _persistentOwner.get();
+    _scenes.push_back(std::unique_ptr<Scene>(new Scene("Untitled", -1, false)));
+    _active = _scenes.back().get();
+    _previousCurrent = currentWorld();
     currentWorld() = this;
-    FrameClock::setCurrent(&clock_);
+    FrameClock::setCurrent(&_clock);
 }
 
 World::~World() {
     // Teardown runs the switch-off and removal hooks of everything still alive.
     std::vector<SceneObject*> roots;
-    for (auto& scene : scenes_) scene->roots(roots);
-    persistent_->roots(roots);
+    for (auto& scene : _scenes) scene->roots(roots);
+    _persistent->roots(roots);
     std::vector<ObjectId> ids;
     for (SceneObject* r : roots) ids.push_back(r->id());
     for (ObjectId id : ids)
         if (auto* o = dynamic_cast<SceneObject*>(EngineObject::lookup(id))) destroyNow(*o);
-    objects_.clear();
+    _objects.clear();
     if (currentWorld() == this) {
-        currentWorld() = previousCurrent_;
-        FrameClock::setCurrent(previousCurrent_ ? &previousCurrent_->clock_ : nullptr);
+        currentWorld() = _previousCurrent;
+        FrameClock::setCurrent(_previousCurrent ? &_previousCurrent->_clock : nullptr);
     }
 }
 
@@ -63,105 +63,105 @@ World* World::current() { return currentWorld(); }
 // --- creation and scenes ---
 
 SceneObject& World::create(std::string name, Transform* parent, Scene* into) {
-    Scene& scene = parent ? parent->sceneObject().scene() : (into ? *into : *active_);
+    Scene& scene = parent ? parent->sceneObject().scene() : (into ? *into : *_active);
     std::unique_ptr<SceneObject> owned(new SceneObject(*this, scene, std::move(name)));
     SceneObject& o = *owned;
-    o.index_ = objects_.size();
-    objects_.push_back(std::move(owned));
+    o._index = _objects.size();
+    _objects.push_back(std::move(owned));
     if (parent) {
-        o.transform_->parent_ = parent;
-        parent->children_.push_back(o.transform_);
+        o._transform->_parent = parent;
+        parent->_children.push_back(o._transform);
     } else {
-        scene.roots_.push_back(&o);
+        scene._roots.push_back(&o);
     }
-    if (wakeBatch_ > 0) {
-        o.awaitingWake_ = true;
-        pendingWake_.push_back(o.id());
+    if (_wakeBatch > 0) {
+        o._awaitingWake = true;
+        _pendingWake.push_back(o.id());
     } else {
-        o.activeInTree_ = parent ? parent->sceneObject().activeInTree_ : true;
+        o._activeInTree = parent ? parent->sceneObject()._activeInTree : true;
     }
     return o;
 }
 
 Scene& World::createScene(std::string name, int buildIndex) {
-    scenes_.push_back(std::unique_ptr<Scene>(new Scene(std::move(name), buildIndex, false)));
-    return *scenes_.back();
+    _scenes.push_back(std::unique_ptr<Scene>(new Scene(std::move(name), buildIndex, false)));
+    return *_scenes.back();
 }
 
 bool World::setActiveScene(Scene& scene) {
-    if (scene.persistent_ || !scene.loaded_) return false;
-    active_ = &scene;
+    if (scene._persistent || !scene._loaded) return false;
+    _active = &scene;
     return true;
 }
 
 void World::unloadScene(Scene& scene) {
-    if (scene.persistent_) {
+    if (scene._persistent) {
         Log::error("The persistent scene cannot be unloaded");
         return;
     }
-    auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](const auto& s) { return s.get() == &scene; });
-    if (it == scenes_.end()) return;
-    if (scenes_.size() == 1) {
+    auto it = std::find_if(_scenes.begin(), _scenes.end(), [&](const auto& s) { return s.get() == &scene; });
+    if (it == _scenes.end()) return;
+    if (_scenes.size() == 1) {
         Log::error("The last loaded scene cannot be unloaded", &scene);
         return;
     }
     std::vector<ObjectId> ids;
-    for (SceneObject* r : scene.roots_) ids.push_back(r->id());
+    for (SceneObject* r : scene._roots) ids.push_back(r->id());
     for (ObjectId id : ids)
         if (auto* o = dynamic_cast<SceneObject*>(EngineObject::lookup(id))) destroyNow(*o);
-    scene.loaded_ = false;
+    scene._loaded = false;
     std::unique_ptr<Scene> dying = std::move(*it);
-    scenes_.erase(it);
-    if (active_ == &scene) active_ = scenes_.front().get();
+    _scenes.erase(it);
+    if (_active == &scene) _active = _scenes.front().get();
 }
 
 void World::keepAcrossSceneLoads(SceneObject& object) {
     SceneObject& root = object.transform().root().sceneObject();
-    if (root.scene_ == persistent_) return;
-    auto& roots = root.scene_->roots_;
+    if (root._scene == _persistent) return;
+    auto& roots = root._scene->_roots;
     roots.erase(std::find(roots.begin(), roots.end(), &root));
-    persistent_->roots_.push_back(&root);
-    Transform::setSceneInTree(root.transform(), *persistent_);
+    _persistent->_roots.push_back(&root);
+    Transform::setSceneInTree(root.transform(), *_persistent);
 }
 
 void World::completeOperations() {
-    FileRequest::completePending(clock_.frame());
-    director_->update();
+    FileRequest::completePending(_clock.frame());
+    _director->update();
 }
 
 // --- activation ---
 
-void World::beginWakeBatch() { ++wakeBatch_; }
+void World::beginWakeBatch() { ++_wakeBatch; }
 
 void World::endWakeBatch() {
-    if (wakeBatch_ == 0 || --wakeBatch_ > 0) return;
+    if (_wakeBatch == 0 || --_wakeBatch > 0) return;
     std::vector<ObjectId> pending;
-    pending.swap(pendingWake_);
+    pending.swap(_pendingWake);
     for (ObjectId id : pending)
-        if (auto* o = dynamic_cast<SceneObject*>(EngineObject::lookup(id))) o->awaitingWake_ = false;
+        if (auto* o = dynamic_cast<SceneObject*>(EngineObject::lookup(id))) o->_awaitingWake = false;
     // Creation order puts parents before their children, so each activation covers a subtree.
     for (ObjectId id : pending) {
         auto* o = dynamic_cast<SceneObject*>(EngineObject::lookup(id));
-        if (!o || o->destroying_) continue;
-        Transform* p = o->transform_->parent_;
-        const bool shouldBeActive = o->activeSelf_ && (p == nullptr || p->sceneObject().activeInTree_);
-        if (shouldBeActive && !o->activeInTree_) activate(*o);
+        if (!o || o->_destroying) continue;
+        Transform* p = o->_transform->_parent;
+        const bool shouldBeActive = o->_activeSelf && (p == nullptr || p->sceneObject()._activeInTree);
+        if (shouldBeActive && !o->_activeInTree) activate(*o);
     }
 }
 
 void World::componentAdded(SceneObject& object, Component& component) {
     auto* script = dynamic_cast<Script*>(&component);
-    if (!script || object.awaitingWake_ || !object.activeInTree_ || object.destroying_) return;
+    if (!script || object._awaitingWake || !object._activeInTree || object._destroying) return;
     wakeAndSwitchOn(*script);
 }
 
 void World::activationChanged(SceneObject& object) {
-    if (object.awaitingWake_ || object.destroying_) return;
-    Transform* p = object.transform_->parent_;
-    const bool shouldBeActive = object.activeSelf_ && (p == nullptr || p->sceneObject().activeInTree_);
-    if (shouldBeActive && !object.activeInTree_)
+    if (object._awaitingWake || object._destroying) return;
+    Transform* p = object._transform->_parent;
+    const bool shouldBeActive = object._activeSelf && (p == nullptr || p->sceneObject()._activeInTree);
+    if (shouldBeActive && !object._activeInTree)
         activate(object);
-    else if (!shouldBeActive && object.activeInTree_)
+    else if (!shouldBeActive && object._activeInTree)
         deactivate(object);
 }
 
@@ -169,69 +169,69 @@ void World::parentChanged(SceneObject& object, Transform*) { activationChanged(o
 
 void World::scriptEnabledChanged(Script& script) {
     SceneObject& o = script.sceneObject();
-    if (o.awaitingWake_ || !o.activeInTree_ || o.destroying_) return;
-    if (script.enabled_)
+    if (o._awaitingWake || !o._activeInTree || o._destroying) return;
+    if (script._enabled)
         wakeAndSwitchOn(script);
     else
         switchOff(script);
 }
 
 void World::activate(SceneObject& object) {
-    object.activeInTree_ = true;
+    object._activeInTree = true;
     // Hooks may add components or children, or switch this object off again: re-check each time.
-    for (std::size_t i = 0; i < object.components_.size() && object.activeInTree_; ++i)
-        if (auto* s = dynamic_cast<Script*>(object.components_[i].get())) wakeAndSwitchOn(*s);
-    for (std::size_t i = 0; i < object.transform_->children_.size() && object.activeInTree_; ++i) {
-        SceneObject& child = object.transform_->children_[i]->sceneObject();
-        if (child.activeSelf_ && !child.activeInTree_ && !child.awaitingWake_ && !child.destroying_) activate(child);
+    for (std::size_t i = 0; i < object._components.size() && object._activeInTree; ++i)
+        if (auto* s = dynamic_cast<Script*>(object._components[i].get())) wakeAndSwitchOn(*s);
+    for (std::size_t i = 0; i < object._transform->_children.size() && object._activeInTree; ++i) {
+        SceneObject& child = object._transform->_children[i]->sceneObject();
+        if (child._activeSelf && !child._activeInTree && !child._awaitingWake && !child._destroying) activate(child);
     }
 }
 
 void World::deactivate(SceneObject& object) {
-    object.activeInTree_ = false;
-    for (std::size_t i = 0; i < object.components_.size(); ++i)
-        if (auto* s = dynamic_cast<Script*>(object.components_[i].get())) {
+    object._activeInTree = false;
+    for (std::size_t i = 0; i < object._components.size(); ++i)
+        if (auto* s = dynamic_cast<Script*>(object._components[i].get())) {
             switchOff(*s);
-            routines_.stopAll(*s);
+            _routines.stopAll(*s);
         }
-    for (std::size_t i = 0; i < object.transform_->children_.size(); ++i) {
-        SceneObject& child = object.transform_->children_[i]->sceneObject();
-        if (child.activeInTree_) deactivate(child);
+    for (std::size_t i = 0; i < object._transform->_children.size(); ++i) {
+        SceneObject& child = object._transform->_children[i]->sceneObject();
+        if (child._activeInTree) deactivate(child);
     }
 }
 
 void World::wakeAndSwitchOn(Script& script) {
-    if (!script.woken_) {
-        script.woken_ = true;
+    if (!script._woken) {
+        script._woken = true;
         guarded(script, [&] { script.onWake(); });
     }
-    if (script.sceneObject().activeInTree_ && script.enabled_ && !script.switchedOn_ && !script.pendingDestroy())
+    if (script.sceneObject()._activeInTree && script._enabled && !script._switchedOn && !script.pendingDestroy())
         switchOn(script);
 }
 
 void World::switchOn(Script& script) {
-    script.switchedOn_ = true;
+    script._switchedOn = true;
     const std::uint32_t masks[3] = {FrameHook::Frame, FrameHook::Late, FrameHook::Fixed};
     for (int l = 0; l < 3; ++l) {
-        if (!(script.frameHooks_ & masks[l])) continue;
-        script.listSlot_[l] = static_cast<int>(lists_[l].items.size());
-        lists_[l].items.push_back(&script);
+        if (!(script._frameHooks & masks[l])) continue;
+        script._listSlot[l] = static_cast<int>(_lists[l].items.size());
+        _lists[l].items.push_back(&script);
     }
-    if (!script.started_ && !script.startQueued_) {
-        script.startQueued_ = true;
-        startQueue_.push_back(script.id());
+    if (!script._started && !script._startQueued) {
+        script._startQueued = true;
+        _startQueue.push_back(script.id());
     }
     guarded(script, [&] { script.onSwitchOn(); });
 }
 
 void World::switchOff(Script& script) {
-    if (!script.switchedOn_) return;
-    script.switchedOn_ = false;
+    if (!script._switchedOn) return;
+    script._switchedOn = false;
     for (int l = 0; l < 3; ++l) {
-        if (script.listSlot_[l] < 0) continue;
-        lists_[l].items[static_cast<std::size_t>(script.listSlot_[l])] = nullptr;
-        lists_[l].holes = true;
-        script.listSlot_[l] = -1;
+        if (script._listSlot[l] < 0) continue;
+        _lists[l].items[static_cast<std::size_t>(script._listSlot[l])] = nullptr;
+        _lists[l].holes = true;
+        script._listSlot[l] = -1;
     }
     guarded(script, [&] { script.onSwitchOff(); });
 }
@@ -240,14 +240,14 @@ void World::switchOff(Script& script) {
 
 void World::markPending(SceneObject& object) {
     object.markPendingDestroy();
-    for (auto& c : object.components_) c->markPendingDestroy();
-    for (Transform* child : object.transform_->children_) markPending(child->sceneObject());
+    for (auto& c : object._components) c->markPendingDestroy();
+    for (Transform* child : object._transform->_children) markPending(child->sceneObject());
 }
 
 void World::destroy(SceneObject& object) {
     if (object.pendingDestroy()) return;
     markPending(object);
-    destroyQueue_.push_back(object.id());
+    _destroyQueue.push_back(object.id());
 }
 
 void World::destroy(Component& component) {
@@ -257,71 +257,71 @@ void World::destroy(Component& component) {
     }
     if (component.pendingDestroy()) return;
     component.markPendingDestroy();
-    destroyQueue_.push_back(component.id());
+    _destroyQueue.push_back(component.id());
 }
 
 void World::flushDestroys() {
-    while (!destroyQueue_.empty()) {
-        flushing_.swap(destroyQueue_);
-        for (ObjectId id : flushing_) {
+    while (!_destroyQueue.empty()) {
+        _flushing.swap(_destroyQueue);
+        for (ObjectId id : _flushing) {
             EngineObject* target = EngineObject::lookup(id);
             if (auto* o = dynamic_cast<SceneObject*>(target))
                 destroyNow(*o);
             else if (auto* c = dynamic_cast<Component*>(target))
                 destroyNow(*c);
         }
-        flushing_.clear();
+        _flushing.clear();
     }
 }
 
 
 void World::removeHooks(SceneObject& object) {
-    for (int i = 0; i < object.transform_->childCount(); ++i) removeHooks(object.transform_->child(i)->sceneObject());
-    for (std::size_t i = 0; i < object.components_.size(); ++i)
-        if (auto* s = dynamic_cast<Script*>(object.components_[i].get()); s && s->woken_)
+    for (int i = 0; i < object._transform->childCount(); ++i) removeHooks(object._transform->child(i)->sceneObject());
+    for (std::size_t i = 0; i < object._components.size(); ++i)
+        if (auto* s = dynamic_cast<Script*>(object._components[i].get()); s && s->_woken)
             guarded(*s, [&] { s->onRemoved(); });
 }
 
 void World::detach(SceneObject& object) {
-    Transform& t = *object.transform_;
-    if (t.parent_) {
-        auto& siblings = t.parent_->children_;
+    Transform& t = *object._transform;
+    if (t._parent) {
+        auto& siblings = t._parent->_children;
         siblings.erase(std::find(siblings.begin(), siblings.end(), &t));
-        t.parent_ = nullptr;
+        t._parent = nullptr;
     } else {
-        auto& roots = object.scene_->roots_;
+        auto& roots = object._scene->_roots;
         auto it = std::find(roots.begin(), roots.end(), &object);
         if (it != roots.end()) roots.erase(it);
     }
 }
 
 void World::freeTree(SceneObject& object) {
-    while (!object.transform_->children_.empty()) {
-        SceneObject& child = object.transform_->children_.back()->sceneObject();
-        object.transform_->children_.pop_back();
-        child.transform_->parent_ = nullptr;
+    while (!object._transform->_children.empty()) {
+        SceneObject& child = object._transform->_children.back()->sceneObject();
+        object._transform->_children.pop_back();
+        child._transform->_parent = nullptr;
         freeTree(child);
     }
-    for (auto& c : object.components_)
-        if (auto* s = dynamic_cast<Script*>(c.get())) routines_.stopAll(*s);
-    const std::size_t index = object.index_;
-    if (index + 1 != objects_.size()) {
-        std::swap(objects_[index], objects_.back());
-        objects_[index]->index_ = index;
+    for (auto& c : object._components)
+        if (auto* s = dynamic_cast<Script*>(c.get())) _routines.stopAll(*s);
+    const std::size_t index = object._index;
+    if (index + 1 != _objects.size()) {
+        std::swap(_objects[index], _objects.back());
+        _objects[index]->_index = index;
     }
-    objects_.pop_back();  // frees the object and its components: their Refs turn empty
+    _objects.pop_back();  // frees the object and its components: their Refs turn empty
 }
 
 void World::destroyNow(SceneObject& object) {
-    if (object.destroying_) return;
+    if (object._destroying) return;
     markPending(object);
     std::vector<SceneObject*> tree;
     tree.push_back(&object);
     for (std::size_t i = 0; i < tree.size(); ++i) {
-        tree[i]->destroying_ = true;
-        for (Transform* c : tree[i]->transform_->children_) tree.push_back(&c->sceneObject());
+        tree[i]->_destroying = true;
+        for (Transform* c : tree[i]->_transform->_children) tree.push_back(&c->sceneObject());
     }
-    if (object.activeInTree_) deactivate(object);
+    if (object._activeInTree) deactivate(object);
     removeHooks(object);
     detach(object);
     freeTree(object);
@@ -335,45 +335,45 @@ void World::destroyNow(Component& component) {
     SceneObject& o = component.sceneObject();
     if (auto* s = dynamic_cast<Script*>(&component)) {
         switchOff(*s);
-        routines_.stopAll(*s);
-        if (s->woken_) guarded(*s, [&] { s->onRemoved(); });
+        _routines.stopAll(*s);
+        if (s->_woken) guarded(*s, [&] { s->onRemoved(); });
     }
-    auto it = std::find_if(o.components_.begin(), o.components_.end(), [&](const auto& c) { return c.get() == &component; });
-    if (it != o.components_.end()) o.components_.erase(it);
+    auto it = std::find_if(o._components.begin(), o._components.end(), [&](const auto& c) { return c.get() == &component; });
+    if (it != o._components.end()) o._components.erase(it);
 }
 
 // --- frame passes ---
 
 void World::runStartPass() {
-    for (std::size_t i = 0; i < startQueue_.size(); ++i) {
-        auto* s = dynamic_cast<Script*>(EngineObject::lookup(startQueue_[i]));
+    for (std::size_t i = 0; i < _startQueue.size(); ++i) {
+        auto* s = dynamic_cast<Script*>(EngineObject::lookup(_startQueue[i]));
         if (!s) continue;
-        s->startQueued_ = false;
-        if (s->started_ || !s->switchedOn_) continue;
-        s->started_ = true;
+        s->_startQueued = false;
+        if (s->_started || !s->_switchedOn) continue;
+        s->_started = true;
         guarded(*s, [&] { s->onBegin(); });
     }
-    startQueue_.clear();
+    _startQueue.clear();
 }
 
 void World::runList(int list, void (Script::*hook)()) {
-    HookList& l = lists_[list];
+    HookList& l = _lists[list];
     const std::size_t count = l.items.size();  // scripts switched on during the pass join the next one
     for (std::size_t i = 0; i < count; ++i) {
         Script* s = l.items[i];
-        if (s == nullptr || !s->started_) continue;
+        if (s == nullptr || !s->_started) continue;
         guarded(*s, [&] { (s->*hook)(); });
     }
     if (l.holes) compact(list);
 }
 
 void World::compact(int list) {
-    HookList& l = lists_[list];
+    HookList& l = _lists[list];
     std::size_t write = 0;
     for (std::size_t read = 0; read < l.items.size(); ++read) {
         Script* s = l.items[read];
         if (!s) continue;
-        s->listSlot_[list] = static_cast<int>(write);
+        s->_listSlot[list] = static_cast<int>(write);
         l.items[write++] = s;
     }
     l.items.resize(write);
@@ -387,14 +387,14 @@ void World::runLatePass() { runList(kLateList, &Script::onLateFrame); }
 void World::collectScripts(std::vector<ObjectId>& out) const {
     struct Walk {
         static void tree(const SceneObject& o, std::vector<ObjectId>& ids) {
-            for (const auto& c : o.components_)
+            for (const auto& c : o._components)
                 if (dynamic_cast<const Script*>(c.get())) ids.push_back(c->id());
-            for (const Transform* child : o.transform_->children_) tree(child->sceneObject(), ids);
+            for (const Transform* child : o._transform->_children) tree(child->sceneObject(), ids);
         }
     };
-    for (const auto& scene : scenes_)
-        for (const SceneObject* root : scene->roots_) Walk::tree(*root, out);
-    for (const SceneObject* root : persistent_->roots_) Walk::tree(*root, out);
+    for (const auto& scene : _scenes)
+        for (const SceneObject* root : scene->_roots) Walk::tree(*root, out);
+    for (const SceneObject* root : _persistent->_roots) Walk::tree(*root, out);
 }
 
 template <class F>
@@ -402,7 +402,7 @@ void World::broadcast(F&& hook) {
     std::vector<ObjectId> ids;
     collectScripts(ids);
     for (ObjectId id : ids)
-        if (auto* s = dynamic_cast<Script*>(EngineObject::lookup(id)); s && s->woken_ && s->sceneObject().activeInTree_)
+        if (auto* s = dynamic_cast<Script*>(EngineObject::lookup(id)); s && s->_woken && s->sceneObject()._activeInTree)
             guarded(*s, [&] { hook(*s); });
 }
 

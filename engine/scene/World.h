@@ -37,11 +37,11 @@ public:
     // The world of the running engine (the last one made that still lives).
     static World* current();
 
-    FrameClock& clock() { return clock_; }
-    RoutineScheduler& routines() { return routines_; }
-    TypeCatalog& catalog() const { return *catalog_; }
-    AssetStore& assets() const { return *assets_; }
-    SceneDirector& scenes() const { return *director_; }
+    FrameClock& clock() { return _clock; }
+    RoutineScheduler& routines() { return _routines; }
+    TypeCatalog& catalog() const { return *_catalog; }
+    AssetStore& assets() const { return *_assets; }
+    SceneDirector& scenes() const { return *_director; }
 
     // A new empty active object in the parent's scene, or else in `scene` (default: the active one).
     SceneObject& create(std::string name, Transform* parent = nullptr, Scene* scene = nullptr);
@@ -73,14 +73,14 @@ public:
     void findAll(std::vector<T*>& out, bool includeInactive = false) const;
 
     // Scenes.
-    Scene& activeScene() const { return *active_; }
+    Scene& activeScene() const { return *_active; }
     bool setActiveScene(Scene& scene);
-    Scene& persistentScene() const { return *persistent_; }
+    Scene& persistentScene() const { return *_persistent; }
     Scene& createScene(std::string name, int buildIndex = -1);
     // Destroys the scene's objects at once and drops the scene (not the persistent one).
     void unloadScene(Scene& scene);
-    int sceneCount() const { return static_cast<int>(scenes_.size()); }
-    Scene& sceneAt(int index) const { return *scenes_[static_cast<std::size_t>(index)]; }
+    int sceneCount() const { return static_cast<int>(_scenes.size()); }
+    Scene& sceneAt(int index) const { return *_scenes[static_cast<std::size_t>(index)]; }
 
     // While a batch is open, objects created in it stay asleep; closing the outermost batch wakes
     // and enables them depth-first, parents before children, components in order (used for
@@ -93,13 +93,13 @@ public:
     void runFixedPass();
     void runFramePass();
     void runLatePass();
-    void runRoutinePass() { routines_.runFramePass(); }
-    void runEndOfFramePass() { routines_.runEndOfFramePass(); }
+    void runRoutinePass() { _routines.runFramePass(); }
+    void runEndOfFramePass() { _routines.runEndOfFramePass(); }
     void flushDestroys();
     void broadcastPause(bool paused);
     void broadcastQuit();
 
-    int objectCount() const { return static_cast<int>(objects_.size()); }
+    int objectCount() const { return static_cast<int>(_objects.size()); }
 
     // Engine side, used by SceneObject, Script and Transform.
     void componentAdded(SceneObject& object, Component& component);
@@ -135,23 +135,23 @@ private:
     template <class T>
     static T* findInScene(const Scene& scene, bool includeInactive);
 
-    FrameClock clock_;
-    RoutineScheduler routines_;
-    std::unique_ptr<TypeCatalog> catalog_;
-    std::unique_ptr<AssetStore> assets_;
-    std::unique_ptr<SceneDirector> director_;
-    std::vector<std::unique_ptr<SceneObject>> objects_;
-    std::vector<std::unique_ptr<Scene>> scenes_;  // loaded scenes in load order
-    std::unique_ptr<Scene> persistentOwner_;
-    Scene* persistent_ = nullptr;
-    Scene* active_ = nullptr;
-    HookList lists_[3];
-    std::vector<ObjectId> startQueue_;
-    std::vector<ObjectId> destroyQueue_;
-    std::vector<ObjectId> flushing_;
-    std::vector<ObjectId> pendingWake_;
-    int wakeBatch_ = 0;
-    World* previousCurrent_ = nullptr;
+    FrameClock _clock;
+    RoutineScheduler _routines;
+    std::unique_ptr<TypeCatalog> _catalog;
+    std::unique_ptr<AssetStore> _assets;
+    std::unique_ptr<SceneDirector> _director;
+    std::vector<std::unique_ptr<SceneObject>> _objects;
+    std::vector<std::unique_ptr<Scene>> _scenes;  // loaded scenes in load order
+    std::unique_ptr<Scene> _persistentOwner;
+    Scene* _persistent = nullptr;
+    Scene* _active = nullptr;
+    HookList _lists[3];
+    std::vector<ObjectId> _startQueue;
+    std::vector<ObjectId> _destroyQueue;
+    std::vector<ObjectId> _flushing;
+    std::vector<ObjectId> _pendingWake;
+    int _wakeBatch = 0;
+    World* _previousCurrent = nullptr;
 };
 
 template <class F>
@@ -167,23 +167,23 @@ void World::guarded(Script& script, F&& hook) {
 
 template <class T>
 T* World::findInScene(const Scene& scene, bool includeInactive) {
-    for (SceneObject* root : scene.roots_)
+    for (SceneObject* root : scene._roots)
         if (T* t = root->findInTree<T>(includeInactive)) return t;
     return nullptr;
 }
 
 template <class T>
 T* World::findFirst(bool includeInactive) const {
-    for (const auto& scene : scenes_)
+    for (const auto& scene : _scenes)
         if (T* t = findInScene<T>(*scene, includeInactive)) return t;
-    return findInScene<T>(*persistent_, includeInactive);
+    return findInScene<T>(*_persistent, includeInactive);
 }
 
 template <class T>
 void World::findAll(std::vector<T*>& out, bool includeInactive) const {
-    for (const auto& scene : scenes_)
-        for (SceneObject* root : scene->roots_) root->findAllInTree<T>(out, includeInactive);
-    for (SceneObject* root : persistent_->roots_) root->findAllInTree<T>(out, includeInactive);
+    for (const auto& scene : _scenes)
+        for (SceneObject* root : scene->_roots) root->findAllInTree<T>(out, includeInactive);
+    for (SceneObject* root : _persistent->_roots) root->findAllInTree<T>(out, includeInactive);
 }
 
 }  // namespace engine

@@ -32,10 +32,10 @@ void FileAnalytics::custom(const std::string& name, const AnalyticsParams& param
 
 void FileAnalytics::append(const std::string& line) {
     std::error_code ec;
-    if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
-    std::ofstream out(file_, std::ios::app);
+    if (_file.has_parent_path()) std::filesystem::create_directories(_file.parent_path(), ec);
+    std::ofstream out(_file, std::ios::app);
     if (!out) {
-        Log::warning("Analytics could not be written to " + file_.string());
+        Log::warning("Analytics could not be written to " + _file.string());
         return;
     }
     out << line << '\n';

@@ -18,23 +18,23 @@ constexpr std::int64_t kMouseFinger = -1;
 SdlBackend::~SdlBackend() { shutdown(); }
 
 bool SdlBackend::open() {
-    if (window_ != nullptr) return true;
+    if (_window != nullptr) return true;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-        error_ = SDL_GetError();
+        _error = SDL_GetError();
         return false;
     }
-    window_ = SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config_.width,
-                               config_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (window_ == nullptr) {
-        error_ = SDL_GetError();
+    _window = SDL_CreateWindow(_config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _config.width,
+                               _config.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (_window == nullptr) {
+        _error = SDL_GetError();
         SDL_Quit();
         return false;
     }
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    width_ = config_.width;
-    height_ = config_.height;
-    if (renderer_ != nullptr) SDL_GetRendererOutputSize(renderer_, &width_, &height_);
+    _renderer = SDL_CreateRenderer(_window, -1, 0);
+    if (_renderer == nullptr) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
+    _width = _config.width;
+    _height = _config.height;
+    if (_renderer != nullptr) SDL_GetRendererOutputSize(_renderer, &_width, &_height);
     // Touches are delivered as touches; the mouse is handled on its own as finger 0.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -42,40 +42,40 @@ bool SdlBackend::open() {
 }
 
 void SdlBackend::start() {
-    if (window_ == nullptr && !open()) Log::error("The window could not be opened: " + error_);
-    frequency_ = SDL_GetPerformanceFrequency();
-    startCounter_ = SDL_GetPerformanceCounter();
-    lastFrame_ = startCounter_;
-    frameBegan_ = startCounter_;
+    if (_window == nullptr && !open()) Log::error("The window could not be opened: " + _error);
+    _frequency = SDL_GetPerformanceFrequency();
+    _startCounter = SDL_GetPerformanceCounter();
+    _lastFrame = _startCounter;
+    _frameBegan = _startCounter;
 }
 
 double SdlBackend::seconds(std::uint64_t counter) const {
-    return static_cast<double>(counter) / static_cast<double>(frequency_ == 0 ? 1 : frequency_);
+    return static_cast<double>(counter) / static_cast<double>(_frequency == 0 ? 1 : _frequency);
 }
 
-double SdlBackend::realTime() const { return seconds(SDL_GetPerformanceCounter() - startCounter_); }
+double SdlBackend::realTime() const { return seconds(SDL_GetPerformanceCounter() - _startCounter); }
 
 void SdlBackend::beginFrame(BackendFrame& frame) {
     const std::uint64_t now = SDL_GetPerformanceCounter();
-    frame.delta = static_cast<float>(seconds(now - lastFrame_));
-    lastFrame_ = now;
-    frameBegan_ = now;
+    frame.delta = static_cast<float>(seconds(now - _lastFrame));
+    _lastFrame = now;
+    _frameBegan = now;
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) handle(event, frame);
-    if (closing_) {
+    if (_closing) {
         // The game saves on pause: closing pauses first, then quits after this frame's notices.
         frame.pauseChanged = true;
         frame.paused = true;
         frame.quitRequested = true;
     }
-    if (renderer_ != nullptr) SDL_GetRendererOutputSize(renderer_, &width_, &height_);
+    if (_renderer != nullptr) SDL_GetRendererOutputSize(_renderer, &_width, &_height);
 }
 
 void SdlBackend::handle(const SDL_Event& event, BackendFrame& frame) {
     InputState* input = frame.input;
     switch (event.type) {
         case SDL_QUIT:
-            closing_ = true;
+            _closing = true;
             break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
@@ -85,7 +85,7 @@ void SdlBackend::handle(const SDL_Event& event, BackendFrame& frame) {
                 frame.pauseChanged = true;
                 frame.paused = false;
             } else if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-                closing_ = true;
+                _closing = true;
             }
             break;
         case SDL_APP_WILLENTERBACKGROUND:
@@ -110,8 +110,8 @@ void SdlBackend::handle(const SDL_Event& event, BackendFrame& frame) {
             input->setMousePresent(true);
             if (event.button.button == SDL_BUTTON_LEFT) {
                 input->mouseButton(0, true);
-                if (!mouseDown_) input->fingerDown(kMouseFinger, FromWindow(event.button.x, event.button.y, height_));
-                mouseDown_ = true;
+                if (!_mouseDown) input->fingerDown(kMouseFinger, FromWindow(event.button.x, event.button.y, _height));
+                _mouseDown = true;
             } else if (event.button.button == SDL_BUTTON_RIGHT) {
                 input->mouseButton(1, true);
             } else if (event.button.button == SDL_BUTTON_MIDDLE) {
@@ -122,8 +122,8 @@ void SdlBackend::handle(const SDL_Event& event, BackendFrame& frame) {
             if (input == nullptr) break;
             if (event.button.button == SDL_BUTTON_LEFT) {
                 input->mouseButton(0, false);
-                if (mouseDown_) input->fingerUp(kMouseFinger, FromWindow(event.button.x, event.button.y, height_));
-                mouseDown_ = false;
+                if (_mouseDown) input->fingerUp(kMouseFinger, FromWindow(event.button.x, event.button.y, _height));
+                _mouseDown = false;
             } else if (event.button.button == SDL_BUTTON_RIGHT) {
                 input->mouseButton(1, false);
             } else if (event.button.button == SDL_BUTTON_MIDDLE) {
@@ -133,8 +133,8 @@ void SdlBackend::handle(const SDL_Event& event, BackendFrame& frame) {
         case SDL_MOUSEMOTION:
             if (input == nullptr) break;
             input->setMousePresent(true);
-            input->mouseMoved(FromWindow(event.motion.x, event.motion.y, height_));
-            if (mouseDown_) input->fingerMove(kMouseFinger, FromWindow(event.motion.x, event.motion.y, height_));
+            input->mouseMoved(FromWindow(event.motion.x, event.motion.y, _height));
+            if (_mouseDown) input->fingerMove(kMouseFinger, FromWindow(event.motion.x, event.motion.y, _height));
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
@@ -142,7 +142,7 @@ void SdlBackend::handle(const SDL_Event& event, BackendFrame& frame) {
             if (input == nullptr) break;
             // Touch coordinates are fractions of the window, from the upper left.
             const auto raw = static_cast<std::int64_t>(event.tfinger.fingerId);
-            const Vec2 at{event.tfinger.x * static_cast<float>(width_), (1.0f - event.tfinger.y) * static_cast<float>(height_)};
+            const Vec2 at{event.tfinger.x * static_cast<float>(_width), (1.0f - event.tfinger.y) * static_cast<float>(_height)};
             if (event.type == SDL_FINGERDOWN)
                 input->fingerDown(raw, at);
             else if (event.type == SDL_FINGERMOTION)
@@ -157,16 +157,16 @@ void SdlBackend::handle(const SDL_Event& event, BackendFrame& frame) {
 }
 
 void SdlBackend::present() {
-    if (renderer_ == nullptr) return;
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderPresent(renderer_);
+    if (_renderer == nullptr) return;
+    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(_renderer);
+    SDL_RenderPresent(_renderer);
 }
 
 void SdlBackend::pace(int fps) {
     if (fps <= 0) return;
     const double frame = 1.0 / static_cast<double>(fps);
-    const double spent = seconds(SDL_GetPerformanceCounter() - frameBegan_);
+    const double spent = seconds(SDL_GetPerformanceCounter() - _frameBegan);
     if (spent < frame) SDL_Delay(static_cast<Uint32>((frame - spent) * 1000.0));
 }
 
@@ -178,13 +178,13 @@ void SdlBackend::keepScreenOn(bool on) {
 }
 
 void SdlBackend::shutdown() {
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-    if (window_ != nullptr) {
-        SDL_DestroyWindow(window_);
+    if (_renderer != nullptr) SDL_DestroyRenderer(_renderer);
+    if (_window != nullptr) {
+        SDL_DestroyWindow(_window);
         SDL_Quit();
     }
-    renderer_ = nullptr;
-    window_ = nullptr;
+    _renderer = nullptr;
+    _window = nullptr;
 }
 
 }  // namespace engine

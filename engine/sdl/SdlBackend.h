@@ -24,20 +24,20 @@ public:
         std::string title = "Bix";
     };
     SdlBackend() = default;
-    explicit SdlBackend(Config config) : config_(std::move(config)) {}
+    explicit SdlBackend(Config config) : _config(std::move(config)) {}
     ~SdlBackend() override;
 
     // Opens the window; false (with the reason in error()) when no display is available.
     bool open();
-    const std::string& error() const { return error_; }
+    const std::string& error() const { return _error; }
 
     void start() override;
     void beginFrame(BackendFrame& frame) override;
     void present() override;
     void pace(int fps) override;
     void shutdown() override;
-    int screenWidth() const override { return width_; }
-    int screenHeight() const override { return height_; }
+    int screenWidth() const override { return _width; }
+    int screenHeight() const override { return _height; }
     double realTime() const override;
     void keepScreenOn(bool on) override;
 
@@ -47,18 +47,18 @@ public:
 private:
     double seconds(std::uint64_t counter) const;
 
-    Config config_;
-    SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    std::string error_;
-    int width_ = 1366;
-    int height_ = 768;
-    std::uint64_t frequency_ = 1;
-    std::uint64_t startCounter_ = 0;
-    std::uint64_t lastFrame_ = 0;
-    std::uint64_t frameBegan_ = 0;
-    bool mouseDown_ = false;
-    bool closing_ = false;
+    Config _config;
+    SDL_Window* _window = nullptr;
+    SDL_Renderer* _renderer = nullptr;
+    std::string _error;
+    int _width = 1366;
+    int _height = 768;
+    std::uint64_t _frequency = 1;
+    std::uint64_t _startCounter = 0;
+    std::uint64_t _lastFrame = 0;
+    std::uint64_t _frameBegan = 0;
+    bool _mouseDown = false;
+    bool _closing = false;
 };
 
 }  // namespace engine

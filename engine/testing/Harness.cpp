@@ -21,27 +21,27 @@ fs::path scratchFolder() {
 }  // namespace
 
 Harness::Harness(HeadlessBackend::Config config)
-    : root_(scratchFolder()), previousPaths_(AppPaths::current()), backend_(config), engine_(std::make_unique<Engine>(backend_)) {
-    AppPaths::current() = {root_ / "Persistent", root_, root_ / "StreamingAssets"};
-    world().assets().setRoot(root_ / "Resources");
+    : _root(scratchFolder()), _previousPaths(AppPaths::current()), _backend(config), _engine(std::make_unique<Engine>(_backend)) {
+    AppPaths::current() = {_root / "Persistent", _root, _root / "StreamingAssets"};
+    world().assets().setRoot(_root / "Resources");
 }
 
 Harness::~Harness() {
-    engine_.reset();
-    AppPaths::current() = previousPaths_;
+    _engine.reset();
+    AppPaths::current() = _previousPaths;
     std::error_code ec;
-    fs::remove_all(root_, ec);
+    fs::remove_all(_root, ec);
 }
 
 void Harness::writeResource(std::string_view relativePath, std::string_view text) {
-    const fs::path file = root_ / "Resources" / fs::path(std::string(relativePath));
+    const fs::path file = _root / "Resources" / fs::path(std::string(relativePath));
     fs::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary);
     out << text;
 }
 
 void Harness::step(int frames) {
-    for (int i = 0; i < frames; ++i) engine_->runFrame();
+    for (int i = 0; i < frames; ++i) _engine->runFrame();
 }
 
 }  // namespace engine::testing

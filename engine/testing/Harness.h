@@ -30,28 +30,28 @@ public:
     Harness(const Harness&) = delete;
     Harness& operator=(const Harness&) = delete;
 
-    Engine& engine() { return *engine_; }
-    World& world() { return engine_->world(); }
-    FrameClock& clock() { return engine_->clock(); }
-    HeadlessBackend& backend() { return backend_; }
-    CaptureSink& log() { return capture_.sink; }
+    Engine& engine() { return *_engine; }
+    World& world() { return _engine->world(); }
+    FrameClock& clock() { return _engine->clock(); }
+    HeadlessBackend& backend() { return _backend; }
+    CaptureSink& log() { return _capture.sink; }
 
     // A scratch folder removed with the harness: <root>/Resources is the asset root, and the
     // application folders point inside it.
-    const std::filesystem::path& root() const { return root_; }
+    const std::filesystem::path& root() const { return _root; }
     // Writes a file under the asset root, making folders as needed.
     void writeResource(std::string_view relativePath, std::string_view text);
 
-    void boot() { engine_->boot(); }
+    void boot() { _engine->boot(); }
     // Runs n frames (booting first if needed).
     void step(int frames = 1);
 
 private:
-    ScopedLogCapture capture_;
-    std::filesystem::path root_;
-    AppPaths previousPaths_;
-    HeadlessBackend backend_;
-    std::unique_ptr<Engine> engine_;
+    ScopedLogCapture _capture;
+    std::filesystem::path _root;
+    AppPaths _previousPaths;
+    HeadlessBackend _backend;
+    std::unique_ptr<Engine> _engine;
 };
 
 class EngineTest : public ::testing::Test {

@@ -84,13 +84,13 @@ void BaseInvoker::InvokeFinished() {
 
 void CoroutineHandler::TarnAwake() {
     TarnSingleton<CoroutineHandler>::TarnAwake();
-    sceneLoadedListener_ =
+    _sceneLoadedListener =
         world().scenes().addLoadedListener([this](engine::Scene&, engine::SceneLoad) { OnSceneLoaded(); });
 }
 
 void CoroutineHandler::OnDestroy() {
-    if (sceneLoadedListener_ != 0) world().scenes().removeLoadedListener(sceneLoadedListener_);
-    sceneLoadedListener_ = 0;
+    if (_sceneLoadedListener != 0) world().scenes().removeLoadedListener(_sceneLoadedListener);
+    _sceneLoadedListener = 0;
     TarnSingleton<CoroutineHandler>::OnDestroy();
 }
 

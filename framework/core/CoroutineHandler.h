@@ -122,7 +122,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    int sceneLoadedListener_ = 0;
+    int _sceneLoadedListener = 0;
 };
 
 }  // namespace bix

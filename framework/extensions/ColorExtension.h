@@ -47,8 +47,8 @@ struct HSBColor {
     float a = 0.0f;
 
     HSBColor() = default;
-    HSBColor(float h_, float s_, float b_, float a_) : h(h_), s(s_), b(b_), a(a_) {}
-    HSBColor(float h_, float s_, float b_) : HSBColor(h_, s_, b_, 1.0f) {}
+    HSBColor(float _h, float _s, float _b, float _a) : h(_h), s(_s), b(_b), a(_a) {}
+    HSBColor(float _h, float _s, float _b) : HSBColor(_h, _s, _b, 1.0f) {}
     explicit HSBColor(engine::Color color) : HSBColor(FromColor(color)) {}
 
     static HSBColor FromColor(engine::Color color);

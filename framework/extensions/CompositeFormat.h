@@ -12,27 +12,27 @@ class FormatArg {
 public:
     enum class Kind { Int32, Int64, Float, Double, Bool, Text };
 
-    FormatArg(int v) noexcept : kind_(Kind::Int32), i_(v) {}
-    FormatArg(long v) noexcept : kind_(Kind::Int64), i_(v) {}
-    FormatArg(long long v) noexcept : kind_(Kind::Int64), i_(v) {}
-    FormatArg(float v) noexcept : kind_(Kind::Float), d_(v) {}
-    FormatArg(double v) noexcept : kind_(Kind::Double), d_(v) {}
-    FormatArg(bool v) noexcept : kind_(Kind::Bool), i_(v ? 1 : 0) {}
-    FormatArg(std::string_view v) noexcept : kind_(Kind::Text), s_(v) {}
-    FormatArg(const char* v) noexcept : kind_(Kind::Text), s_(v == nullptr ? std::string_view() : std::string_view(v)) {}
-    FormatArg(const std::string& v) noexcept : kind_(Kind::Text), s_(v) {}
+    FormatArg(int v) noexcept : _kind(Kind::Int32), _i(v) {}
+    FormatArg(long v) noexcept : _kind(Kind::Int64), _i(v) {}
+    FormatArg(long long v) noexcept : _kind(Kind::Int64), _i(v) {}
+    FormatArg(float v) noexcept : _kind(Kind::Float), _d(v) {}
+    FormatArg(double v) noexcept : _kind(Kind::Double), _d(v) {}
+    FormatArg(bool v) noexcept : _kind(Kind::Bool), _i(v ? 1 : 0) {}
+    FormatArg(std::string_view v) noexcept : _kind(Kind::Text), _s(v) {}
+    FormatArg(const char* v) noexcept : _kind(Kind::Text), _s(v == nullptr ? std::string_view() : std::string_view(v)) {}
+    FormatArg(const std::string& v) noexcept : _kind(Kind::Text), _s(v) {}
 
-    Kind kind() const noexcept { return kind_; }
-    bool isInteger() const noexcept { return kind_ == Kind::Int32 || kind_ == Kind::Int64; }
-    std::int64_t integer() const noexcept { return i_; }
-    double real() const noexcept { return d_; }
-    std::string_view text() const noexcept { return s_; }
+    Kind kind() const noexcept { return _kind; }
+    bool isInteger() const noexcept { return _kind == Kind::Int32 || _kind == Kind::Int64; }
+    std::int64_t integer() const noexcept { return _i; }
+    double real() const noexcept { return _d; }
+    std::string_view text() const noexcept { return _s; }
 
 private:
-    Kind kind_;
-    std::int64_t i_ = 0;
-    double d_ = 0.0;
-    std::string_view s_;
+    Kind _kind;
+    std::int64_t _i = 0;
+    double _d = 0.0;
+    std::string_view _s;
 };
 
 // Composite formatting in the invariant culture: "{index[,alignment][:format]}" items, "{{" and "}}" for

@@ -31,13 +31,13 @@ FastString& FastString::Clear() noexcept {
 }
 
 void FastString::EnsureCapacity(int length) {
-    if (Length + length < capacity_) return;
-    int grown = capacity_;
+    if (Length + length < _capacity) return;
+    int grown = _capacity;
     while (Length + length >= grown) grown *= 2;
     std::vector<char> next(static_cast<std::size_t>(grown));
     std::memcpy(next.data(), Buffer.data(), static_cast<std::size_t>(Length));
     Buffer.swap(next);
-    capacity_ = grown;
+    _capacity = grown;
 }
 
 void FastString::INTERNAL_SetString(std::string_view str, int startPosition, int length) {

@@ -72,7 +72,7 @@ private:
     void replaceAll(int formatIndex, int r, Write write);
     void twoDigits(float x);
 
-    int capacity_ = INITIAL_CAPACITY;
+    int _capacity = INITIAL_CAPACITY;
 };
 
 }  // namespace bix

@@ -176,24 +176,24 @@ int Range(int min, int max) { return ExtensionRandom::Range(min, max); }
 
 WeightRandom::WeightRandom(std::span<const int> weights) {
     for (std::size_t i = 0; i < weights.size(); ++i) {
-        for (int k = 0; k < weights[i]; ++k) values_.push_back(static_cast<int>(i));
+        for (int k = 0; k < weights[i]; ++k) _values.push_back(static_cast<int>(i));
     }
 }
 
-int WeightRandom::drawIndex() const { return ExtensionRandom::Range(0, static_cast<int>(values_.size())); }
+int WeightRandom::drawIndex() const { return ExtensionRandom::Range(0, static_cast<int>(_values.size())); }
 
 AntiRepeatRandom::AntiRepeatRandom(int seed, int offset) {
     if (seed <= 0) throw std::invalid_argument("AntiRepeatRandom: the bag needs at least one value");
-    values_.reserve(static_cast<std::size_t>(seed));
-    for (int i = 0; i < seed; ++i) values_.push_back(offset + i);
+    _values.reserve(static_cast<std::size_t>(seed));
+    for (int i = 0; i < seed; ++i) _values.push_back(offset + i);
 }
 
 int AntiRepeatRandom::Next() {
-    const int count = static_cast<int>(values_.size());
-    const int j = ExtensionRandom::Range(index_, count);
-    const int item = values_[static_cast<std::size_t>(j)];
-    ArrayExtension::Swap(values_, index_, j);
-    index_ = index_ + 1 == count ? 0 : index_ + 1;
+    const int count = static_cast<int>(_values.size());
+    const int j = ExtensionRandom::Range(_index, count);
+    const int item = _values[static_cast<std::size_t>(j)];
+    ArrayExtension::Swap(_values, _index, j);
+    _index = _index + 1 == count ? 0 : _index + 1;
     return item;
 }
 

@@ -77,17 +77,17 @@ public:
     // Throws std::out_of_range without entries and std::invalid_argument when skip forbids every value.
     template <typename Skip>
     int Next(Skip skip) {
-        if (values_.empty()) throw std::out_of_range("WeightRandom::Next: there are no weighted values");
-        if (values_.size() > 1) {
+        if (_values.empty()) throw std::out_of_range("WeightRandom::Next: there are no weighted values");
+        if (_values.size() > 1) {
             int attempts = 0;
             while (true) {
-                index_ = drawIndex();
-                if (!skip(values_[static_cast<std::size_t>(index_)], last_)) break;
+                _index = drawIndex();
+                if (!skip(_values[static_cast<std::size_t>(_index)], _last)) break;
                 if (++attempts == kAttemptsBeforeCheck) ensureSomethingAllowed(skip);
             }
         }
-        last_ = values_[static_cast<std::size_t>(index_)];
-        return last_;
+        _last = _values[static_cast<std::size_t>(_index)];
+        return _last;
     }
 
 private:
@@ -95,15 +95,15 @@ private:
     int drawIndex() const;
     template <typename Skip>
     void ensureSomethingAllowed(Skip& skip) const {
-        for (int v : values_) {
-            if (!skip(v, last_)) return;
+        for (int v : _values) {
+            if (!skip(v, _last)) return;
         }
         throw std::invalid_argument("WeightRandom::Next: the skip rule forbids every value");
     }
 
-    std::vector<int> values_;
-    int index_ = 0;
-    int last_ = -1;
+    std::vector<int> _values;
+    int _index = 0;
+    int _last = -1;
 };
 
 // A shuffle bag that hands out each of offset .. offset + seed - 1 once per cycle.
@@ -114,8 +114,8 @@ public:
     int Next();
 
 private:
-    std::vector<int> values_;
-    int index_ = 0;
+    std::vector<int> _values;
+    int _index = 0;
 };
 
 }  // namespace bix

@@ -185,8 +185,8 @@ BaseJob* CallbackManager::Worker::GetJob() {
     const int index = firstAvailableIndex;
     BaseJob* job;
     if (index < 0 || index >= Length) {
-        records_.push_back(std::make_unique<BaseJob>());
-        job = records_.back().get();
+        _records.push_back(std::make_unique<BaseJob>());
+        job = _records.back().get();
         job->worker = this;
         Add(job);
         firstAvailableIndex = DEFAULT_INDEX;
@@ -213,8 +213,8 @@ void CallbackManager::Worker::Invoke(std::uint8_t runnerType) {
         try {
             job->MoveNext();
         } catch (...) {
-            if (reporter_ != nullptr) {
-                reporter_(std::current_exception());
+            if (_reporter != nullptr) {
+                _reporter(std::current_exception());
             } else if (!firstError) {
                 firstError = std::current_exception();
             }
@@ -438,10 +438,10 @@ JobCancellationToken CallbackManager::CallNextFramePersistent(ICallbackReceiver*
 void CallbackManager::CancelJobs() { BaseWorker().CancelAll(); }
 
 void CallbackManager::Update() {
-    if (clock_ != nullptr) {
-        frameCount = clock_->FrameCount();
-        deltaTime = clock_->DeltaTime();
-        unscaledDeltaTime = clock_->UnscaledDeltaTime();
+    if (_clock != nullptr) {
+        frameCount = _clock->FrameCount();
+        deltaTime = _clock->DeltaTime();
+        unscaledDeltaTime = _clock->UnscaledDeltaTime();
     }
     BaseWorker().Invoke(RUNNER_TYPE_UPDATE);
 }
@@ -458,8 +458,8 @@ void CallbackManager::ResetForTests() {
     deltaTime = 0.0f;
     unscaledDeltaTime = 0.0f;
     frameCount = 0;
-    clock_ = nullptr;
-    reporter_ = nullptr;
+    _clock = nullptr;
+    _reporter = nullptr;
 }
 
 }  // namespace bix

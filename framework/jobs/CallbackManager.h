@@ -138,7 +138,7 @@ public:
         void OnJobFinish() override { needCheckConsistency = true; }
 
     private:
-        std::vector<std::unique_ptr<BaseJob>> records_;
+        std::vector<std::unique_ptr<BaseJob>> _records;
     };
 
     static inline float deltaTime = 0.0f;
@@ -149,12 +149,12 @@ public:
 
     // Where failures of receivers go; none means the first failure of a pass is thrown after it.
     using ErrorReporter = void (*)(std::exception_ptr error);
-    static void SetErrorReporter(ErrorReporter reporter) noexcept { reporter_ = reporter; }
-    static ErrorReporter GetErrorReporter() noexcept { return reporter_; }
+    static void SetErrorReporter(ErrorReporter reporter) noexcept { _reporter = reporter; }
+    static ErrorReporter GetErrorReporter() noexcept { return _reporter; }
 
     // The clock of the engine's frame loop; none means frame 0 and no time passing.
-    static void SetClock(const IFrameClock* clock) noexcept { clock_ = clock; }
-    static int CurrentFrame() { return clock_ != nullptr ? clock_->FrameCount() : 0; }
+    static void SetClock(const IFrameClock* clock) noexcept { _clock = clock; }
+    static int CurrentFrame() { return _clock != nullptr ? _clock->FrameCount() : 0; }
 
     static JobCancellationToken OnUpdate(ICallbackReceiver* callbackHandler, int methodID, bool unscaled = true,
                                          bool persistent = false, std::uint8_t runnerType = RUNNER_TYPE_UPDATE);
@@ -249,8 +249,8 @@ private:
     static BaseJob& Prepare(ICallbackReceiver* callbackHandler, int methodID, const JobRequest& request);
     static JobCancellationToken TokenFor(BaseJob& job) noexcept { return JobCancellationToken(&job, job.Version); }
 
-    static inline const IFrameClock* clock_ = nullptr;
-    static inline ErrorReporter reporter_ = nullptr;
+    static inline const IFrameClock* _clock = nullptr;
+    static inline ErrorReporter _reporter = nullptr;
 };
 
 }  // namespace bix

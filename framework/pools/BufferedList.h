@@ -266,37 +266,37 @@ public:
     // at every step, so that changes made during the walk are seen at the next step.
     class Enumerator {
     public:
-        explicit Enumerator(BufferedList* list) noexcept : list_(list) {}
+        explicit Enumerator(BufferedList* list) noexcept : _list(list) {}
 
         bool MoveNext() {
-            if (finished_) return false;
-            if (!started_) {
-                started_ = true;
-                if (!list_->Buffer) return Finish();
+            if (_finished) return false;
+            if (!_started) {
+                _started = true;
+                if (!_list->Buffer) return Finish();
             } else {
-                ++index_;
+                ++_index;
             }
-            if (index_ >= list_->Length) return Finish();
-            current_ = (*list_->Buffer)[static_cast<std::size_t>(index_)];
+            if (_index >= _list->Length) return Finish();
+            _current = (*_list->Buffer)[static_cast<std::size_t>(_index)];
             return true;
         }
 
-        const T& Current() const noexcept { return current_; }
+        const T& Current() const noexcept { return _current; }
 
         [[noreturn]] void Reset() { throw std::logic_error("BufferedList enumerator cannot be reset"); }
         void Dispose() noexcept {}
 
     private:
         bool Finish() noexcept {
-            finished_ = true;
+            _finished = true;
             return false;
         }
 
-        BufferedList* list_;
-        int index_ = 0;
-        T current_{};
-        bool started_ = false;
-        bool finished_ = false;
+        BufferedList* _list;
+        int _index = 0;
+        T _current{};
+        bool _started = false;
+        bool _finished = false;
     };
 
     Enumerator GetEnumerator() noexcept { return Enumerator(this); }
@@ -304,18 +304,18 @@ public:
     // Range-for over the elements, with the enumerator's rules.
     class Iterator {
     public:
-        explicit Iterator(BufferedList* list) : e_(list) { valid_ = e_.MoveNext(); }
-        Iterator() : e_(nullptr) {}
-        const T& operator*() const noexcept { return e_.Current(); }
+        explicit Iterator(BufferedList* list) : _e(list) { _valid = _e.MoveNext(); }
+        Iterator() : _e(nullptr) {}
+        const T& operator*() const noexcept { return _e.Current(); }
         Iterator& operator++() {
-            valid_ = e_.MoveNext();
+            _valid = _e.MoveNext();
             return *this;
         }
-        bool operator!=(const Iterator&) const noexcept { return valid_; }
+        bool operator!=(const Iterator&) const noexcept { return _valid; }
 
     private:
-        Enumerator e_;
-        bool valid_ = false;
+        Enumerator _e;
+        bool _valid = false;
     };
 
     Iterator begin() { return Iterator(this); }

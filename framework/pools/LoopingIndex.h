@@ -15,22 +15,22 @@ struct LoopingIndex {
     explicit LoopingIndex(int capacity) noexcept : Capacity(capacity) {}
 
     // The position without wrapping: it follows every step and every Set.
-    int currentUnclampedIndex() const noexcept { return unclamped_; }
+    int currentUnclampedIndex() const noexcept { return _unclamped; }
 
     void Set(int index) noexcept {
-        unclamped_ = index;
+        _unclamped = index;
         current = index >= Capacity ? index - Capacity : index;
     }
 
     void Next(int i) noexcept {
-        unclamped_ += i;
+        _unclamped += i;
         current += i;
         if (current >= Capacity) current -= Capacity;
     }
 
     void Previous() noexcept {
         current = (current <= 0 ? Capacity : current) - 1;
-        --unclamped_;
+        --_unclamped;
     }
 
     int NextIndex(int i) const noexcept {
@@ -59,7 +59,7 @@ private:
         return result;
     }
 
-    int unclamped_ = 0;
+    int _unclamped = 0;
 };
 
 // li + i: the position i steps further on; li + 0 is the position itself. A negative i steps back.

@@ -46,8 +46,8 @@ public:
         }
         const std::span<T> view = View(length);
         originalLength = static_cast<std::uintptr_t>(this->Capacity());
-        lent_.length = view.size();
-        header = &lent_;
+        _lent.length = view.size();
+        header = &_lent;
         return view;
     }
 
@@ -66,7 +66,7 @@ private:
         return std::span<T>(this->Buffer->data(), static_cast<std::size_t>(n));
     }
 
-    ArrayHeader lent_;
+    ArrayHeader _lent;
 };
 
 // A varying list of one element type that can tell the address of its first element.

@@ -12,20 +12,20 @@ class Action {
  public:
   Action() = default;
   Action(std::function<void()> call, std::string ownerType = {}, std::string method = {})
-      : call_(std::move(call)), ownerType_(std::move(ownerType)), method_(std::move(method)) {}
+      : _call(std::move(call)), _ownerType(std::move(ownerType)), _method(std::move(method)) {}
 
-  explicit operator bool() const { return static_cast<bool>(call_); }
+  explicit operator bool() const { return static_cast<bool>(_call); }
   // Runs the action; an empty action does nothing.
   void operator()() const {
-    if (call_) call_();
+    if (_call) _call();
   }
-  const std::string& ownerType() const { return ownerType_; }
-  const std::string& method() const { return method_; }
+  const std::string& ownerType() const { return _ownerType; }
+  const std::string& method() const { return _method; }
 
  private:
-  std::function<void()> call_;
-  std::string ownerType_;
-  std::string method_;
+  std::function<void()> _call;
+  std::string _ownerType;
+  std::string _method;
 };
 
 }  // namespace bix

@@ -10,11 +10,11 @@ std::size_t allocationCount() noexcept;
 // Counts the allocations made while it lives.
 class AllocationScope {
 public:
-    AllocationScope() noexcept : start_(allocationCount()) {}
-    std::size_t allocations() const noexcept { return allocationCount() - start_; }
+    AllocationScope() noexcept : _start(allocationCount()) {}
+    std::size_t allocations() const noexcept { return allocationCount() - _start; }
 
 private:
-    std::size_t start_;
+    std::size_t _start;
 };
 
 }  // namespace bix::testing

@@ -24,7 +24,7 @@ struct Journal {
 
 class Recorder : public Script {
 public:
-    Recorder(Journal& journal, std::string tag) : journal_(journal), tag_(std::move(tag)) {}
+    Recorder(Journal& journal, std::string tag) : _journal(journal), _tag(std::move(tag)) {}
     std::function<void(Recorder&)> duringFrame;  // optional action inside onFrame
     std::function<void(Recorder&)> duringWake;
 
@@ -47,9 +47,9 @@ protected:
     void onAppQuit() override { note("quit"); }
 
 private:
-    void note(const char* hook) { journal_.add(tag_.empty() ? std::string(hook) : tag_ + "." + hook); }
-    Journal& journal_;
-    std::string tag_;
+    void note(const char* hook) { _journal.add(_tag.empty() ? std::string(hook) : _tag + "." + hook); }
+    Journal& _journal;
+    std::string _tag;
 };
 
 }  // namespace engine::test

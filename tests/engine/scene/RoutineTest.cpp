@@ -16,7 +16,7 @@ using test::Journal;
 // Records frame hooks with the frame number and starts its routine in onBegin.
 class Host : public Script {
 public:
-    Host(Journal& j, std::function<Routine(Host&)> body) : journal(j), body_(std::move(body)) {}
+    Host(Journal& j, std::function<Routine(Host&)> body) : journal(j), _body(std::move(body)) {}
     Journal& journal;
     RoutineHandle handle;
     void note(const std::string& what) { journal.add(what + "@" + std::to_string(FrameClock::current().frame())); }
@@ -24,14 +24,14 @@ public:
 protected:
     void onBegin() override {
         note("begin");
-        if (body_) handle = startRoutine(body_(*this));
+        if (_body) handle = startRoutine(_body(*this));
         note("begun");
     }
     void onFrame() override { note("frame"); }
     void onLateFrame() override { note("late"); }
 
 private:
-    std::function<Routine(Host&)> body_;
+    std::function<Routine(Host&)> _body;
 };
 
 struct Flag final : Waitable {

@@ -19,18 +19,18 @@ int frameNumber() { return static_cast<int>(engine::FrameClock::current().frame(
 // Starts the routine made by `make` in its begin hook and notes "started" once the start has returned.
 class Host : public engine::Script {
 public:
-    Host(std::vector<std::string>& journal, std::function<engine::Routine()> make) : journal_(journal), make_(std::move(make)) {}
+    Host(std::vector<std::string>& journal, std::function<engine::Routine()> make) : _journal(journal), _make(std::move(make)) {}
     engine::RoutineHandle handle;
 
 protected:
     void onBegin() override {
-        handle = startRoutine(make_());
-        journal_.push_back("started");
+        handle = startRoutine(_make());
+        _journal.push_back("started");
     }
 
 private:
-    std::vector<std::string>& journal_;
-    std::function<engine::Routine()> make_;
+    std::vector<std::string>& _journal;
+    std::function<engine::Routine()> _make;
 };
 
 class EnumeratorExtensionTest : public engine::testing::EngineTest {

@@ -11,8 +11,8 @@ namespace bix::testing {
 // lifetime of the object.
 class ScriptedRandom final : public IRandomSource {
 public:
-    ScriptedRandom() : previous_(ExtensionRandom::SetSource(this)) {}
-    ~ScriptedRandom() override { ExtensionRandom::SetSource(previous_); }
+    ScriptedRandom() : _previous(ExtensionRandom::SetSource(this)) {}
+    ~ScriptedRandom() override { ExtensionRandom::SetSource(_previous); }
     ScriptedRandom(const ScriptedRandom&) = delete;
     ScriptedRandom& operator=(const ScriptedRandom&) = delete;
 
@@ -44,7 +44,7 @@ private:
         floats.pop_front();
         return v;
     }
-    IRandomSource* previous_;
+    IRandomSource* _previous;
 };
 
 }  // namespace bix::testing
