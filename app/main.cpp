@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "data/Map.h"
-#include "ecs/main/AppController.h"
+#include "main/AppController.h"
 #include "engine/core/Log.h"
 #include "engine/headless/HeadlessBackend.h"
 #include "engine/platform/Engine.h"

@@ -1,7 +1,7 @@
 #include "framework/core/TarnEvent.h"
 
 #include "framework/core/Behaviours.h"
-#include "framework/extensions/CompositeFormat.h"
+#include "framework/core/CompositeFormat.h"
 
 namespace bix {
 

@@ -7,7 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "framework/core/BasicSingleton.h"
-#include "framework/extensions/CompositeFormat.h"
+#include "framework/core/CompositeFormat.h"
 
 namespace bix {
 

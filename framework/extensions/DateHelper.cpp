@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "engine/core/Time.h"
-#include "framework/extensions/CompositeFormat.h"
+#include "framework/core/CompositeFormat.h"
 #include "framework/extensions/FastString.h"
 #include "framework/extensions/IntExtension.h"
 

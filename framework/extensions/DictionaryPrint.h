@@ -4,7 +4,7 @@
 #include <string>
 
 #include "framework/core/TarnLogger.h"
-#include "framework/extensions/CompositeFormat.h"
+#include "framework/core/CompositeFormat.h"
 #include "framework/extensions/DictionaryExtension.h"
 
 namespace bix::DictionaryExtension {

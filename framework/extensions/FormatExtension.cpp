@@ -1,6 +1,6 @@
 #include "framework/extensions/FormatExtension.h"
 
-#include "framework/extensions/CompositeFormat.h"
+#include "framework/core/CompositeFormat.h"
 
 namespace bix::FormatExtension {
 

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "engine/physics2d/PhysicsSettings.h"
-#include "framework/extensions/CompositeFormat.h"
+#include "framework/core/CompositeFormat.h"
 
 namespace bix {
 

@@ -8,7 +8,7 @@
 #include "engine/render/Camera.h"
 #include "framework/extensions/CameraExtension.h"
 #include "framework/extensions/ColorExtension.h"
-#include "framework/extensions/CompositeFormat.h"
+#include "framework/core/CompositeFormat.h"
 #include "framework/extensions/QuaternionExtension.h"
 #include "framework/extensions/RandomSource.h"
 #include "framework/extensions/RectExtension.h"

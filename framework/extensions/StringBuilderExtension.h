@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "framework/extensions/CompositeFormat.h"
+#include "framework/core/CompositeFormat.h"
 #include "framework/extensions/StringExtension.h"
 
 // Appends to a growable text that put the current indentation in front and a Windows ("\r\n") or Unix ("\n")

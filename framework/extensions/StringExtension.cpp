@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
-#include "framework/extensions/CompositeFormat.h"
+#include "framework/core/CompositeFormat.h"
 #include "framework/extensions/RandomSource.h"
 #include "framework/extensions/Utf16.h"
 

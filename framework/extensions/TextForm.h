@@ -6,7 +6,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "framework/extensions/CompositeFormat.h"
+#include "framework/core/CompositeFormat.h"
 
 namespace bix {
 

@@ -74,7 +74,7 @@ class GoodTables(unittest.TestCase):
         self.assertEqual(ctx.slot_mask(ctx.member("F31")), (0, -2147483648))
 
     def test_game_table_anchors(self):
-        game = build_model([ROOT / "generated" / "game" / "game.toml"]).context("Game")
+        game = build_model([ROOT / "model" / "game" / "game.toml"]).context("Game")
         self.assertEqual((len(game.members), game.data_count), (161, 104))
         cases = [("Landed", 138, 1, 4), ("InRange", 135, 0, -2147483648),
                  ("InVisibilityRange", 136, 1, 1), ("WaypointEndReached", 160, 1, 16777216)]

@@ -29,7 +29,7 @@ CLASS_KEYS = {"name", "namespace", "index", "kind", "fields", "unique", "stored_
               "text_form", "events", "also_in", "flag_prefix", "constants", "slot", "mask"}
 CONTEXT_KEYS = {"name", "creation_order", "entity_buffer", "expect_total", "expect_flags",
                 "expect_listeners", "event_order", "listeners", "use", "component", "event_group",
-                "context_members"}
+                "members_header"}
 
 
 class TableError(Exception):
@@ -157,7 +157,7 @@ class Context:
     event_order: list[str]
     listener_rows: dict[str, tuple[int, str]]
     event_group: bool
-    context_members: list[str] = field(default_factory=list)
+    members_header: str | None = None
     own: list[tuple[ComponentClass, int | None, str, dict]] = field(default_factory=list)
     uses: list[tuple[str, int | None, str, dict]] = field(default_factory=list)
     members: list[Member] = field(default_factory=list)
@@ -273,7 +273,10 @@ def load_context(path: Path) -> Context:
         expect_flags=doc.get("expect_flags"), expect_listeners=doc.get("expect_listeners"),
         event_order=list(doc.get("event_order", [])), listener_rows=listener_rows,
         event_group=bool(doc.get("event_group", bool(doc.get("event_order")))),
-        context_members=list(doc.get("context_members", [])))
+        members_header=doc.get("members_header"))
+    if ctx.members_header is not None and (not isinstance(ctx.members_header, str)
+                                           or not ctx.members_header.endswith(".h")):
+        raise _fail(path, "top level", "members_header names the header of the context's own members (\"<folder>/<Name>.h\")")
     previous = None
     for i, row in enumerate(doc.get("component", []), 1):
         where = f"component row {i} '{row.get('name', '?')}'"

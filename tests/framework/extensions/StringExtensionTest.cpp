@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/extensions/CompositeFormat.h"
+#include "framework/core/CompositeFormat.h"
 #include "framework/extensions/IntExtension.h"
 #include "framework/extensions/StringBuilderExtension.h"
 #include "framework/extensions/StringExtension.h"

@@ -1,0 +1,137 @@
+#include "main/Core.h"
+
+#include "ecs/SingleEntityCollector.h"
+#include "loop/ScenaUIFeature.h"
+#include "main/AnalyticsSystems.h"
+#include "main/ClockSystems.h"
+#include "main/ModeSystems.h"
+#include "generated/contexts/command/CommandEventSystems.h"
+#include "generated/contexts/database/DatabaseEventSystems.h"
+#include "generated/contexts/input/InputEventSystems.h"
+#include "generated/contexts/meta/MetaEventSystems.h"
+#include "generated/contexts/playerPrefs/PlayerPrefsEventSystems.h"
+#include "generated/game/GameEventSystems.h"
+
+namespace bix {
+
+namespace {
+// The one collector of a processor gated on a Meta mode flag.
+ProcessorCollectors WhileFlag(Contexts& contexts, const MetaMatcher::MatcherType& flag) {
+    return {std::make_shared<SingleEntityCollector<MetaEntity>>(contexts.meta(), Added(flag))};
+}
+}  // namespace
+
+Core::Core(Contexts& contexts) : Processor(contexts) {
+    auto switching = std::make_shared<ContextSwitching>(contexts);
+    auto inputs = std::make_shared<Inputs>(contexts);
+    auto logic = std::make_shared<Logic>(contexts);
+    _children = {switching.get(), inputs.get(), logic.get()};
+    Add(switching);
+    Add(inputs);
+    Add(logic);
+}
+
+void Core::Step() {
+    for (Processor* child : _children) child->Step();
+    for (Processor* child : _children) child->Cleanup();
+}
+
+ContextSwitching::ContextSwitching(Contexts& contexts) : Processor(contexts) {
+    Add(std::make_shared<ContextSwitchingSystems>(contexts));
+}
+
+Inputs::Inputs(Contexts& contexts) : Processor(contexts) {
+    Add(std::make_shared<InputSystems>(contexts));
+    Add(std::make_shared<CommandSystems>(contexts));
+}
+
+InputSystems::InputSystems(Contexts& contexts) : Processor(contexts), _contexts(contexts) {
+    _inputEntities.reserve(SnapshotCapacity);
+    Add(std::make_shared<RealTimeSimulationFeature>(contexts));
+    Add(std::make_shared<TimeInputSystem>(contexts));
+    Add(std::make_shared<InputScenaSceneFeature>(contexts));
+    // Last: the clock's processor and its collector exist now, so it runs from the first frame.
+    contexts.meta().isInRealTimeMode(true);
+}
+
+void InputSystems::Execute() {
+    _contexts.input().GetEntities(_inputEntities);
+    Processor::Execute();
+}
+
+void InputSystems::Cleanup() {
+    Processor::Cleanup();
+    for (InputEntity* e : _inputEntities)
+        if (!e->isPersistent()) e->Destroy();
+    _inputEntities.clear();
+}
+
+RealTimeSimulationFeature::RealTimeSimulationFeature(Contexts& contexts)
+    : Processor(contexts, WhileFlag(contexts, MetaMatcher::InRealTimeMode())) {
+    Add(std::make_shared<RealTimeSimulationSystem>(contexts.input()));
+}
+
+CommandSystems::CommandSystems(Contexts& contexts) : Feature("Command Systems"), _contexts(contexts) {
+    Add(std::make_shared<CommandChangeSceneSystem>(contexts));
+    Add(std::make_shared<CommandScenaSceneFeature>(contexts));
+}
+
+void CommandSystems::Cleanup() {
+    Feature::Cleanup();
+    std::vector<CommandEntity*>& buffer = CommandContext::EntityBuffer;
+    _contexts.command().GetEntities(buffer);
+    for (CommandEntity* e : buffer)
+        if (!e->isPersistent()) e->Destroy();
+    buffer.clear();
+}
+
+Logic::Logic(Contexts& contexts) : Processor(contexts) {
+    Add(std::make_shared<LoadingSystems>(contexts));
+    Add(std::make_shared<MenuSystems>(contexts));
+    Add(std::make_shared<GameSystems>(contexts));
+    Add(std::make_shared<DatabaseEventSystems>(contexts));
+    Add(std::make_shared<GameEventSystems>(contexts));
+    Add(std::make_shared<MetaEventSystems>(contexts));
+    Add(std::make_shared<CommandEventSystems>(contexts));
+    Add(std::make_shared<InputEventSystems>(contexts));
+    Add(std::make_shared<PlayerPrefsEventSystems>(contexts));
+    Add(std::make_shared<ScenaSystems>(contexts));
+    Add(std::make_shared<DestroyEntitySystem>(contexts));
+}
+
+LoadingSystems::LoadingSystems(Contexts& contexts)
+    : Processor(contexts, WhileFlag(contexts, MetaMatcher::InLoadingSceneMode())) {
+    Add(std::make_shared<CleanUpGameEntitiesSystem>(contexts));
+}
+
+MenuSystems::MenuSystems(Contexts& contexts)
+    : Processor(contexts, WhileFlag(contexts, MetaMatcher::InMenuSceneMode())) {
+    Add(std::make_shared<InitializeMenuSystem>(contexts));
+}
+
+GameSystems::GameSystems(Contexts& contexts)
+    : Processor(contexts, WhileFlag(contexts, MetaMatcher::InGameSceneMode())) {
+    Add(std::make_shared<InitializeGameSystem>(contexts));
+}
+
+ScenaSystems::ScenaSystems(Contexts& contexts) : Processor(contexts) {
+    Add(std::make_shared<ScenaAnalyticsFeature>(contexts));
+    Add(std::make_shared<ScenaUIFeature>(contexts));
+}
+
+void CleanUpGameEntitiesSystem::Initialize() {
+    for (GameEntity* e : _contexts.game().GetEntities(_entities))
+        if (!e->isPersistent()) e->isDestroy(true);
+    _entities.clear();
+}
+
+DestroyEntitySystem::DestroyEntitySystem(Contexts& contexts)
+    : UnfilteredReactiveSystem(CreateCollector(contexts.game(), GameMatcher::Destroy())), _game(contexts.game()) {}
+
+void DestroyEntitySystem::Execute(const std::vector<GameEntity*>& entities) {
+    // An entity destroyed by another path after it was flagged is skipped, not destroyed twice.
+    for (GameEntity* e : entities)
+        if (e->isEnabled()) e->Destroy();
+}
+
+}  // namespace bix

@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/AssetResolver.h"
+#include "data/Map.h"
+#include "main/AppController.h"
+#include "engine/testing/Harness.h"
+#include "framework/core/AndroidInput.h"
+#include "framework/core/CallbackManagerBehaviour.h"
+#include "framework/core/CoroutineHandler.h"
+#include "framework/jobs/CallbackManager.h"
+
+namespace bix {
+namespace {
+
+constexpr const char* kEmptyScene = R"({ "kind": "scene", "version": 1, "objects": [] })";
+
+class StartUpTest : public engine::testing::EngineTest {
+protected:
+    void SetUp() override {
+        Reset();
+        world().catalog().add<Map>("Map");
+        RegisterMainTypes(world().catalog());
+        RTInvoker::Install(engine());
+    }
+    void TearDown() override { Reset(); }
+    static void Reset() {
+        AppController::ResetForTests();
+        CallbackManagerBehaviour::DestroyInstance();
+        CallbackManager::ResetForTests();
+        CoroutineHandler::ResetForTests();
+        AssetResolver::ResetForTests();
+        Contexts::ResetSharedInstanceForTests();
+    }
+    void BuildList(const char* buildList) { writeResource("Scenes/build.txt", buildList); }
+    std::vector<InputEntity*> SceneRequests() {
+        std::vector<InputEntity*> out;
+        for (InputEntity* e : Contexts::sharedInstance().input().GetEntities())
+            if (e->hasChangeScene()) out.push_back(e);
+        return out;
+    }
+    MetaContext& meta() { return Contexts::sharedInstance().meta(); }
+};
+
+TEST_F(StartUpTest, MenuSceneStartsFrameByFrame) {
+    BuildList(R"(["Scenes/Main_Menu", "Scenes/Loading"])");
+    writeResource("Scenes/Main_Menu.scene.json", kEmptyScene);
+    writeResource("Scenes/Loading.scene.json", kEmptyScene);
+    harness.boot();
+    EXPECT_TRUE(log().contains("Main_Menu"));
+    EXPECT_TRUE(log().contains("Initialize"));
+    auto requests = SceneRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0]->changeScene()->RequestedScene, Scenes::Menu);
+    EXPECT_EQ(requests[0]->changeScene()->Index, -1);
+    EXPECT_TRUE(meta().isInRealTimeMode());
+
+    std::vector<std::uint64_t> commandFrames;
+    Contexts::sharedInstance().command().GetGroup(CommandMatcher::ChangeScene()).OnEntityAdded.Add(
+        [&](GroupBase*, Entity*, int, IComponent*) { commandFrames.push_back(clock().frame()); });
+
+    step();
+    EXPECT_EQ(commandFrames, (std::vector<std::uint64_t>{1}));
+    ASSERT_TRUE(meta().hasActiveScene());
+    EXPECT_EQ(meta().activeScene()->Scene, Scenes::Menu);
+    EXPECT_FALSE(meta().isInMenuSceneMode());
+    step();
+    EXPECT_TRUE(meta().isInMenuSceneMode());
+    EXPECT_FALSE(meta().isInMenuMode());
+    step();
+    EXPECT_TRUE(meta().isInMenuMode());
+    EXPECT_FALSE(meta().hasNextScene());
+}
+
+TEST_F(StartUpTest, LevelSceneAsksForItsLevel) {
+    BuildList(R"(["Scenes/BakedLevel3"])");
+    writeResource("Scenes/BakedLevel3.scene.json", R"({ "kind": "scene", "version": 1, "objects": [
+        { "id": 1, "name": "Level", "components": [ { "id": 2, "type": "Map", "fields": { "MapIndex": 3 } } ] },
+        { "id": 3, "name": "Other" } ] })");
+    harness.boot();
+    auto requests = SceneRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0]->changeScene()->RequestedScene, Scenes::Game);
+    EXPECT_EQ(requests[0]->changeScene()->Index, 3);
+    step(2);
+    EXPECT_TRUE(meta().isInGameSceneMode());
+    step();
+    EXPECT_TRUE(meta().isInPlayingMode());
+}
+
+TEST_F(StartUpTest, LevelSceneWithoutItsMapStartsInTheMenu) {
+    BuildList(R"(["Scenes/BakedLevel9"])");
+    writeResource("Scenes/BakedLevel9.scene.json", R"({ "kind": "scene", "version": 1, "objects": [
+        { "id": 1, "name": "NoMap" } ] })");
+    harness.boot();
+    auto requests = SceneRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0]->changeScene()->RequestedScene, Scenes::Menu);
+    EXPECT_EQ(log().count(engine::LogLevel::Error, "has no Map"), 1);
+}
+
+TEST_F(StartUpTest, OneControllerOnlyAndItsEntityHooks) {
+    BuildList(R"(["Scenes/Main_Menu"])");
+    writeResource("Scenes/Main_Menu.scene.json", kEmptyScene);
+    harness.boot();
+    AppController& first = AppController::Instance();
+    EXPECT_EQ(&AppController::Instance(), &first);
+    EXPECT_EQ(log().count(engine::LogLevel::Info, "Initialize"), 1);
+
+    engine::SceneObject& intruder = world().create("Second");
+    intruder.add<AppController>();
+    step();
+    std::vector<AppController*> controllers;
+    world().findAll<AppController>(controllers);
+    EXPECT_EQ(controllers.size(), 1u);
+    EXPECT_EQ(&AppController::Instance(), &first);
+
+    GameEntity* e = Contexts::sharedInstance().game().CreateEntity();
+    ASSERT_TRUE(e->hasRuntimeID());
+    EXPECT_EQ(e->runtimeID()->RuntimeID, e->creationIndex());
+    EXPECT_EQ(engine().clock().targetRate(), 60);
+}
+
+TEST_F(StartUpTest, BackKeyAsksToQuitAndYesQuits) {
+    BuildList(R"(["Scenes/Main_Menu"])");
+    writeResource("Scenes/Main_Menu.scene.json", kEmptyScene);
+    backend().input().keyDown(1, engine::Key::Escape).keyUp(2, engine::Key::Escape).keyDown(3, engine::Key::Escape);
+    harness.boot();
+    // The requests live until the Input cleanup; keep copies of what they asked.
+    std::vector<MessageComponent> messages;
+    Contexts::sharedInstance().input().GetGroup(InputMatcher::Message()).OnEntityAdded.Add(
+        [&](GroupBase*, Entity* e, int, IComponent*) { messages.push_back(*static_cast<InputEntity*>(e)->message()); });
+    step(3);
+    ASSERT_EQ(messages.size(), 2u);
+    const MessageComponent& m = messages[1];
+    EXPECT_EQ(m.Label, "Quit");
+    EXPECT_EQ(m.Text, "Would you like to quit the game?");
+    EXPECT_EQ(m.YesText, "Yes");
+    EXPECT_EQ(m.NoText, "No");
+    EXPECT_TRUE(m.Cancelable);
+    EXPECT_FALSE(static_cast<bool>(m.OnNoAction));
+    m.OnYesAction();
+    step();
+    EXPECT_TRUE(engine().finished());
+}
+
+TEST_F(StartUpTest, ZeroTimeScaleKeepsTheLoopRunningWithZeroTicks) {
+    BuildList(R"(["Scenes/Main_Menu"])");
+    writeResource("Scenes/Main_Menu.scene.json", kEmptyScene);
+    harness.boot();
+    AppController::SetTimeScale(0.0f);
+    std::vector<float> ticks;
+    Contexts::sharedInstance().command().GetGroup(CommandMatcher::Tick()).OnEntityAdded.Add(
+        [&](GroupBase*, Entity* e, int, IComponent*) { ticks.push_back(static_cast<CommandEntity*>(e)->tick()->Tick); });
+    step(3);
+    EXPECT_EQ(ticks, (std::vector<float>{0.0f, 0.0f, 0.0f}));
+    AppController::SetTimeScale(1.0f);
+    step();
+    ASSERT_EQ(ticks.size(), 4u);
+    EXPECT_FLOAT_EQ(ticks[3], 1.0f / 60.0f);
+}
+
+TEST_F(StartUpTest, StartOperationsRunInTheirMarkedOrder) {
+    std::vector<std::string> names;
+    for (const RuntimeInitializeMethod& m : RTInvoker::Methods()) names.emplace_back(m.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"CallbackManagerBehaviour::Initialize", "CoroutineHandler::Initialize",
+                                               "AndroidInputProxy::InitializePlugin",
+                                               "AppController::AfterSceneLoad"}));
+}
+
+TEST_F(StartUpTest, RequestSceneBehaviourAsksForItsSceneWithTheMapBesideIt) {
+    BuildList(R"(["Scenes/Main_Menu"])");
+    writeResource("Scenes/Main_Menu.scene.json", kEmptyScene);
+    harness.boot();
+    for (InputEntity* e : SceneRequests()) e->RemoveChangeScene();
+    // Made asleep, so that the settings are in place when the behaviours wake.
+    world().beginWakeBatch();
+    engine::SceneObject& level = world().create("Level");
+    level.add<Map>().MapIndex = 4;
+    level.add<RequestSceneBehaviour>().RequestedScene = Scenes::Game;
+    world().create("Logo").add<RequestSceneBehaviour>().RequestedScene = Scenes::Menu;
+    world().endWakeBatch();
+    auto requests = SceneRequests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0]->changeScene()->RequestedScene, Scenes::Game);
+    EXPECT_EQ(requests[0]->changeScene()->Index, 4);
+    EXPECT_EQ(requests[1]->changeScene()->RequestedScene, Scenes::Menu);
+    EXPECT_EQ(requests[1]->changeScene()->Index, -1);
+}
+
+}  // namespace
+}  // namespace bix
