@@ -14,7 +14,6 @@
 #include <string_view>
 
 #include "data/Map.h"
-#include "main/AppController.h"
 #include "engine/core/Log.h"
 #include "engine/headless/HeadlessBackend.h"
 #include "engine/platform/Engine.h"
@@ -22,6 +21,7 @@
 #include "engine/scene/TypeCatalog.h"
 #include "engine/sdl/FileAnalytics.h"
 #include "engine/sdl/SdlBackend.h"
+#include "main/AppController.h"
 
 #ifndef BIX_CONTENT_DIR
 #define BIX_CONTENT_DIR "content"

@@ -23,12 +23,14 @@ ContextBase::ContextBase(int totalComponents, std::span<IComponent* const> flagC
     } else {
         std::vector<std::string> names;
         for (int i = 0; i < totalComponents; ++i) names.push_back("Index " + std::to_string(i));
-        _contextInfo = std::make_shared<ContextInfo>(
-            "Unnamed Context", std::move(names), std::vector<const ComponentType*>(static_cast<std::size_t>(totalComponents)));
+        _contextInfo =
+            std::make_shared<ContextInfo>("Unnamed Context", std::move(names),
+                                          std::vector<const ComponentType*>(static_cast<std::size_t>(totalComponents)));
     }
     _aercFactory = aercFactory ? std::move(aercFactory)
                                : AercFactory([](Entity* entity) { return std::make_unique<SafeAERC>(entity); });
-    _entityFactory = entityFactory ? std::move(entityFactory) : EntityFactory([] { return std::make_unique<Entity>(); });
+    _entityFactory =
+        entityFactory ? std::move(entityFactory) : EntityFactory([] { return std::make_unique<Entity>(); });
     _groupsForIndex.resize(static_cast<std::size_t>(totalComponents));
     _componentPools.resize(static_cast<std::size_t>(totalComponents));
 }
@@ -147,8 +149,7 @@ void ContextBase::ReturnCallbackList(std::unique_ptr<CallbackList> list) noexcep
     // The pool's capacity covers the deepest nesting seen so far; growing it is the only allocation.
     try {
         _groupChangedListPool.push_back(std::move(list));
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void ContextBase::HandleComponentAddedOrRemoved(Entity* entity, int index, IComponent* component) {

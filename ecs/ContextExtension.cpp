@@ -8,15 +8,15 @@ namespace bix {
 void PublicMemberInfoEntityExtension::CopyTo(Entity& entity, Entity& target, bool replaceExisting,
                                              std::span<const int> indices) {
     // A copy of the list: subscribers of the target may change the source while this runs.
-    const std::vector<int> order = indices.empty()
-                                       ? entity.GetComponentIndices()
-                                       : std::vector<int>(indices.begin(), indices.end());
+    const std::vector<int> order =
+        indices.empty() ? entity.GetComponentIndices() : std::vector<int>(indices.begin(), indices.end());
     const auto& types = entity.contextInfo().componentTypes;
     for (int index : order) {
         // A listed component the source lacks has nothing to copy.
         if (!entity.HasComponent(index)) continue;
         IComponent* source = entity.GetComponent(index);
-        const ComponentType* type = static_cast<unsigned>(index) < types.size() ? types[static_cast<unsigned>(index)] : nullptr;
+        const ComponentType* type =
+            static_cast<unsigned>(index) < types.size() ? types[static_cast<unsigned>(index)] : nullptr;
         IComponent* copy = target.CreateComponent(index, type);
         if (!target.IsFlagComponent(index)) {
             if (!type || !type->copy)

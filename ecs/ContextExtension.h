@@ -23,8 +23,7 @@ struct ContextExtension {
     template <class TEntity>
     static TEntity* CloneEntity(Context<TEntity>& context, Entity& entity, bool replaceExisting,
                                 std::span<const int> indices) {
-        return static_cast<TEntity*>(
-            CloneEntity(static_cast<ContextBase&>(context), entity, replaceExisting, indices));
+        return static_cast<TEntity*>(CloneEntity(static_cast<ContextBase&>(context), entity, replaceExisting, indices));
     }
 };
 

@@ -38,8 +38,9 @@ void Entity::Initialize(int creationIndex, int totalComponents, std::span<ICompo
     } else {
         std::vector<std::string> names;
         for (int i = 0; i < totalComponents; ++i) names.push_back(std::to_string(i));
-        _contextInfo = std::make_shared<ContextInfo>(
-            "No Context", std::move(names), std::vector<const ComponentType*>(static_cast<std::size_t>(totalComponents)));
+        _contextInfo =
+            std::make_shared<ContextInfo>("No Context", std::move(names),
+                                          std::vector<const ComponentType*>(static_cast<std::size_t>(totalComponents)));
     }
     _aerc = aerc ? std::move(aerc) : std::make_unique<SafeAERC>(this);
     ClearCaches();
@@ -280,7 +281,8 @@ IComponent* Entity::CreateComponent(int index, const ComponentType* type) {
 ComponentPool& Entity::GetComponentPool(int index) {
     CheckIndex(index);
     auto& pools = *_componentPools;
-    if (pools.size() < static_cast<std::size_t>(totalComponents())) pools.resize(static_cast<std::size_t>(totalComponents()));
+    if (pools.size() < static_cast<std::size_t>(totalComponents()))
+        pools.resize(static_cast<std::size_t>(totalComponents()));
     auto& entry = pools[static_cast<unsigned>(index)];
     if (!entry) entry = std::make_unique<ComponentPool>();
     return *entry;
@@ -308,7 +310,8 @@ const std::vector<int>& Entity::GetComponentIndices() const {
         for (std::size_t s = 0; s < _flagComponentBits.size(); ++s)
             for (int b = 0; b < FLAG_BUCKET_SIZE; ++b)
                 if (_flagComponentBits[s] & (std::uint32_t{1} << b))
-                    _componentIndicesCache.push_back(_totalNonFlagComponents + static_cast<int>(s) * FLAG_BUCKET_SIZE + b);
+                    _componentIndicesCache.push_back(_totalNonFlagComponents + static_cast<int>(s) * FLAG_BUCKET_SIZE +
+                                                     b);
         _componentIndicesCacheValid = true;
     }
     return _componentIndicesCache;

@@ -64,9 +64,9 @@ bool MatcherBase::Matches(const Entity& entity) const noexcept {
 }
 
 bool MatcherBase::Equals(const MatcherBase& other) const noexcept {
-    return &other == this || (other._class == _class && other.GetHashCode() == GetHashCode() &&
-                              other._allOfIndices == _allOfIndices && other._anyOfIndices == _anyOfIndices &&
-                              other._noneOfIndices == _noneOfIndices);
+    return &other == this ||
+           (other._class == _class && other.GetHashCode() == GetHashCode() && other._allOfIndices == _allOfIndices &&
+            other._anyOfIndices == _anyOfIndices && other._noneOfIndices == _noneOfIndices);
 }
 
 namespace {

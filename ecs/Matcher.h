@@ -93,9 +93,13 @@ public:
         : MatcherBase(MatcherClassOf<TEntity>(), std::move(allOf), std::move(anyOf), std::move(noneOf)) {}
 
     static Matcher AllOf(std::span<const int> indices) { return Matcher(Kind::AllOf, DistinctIndices(indices)); }
-    static Matcher AllOf(std::initializer_list<int> indices) { return AllOf(std::span<const int>(indices.begin(), indices.size())); }
+    static Matcher AllOf(std::initializer_list<int> indices) {
+        return AllOf(std::span<const int>(indices.begin(), indices.size()));
+    }
     static Matcher AnyOf(std::span<const int> indices) { return Matcher(Kind::AnyOf, DistinctIndices(indices)); }
-    static Matcher AnyOf(std::initializer_list<int> indices) { return AnyOf(std::span<const int>(indices.begin(), indices.size())); }
+    static Matcher AnyOf(std::initializer_list<int> indices) {
+        return AnyOf(std::span<const int>(indices.begin(), indices.size()));
+    }
 
     static Matcher AllOf(std::span<const MatcherBase* const> matchers) {
         Matcher m(Kind::AllOf, SingleIndices(matchers));

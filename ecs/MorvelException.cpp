@@ -39,9 +39,9 @@ EntityIsAlreadyRetainedByOwnerException::EntityIsAlreadyRetainedByOwnerException
                       "The entity must be released by this object first.") {}
 
 EntityIsNotRetainedByOwnerException::EntityIsNotRetainedByOwnerException(const Entity& entity, const Object* owner)
-    : MorvelException("'" + TextOf(owner) + "' cannot release " + entity.ToString() +
-                          "!\nEntity is not retained by this object!",
-                      "An entity can only be released from objects that retain it.") {}
+    : MorvelException(
+          "'" + TextOf(owner) + "' cannot release " + entity.ToString() + "!\nEntity is not retained by this object!",
+          "An entity can only be released from objects that retain it.") {}
 
 EntityIsNotDestroyedException::EntityIsNotDestroyedException(const std::string& message)
     : MorvelException(message + "\nEntity is not destroyed yet!",

@@ -55,7 +55,8 @@ public:
 
 protected:
     // The concrete system builds its collector and passes it in; it collects from then on.
-    ReactiveBase(std::unique_ptr<ICollector> collector, const char* kind) : _collector(std::move(collector)), _kind(kind) {
+    ReactiveBase(std::unique_ptr<ICollector> collector, const char* kind)
+        : _collector(std::move(collector)), _kind(kind) {
         if (!_collector) throw std::invalid_argument(std::string(kind) + " needs a collector");
     }
     std::string NamedText() const {
@@ -79,9 +80,9 @@ public:
     explicit ReactiveSystem(std::unique_ptr<ICollector> collector)
         : detail::ReactiveBase<TEntity>(std::move(collector), "ReactiveSystem") {}
     void Execute() override {
-        detail::RunCollected<TEntity>(*this->_collector, this->_buffer, *this,
-                                      [this](TEntity* e) { return Filter(e); },
-                                      [this](const std::vector<TEntity*>& entities) { Execute(entities); });
+        detail::RunCollected<TEntity>(
+            *this->_collector, this->_buffer, *this, [this](TEntity* e) { return Filter(e); },
+            [this](const std::vector<TEntity*>& entities) { Execute(entities); });
     }
     std::string ToString() const override { return this->NamedText(); }
 
@@ -97,8 +98,9 @@ public:
     explicit UnfilteredReactiveSystem(std::unique_ptr<ICollector> collector)
         : detail::ReactiveBase<TEntity>(std::move(collector), "UnfilteredReactiveSystem") {}
     void Execute() override {
-        detail::RunCollected<TEntity>(*this->_collector, this->_buffer, *this, [](TEntity*) { return true; },
-                                      [this](const std::vector<TEntity*>& entities) { Execute(entities); });
+        detail::RunCollected<TEntity>(
+            *this->_collector, this->_buffer, *this, [](TEntity*) { return true; },
+            [this](const std::vector<TEntity*>& entities) { Execute(entities); });
     }
     std::string ToString() const override { return this->NamedText(); }
 
@@ -139,16 +141,17 @@ public:
     explicit GenericRelationalReactiveSystem(std::unique_ptr<ICollector> collector)
         : detail::ReactiveBase<TEntity>(std::move(collector), "GenericRelationalReactiveSystem") {}
     void Execute() override {
-        detail::RunCollected<TEntity>(*this->_collector, this->_buffer, *this, [](TEntity*) { return true; },
-                                      [this](const std::vector<TEntity*>& entities) {
-                                          for (TEntity* e : entities) {
-                                              const IRelation& relation = RelationOf(*e);
-                                              TEntity* a = Member(*e, relation.A());
-                                              TEntity* b = Member(*e, relation.B());
-                                              Execute(a, b);
-                                              Execute(b, a);
-                                          }
-                                      });
+        detail::RunCollected<TEntity>(
+            *this->_collector, this->_buffer, *this, [](TEntity*) { return true; },
+            [this](const std::vector<TEntity*>& entities) {
+                for (TEntity* e : entities) {
+                    const IRelation& relation = RelationOf(*e);
+                    TEntity* a = Member(*e, relation.A());
+                    TEntity* b = Member(*e, relation.B());
+                    Execute(a, b);
+                    Execute(b, a);
+                }
+            });
     }
     std::string ToString() const override { return this->NamedText(); }
 
@@ -157,14 +160,16 @@ protected:
 
 private:
     static const IRelation& RelationOf(const TEntity& e) {
-        const auto* relation = e.totalNonFlagComponents() > 0 ? dynamic_cast<const IRelation*>(e.GetNonFlagComponent(0)) : nullptr;
+        const auto* relation =
+            e.totalNonFlagComponents() > 0 ? dynamic_cast<const IRelation*>(e.GetNonFlagComponent(0)) : nullptr;
         if (!relation) throw std::invalid_argument("Component 0 of " + e.ToString() + " is not a relation");
         return *relation;
     }
     static TEntity* Member(const TEntity& holder, Entity* linked) {
         if (!linked) return nullptr;
         auto* typed = dynamic_cast<TEntity*>(linked);
-        if (!typed) throw std::invalid_argument("The relation of " + holder.ToString() + " links an entity of another kind");
+        if (!typed)
+            throw std::invalid_argument("The relation of " + holder.ToString() + " links an entity of another kind");
         return typed;
     }
 };

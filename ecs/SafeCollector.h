@@ -33,8 +33,8 @@ public:
 
 namespace detail {
 template <class TEntity>
-std::pair<std::vector<GroupBase*>, std::vector<GroupEvent>> GroupsOf(Context<TEntity>& context,
-                                                                     std::initializer_list<TriggerOnEvent<TEntity>> triggers) {
+std::pair<std::vector<GroupBase*>, std::vector<GroupEvent>> GroupsOf(
+    Context<TEntity>& context, std::initializer_list<TriggerOnEvent<TEntity>> triggers) {
     std::pair<std::vector<GroupBase*>, std::vector<GroupEvent>> out;
     for (const auto& trigger : triggers) {
         out.first.push_back(&context.GetGroup(trigger.matcher));
@@ -121,7 +121,8 @@ std::unique_ptr<TriggerCollector<TEntity>> CreateTriggerCollector(Context<TEntit
     return std::make_unique<TriggerCollector<TEntity>>(context.GetGroup(trigger.matcher), trigger.groupEvent);
 }
 template <class TEntity>
-std::unique_ptr<TriggerCollector<TEntity>> CreateTriggerCollector(Context<TEntity>& context, const Matcher<TEntity>& matcher) {
+std::unique_ptr<TriggerCollector<TEntity>> CreateTriggerCollector(Context<TEntity>& context,
+                                                                  const Matcher<TEntity>& matcher) {
     return CreateTriggerCollector(context, Added(matcher));
 }
 
@@ -131,7 +132,8 @@ std::unique_ptr<SafeCollector<TEntity>> CreateSafeCollector(Context<TEntity>& co
     return std::make_unique<SafeCollector<TEntity>>(context.GetGroup(trigger.matcher), trigger.groupEvent);
 }
 template <class TEntity>
-std::unique_ptr<SafeCollector<TEntity>> CreateSafeCollector(Context<TEntity>& context, const Matcher<TEntity>& matcher) {
+std::unique_ptr<SafeCollector<TEntity>> CreateSafeCollector(Context<TEntity>& context,
+                                                            const Matcher<TEntity>& matcher) {
     return CreateSafeCollector(context, Added(matcher));
 }
 // One set over all the listed groups.
@@ -150,14 +152,15 @@ std::unique_ptr<FilterableSafeCollector<TEntity>> CreateFilterableSafeCollector(
 }
 template <class TEntity>
 std::unique_ptr<FilterableSafeCollector<TEntity>> CreateFilterableSafeCollector(
-    Context<TEntity>& context, const Matcher<TEntity>& matcher, typename FilterableSafeCollector<TEntity>::Filter filter) {
+    Context<TEntity>& context, const Matcher<TEntity>& matcher,
+    typename FilterableSafeCollector<TEntity>::Filter filter) {
     return CreateFilterableSafeCollector(context, std::move(filter), Added(matcher));
 }
 
 namespace CollectorContextExtension {
-using ::bix::CreateTriggerCollector;
-using ::bix::CreateSafeCollector;
 using ::bix::CreateFilterableSafeCollector;
+using ::bix::CreateSafeCollector;
+using ::bix::CreateTriggerCollector;
 }  // namespace CollectorContextExtension
 
 }  // namespace bix

@@ -112,7 +112,9 @@ public:
     bool IsValid() const noexcept { return _isValid; }
     bool Changed() const noexcept { return _changed; }
     void Changed(bool changed) noexcept { _changed = changed; }
-    const std::vector<std::shared_ptr<ISingleEntityCollector>>& collectors() const noexcept { return _singleCollectors; }
+    const std::vector<std::shared_ptr<ISingleEntityCollector>>& collectors() const noexcept {
+        return _singleCollectors;
+    }
 
 private:
     std::vector<std::shared_ptr<ISingleEntityCollector>> _singleCollectors;

@@ -44,8 +44,6 @@ void Systems::DeactivateReactiveSystems() {
     ForEachReactive(&IReactiveSystem::Deactivate, &Systems::DeactivateReactiveSystems);
 }
 
-void Systems::ClearReactiveSystems() {
-    ForEachReactive(&IReactiveSystem::Clear, &Systems::ClearReactiveSystems);
-}
+void Systems::ClearReactiveSystems() { ForEachReactive(&IReactiveSystem::Clear, &Systems::ClearReactiveSystems); }
 
 }  // namespace bix

@@ -65,21 +65,26 @@ private:
 namespace CollectorExtensions {
 
 template <class TCollector>
-CollectorRegistration<TCollector> Register(std::unique_ptr<TCollector> collector, ScenaContext& scena, const Action& action) {
+CollectorRegistration<TCollector> Register(std::unique_ptr<TCollector> collector, ScenaContext& scena,
+                                           const Action& action) {
     ScenaEntity* entity = scena.CreateEventTriggerEntity(collector.get(), action);
     return CollectorRegistration<TCollector>(std::move(collector), entity);
 }
 
 // Each kind takes a bare matcher or a trigger, as its factory on the context does.
 template <class TEntity, class TTrigger>
-CollectorRegistration<TriggerCollector<TEntity>> CreateAndRegisterTriggerCollector(Context<TEntity>& context, ScenaContext& scena,
-                                                                                  const TTrigger& trigger, const Action& action) {
+CollectorRegistration<TriggerCollector<TEntity>> CreateAndRegisterTriggerCollector(Context<TEntity>& context,
+                                                                                   ScenaContext& scena,
+                                                                                   const TTrigger& trigger,
+                                                                                   const Action& action) {
     return Register(CreateTriggerCollector(context, trigger), scena, action);
 }
 
 template <class TEntity, class TTrigger>
-CollectorRegistration<SafeCollector<TEntity>> CreateAndRegisterSafeCollector(Context<TEntity>& context, ScenaContext& scena,
-                                                                            const TTrigger& trigger, const Action& action) {
+CollectorRegistration<SafeCollector<TEntity>> CreateAndRegisterSafeCollector(Context<TEntity>& context,
+                                                                             ScenaContext& scena,
+                                                                             const TTrigger& trigger,
+                                                                             const Action& action) {
     return Register(CreateSafeCollector(context, trigger), scena, action);
 }
 // One collector over all the listed triggers.
@@ -99,9 +104,9 @@ CollectorRegistration<FilterableSafeCollector<TEntity>> CreateAndRegisterFiltera
 
 template <class TEntity, class TTrigger>
 CollectorRegistration<SingleEntityCollector<TEntity>> CreateAndRegisterSingleCollector(Context<TEntity>& context,
-                                                                                      ScenaContext& scena,
-                                                                                      const TTrigger& trigger,
-                                                                                      const Action& action) {
+                                                                                       ScenaContext& scena,
+                                                                                       const TTrigger& trigger,
+                                                                                       const Action& action) {
     return Register(CreateSingleEntityCollector(context, trigger), scena, action);
 }
 

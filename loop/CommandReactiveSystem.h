@@ -47,8 +47,10 @@ private:
     void Handle(CommandEntity& command) {
         command.Retain(this);
         try {
-            TEntity* a = Typed(command, command.hasEntityA() ? command.entityA()->Value : nullptr, command.hasEntityA(), "EntityA");
-            TEntity* b = Typed(command, command.hasEntityB() ? command.entityB()->Value : nullptr, command.hasEntityB(), "EntityB");
+            TEntity* a = Typed(command, command.hasEntityA() ? command.entityA()->Value : nullptr, command.hasEntityA(),
+                               "EntityA");
+            TEntity* b = Typed(command, command.hasEntityB() ? command.entityB()->Value : nullptr, command.hasEntityB(),
+                               "EntityB");
             Execute(a, b, &command);
         } catch (...) {
             command.Release(this);

@@ -22,11 +22,13 @@ std::span<const RuntimeInitializeMethod> SortedMethods() {
         std::vector<RuntimeInitializeMethod> all;
         for (const RuntimeInitializeMethod& m : FrameworkRuntimeInitializeMethods())
             if (!m.attribute.EditorOnly && m.attribute.LoadType == engine::HookTime::AfterFirstScene) all.push_back(m);
-        all.push_back({{false, engine::HookTime::AfterFirstScene, 10}, &AppController::AfterSceneLoad,
+        all.push_back({{false, engine::HookTime::AfterFirstScene, 10},
+                       &AppController::AfterSceneLoad,
                        "AppController::AfterSceneLoad"});
-        std::stable_sort(all.begin(), all.end(), [](const RuntimeInitializeMethod& a, const RuntimeInitializeMethod& b) {
-            return a.attribute.Order < b.attribute.Order;
-        });
+        std::stable_sort(all.begin(), all.end(),
+                         [](const RuntimeInitializeMethod& a, const RuntimeInitializeMethod& b) {
+                             return a.attribute.Order < b.attribute.Order;
+                         });
         return all;
     }();
     return table;
@@ -76,8 +78,8 @@ void AppController::AfterSceneLoad() {
     }
     BackKeyHandler() = AndroidInputChecker::OnBackButtonPressed.Add([] {
         Contexts::sharedInstance().input().CreateEntity()->AddMessage(
-            "Quit", "Would you like to quit the game?", "Yes", Action([] { engine::App::requestQuit(); }, "App", "Quit"),
-            "No", Action(), true);
+            "Quit", "Would you like to quit the game?", "Yes",
+            Action([] { engine::App::requestQuit(); }, "App", "Quit"), "No", Action(), true);
     });
 }
 

@@ -8,11 +8,11 @@
 #include <memory>
 #include <span>
 
-#include "main/Core.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/World.h"
 #include "framework/core/Markers.h"
 #include "generated/Contexts.h"
+#include "main/Core.h"
 
 namespace engine {
 class Engine;

@@ -1,16 +1,16 @@
 #include "main/Core.h"
 
 #include "ecs/SingleEntityCollector.h"
-#include "loop/ScenaUIFeature.h"
-#include "main/AnalyticsSystems.h"
-#include "main/ClockSystems.h"
-#include "main/ModeSystems.h"
 #include "generated/contexts/command/CommandEventSystems.h"
 #include "generated/contexts/database/DatabaseEventSystems.h"
 #include "generated/contexts/input/InputEventSystems.h"
 #include "generated/contexts/meta/MetaEventSystems.h"
 #include "generated/contexts/playerPrefs/PlayerPrefsEventSystems.h"
 #include "generated/game/GameEventSystems.h"
+#include "loop/ScenaUIFeature.h"
+#include "main/AnalyticsSystems.h"
+#include "main/ClockSystems.h"
+#include "main/ModeSystems.h"
 
 namespace bix {
 

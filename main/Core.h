@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "ecs/ReactiveSystem.h"
-#include "loop/Processor.h"
 #include "generated/Contexts.h"
+#include "loop/Processor.h"
 
 namespace bix {
 

@@ -5,8 +5,8 @@
 namespace bix {
 
 SwitchSimulationModeSystem::SwitchSimulationModeSystem(Contexts& contexts)
-    : ReactiveSystem(CreateCollector(contexts.meta(), {Added(MetaMatcher::SwitchToRealTimeMode()),
-                                                       Added(MetaMatcher::SwitchToReplayMode())})),
+    : ReactiveSystem(CreateCollector(
+          contexts.meta(), {Added(MetaMatcher::SwitchToRealTimeMode()), Added(MetaMatcher::SwitchToReplayMode())})),
       _meta(contexts.meta()) {}
 
 void SwitchSimulationModeSystem::Execute(const std::vector<MetaEntity*>& entities) {
@@ -17,9 +17,9 @@ void SwitchSimulationModeSystem::Execute(const std::vector<MetaEntity*>& entitie
 }
 
 SwitchSceneStateSystem::SwitchSceneStateSystem(Contexts& contexts)
-    : ReactiveSystem(CreateCollector(contexts.meta(), {Added(MetaMatcher::SwitchToGameSceneMode()),
-                                                       Added(MetaMatcher::SwitchToLoadingSceneMode()),
-                                                       Added(MetaMatcher::SwitchToMenuSceneMode())})),
+    : ReactiveSystem(CreateCollector(
+          contexts.meta(), {Added(MetaMatcher::SwitchToGameSceneMode()), Added(MetaMatcher::SwitchToLoadingSceneMode()),
+                            Added(MetaMatcher::SwitchToMenuSceneMode())})),
       _meta(contexts.meta()) {}
 
 void SwitchSceneStateSystem::Execute(const std::vector<MetaEntity*>& entities) {
@@ -32,15 +32,12 @@ void SwitchSceneStateSystem::Execute(const std::vector<MetaEntity*>& entities) {
 }
 
 SwitchGameStateSystem::SwitchGameStateSystem(Contexts& contexts)
-    : ReactiveSystem(CreateCollector(contexts.meta(), {Added(MetaMatcher::SwitchToCinematicMode()),
-                                                       Added(MetaMatcher::SwitchToCreditsMode()),
-                                                       Added(MetaMatcher::SwitchToDeadMode()),
-                                                       Added(MetaMatcher::SwitchToGameCompletedMode()),
-                                                       Added(MetaMatcher::SwitchToLevelSelectorMode()),
-                                                       Added(MetaMatcher::SwitchToMenuMode()),
-                                                       Added(MetaMatcher::SwitchToOptionsMode()),
-                                                       Added(MetaMatcher::SwitchToPausedMode()),
-                                                       Added(MetaMatcher::SwitchToPlayingMode())})),
+    : ReactiveSystem(CreateCollector(
+          contexts.meta(), {Added(MetaMatcher::SwitchToCinematicMode()), Added(MetaMatcher::SwitchToCreditsMode()),
+                            Added(MetaMatcher::SwitchToDeadMode()), Added(MetaMatcher::SwitchToGameCompletedMode()),
+                            Added(MetaMatcher::SwitchToLevelSelectorMode()), Added(MetaMatcher::SwitchToMenuMode()),
+                            Added(MetaMatcher::SwitchToOptionsMode()), Added(MetaMatcher::SwitchToPausedMode()),
+                            Added(MetaMatcher::SwitchToPlayingMode())})),
       _meta(contexts.meta()) {}
 
 void SwitchGameStateSystem::Execute(const std::vector<MetaEntity*>& entities) {

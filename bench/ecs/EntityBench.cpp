@@ -29,8 +29,8 @@ struct World {
             flagObjects.push_back(std::make_unique<TagComponent>());
             flags.push_back(flagObjects.back().get());
         }
-        context = std::make_unique<Context<BenchEntity>>(
-            kData + kFlags, flags, 0, nullptr, [](Entity*) { return std::make_unique<UnsafeAERC>(); });
+        context = std::make_unique<Context<BenchEntity>>(kData + kFlags, flags, 0, nullptr,
+                                                         [](Entity*) { return std::make_unique<UnsafeAERC>(); });
     }
     std::vector<std::unique_ptr<TagComponent>> flagObjects;
     std::vector<IComponent*> flags;

@@ -45,7 +45,8 @@ void runFrames(benchmark::State& state, bool withRoutines) {
         allocations += scope.allocations();
         ++frames;
     }
-    state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(frames));
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(frames));
     if (allocations != 0) state.SkipWithError("a warm frame allocated");
 }
 

@@ -3,9 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "main/Core.h"
 #include "engine/core/FrameClock.h"
 #include "generated/Contexts.h"
+#include "main/Core.h"
 #include "model/contexts/input/InputContextExtension.h"
 #include "tests/support/AllocationCounter.h"
 

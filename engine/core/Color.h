@@ -54,7 +54,9 @@ struct Color32 {
 
     // Each byte divided by 255.
     constexpr Color toColor() const { return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
-    friend constexpr bool operator==(Color32 x, Color32 y) { return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a; }
+    friend constexpr bool operator==(Color32 x, Color32 y) {
+        return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a;
+    }
 };
 
 inline Color32 Color::to32() const {

@@ -12,7 +12,8 @@
 
 namespace engine {
 
-using Json = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool, std::int64_t, std::uint64_t, float>;
+using Json =
+    nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool, std::int64_t, std::uint64_t, float>;
 
 // Parses text; on failure returns false and a one-line reason. Never throws. Nesting deeper
 // than maxDepth is refused.

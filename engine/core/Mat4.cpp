@@ -6,9 +6,9 @@ namespace engine {
 
 namespace {
 using Cell = float Mat4::*;
-constexpr std::array<Cell, 16> kCells = {
-    &Mat4::m00, &Mat4::m01, &Mat4::m02, &Mat4::m03, &Mat4::m10, &Mat4::m11, &Mat4::m12, &Mat4::m13,
-    &Mat4::m20, &Mat4::m21, &Mat4::m22, &Mat4::m23, &Mat4::m30, &Mat4::m31, &Mat4::m32, &Mat4::m33};
+constexpr std::array<Cell, 16> kCells = {&Mat4::m00, &Mat4::m01, &Mat4::m02, &Mat4::m03, &Mat4::m10, &Mat4::m11,
+                                         &Mat4::m12, &Mat4::m13, &Mat4::m20, &Mat4::m21, &Mat4::m22, &Mat4::m23,
+                                         &Mat4::m30, &Mat4::m31, &Mat4::m32, &Mat4::m33};
 }  // namespace
 
 float Mat4::operator()(int row, int column) const { return this->*kCells[static_cast<std::size_t>(row * 4 + column)]; }
@@ -25,9 +25,18 @@ Mat4 Mat4::trs(Vec3 p, Quat q, Vec3 s) {
     const Vec3 cy = q * Vec3{0, s.y, 0};
     const Vec3 cz = q * Vec3{0, 0, s.z};
     Mat4 m;
-    m.m00 = cx.x; m.m01 = cy.x; m.m02 = cz.x; m.m03 = p.x;
-    m.m10 = cx.y; m.m11 = cy.y; m.m12 = cz.y; m.m13 = p.y;
-    m.m20 = cx.z; m.m21 = cy.z; m.m22 = cz.z; m.m23 = p.z;
+    m.m00 = cx.x;
+    m.m01 = cy.x;
+    m.m02 = cz.x;
+    m.m03 = p.x;
+    m.m10 = cx.y;
+    m.m11 = cy.y;
+    m.m12 = cz.y;
+    m.m13 = p.y;
+    m.m20 = cx.z;
+    m.m21 = cy.z;
+    m.m22 = cz.z;
+    m.m23 = p.z;
     m.m33 = 1.0f;
     return m;
 }

@@ -10,7 +10,7 @@
 namespace engine {
 
 struct ObjectId {
-    std::uint32_t slot = 0;        // 0 is never used: a default id names no object
+    std::uint32_t slot = 0;  // 0 is never used: a default id names no object
     std::uint32_t generation = 0;
     friend constexpr bool operator==(ObjectId, ObjectId) = default;
     constexpr explicit operator bool() const { return slot != 0; }

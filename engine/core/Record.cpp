@@ -84,7 +84,8 @@ bool readUnsigned(const Json& j, std::uint64_t max, std::uint64_t& out, std::str
         out = u;
         return true;
     }
-    const std::uint64_t capped = std::min<std::uint64_t>(max, static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()));
+    const std::uint64_t capped =
+        std::min<std::uint64_t>(max, static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()));
     if (!readInteger(j, 0, static_cast<std::int64_t>(capped), v, error)) return false;
     out = static_cast<std::uint64_t>(v);
     return true;

@@ -87,7 +87,9 @@ class Writer;
 class Reader;
 
 template <class T>
-concept Recordlike = requires(T& t, Writer& w) { t.fields(w); };
+concept Recordlike = requires(T& t, Writer& w) {
+    t.fields(w);
+};
 
 // --- writing ---
 
@@ -294,7 +296,8 @@ bool Reader::read(const Json& j, F& out, ReadContext& context, std::string& erro
         using T = std::remove_pointer_t<decltype(out.get())>;
         auto* typed = dynamic_cast<T*>(target);
         if (!typed)
-            typed = dynamic_cast<T*>(context.componentOf(target, [](EngineObject* c) { return dynamic_cast<T*>(c) != nullptr; }));
+            typed = dynamic_cast<T*>(
+                context.componentOf(target, [](EngineObject* c) { return dynamic_cast<T*>(c) != nullptr; }));
         if (!typed) {
             error = "refers to an object of another type";
             return false;

@@ -9,8 +9,8 @@ template <class V>
 V catmull(V a, V b, V c, V d, float u) {
     const float u2 = u * u;
     const float u3 = u2 * u;
-    return 0.5f * ((-a + 3.0f * b - 3.0f * c + d) * u3 + (2.0f * a - 5.0f * b + 4.0f * c - d) * u2 + (-a + c) * u +
-                   2.0f * b);
+    return 0.5f *
+           ((-a + 3.0f * b - 3.0f * c + d) * u3 + (2.0f * a - 5.0f * b + 4.0f * c - d) * u2 + (-a + c) * u + 2.0f * b);
 }
 }  // namespace
 

@@ -73,9 +73,9 @@ void civilFromDays(std::int64_t z, int& year, int& month, int& day) {
 
 std::int64_t UtcClock::nowTicks() {
     if (source()) return source()();
-    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                        std::chrono::system_clock::now().time_since_epoch())
-                        .count();
+    const auto ns =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     return kUnixEpochDays * kTicksPerDay + ns / 100;
 }
 
@@ -96,7 +96,8 @@ UtcDateTime UtcClock::fromTicks(std::int64_t ticks) {
 
 std::int64_t UtcClock::toTicks(const UtcDateTime& t) {
     const std::int64_t days = daysFromCivil(t.year, t.month, t.day) + kUnixEpochDays;
-    return days * kTicksPerDay + (static_cast<std::int64_t>(t.hour) * 3600 + t.minute * 60 + t.second) * kTicksPerSecond +
+    return days * kTicksPerDay +
+           (static_cast<std::int64_t>(t.hour) * 3600 + t.minute * 60 + t.second) * kTicksPerSecond +
            static_cast<std::int64_t>(t.millisecond) * kTicksPerMillisecond;
 }
 

@@ -34,10 +34,26 @@ struct Vec2 {
         return m > kNormaliseEpsilon ? Vec2{x / m, y / m} : zero();
     }
 
-    constexpr Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
-    constexpr Vec2& operator-=(Vec2 o) { x -= o.x; y -= o.y; return *this; }
-    constexpr Vec2& operator*=(float s) { x *= s; y *= s; return *this; }
-    constexpr Vec2& operator/=(float s) { x /= s; y /= s; return *this; }
+    constexpr Vec2& operator+=(Vec2 o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    constexpr Vec2& operator-=(Vec2 o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
+    constexpr Vec2& operator*=(float s) {
+        x *= s;
+        y *= s;
+        return *this;
+    }
+    constexpr Vec2& operator/=(float s) {
+        x /= s;
+        y /= s;
+        return *this;
+    }
     friend constexpr Vec2 operator+(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
     friend constexpr Vec2 operator-(Vec2 a, Vec2 b) { return {a.x - b.x, a.y - b.y}; }
     friend constexpr Vec2 operator-(Vec2 a) { return {-a.x, -a.y}; }
@@ -74,10 +90,30 @@ struct Vec3 {
         return m > kNormaliseEpsilon ? Vec3{x / m, y / m, z / m} : zero();
     }
 
-    constexpr Vec3& operator+=(Vec3 o) { x += o.x; y += o.y; z += o.z; return *this; }
-    constexpr Vec3& operator-=(Vec3 o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-    constexpr Vec3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
-    constexpr Vec3& operator/=(float s) { x /= s; y /= s; z /= s; return *this; }
+    constexpr Vec3& operator+=(Vec3 o) {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
+    constexpr Vec3& operator-=(Vec3 o) {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        return *this;
+    }
+    constexpr Vec3& operator*=(float s) {
+        x *= s;
+        y *= s;
+        z *= s;
+        return *this;
+    }
+    constexpr Vec3& operator/=(float s) {
+        x /= s;
+        y /= s;
+        z /= s;
+        return *this;
+    }
     friend constexpr Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
     friend constexpr Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
     friend constexpr Vec3 operator-(Vec3 a) { return {-a.x, -a.y, -a.z}; }
@@ -114,9 +150,7 @@ struct Vec4 {
     friend constexpr Vec4 operator*(Vec4 a, float s) { return {a.x * s, a.y * s, a.z * s, a.w * s}; }
     friend constexpr Vec4 operator*(float s, Vec4 a) { return a * s; }
     friend constexpr Vec4 operator/(Vec4 a, float s) { return {a.x / s, a.y / s, a.z / s, a.w / s}; }
-    friend constexpr bool operator==(Vec4 a, Vec4 b) {
-        return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
-    }
+    friend constexpr bool operator==(Vec4 a, Vec4 b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
 };
 
 // --- 2D ---
@@ -133,13 +167,13 @@ float angle(Vec2 from, Vec2 to);
 float signedAngle(Vec2 from, Vec2 to);
 Vec2 moveTowards(Vec2 current, Vec2 target, float maxDistance);
 Vec2 smoothDamp(Vec2 current, Vec2 target, Vec2& velocity, float smoothTime, float maxSpeed, float deltaTime);
-inline bool approxEqual(Vec2 a, Vec2 b, float tolerance = 1e-5f) { return (a - b).sqrMagnitude() < tolerance * tolerance; }
+inline bool approxEqual(Vec2 a, Vec2 b, float tolerance = 1e-5f) {
+    return (a - b).sqrMagnitude() < tolerance * tolerance;
+}
 
 // --- 3D ---
 inline float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-inline Vec3 cross(Vec3 a, Vec3 b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
+inline Vec3 cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 inline float distance(Vec3 a, Vec3 b) { return (a - b).magnitude(); }
 inline Vec3 scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
 inline Vec3 min(Vec3 a, Vec3 b) { return {std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fmin(a.z, b.z)}; }
@@ -151,7 +185,9 @@ inline Vec3 lerp(Vec3 a, Vec3 b, float t) { return lerpUnclamped(a, b, clamp01(t
 float angle(Vec3 from, Vec3 to);
 Vec3 moveTowards(Vec3 current, Vec3 target, float maxDistance);
 Vec3 smoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, float maxSpeed, float deltaTime);
-inline bool approxEqual(Vec3 a, Vec3 b, float tolerance = 1e-5f) { return (a - b).sqrMagnitude() < tolerance * tolerance; }
+inline bool approxEqual(Vec3 a, Vec3 b, float tolerance = 1e-5f) {
+    return (a - b).sqrMagnitude() < tolerance * tolerance;
+}
 
 // --- 4D ---
 inline float dot(Vec4 a, Vec4 b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }

@@ -154,7 +154,8 @@ void InputState::clear() {
 void InputState::publish() {
     _touches.clear();
     for (const Live& l : _live) _touches.push_back(l.point);
-    std::sort(_touches.begin(), _touches.end(), [](const TouchPoint& a, const TouchPoint& b) { return a.finger < b.finger; });
+    std::sort(_touches.begin(), _touches.end(),
+              [](const TouchPoint& a, const TouchPoint& b) { return a.finger < b.finger; });
 }
 
 void InputScript::apply(std::uint64_t frame, InputState& state) const {
@@ -162,12 +163,24 @@ void InputScript::apply(std::uint64_t frame, InputState& state) const {
     if (it == _events.end()) return;
     for (const Event& e : it->second) {
         switch (e.type) {
-            case Event::Type::Down: state.fingerDown(e.finger, e.position); break;
-            case Event::Type::Move: state.fingerMove(e.finger, e.position); break;
-            case Event::Type::Up: state.fingerUp(e.finger, e.position); break;
-            case Event::Type::Cancel: state.fingerCancel(e.finger); break;
-            case Event::Type::KeyDown: state.keyPressed(e.key); break;
-            case Event::Type::KeyUp: state.keyReleased(e.key); break;
+            case Event::Type::Down:
+                state.fingerDown(e.finger, e.position);
+                break;
+            case Event::Type::Move:
+                state.fingerMove(e.finger, e.position);
+                break;
+            case Event::Type::Up:
+                state.fingerUp(e.finger, e.position);
+                break;
+            case Event::Type::Cancel:
+                state.fingerCancel(e.finger);
+                break;
+            case Event::Type::KeyDown:
+                state.keyPressed(e.key);
+                break;
+            case Event::Type::KeyUp:
+                state.keyReleased(e.key);
+                break;
             case Event::Type::MouseDown:
                 state.mouseMoved(e.position);
                 state.mouseButton(e.button, true);
@@ -176,7 +189,9 @@ void InputScript::apply(std::uint64_t frame, InputState& state) const {
                 state.mouseMoved(e.position);
                 state.mouseButton(e.button, false);
                 break;
-            case Event::Type::MouseMove: state.mouseMoved(e.position); break;
+            case Event::Type::MouseMove:
+                state.mouseMoved(e.position);
+                break;
         }
     }
 }

@@ -30,8 +30,42 @@ enum class Key : int {
     Right,
     Up,
     Down,
-    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-    Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
+    A,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    Digit0,
+    Digit1,
+    Digit2,
+    Digit3,
+    Digit4,
+    Digit5,
+    Digit6,
+    Digit7,
+    Digit8,
+    Digit9,
     Count
 };
 
@@ -42,8 +76,8 @@ enum class TouchKind : int { Direct = 0, Indirect = 1, Stylus = 2 };
 struct TouchPoint {
     int finger = 0;
     Vec2 position;
-    Vec2 delta;            // movement since the last frame
-    float deltaTime = 0;   // time since the touch last changed
+    Vec2 delta;           // movement since the last frame
+    float deltaTime = 0;  // time since the touch last changed
     int taps = 0;
     TouchStage stage = TouchStage::Pressed;
     TouchKind kind = TouchKind::Direct;
@@ -58,8 +92,12 @@ public:
     bool keyDown(Key k) const { return _keys[index(k)].down; }
     bool keyHeld(Key k) const { return _keys[index(k)].held; }
     bool keyUp(Key k) const { return _keys[index(k)].up; }
-    bool mouseDown(int button) const { return button >= 0 && button < 3 && _mouse[static_cast<std::size_t>(button)].down; }
-    bool mouseHeld(int button) const { return button >= 0 && button < 3 && _mouse[static_cast<std::size_t>(button)].held; }
+    bool mouseDown(int button) const {
+        return button >= 0 && button < 3 && _mouse[static_cast<std::size_t>(button)].down;
+    }
+    bool mouseHeld(int button) const {
+        return button >= 0 && button < 3 && _mouse[static_cast<std::size_t>(button)].held;
+    }
     bool mouseUp(int button) const { return button >= 0 && button < 3 && _mouse[static_cast<std::size_t>(button)].up; }
     Vec2 mousePosition() const { return _mousePosition; }
     bool mousePresent() const { return _mousePresent; }
@@ -96,7 +134,9 @@ private:
         bool liftLater = false;  // pressed and lifted within one frame: lifted next frame
         bool changedThisFrame = false;
     };
-    static std::size_t index(Key k) { return static_cast<std::size_t>(k) < keys_size() ? static_cast<std::size_t>(k) : 0; }
+    static std::size_t index(Key k) {
+        return static_cast<std::size_t>(k) < keys_size() ? static_cast<std::size_t>(k) : 0;
+    }
     static constexpr std::size_t keys_size() { return static_cast<std::size_t>(Key::Count); }
     Live* find(std::int64_t raw);
     int freeFinger() const;
@@ -123,10 +163,18 @@ public:
         Key key = Key::Unknown;
         int button = 0;
     };
-    InputScript& down(std::uint64_t frame, std::int64_t finger, Vec2 at) { return add(frame, {Event::Type::Down, finger, at}); }
-    InputScript& move(std::uint64_t frame, std::int64_t finger, Vec2 to) { return add(frame, {Event::Type::Move, finger, to}); }
-    InputScript& up(std::uint64_t frame, std::int64_t finger, Vec2 at) { return add(frame, {Event::Type::Up, finger, at}); }
-    InputScript& cancel(std::uint64_t frame, std::int64_t finger) { return add(frame, {Event::Type::Cancel, finger, {}}); }
+    InputScript& down(std::uint64_t frame, std::int64_t finger, Vec2 at) {
+        return add(frame, {Event::Type::Down, finger, at});
+    }
+    InputScript& move(std::uint64_t frame, std::int64_t finger, Vec2 to) {
+        return add(frame, {Event::Type::Move, finger, to});
+    }
+    InputScript& up(std::uint64_t frame, std::int64_t finger, Vec2 at) {
+        return add(frame, {Event::Type::Up, finger, at});
+    }
+    InputScript& cancel(std::uint64_t frame, std::int64_t finger) {
+        return add(frame, {Event::Type::Cancel, finger, {}});
+    }
     InputScript& keyDown(std::uint64_t frame, Key k) { return add(frame, {Event::Type::KeyDown, 0, {}, k}); }
     InputScript& keyUp(std::uint64_t frame, Key k) { return add(frame, {Event::Type::KeyUp, 0, {}, k}); }
     InputScript& mouseDown(std::uint64_t frame, int button, Vec2 at) {

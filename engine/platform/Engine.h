@@ -21,11 +21,11 @@ class Engine;
 class EngineSubsystem {
 public:
     virtual ~EngineSubsystem() = default;
-    virtual void frameStart(Engine&) {}      // queued operations complete here
-    virtual void fixedStep(Engine&) {}       // after the fixed-step hooks, once per step
-    virtual void beforeFrame(Engine&) {}     // UI input, before the frame hooks
-    virtual void afterRoutines(Engine&) {}   // animation
-    virtual void afterLate(Engine&) {}       // particles, sound, layout
+    virtual void frameStart(Engine&) {}     // queued operations complete here
+    virtual void fixedStep(Engine&) {}      // after the fixed-step hooks, once per step
+    virtual void beforeFrame(Engine&) {}    // UI input, before the frame hooks
+    virtual void afterRoutines(Engine&) {}  // animation
+    virtual void afterLate(Engine&) {}      // particles, sound, layout
     virtual void render(Engine&) {}
 };
 

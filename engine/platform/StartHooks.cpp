@@ -11,7 +11,8 @@ void StartHooks::add(HookTime time, int order, std::function<void()> hook, std::
 }
 
 int StartHooks::count(HookTime time) const {
-    return static_cast<int>(std::count_if(_entries.begin(), _entries.end(), [&](const Entry& e) { return e.time == time; }));
+    return static_cast<int>(
+        std::count_if(_entries.begin(), _entries.end(), [&](const Entry& e) { return e.time == time; }));
 }
 
 void StartHooks::run(HookTime time) {

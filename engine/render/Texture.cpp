@@ -15,7 +15,8 @@ void Texture::resize(int width, int height) {
 
 Color Texture::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= _width || y >= _height) return Color::clear();
-    return _pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(x)].toColor();
+    return _pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(x)]
+        .toColor();
 }
 
 void Texture::setPixel(int x, int y, Color c) {

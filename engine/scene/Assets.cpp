@@ -104,7 +104,8 @@ std::shared_ptr<Asset> AssetStore::loadAny(std::type_index kindType, std::string
     return asset;
 }
 
-void AssetStore::loadAllAny(std::type_index kindType, std::string_view folder, std::vector<std::shared_ptr<Asset>>& out) {
+void AssetStore::loadAllAny(std::type_index kindType, std::string_view folder,
+                            std::vector<std::shared_ptr<Asset>>& out) {
     std::string normalized;
     if (!safePath(folder, normalized)) {
         Log::error("Asset folder '" + std::string(folder) + "' is not allowed");
@@ -167,14 +168,17 @@ void AssetStore::put(std::type_index kind, std::string_view path, std::shared_pt
 void AssetStore::unload(std::string_view path) {
     std::string normalized;
     if (!safePath(path, normalized)) return;
-    for (auto it = _cache.begin(); it != _cache.end();) it = it->first.second == normalized ? _cache.erase(it) : std::next(it);
+    for (auto it = _cache.begin(); it != _cache.end();)
+        it = it->first.second == normalized ? _cache.erase(it) : std::next(it);
     for (auto it = _records.begin(); it != _records.end();)
         it = it->first.second == normalized ? _records.erase(it) : std::next(it);
 }
 
 void AssetStore::dropUnused() {
-    for (auto it = _cache.begin(); it != _cache.end();) it = it->second.use_count() == 1 ? _cache.erase(it) : std::next(it);
-    for (auto it = _records.begin(); it != _records.end();) it = it->second.use_count() == 1 ? _records.erase(it) : std::next(it);
+    for (auto it = _cache.begin(); it != _cache.end();)
+        it = it->second.use_count() == 1 ? _cache.erase(it) : std::next(it);
+    for (auto it = _records.begin(); it != _records.end();)
+        it = it->second.use_count() == 1 ? _records.erase(it) : std::next(it);
 }
 
 // --- file requests ---

@@ -35,7 +35,8 @@ struct AppPaths {
 
 class AssetStore {
 public:
-    using Loader = std::function<std::shared_ptr<Asset>(const std::string& text, const std::string& path, std::string& error)>;
+    using Loader =
+        std::function<std::shared_ptr<Asset>(const std::string& text, const std::string& path, std::string& error)>;
 
     explicit AssetStore(std::filesystem::path root = {});
     void setRoot(std::filesystem::path root);

@@ -111,9 +111,7 @@ inline RoutineAwaiter operator co_await(RoutineHandle target) { return {target};
 inline NestedRoutineAwaiter operator co_await(Routine&& routine) { return {std::move(routine), {}}; }
 inline WaitableAwaiter operator co_await(const Waitable& target) { return {&target, nullptr}; }
 template <class T>
-WaitableAwaiter operator co_await(std::shared_ptr<T> target)
-    requires std::is_base_of_v<Waitable, T>
-{
+WaitableAwaiter operator co_await(std::shared_ptr<T> target) requires std::is_base_of_v<Waitable, T> {
     const Waitable* raw = target.get();
     return {raw, std::move(target)};
 }

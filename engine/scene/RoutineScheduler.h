@@ -24,8 +24,8 @@ struct RoutineRecord {
     std::uint32_t slot = 0;
     std::uint32_t generation = 1;
     RoutineWait wait = RoutineWait::Ended;
-    std::uint64_t waitStamp = 0;     // frame of a NextFrame wait
-    std::uint32_t waitSerial = 0;    // tells a queue entry from a later wait of the same record
+    std::uint64_t waitStamp = 0;   // frame of a NextFrame wait
+    std::uint32_t waitSerial = 0;  // tells a queue entry from a later wait of the same record
     RoutineHandle waitingFor;
     const Waitable* waitable = nullptr;
     std::shared_ptr<const Waitable> keepWaitable;

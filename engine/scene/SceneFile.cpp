@@ -126,7 +126,7 @@ ObjectLayout readObject(const Json& j, std::size_t index) {
 }  // namespace
 
 bool parseSceneLayout(std::string_view text, std::string_view fileName, bool expectTemplate, SceneLayout& out,
-                    std::string& error) {
+                      std::string& error) {
     const std::string file(fileName);
     Json root;
     std::string jsonError;

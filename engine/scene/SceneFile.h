@@ -63,7 +63,7 @@ struct SceneLayout {
 // Reads a scene or template file. On failure returns false with a message that names the file
 // and what is wrong. expectTemplate: the file must be a template (with exactly one root).
 bool parseSceneLayout(std::string_view text, std::string_view fileName, bool expectTemplate, SceneLayout& out,
-                    std::string& error);
+                      std::string& error);
 
 class ObjectTemplate final : public Asset {
 public:

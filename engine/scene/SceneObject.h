@@ -97,7 +97,7 @@ private:
     bool _activeInTree = false;
     bool _destroying = false;
     bool _awaitingWake = false;  // made inside an open wake batch
-    std::size_t _index = 0;  // position in the world's object list
+    std::size_t _index = 0;      // position in the world's object list
     Transform* _transform = nullptr;
     std::vector<std::unique_ptr<Component>> _components;
 };

@@ -74,12 +74,13 @@ EngineObject* Builder::Scope::resolveObject(const Json& ref, std::string& error)
             EngineObject* target = found == _builder._ids.end() ? nullptr : EngineObject::lookup(found->second);
             const bool wantObject = key[0] == 'o';
             if (target && (dynamic_cast<SceneObject*>(target) != nullptr) == wantObject) return target;
-            error = std::string("refers to ") + (wantObject ? "object " : "component ") + id + ", which is not in the file";
+            error =
+                std::string("refers to ") + (wantObject ? "object " : "component ") + id + ", which is not in the file";
             return nullptr;
         }
         auto ext = ref.find("ext");
-        if (_builder._allowLive && ext != ref.end() && ext->is_array() && ext->size() == 2 && (*ext)[0].is_number_unsigned() &&
-            (*ext)[1].is_number_unsigned()) {
+        if (_builder._allowLive && ext != ref.end() && ext->is_array() && ext->size() == 2 &&
+            (*ext)[0].is_number_unsigned() && (*ext)[1].is_number_unsigned()) {
             const ObjectId id{static_cast<std::uint32_t>((*ext)[0].get<std::uint64_t>()),
                               static_cast<std::uint32_t>((*ext)[1].get<std::uint64_t>())};
             if (EngineObject* target = EngineObject::lookup(id)) return target;
@@ -99,7 +100,8 @@ std::shared_ptr<Asset> Builder::Scope::resolveAsset(const Json& ref, const std::
             return _builder.liveAssets[live->get<std::uint64_t>()];
         auto path = ref.find("asset");
         if (path != ref.end() && path->is_string()) {
-            if (auto asset = _builder._world.assets().loadAny(std::type_index(kind), path->get<std::string>())) return asset;
+            if (auto asset = _builder._world.assets().loadAny(std::type_index(kind), path->get<std::string>()))
+                return asset;
             error = "refers to asset '" + path->get<std::string>() + "', which cannot be loaded";
             return nullptr;
         }
@@ -116,7 +118,8 @@ EngineObject* Builder::Scope::componentOf(EngineObject* object, bool (*matches)(
     return nullptr;
 }
 
-void Builder::addComponents(SceneObject& object, const std::vector<ComponentLayout>& layouts, const std::string& prefix) {
+void Builder::addComponents(SceneObject& object, const std::vector<ComponentLayout>& layouts,
+                            const std::string& prefix) {
     const TypeCatalog& catalog = _world.catalog();
     for (const ComponentLayout& c : layouts) {
         const TypeInfo* info = catalog.find(c.type);
@@ -127,7 +130,8 @@ void Builder::addComponents(SceneObject& object, const std::vector<ComponentLayo
         Component& made = object.addComponent(info->create(), info->frameHooks());
         if (auto* s = dynamic_cast<Script*>(&made); s && !c.enabled) s->setEnabled(false);
         if (!c.id.empty()) _ids[prefix + c.id] = made.id();
-        if (!c.fields.empty()) _blocks.push_back({Ref<Component>(&made), &c.fields, prefix, object.name() + "/" + c.type});
+        if (!c.fields.empty())
+            _blocks.push_back({Ref<Component>(&made), &c.fields, prefix, object.name() + "/" + c.type});
     }
 }
 
@@ -147,7 +151,8 @@ void Builder::build(const SceneLayout& layout, const std::string& prefix, Transf
         SceneObject* made = nullptr;
         if (!o.templatePath.empty()) {
             if (depth >= kMaxTemplateDepth) {
-                error("object " + o.id + ": templates nested deeper than " + std::to_string(kMaxTemplateDepth) + " levels");
+                error("object " + o.id + ": templates nested deeper than " + std::to_string(kMaxTemplateDepth) +
+                      " levels");
                 continue;
             }
             auto inner = _world.assets().load<ObjectTemplate>(o.templatePath);
@@ -172,7 +177,8 @@ void Builder::build(const SceneLayout& layout, const std::string& prefix, Transf
                 auto it = _ids.find(prefix + ov.component);
                 auto* target = it == _ids.end() ? nullptr : dynamic_cast<Component*>(EngineObject::lookup(it->second));
                 if (!target) {
-                    error("object " + o.id + ": 'set' names component " + ov.component + ", which the template does not have");
+                    error("object " + o.id + ": 'set' names component " + ov.component +
+                          ", which the template does not have");
                     continue;
                 }
                 _blocks.push_back({Ref<Component>(target), &ov.fields, prefix, made->name() + " (set)"});
@@ -322,7 +328,8 @@ SceneObject* World::clone(SceneObject& live, Transform* parent, bool keepWorld) 
     beginWakeBatch();
     builder.build(layout, "", parent, &live.scene(), 0, &roots);
     builder.readFields();
-    if (!roots.empty() && (keepWorld || !parent)) roots.front()->transform().setPose(live.transform().position(), live.transform().rotation());
+    if (!roots.empty() && (keepWorld || !parent))
+        roots.front()->transform().setPose(live.transform().position(), live.transform().rotation());
     endWakeBatch();
     return roots.empty() ? nullptr : roots.front();
 }

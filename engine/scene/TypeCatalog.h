@@ -119,7 +119,7 @@ TypeInfo& TypeCatalog::add(std::string name) {
     }
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
         info._factory = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
-    if constexpr (requires(T& t, record::Reader& r) { t.fields(r); }) {
+    if constexpr (requires(T & t, record::Reader & r) { t.fields(r); }) {
         info._read = [](Component& c, const Json& j, ReadContext& context) {
             record::Reader reader(j, context);
             static_cast<T&>(c).fields(reader);
@@ -131,7 +131,7 @@ TypeInfo& TypeCatalog::add(std::string name) {
             return j;
         };
     }
-    if constexpr (requires(MethodRegistrar<T>& m) { T::methods(m); }) {
+    if constexpr (requires(MethodRegistrar<T> & m) { T::methods(m); }) {
         MethodRegistrar<T> registrar{info};
         T::methods(registrar);
     }

@@ -274,7 +274,6 @@ void World::flushDestroys() {
     }
 }
 
-
 void World::removeHooks(SceneObject& object) {
     for (int i = 0; i < object._transform->childCount(); ++i) removeHooks(object._transform->child(i)->sceneObject());
     for (std::size_t i = 0; i < object._components.size(); ++i)
@@ -338,7 +337,8 @@ void World::destroyNow(Component& component) {
         _routines.stopAll(*s);
         if (s->_woken) guarded(*s, [&] { s->onRemoved(); });
     }
-    auto it = std::find_if(o._components.begin(), o._components.end(), [&](const auto& c) { return c.get() == &component; });
+    auto it =
+        std::find_if(o._components.begin(), o._components.end(), [&](const auto& c) { return c.get() == &component; });
     if (it != o._components.end()) o._components.erase(it);
 }
 

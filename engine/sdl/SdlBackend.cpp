@@ -142,7 +142,8 @@ void SdlBackend::handle(const SDL_Event& event, BackendFrame& frame) {
             if (input == nullptr) break;
             // Touch coordinates are fractions of the window, from the upper left.
             const auto raw = static_cast<std::int64_t>(event.tfinger.fingerId);
-            const Vec2 at{event.tfinger.x * static_cast<float>(_width), (1.0f - event.tfinger.y) * static_cast<float>(_height)};
+            const Vec2 at{event.tfinger.x * static_cast<float>(_width),
+                          (1.0f - event.tfinger.y) * static_cast<float>(_height)};
             if (event.type == SDL_FINGERDOWN)
                 input->fingerDown(raw, at);
             else if (event.type == SDL_FINGERMOTION)

@@ -1,8 +1,8 @@
 #include "engine/testing/Harness.h"
 
+#include <unistd.h>
 #include <atomic>
 #include <fstream>
-#include <unistd.h>
 
 namespace engine::testing {
 
@@ -21,7 +21,10 @@ fs::path scratchFolder() {
 }  // namespace
 
 Harness::Harness(HeadlessBackend::Config config)
-    : _root(scratchFolder()), _previousPaths(AppPaths::current()), _backend(config), _engine(std::make_unique<Engine>(_backend)) {
+    : _root(scratchFolder()),
+      _previousPaths(AppPaths::current()),
+      _backend(config),
+      _engine(std::make_unique<Engine>(_backend)) {
     AppPaths::current() = {_root / "Persistent", _root, _root / "StreamingAssets"};
     world().assets().setRoot(_root / "Resources");
 }

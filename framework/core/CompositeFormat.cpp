@@ -21,7 +21,8 @@ struct Digits {
     std::string fraction;  // exactly `places` digits
     bool negative = false;
     bool isZero() const {
-        return whole.find_first_not_of('0') == std::string::npos && fraction.find_first_not_of('0') == std::string::npos;
+        return whole.find_first_not_of('0') == std::string::npos &&
+               fraction.find_first_not_of('0') == std::string::npos;
     }
 };
 
@@ -174,7 +175,8 @@ std::string customFormat(const FormatArg& arg, std::string_view formatText) {
     std::string whole = d.whole;
     while (static_cast<int>(whole.size()) < minWhole) whole.insert(whole.begin(), '0');
     std::string fraction = d.fraction;
-    while (static_cast<int>(fraction.size()) > fracMin && !fraction.empty() && fraction.back() == '0') fraction.pop_back();
+    while (static_cast<int>(fraction.size()) > fracMin && !fraction.empty() && fraction.back() == '0')
+        fraction.pop_back();
 
     // Integer part, right to left: each placeholder takes one digit, the leftmost one takes the rest.
     std::size_t firstPlaceholder = pointAt;
@@ -213,7 +215,8 @@ std::string customFormat(const FormatArg& arg, std::string_view formatText) {
         }
     }
     std::string out;
-    const bool nonzero = whole.find_first_not_of('0') != std::string::npos || fraction.find_first_not_of('0') != std::string::npos;
+    const bool nonzero =
+        whole.find_first_not_of('0') != std::string::npos || fraction.find_first_not_of('0') != std::string::npos;
     if (d.negative && nonzero && !signFromPattern) out += '-';
     out += integerOut;
     if (!fraction.empty()) out += '.';
@@ -237,12 +240,14 @@ std::string formatValue(const FormatArg& arg, std::string_view pattern) {
     if (arg.kind() == FormatArg::Kind::Bool) return arg.integer() != 0 ? "True" : "False";
 
     const char letter = pattern.empty() ? 'G' : static_cast<char>(pattern[0] & ~0x20);
-    const bool standard = pattern.empty() || (((pattern[0] | 0x20) >= 'a' && (pattern[0] | 0x20) <= 'z') && precisionOf(pattern, 0) >= 0);
+    const bool standard =
+        pattern.empty() || (((pattern[0] | 0x20) >= 'a' && (pattern[0] | 0x20) <= 'z') && precisionOf(pattern, 0) >= 0);
     if (!standard) return customFormat(arg, pattern);
 
     switch (letter) {
         case 'G': {
-            if (pattern.size() > 1 && precisionOf(pattern, 0) > 0) invalid("a precision for the general format is not supported");
+            if (pattern.size() > 1 && precisionOf(pattern, 0) > 0)
+                invalid("a precision for the general format is not supported");
             if (arg.isInteger()) return fmt::format("{}", arg.integer());
             if (arg.kind() == FormatArg::Kind::Float) return shortestText(static_cast<float>(arg.real()));
             return shortestText(arg.real());
@@ -258,8 +263,9 @@ std::string formatValue(const FormatArg& arg, std::string_view pattern) {
         case 'X': {
             if (!arg.isInteger()) invalid("the format X applies to integers only");
             const bool upper = pattern[0] == 'X';
-            const auto bitsOf = arg.kind() == FormatArg::Kind::Int32 ? static_cast<std::uint64_t>(static_cast<std::uint32_t>(arg.integer()))
-                                                                     : static_cast<std::uint64_t>(arg.integer());
+            const auto bitsOf = arg.kind() == FormatArg::Kind::Int32
+                                    ? static_cast<std::uint64_t>(static_cast<std::uint32_t>(arg.integer()))
+                                    : static_cast<std::uint64_t>(arg.integer());
             std::string hex = upper ? fmt::format("{:X}", bitsOf) : fmt::format("{:x}", bitsOf);
             const int width = precisionOf(pattern, 0);
             while (static_cast<int>(hex.size()) < width) hex.insert(hex.begin(), '0');
@@ -312,7 +318,8 @@ void AppendCompositeFormat(std::string& out, std::string_view format, std::initi
 
         std::size_t p = 0;
         std::size_t index = 0;
-        if (p >= item.size() || item[p] < '0' || item[p] > '9') invalid("Input string was not in a correct format: no index");
+        if (p >= item.size() || item[p] < '0' || item[p] > '9')
+            invalid("Input string was not in a correct format: no index");
         while (p < item.size() && item[p] >= '0' && item[p] <= '9') {
             index = index * 10 + static_cast<std::size_t>(item[p++] - '0');
             if (index >= kItemLimit) invalid("Input string was not in a correct format: the index is too large");
@@ -322,10 +329,12 @@ void AppendCompositeFormat(std::string& out, std::string_view format, std::initi
             ++p;
             const bool left = p < item.size() && item[p] == '-';
             if (left) ++p;
-            if (p >= item.size() || item[p] < '0' || item[p] > '9') invalid("Input string was not in a correct format: no alignment");
+            if (p >= item.size() || item[p] < '0' || item[p] > '9')
+                invalid("Input string was not in a correct format: no alignment");
             while (p < item.size() && item[p] >= '0' && item[p] <= '9') {
                 alignment = alignment * 10 + (item[p++] - '0');
-                if (alignment >= static_cast<int>(kItemLimit)) invalid("Input string was not in a correct format: the alignment is too large");
+                if (alignment >= static_cast<int>(kItemLimit))
+                    invalid("Input string was not in a correct format: the alignment is too large");
             }
             if (left) alignment = -alignment;
         }

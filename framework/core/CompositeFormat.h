@@ -19,7 +19,8 @@ public:
     FormatArg(double v) noexcept : _kind(Kind::Double), _d(v) {}
     FormatArg(bool v) noexcept : _kind(Kind::Bool), _i(v ? 1 : 0) {}
     FormatArg(std::string_view v) noexcept : _kind(Kind::Text), _s(v) {}
-    FormatArg(const char* v) noexcept : _kind(Kind::Text), _s(v == nullptr ? std::string_view() : std::string_view(v)) {}
+    FormatArg(const char* v) noexcept
+        : _kind(Kind::Text), _s(v == nullptr ? std::string_view() : std::string_view(v)) {}
     FormatArg(const std::string& v) noexcept : _kind(Kind::Text), _s(v) {}
 
     Kind kind() const noexcept { return _kind; }

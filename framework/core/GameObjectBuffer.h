@@ -25,7 +25,9 @@ public:
     explicit GameObjectBuffer(engine::SceneObject& gameObjectTemplate) : gameObjectTemplate(&gameObjectTemplate) {}
 
     // Runs on the component of every new copy.
-    void SetOnCreateNewFunction(std::function<void(T&)> onCreateNewEntity) { onCreateNew = std::move(onCreateNewEntity); }
+    void SetOnCreateNewFunction(std::function<void(T&)> onCreateNewEntity) {
+        onCreateNew = std::move(onCreateNewEntity);
+    }
 
     // Where copies made from now on are placed.
     void SetParent(engine::Transform* parentTransform, bool worldPositionStays) {

@@ -18,11 +18,14 @@ void AddRuntimeInitializeMethods(engine::StartHooks& hooks, std::span<const Runt
 std::span<const RuntimeInitializeMethod> FrameworkRuntimeInitializeMethods() {
     static const RuntimeInitializeMethod methods[] = {
         // The scheduler's driver, so that jobs run from the first frame on.
-        {{false, engine::HookTime::AfterFirstScene, INT_MIN}, &CallbackManagerBehaviour::Initialize,
+        {{false, engine::HookTime::AfterFirstScene, INT_MIN},
+         &CallbackManagerBehaviour::Initialize,
          "CallbackManagerBehaviour::Initialize"},
-        {{false, engine::HookTime::AfterFirstScene, INT_MIN}, &CoroutineHandler::Initialize,
+        {{false, engine::HookTime::AfterFirstScene, INT_MIN},
+         &CoroutineHandler::Initialize,
          "CoroutineHandler::Initialize"},
-        {{false, engine::HookTime::AfterFirstScene, 0}, &AndroidInputProxy::InitializePlugin,
+        {{false, engine::HookTime::AfterFirstScene, 0},
+         &AndroidInputProxy::InitializePlugin,
          "AndroidInputProxy::InitializePlugin"},
     };
     return methods;

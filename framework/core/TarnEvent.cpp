@@ -37,22 +37,33 @@ void TarnEventParam::Vector3Parameter(engine::Vec3 value) {
 
 std::any TarnEventParam::GetCurrentParam() const {
     switch (ParamType) {
-        case ParamTypeEnum::boolParam: return boolParameter;
-        case ParamTypeEnum::intParam: return intParameter;
-        case ParamTypeEnum::stringParam: return stringParameter;
-        case ParamTypeEnum::floatParam: return floatParameter;
-        case ParamTypeEnum::transformParam: return transformParameter;
-        case ParamTypeEnum::vector3Param: return vector3Parameter;
-        default: return {};
+        case ParamTypeEnum::boolParam:
+            return boolParameter;
+        case ParamTypeEnum::intParam:
+            return intParameter;
+        case ParamTypeEnum::stringParam:
+            return stringParameter;
+        case ParamTypeEnum::floatParam:
+            return floatParameter;
+        case ParamTypeEnum::transformParam:
+            return transformParameter;
+        case ParamTypeEnum::vector3Param:
+            return vector3Parameter;
+        default:
+            return {};
     }
 }
 
 std::string TarnEventParam::CurrentParamText() const {
     switch (ParamType) {
-        case ParamTypeEnum::boolParam: return boolParameter ? "True" : "False";
-        case ParamTypeEnum::intParam: return std::to_string(intParameter);
-        case ParamTypeEnum::stringParam: return stringParameter;
-        case ParamTypeEnum::floatParam: return CompositeFormat("{0}", {floatParameter});
+        case ParamTypeEnum::boolParam:
+            return boolParameter ? "True" : "False";
+        case ParamTypeEnum::intParam:
+            return std::to_string(intParameter);
+        case ParamTypeEnum::stringParam:
+            return stringParameter;
+        case ParamTypeEnum::floatParam:
+            return CompositeFormat("{0}", {floatParameter});
         case ParamTypeEnum::transformParam: {
             const engine::Transform* t = transformParameter.get();
             return t != nullptr ? std::string(t->logName()) : std::string();
@@ -60,20 +71,29 @@ std::string TarnEventParam::CurrentParamText() const {
         case ParamTypeEnum::vector3Param:
             return CompositeFormat("({0:F1}, {1:F1}, {2:F1})",
                                    {vector3Parameter.x, vector3Parameter.y, vector3Parameter.z});
-        default: return {};
+        default:
+            return {};
     }
 }
 
 const char* TarnEventParam::KindName(ParamTypeEnum kind) {
     switch (kind) {
-        case ParamTypeEnum::boolParam: return "boolParam";
-        case ParamTypeEnum::intParam: return "intParam";
-        case ParamTypeEnum::stringParam: return "stringParam";
-        case ParamTypeEnum::floatParam: return "floatParam";
-        case ParamTypeEnum::objectParam: return "objectParam";
-        case ParamTypeEnum::transformParam: return "transformParam";
-        case ParamTypeEnum::vector3Param: return "vector3Param";
-        case ParamTypeEnum::unhandledParam: return "unhandledParam";
+        case ParamTypeEnum::boolParam:
+            return "boolParam";
+        case ParamTypeEnum::intParam:
+            return "intParam";
+        case ParamTypeEnum::stringParam:
+            return "stringParam";
+        case ParamTypeEnum::floatParam:
+            return "floatParam";
+        case ParamTypeEnum::objectParam:
+            return "objectParam";
+        case ParamTypeEnum::transformParam:
+            return "transformParam";
+        case ParamTypeEnum::vector3Param:
+            return "vector3Param";
+        case ParamTypeEnum::unhandledParam:
+            return "unhandledParam";
     }
     return "unhandledParam";
 }

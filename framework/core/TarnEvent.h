@@ -44,12 +44,18 @@ public:
     template <typename P>
     static TarnEventParam ForParameter(const P& defValue) {
         TarnEventParam param = ForParameter<P>();
-        if constexpr (std::is_same_v<P, bool>) param.boolParameter = defValue;
-        else if constexpr (std::is_same_v<P, int>) param.intParameter = defValue;
-        else if constexpr (std::is_convertible_v<const P&, std::string>) param.stringParameter = defValue;
-        else if constexpr (std::is_same_v<P, float>) param.floatParameter = defValue;
-        else if constexpr (std::is_same_v<P, engine::Ref<engine::Transform>>) param.transformParameter = defValue;
-        else if constexpr (std::is_same_v<P, engine::Vec3>) param.vector3Parameter = defValue;
+        if constexpr (std::is_same_v<P, bool>)
+            param.boolParameter = defValue;
+        else if constexpr (std::is_same_v<P, int>)
+            param.intParameter = defValue;
+        else if constexpr (std::is_convertible_v<const P&, std::string>)
+            param.stringParameter = defValue;
+        else if constexpr (std::is_same_v<P, float>)
+            param.floatParameter = defValue;
+        else if constexpr (std::is_same_v<P, engine::Ref<engine::Transform>>)
+            param.transformParameter = defValue;
+        else if constexpr (std::is_same_v<P, engine::Vec3>)
+            param.vector3Parameter = defValue;
         return param;
     }
 
@@ -78,13 +84,20 @@ public:
 private:
     template <typename P>
     static ParamTypeEnum KindOf() {
-        if constexpr (std::is_same_v<P, int>) return ParamTypeEnum::intParam;
-        else if constexpr (std::is_convertible_v<const P&, std::string>) return ParamTypeEnum::stringParam;
-        else if constexpr (std::is_same_v<P, float>) return ParamTypeEnum::floatParam;
-        else if constexpr (std::is_same_v<P, bool>) return ParamTypeEnum::boolParam;
-        else if constexpr (std::is_same_v<P, engine::Ref<engine::Transform>>) return ParamTypeEnum::transformParam;
-        else if constexpr (std::is_same_v<P, engine::Vec3>) return ParamTypeEnum::vector3Param;
-        else return ParamTypeEnum::unhandledParam;
+        if constexpr (std::is_same_v<P, int>)
+            return ParamTypeEnum::intParam;
+        else if constexpr (std::is_convertible_v<const P&, std::string>)
+            return ParamTypeEnum::stringParam;
+        else if constexpr (std::is_same_v<P, float>)
+            return ParamTypeEnum::floatParam;
+        else if constexpr (std::is_same_v<P, bool>)
+            return ParamTypeEnum::boolParam;
+        else if constexpr (std::is_same_v<P, engine::Ref<engine::Transform>>)
+            return ParamTypeEnum::transformParam;
+        else if constexpr (std::is_same_v<P, engine::Vec3>)
+            return ParamTypeEnum::vector3Param;
+        else
+            return ParamTypeEnum::unhandledParam;
     }
 
     bool boolParameter = false;

@@ -50,8 +50,8 @@ public:
         if (instance.get() == nullptr) {
             // Making the object wakes the new component at once, which stores it as the instance.
             if (HasAttribute() && attribute.LoadFromPrefab) {
-                instance = FromTemplate(world, attribute.PrefabName.empty() ? std::string_view(TypeNameOf<T>())
-                                                                             : attribute.PrefabName);
+                instance = FromTemplate(
+                    world, attribute.PrefabName.empty() ? std::string_view(TypeNameOf<T>()) : attribute.PrefabName);
             } else if (!HasAttribute() || !attribute.DontCreateNew) {
                 instance = &world.create(TypeNameOf<T>()).template add<T>();
             }
@@ -124,7 +124,9 @@ private:
         return made->find<T>();
     }
 
-    static constexpr bool HasAttribute() { return requires { T::SingletonAttribute; }; }
+    static constexpr bool HasAttribute() {
+        return requires { T::SingletonAttribute; };
+    }
     static constexpr TarnSingletonAttribute Attribute() {
         if constexpr (requires { T::SingletonAttribute; }) {
             return T::SingletonAttribute;

@@ -203,7 +203,8 @@ auto Random(const A& array) -> Element<A> {
 
 template <Indexable A, typename W>
 int RandomIndexByWeight(const A& array, W weightSelector) {
-    return collection_detail::indexByWeight(array, weightSelector, collection_detail::sumOfWeights(array, weightSelector));
+    return collection_detail::indexByWeight(array, weightSelector,
+                                            collection_detail::sumOfWeights(array, weightSelector));
 }
 template <Indexable A>
 int RandomIndexByWeight(const A& array) {
@@ -212,7 +213,8 @@ int RandomIndexByWeight(const A& array) {
 // Draws against the caller's elementsSum instead of summing the weights.
 template <Indexable A>
 int RandomIndexByWeight(const A& array, int elementsSum) {
-    return collection_detail::indexByWeight(array, [](int w) { return w; }, elementsSum);
+    return collection_detail::indexByWeight(
+        array, [](int w) { return w; }, elementsSum);
 }
 
 template <Indexable A, typename W>
@@ -288,7 +290,8 @@ int LengthSafe(const A* sourceArray) {
 template <Indexable S, Indexable D>
 void Copy(const S& sourceArray, int sourceIndex, D& destinationArray, int destinationIndex, int length) {
     if (length <= 0) return;
-    if (sourceIndex < 0 || destinationIndex < 0 || static_cast<std::size_t>(sourceIndex) + static_cast<std::size_t>(length) > sourceArray.size() ||
+    if (sourceIndex < 0 || destinationIndex < 0 ||
+        static_cast<std::size_t>(sourceIndex) + static_cast<std::size_t>(length) > sourceArray.size() ||
         static_cast<std::size_t>(destinationIndex) + static_cast<std::size_t>(length) > destinationArray.size()) {
         throw std::out_of_range("Copy: the range lies outside the array");
     }

@@ -50,13 +50,17 @@ std::string formatFields(std::chrono::sys_time<Ticks> time, std::string_view pat
     return out;
 }
 
-std::chrono::sys_time<Ticks> nowUtc() { return std::chrono::sys_time<Ticks>{Ticks{engine::UtcClock::nowTicks() - EpochTicks}}; }
+std::chrono::sys_time<Ticks> nowUtc() {
+    return std::chrono::sys_time<Ticks>{Ticks{engine::UtcClock::nowTicks() - EpochTicks}};
+}
 
 }  // namespace
 
 std::int64_t GetCurrentUTCTimeTicks() { return engine::UtcClock::nowTicks(); }
 
-std::string FormatDate(std::chrono::sys_time<Ticks> time, std::string_view pattern) { return formatFields(time, pattern); }
+std::string FormatDate(std::chrono::sys_time<Ticks> time, std::string_view pattern) {
+    return formatFields(time, pattern);
+}
 
 std::string GetTimeStamp() { return formatFields(nowUtc(), TimeStampFormat); }
 std::string GetPathFormatted() { return formatFields(nowUtc(), "yyyy_MM_dd_HH_mm_ss"); }
@@ -80,7 +84,9 @@ std::string GetFormattedTime(Ticks ts) {
         fs.Append(static_cast<int>(hours / 100));
         hours %= 100;
     }
-    const auto two = [&fs](long long v) { fs.Append(static_cast<char>('0' + v / 10)).Append(static_cast<char>('0' + v % 10)); };
+    const auto two = [&fs](long long v) {
+        fs.Append(static_cast<char>('0' + v / 10)).Append(static_cast<char>('0' + v % 10));
+    };
     two(hours);
     fs.Append(':');
     two(minutes);

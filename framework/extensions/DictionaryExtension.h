@@ -60,7 +60,8 @@ inline const std::any* GetBaseObject(const OptionTable& options, const std::stri
 // GetBaseObject as a T: nothing (or an empty value) stays nothing; a value of another type throws
 // std::bad_any_cast.
 template <typename T>
-std::optional<T> GetTypeArg(const OptionTable& options, const std::string& key, const OptionTable* defaultOptions = nullptr) {
+std::optional<T> GetTypeArg(const OptionTable& options, const std::string& key,
+                            const OptionTable* defaultOptions = nullptr) {
     const std::any* value = GetBaseObject(options, key, defaultOptions);
     if (value == nullptr || !value->has_value()) return std::nullopt;
     return std::any_cast<T>(*value);
@@ -125,16 +126,14 @@ std::vector<typename M::mapped_type> FindAllValue(const M* dict, C condition) {
     return result;
 }
 template <typename M, typename C>
-std::vector<typename M::mapped_type> FindAllValue(const M& dict, C condition)
-    requires std::is_invocable_r_v<bool, C, const typename M::value_type&>
-{
+std::vector<typename M::mapped_type> FindAllValue(
+    const M& dict, C condition) requires std::is_invocable_r_v<bool, C, const typename M::value_type&> {
     return FindAllValue(&dict, condition);
 }
 // The values that satisfy match.
 template <typename M, typename C>
-std::vector<typename M::mapped_type> FindAllValue(const M& dictionary, C match)
-    requires(!std::is_invocable_r_v<bool, C, const typename M::value_type&>)
-{
+std::vector<typename M::mapped_type> FindAllValue(const M& dictionary, C match) requires(
+    !std::is_invocable_r_v<bool, C, const typename M::value_type&>) {
     std::vector<typename M::mapped_type> result;
     for (const auto& entry : dictionary) {
         if (match(entry.second)) result.push_back(entry.second);

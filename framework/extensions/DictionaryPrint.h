@@ -3,8 +3,8 @@
 #include <any>
 #include <string>
 
-#include "framework/core/TarnLogger.h"
 #include "framework/core/CompositeFormat.h"
+#include "framework/core/TarnLogger.h"
 #include "framework/extensions/DictionaryExtension.h"
 
 namespace bix::DictionaryExtension {

@@ -68,7 +68,9 @@ engine::Routine PeriodicActionWithCallbackUnscaledEnumerator(float delay, std::f
                                                              std::function<void()> endAction) {
     return periodic(false, delay, std::move(action), std::move(endAction));
 }
-engine::Routine RepeatScaledEnumerator(float delay, std::function<void()> action) { return repeat(true, delay, std::move(action)); }
+engine::Routine RepeatScaledEnumerator(float delay, std::function<void()> action) {
+    return repeat(true, delay, std::move(action));
+}
 engine::Routine RepeatUnscaledEnumerator(float delay, std::function<void()> action) {
     return repeat(false, delay, std::move(action));
 }

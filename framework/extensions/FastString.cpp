@@ -117,13 +117,27 @@ FastString& FastString::AppendStringEscaped(std::string_view str) {
     Append('"');
     for (char c : str) {
         switch (c) {
-            case '"': Append(std::string_view("\\\"")); break;
-            case '\\': Append(std::string_view("\\\\")); break;
-            case '\n': Append(std::string_view("\\n")); break;
-            case '\r': Append(std::string_view("\\r")); break;
-            case '\t': Append(std::string_view("\\t")); break;
-            case '\b': Append(std::string_view("\\b")); break;
-            case '\f': Append(std::string_view("\\f")); break;
+            case '"':
+                Append(std::string_view("\\\""));
+                break;
+            case '\\':
+                Append(std::string_view("\\\\"));
+                break;
+            case '\n':
+                Append(std::string_view("\\n"));
+                break;
+            case '\r':
+                Append(std::string_view("\\r"));
+                break;
+            case '\t':
+                Append(std::string_view("\\t"));
+                break;
+            case '\b':
+                Append(std::string_view("\\b"));
+                break;
+            case '\f':
+                Append(std::string_view("\\f"));
+                break;
             default:
                 if (static_cast<unsigned char>(c) < 0x20) {
                     static constexpr char hex[] = "0123456789abcdef";
@@ -139,7 +153,8 @@ FastString& FastString::AppendStringEscaped(std::string_view str) {
 
 void FastString::twoDigits(float x) {
     Buffer[static_cast<std::size_t>(Length++)] = static_cast<char>(48 + static_cast<int>(std::floor(x / 10.0f)));
-    Buffer[static_cast<std::size_t>(Length++)] = static_cast<char>(48 + static_cast<int>(std::floor(std::fmod(x, 10.0f))));
+    Buffer[static_cast<std::size_t>(Length++)] =
+        static_cast<char>(48 + static_cast<int>(std::floor(std::fmod(x, 10.0f))));
 }
 
 FastString& FastString::AppendTickAsTime(std::int64_t tick) {
@@ -224,7 +239,9 @@ std::string FastString::Format(std::string_view input, std::string_view param0, 
 std::string FastString::Format(std::string_view input, std::string_view param0, int param1) {
     return formatWith(input, param0, param1);
 }
-std::string FastString::Format(std::string_view input, int param0, int param1) { return formatWith(input, param0, param1); }
+std::string FastString::Format(std::string_view input, int param0, int param1) {
+    return formatWith(input, param0, param1);
+}
 std::string FastString::Format(std::string_view input, int param0, std::string_view param1) {
     return formatWith(input, param0, param1);
 }

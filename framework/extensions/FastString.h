@@ -53,7 +53,8 @@ public:
     static std::string Format(std::string_view input, std::string_view param0, int param1);
     static std::string Format(std::string_view input, int param0, int param1);
     static std::string Format(std::string_view input, int param0, std::string_view param1);
-    static std::string Format(std::string_view input, std::string_view param0, std::string_view param1, std::string_view param2);
+    static std::string Format(std::string_view input, std::string_view param0, std::string_view param1,
+                              std::string_view param2);
     static std::string Format(std::string_view input, std::string_view param0, int param1, std::string_view param2);
     static std::string Format(std::string_view input, std::string_view param0, std::string_view param1, int param2);
     static std::string Format(std::string_view input, int param0, int param1, int param2);

@@ -41,12 +41,14 @@ int Fill(float number, std::span<char> table, int index) {
         ++whole;
         thousandths = 0;
     }
-    const char decimals[3] = {static_cast<char>('0' + thousandths / 100), static_cast<char>('0' + thousandths / 10 % 10),
+    const char decimals[3] = {static_cast<char>('0' + thousandths / 100),
+                              static_cast<char>('0' + thousandths / 10 % 10),
                               static_cast<char>('0' + thousandths % 10)};
     int written = 3;
     while (written > 0 && decimals[written - 1] == '0') --written;
     const int wholeDigits = IntExtension::GetLengthPositive(static_cast<int>(whole));
-    const std::size_t need = static_cast<std::size_t>(wholeDigits) + (written > 0 ? 1u + static_cast<std::size_t>(written) : 0u);
+    const std::size_t need =
+        static_cast<std::size_t>(wholeDigits) + (written > 0 ? 1u + static_cast<std::size_t>(written) : 0u);
     if (index < 0 || static_cast<std::size_t>(index) + need > table.size()) {
         throw std::out_of_range("FloatExtension::Fill: the text does not fit the character array");
     }

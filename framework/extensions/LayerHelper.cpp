@@ -49,8 +49,12 @@ int NameToLayer(std::string_view name) {
     return cache.emplace(std::string(name), engine::PhysicsSettings::current().layerByName(name)).first->second;
 }
 
-int Get3DLayerHitMask(int layer) { return cachedMask(caches().layers3D, engine::PhysicsSettings::current().matrix3D, layer); }
-int Get2DLayerHitMask(int layer) { return cachedMask(caches().layers2D, engine::PhysicsSettings::current().matrix2D, layer); }
+int Get3DLayerHitMask(int layer) {
+    return cachedMask(caches().layers3D, engine::PhysicsSettings::current().matrix3D, layer);
+}
+int Get2DLayerHitMask(int layer) {
+    return cachedMask(caches().layers2D, engine::PhysicsSettings::current().matrix2D, layer);
+}
 
 void ResetCaches() { caches() = Caches{}; }
 

@@ -213,7 +213,8 @@ std::vector<int> FindAllIndex(const std::vector<T>& list, M match) {
 
 // The largest converted value; -1 of the converter's type for an absent or empty list.
 template <typename T, typename F>
-auto Max(const std::vector<T>* list, F converter) -> std::remove_cvref_t<decltype(converter(std::declval<const T&>()))> {
+auto Max(const std::vector<T>* list, F converter)
+    -> std::remove_cvref_t<decltype(converter(std::declval<const T&>()))> {
     using R = std::remove_cvref_t<decltype(converter(std::declval<const T&>()))>;
     if (list == nullptr || list->empty()) return static_cast<R>(-1);
     R best = converter((*list)[0]);
@@ -300,13 +301,14 @@ auto Random(const C& list) -> collection_detail::Element<C> {
 }
 
 inline int RandomIndexByWeight(const std::vector<int>& sequence) {
-    return collection_detail::indexByWeight(sequence, [](int w) { return w; },
-                                            collection_detail::sumOfWeights(sequence, [](int w) { return w; }));
+    return collection_detail::indexByWeight(
+        sequence, [](int w) { return w; }, collection_detail::sumOfWeights(sequence, [](int w) { return w; }));
 }
 
 template <typename T, typename W>
 int RandomIndexByWeight(const std::vector<T>& sequence, W weightSelector) {
-    return collection_detail::indexByWeight(sequence, weightSelector, collection_detail::sumOfWeights(sequence, weightSelector));
+    return collection_detail::indexByWeight(sequence, weightSelector,
+                                            collection_detail::sumOfWeights(sequence, weightSelector));
 }
 
 template <typename T, typename W>
@@ -467,7 +469,8 @@ auto SelectDistinct(const std::vector<T>& list, F converter) {
 
 // The converted values that are not null (converter returns a pointer or another nullable), in order,
 // into buffer (cleared first) or into a new list.
-template <typename T, typename F, typename R = std::remove_cvref_t<decltype(std::declval<F>()(std::declval<const T&>()))>>
+template <typename T, typename F,
+          typename R = std::remove_cvref_t<decltype(std::declval<F>()(std::declval<const T&>()))>>
 std::vector<R>& SelectNotNull(const std::vector<T>& list, F converter, std::vector<R>& buffer) {
     buffer.clear();
     for (const T& e : list) {

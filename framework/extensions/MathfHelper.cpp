@@ -73,7 +73,9 @@ float Herp(float value, float amplitude) {
     return v * (2.0f - v) + v * (1.0f - v) * amplitude;
 }
 
-float Herp(float start, float end, float value, float amplitude) { return start + (end - start) * Herp(value, amplitude); }
+float Herp(float start, float end, float value, float amplitude) {
+    return start + (end - start) * Herp(value, amplitude);
+}
 
 float Berp(float start, float end, float value) {
     const float v = clamp01(value);
@@ -144,7 +146,8 @@ float Union(float min, float minceil, float maxfloor, float max) {
     if (lowerReversed && upperReversed) return 0.0f;
     if (upperReversed) return ExtensionRandom::Range(min, minceil);
     if (lowerReversed) return ExtensionRandom::Range(maxfloor, max);
-    return ExtensionRandom::Range(0, 100) < 50 ? ExtensionRandom::Range(min, minceil) : ExtensionRandom::Range(maxfloor, max);
+    return ExtensionRandom::Range(0, 100) < 50 ? ExtensionRandom::Range(min, minceil)
+                                               : ExtensionRandom::Range(maxfloor, max);
 }
 
 int Exclude(int min, int max, int excludedNumber) {

@@ -25,7 +25,8 @@ int LerpUnClamped(int from, int to, float t);
 std::int64_t LerpUnClamped(std::int64_t from, std::int64_t to, float t);
 int Lerp(int from, int to, float t);
 std::int64_t Lerp(std::int64_t from, std::int64_t to, float t);
-// Linear between neighbouring samples, over evenly spaced samples; one sample gives itself, none throws std::invalid_argument.
+// Linear between neighbouring samples, over evenly spaced samples; one sample gives itself, none throws
+// std::invalid_argument.
 float Lerp(std::span<const float> array, float t);
 float Herp(float value, float amplitude);
 float Herp(float start, float end, float value, float amplitude);

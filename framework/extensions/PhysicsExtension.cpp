@@ -35,9 +35,15 @@ float gravitySigned() { return engine::PhysicsSettings::current().gravity3D.y; }
 
 }  // namespace
 
-AngleResult AngleToHitCoordinate(Vec3 velocity, float x, float y) { return AngleToHitCoordinate(velocity, x, y, gravityMagnitude()); }
-AngleResult AngleToHitCoordinate(float v, float x, float y) { return AngleToHitCoordinate(v, x, y, gravityMagnitude()); }
-float DistanceTraveled(Vec3 velocity, float h, float a) { return DistanceTraveled(velocity.magnitude(), h, a, gravityMagnitude()); }
+AngleResult AngleToHitCoordinate(Vec3 velocity, float x, float y) {
+    return AngleToHitCoordinate(velocity, x, y, gravityMagnitude());
+}
+AngleResult AngleToHitCoordinate(float v, float x, float y) {
+    return AngleToHitCoordinate(v, x, y, gravityMagnitude());
+}
+float DistanceTraveled(Vec3 velocity, float h, float a) {
+    return DistanceTraveled(velocity.magnitude(), h, a, gravityMagnitude());
+}
 float DistanceTraveled(float v, float h, float a) { return DistanceTraveled(v, h, a, gravityMagnitude()); }
 float TimeOfFlight(Vec3 velocity, float h, float a) { return TimeOfFlight(velocity, h, a, gravityMagnitude()); }
 float TimeOfFlight(float v, float h, float a) { return TimeOfFlight(v, h, a, gravityMagnitude()); }
@@ -46,7 +52,9 @@ float AngleOfReach(float v, float distance) { return std::asin(gravityMagnitude(
 float DistanceTraveledFromGround(Vec3 velocity, float angleRadian) {
     return DistanceTraveledFromGround(velocity, angleRadian, gravityMagnitude());
 }
-float YAtTimeDelta(Vec3 velocity, float h, float a, float t) { return YAtTimeDelta(velocity, h, a, t, gravitySigned()); }
+float YAtTimeDelta(Vec3 velocity, float h, float a, float t) {
+    return YAtTimeDelta(velocity, h, a, t, gravitySigned());
+}
 float YAtTimeDelta(float v, float h, float a, float t) { return YAtTimeDelta(v, h, a, t, gravitySigned()); }
 Vec2 PositionAtTimeDelta(Vec3 velocity, Vec2 initialPosition, float a, float t) {
     return PositionAtTimeDelta(velocity, initialPosition, a, t, gravitySigned());
@@ -135,12 +143,13 @@ void PositionAtTimeDeltaNonAlloc(std::span<const float> inDeltas, float v, Vec2 
     const float sinA = std::sin(a);
     for (int i = 0; i < length; ++i) {
         const float t = inDeltas[static_cast<std::size_t>(i)];
-        outPositions[static_cast<std::size_t>(i)] = {cosA * v * t + initialPosition.x, sinA * v * t + t * (g * 0.5f * t) + initialPosition.y,
-                                                     0.0f};
+        outPositions[static_cast<std::size_t>(i)] = {cosA * v * t + initialPosition.x,
+                                                     sinA * v * t + t * (g * 0.5f * t) + initialPosition.y, 0.0f};
     }
 }
 
-void DirectionAtXNonAlloc(std::span<const Vec3> inPositions, float v, float a, float g, std::span<Vec2> outPositions, int length) {
+void DirectionAtXNonAlloc(std::span<const Vec3> inPositions, float v, float a, float g, std::span<Vec2> outPositions,
+                          int length) {
     checkLength(inPositions.size(), outPositions.size(), length);
     const float cv = std::cos(a) * v;
     const float sv = std::sin(a) * v;
@@ -149,7 +158,8 @@ void DirectionAtXNonAlloc(std::span<const Vec3> inPositions, float v, float a, f
     }
 }
 
-void HeightAtX(std::span<const float> inHeights, float v, float h, float a, float g, std::span<float> outHeights, int length) {
+void HeightAtX(std::span<const float> inHeights, float v, float h, float a, float g, std::span<float> outHeights,
+               int length) {
     checkLength(inHeights.size(), outHeights.size(), length);
     const float cv = std::cos(a) * v;
     const float tanA = std::tan(a);

@@ -63,15 +63,23 @@ inline AngleResult AngleToHitCoordinate(Vec3 velocity, float x, float y, float g
 }
 float DistanceTraveled(float v, float h, float a, float g);
 float TimeOfFlight(float v, float h, float a, float g);
-inline float TimeOfFlight(Vec3 velocity, float h, float a, float g) { return TimeOfFlight(velocity.magnitude(), h, a, g); }
+inline float TimeOfFlight(Vec3 velocity, float h, float a, float g) {
+    return TimeOfFlight(velocity.magnitude(), h, a, g);
+}
 float DistanceTraveledFromGround(Vec3 velocity, float angleRadian, float g);
-inline float XAtTimeDelta(float v, float a, float t, float initialWidth = 0.0f) { return v * t * std::cos(a) + initialWidth; }
+inline float XAtTimeDelta(float v, float a, float t, float initialWidth = 0.0f) {
+    return v * t * std::cos(a) + initialWidth;
+}
 inline float XAtTimeDelta(Vec3 velocity, float a, float t, float initialWidth = 0.0f) {
     return XAtTimeDelta(velocity.magnitude(), a, t, initialWidth);
 }
 // g signed (negative downwards).
-inline float YAtTimeDelta(float v, float h, float a, float t, float g) { return t * t * (g * 0.5f) + v * t * std::sin(a) + h; }
-inline float YAtTimeDelta(Vec3 velocity, float h, float a, float t, float g) { return YAtTimeDelta(velocity.magnitude(), h, a, t, g); }
+inline float YAtTimeDelta(float v, float h, float a, float t, float g) {
+    return t * t * (g * 0.5f) + v * t * std::sin(a) + h;
+}
+inline float YAtTimeDelta(Vec3 velocity, float h, float a, float t, float g) {
+    return YAtTimeDelta(velocity.magnitude(), h, a, t, g);
+}
 // g signed.
 inline Vec2 PositionAtTimeDelta(float v, Vec2 initialPosition, float a, float t, float g) {
     return {XAtTimeDelta(v, a, t, initialPosition.x), YAtTimeDelta(v, initialPosition.y, a, t, g)};
@@ -89,11 +97,17 @@ inline void PositionAtTimeDelta3DNonAlloc(float v, Vec2 initialPosition, float a
     result = PositionAtTimeDelta3D(v, initialPosition, a, t, g);
 }
 float HeightAtX(float v, float h, float x, float a, float g);
-inline float HeightAtX(Vec3 velocity, float h, float x, float a, float g) { return HeightAtX(velocity.magnitude(), h, x, a, g); }
+inline float HeightAtX(Vec3 velocity, float h, float x, float a, float g) {
+    return HeightAtX(velocity.magnitude(), h, x, a, g);
+}
 float VelocityAtX(Vec3 velocity, float x, float a, float g);
 Vec2 DirectionAtX(float v, float x, float a, float g);
-inline Vec2 DirectionAtX(Vec3 velocity, float x, float a, float g) { return DirectionAtX(velocity.magnitude(), x, a, g); }
-inline void DirectionAtXNonAlloc(float v, float x, float a, float g, Vec2& result) { result = DirectionAtX(v, x, a, g); }
+inline Vec2 DirectionAtX(Vec3 velocity, float x, float a, float g) {
+    return DirectionAtX(velocity.magnitude(), x, a, g);
+}
+inline void DirectionAtXNonAlloc(float v, float x, float a, float g, Vec2& result) {
+    result = DirectionAtX(v, x, a, g);
+}
 
 // The forms without a gravity argument read the 3D gravity of the physics settings: its negated vertical
 // component as the magnitude, or the vertical component itself where the formula takes it signed.
@@ -106,8 +120,8 @@ float TimeOfFlight(float v, float h, float a);
 float AngleOfReach(Vec3 velocity, float distance);
 float AngleOfReach(float v, float distance);
 float DistanceTraveledFromGround(Vec3 velocity, float angleRadian);
-float YAtTimeDelta(Vec3 velocity, float h, float a, float t);  // signed
-float YAtTimeDelta(float v, float h, float a, float t);        // signed
+float YAtTimeDelta(Vec3 velocity, float h, float a, float t);                     // signed
+float YAtTimeDelta(float v, float h, float a, float t);                           // signed
 Vec2 PositionAtTimeDelta(Vec3 velocity, Vec2 initialPosition, float a, float t);  // signed
 Vec2 PositionAtTimeDelta(float v, Vec2 initialPosition, float a, float t);        // signed
 float HeightAtX(Vec3 velocity, float h, float x, float a);
@@ -117,9 +131,11 @@ Vec2 DirectionAtX(Vec3 velocity, float x, float a);
 // Batch forms over the first length elements of caller-owned arrays (std::out_of_range when shorter).
 void PositionAtTimeDeltaNonAlloc(std::span<const float> inDeltas, float v, Vec2 initialPosition, float a, float g,
                                  std::span<Vec3> outPositions, int length);
-void DirectionAtXNonAlloc(std::span<const Vec3> inPositions, float v, float a, float g, std::span<Vec2> outPositions, int length);
+void DirectionAtXNonAlloc(std::span<const Vec3> inPositions, float v, float a, float g, std::span<Vec2> outPositions,
+                          int length);
 // The inputs are horizontal distances.
-void HeightAtX(std::span<const float> inHeights, float v, float h, float a, float g, std::span<float> outHeights, int length);
+void HeightAtX(std::span<const float> inHeights, float v, float h, float a, float g, std::span<float> outHeights,
+               int length);
 
 }  // namespace PhysicsExtension
 

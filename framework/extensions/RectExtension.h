@@ -34,7 +34,9 @@ inline Rect SetXMin(Rect r, float x) { return Rect::fromEdges(x, r.yMin(), r.xMa
 inline Rect SetXMax(Rect r, float x) { return Rect::fromEdges(r.xMin(), r.yMin(), x, r.yMax()); }
 inline Rect SetYMin(Rect r, float y) { return Rect::fromEdges(r.xMin(), y, r.xMax(), r.yMax()); }
 inline Rect SetYMax(Rect r, float y) { return Rect::fromEdges(r.xMin(), r.yMin(), r.xMax(), y); }
-inline float GetHorizontalAverage(engine::RectOffset rectOffset) { return static_cast<float>(rectOffset.horizontal()) * 0.5f; }
+inline float GetHorizontalAverage(engine::RectOffset rectOffset) {
+    return static_cast<float>(rectOffset.horizontal()) * 0.5f;
+}
 // x drawn in [xMin, xMax] first, then y in [yMin, yMax].
 engine::Vec2 RandomV2(Rect r);
 engine::Vec3 RandomV3(Rect r);

@@ -6,9 +6,9 @@
 
 #include "engine/core/Math.h"
 #include "engine/render/Camera.h"
+#include "framework/core/CompositeFormat.h"
 #include "framework/extensions/CameraExtension.h"
 #include "framework/extensions/ColorExtension.h"
-#include "framework/core/CompositeFormat.h"
 #include "framework/extensions/QuaternionExtension.h"
 #include "framework/extensions/RandomSource.h"
 #include "framework/extensions/RectExtension.h"

@@ -70,7 +70,8 @@ std::string GetRelativePath(const Transform* aParent, const Transform& aChild) {
     return path;
 }
 
-engine::Routine Shake(Transform& trans, float time, float ampx, float ampy, float ampDuration, std::function<void()> OnComplete) {
+engine::Routine Shake(Transform& trans, float time, float ampx, float ampy, float ampDuration,
+                      std::function<void()> OnComplete) {
     const engine::Ref<Transform> target(&trans);
     const engine::FrameClock& clock = engine::FrameClock::current();
     float elapsed = 0.0f;
@@ -90,7 +91,8 @@ engine::Routine Shake(Transform& trans, float time, float ampx, float ampy, floa
             if (t == nullptr) co_return;
             elapsed += clock.unscaledDelta();
             // A leg of no length or no duration is over at once.
-            const float u = legDuration > 0.0f ? static_cast<float>(clock.realSinceBoot() - legStart) / legDuration : 1.0f;
+            const float u =
+                legDuration > 0.0f ? static_cast<float>(clock.realSinceBoot() - legStart) / legDuration : 1.0f;
             const float s = engine::clamp01(u);
             progress = 1.01f * s * s * (3.0f - 2.0f * s);
             t->setPosition(engine::lerp(t->position(), engine::Vec3{end.x, end.y, 0.0f}, progress));

@@ -16,7 +16,9 @@ namespace {
 char lowerAscii(char c) noexcept { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 char upperAscii(char c) noexcept { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool contains(std::string_view input, std::string_view searched) { return input.find(searched) != std::string_view::npos; }
+bool contains(std::string_view input, std::string_view searched) {
+    return input.find(searched) != std::string_view::npos;
+}
 
 // Key of the format memo: the number, the format text and their combined hash.
 struct Index {
@@ -40,12 +42,17 @@ const std::string& GetIndent(int indentLevel) {
     static std::map<int, std::string> cache;
     auto it = cache.find(indentLevel);
     if (it == cache.end()) {
-        it = cache.emplace(indentLevel, std::string(static_cast<std::size_t>(indentLevel > 0 ? 4 * indentLevel : 0), ' ')).first;
+        it =
+            cache
+                .emplace(indentLevel, std::string(static_cast<std::size_t>(indentLevel > 0 ? 4 * indentLevel : 0), ' '))
+                .first;
     }
     return it->second;
 }
 
-std::string IfNull(std::string_view input, std::string_view ifnull) { return std::string(input.empty() ? ifnull : input); }
+std::string IfNull(std::string_view input, std::string_view ifnull) {
+    return std::string(input.empty() ? ifnull : input);
+}
 
 std::vector<std::string> Matches(std::string_view input, std::string_view leftMatch, std::string_view rightMatch,
                                  bool includePatterns) {
@@ -58,7 +65,8 @@ std::vector<std::string> Matches(std::string_view input, std::string_view leftMa
         const std::size_t right = input.find(rightMatch, afterLeft);
         if (right == std::string_view::npos || right == 0) break;
         const std::size_t afterRight = right + rightMatch.size();
-        result.emplace_back(includePatterns ? input.substr(left, afterRight - left) : input.substr(afterLeft, right - afterLeft));
+        result.emplace_back(includePatterns ? input.substr(left, afterRight - left)
+                                            : input.substr(afterLeft, right - afterLeft));
         pos = afterRight;
     }
     return result;
@@ -139,7 +147,8 @@ std::string Wrap(std::string_view input, int lineLength, std::string_view newLin
     return out;
 }
 
-void ReplaceWithLine(std::vector<std::string>& lines, std::string_view searched, std::string_view newValue, bool findAll) {
+void ReplaceWithLine(std::vector<std::string>& lines, std::string_view searched, std::string_view newValue,
+                     bool findAll) {
     for (std::string& line : lines) {
         if (contains(line, searched)) {
             line = std::string(newValue);
@@ -191,7 +200,8 @@ std::string GenerateBase64(int length) {
 }
 
 std::string GenerateUnicode(int length) {
-    std::mt19937 generator(static_cast<std::mt19937::result_type>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    std::mt19937 generator(
+        static_cast<std::mt19937::result_type>(std::chrono::steady_clock::now().time_since_epoch().count()));
     std::uniform_int_distribution<std::uint32_t> code(0, 55294);
     std::string out;
     for (int i = 0; i < length; ++i) utf16::AppendUtf8(out, code(generator));
@@ -313,7 +323,8 @@ int GetStableHashCode(std::string_view str) noexcept {
 
 std::string Format(std::string_view format, int number) {
     auto& table = stringTable();
-    Index key{number, std::string(format), std::hash<std::string_view>{}(format) * static_cast<std::size_t>(static_cast<unsigned>(number))};
+    Index key{number, std::string(format),
+              std::hash<std::string_view>{}(format) * static_cast<std::size_t>(static_cast<unsigned>(number))};
     if (auto it = table.find(key); it != table.end()) return it->second;
     std::string text = CompositeFormat(format, {number});
     if (table.size() < FormatMemoLimit) table.emplace(std::move(key), text);

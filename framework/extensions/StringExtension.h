@@ -27,7 +27,8 @@ std::vector<std::uint8_t> ToUTF8Bytes(std::string_view s);
 int Count(std::string_view s, char16_t c);
 std::string Wrap(std::string_view input, int lineLength, std::string_view newLineSeparator = "\n");
 
-void ReplaceWithLine(std::vector<std::string>& lines, std::string_view searched, std::string_view newValue, bool findAll = false);
+void ReplaceWithLine(std::vector<std::string>& lines, std::string_view searched, std::string_view newValue,
+                     bool findAll = false);
 // Inserts the lines of insertElement before the last line (index 2 or later) containing searchedElement.
 void InsertBefore(std::vector<std::string>& lines, std::string_view searchedElement, std::string_view insertElement);
 void RemoveBetween(std::vector<std::string>& lines, std::string_view start, std::string_view end);

@@ -23,7 +23,9 @@ std::string ToText(const T& value) {
         return CompositeFormat("{0}", {value});
     } else if constexpr (std::is_integral_v<T>) {
         return std::to_string(value);
-    } else if constexpr (requires { { value.ToString() } -> std::convertible_to<std::string>; }) {
+    } else if constexpr (requires {
+                             { value.ToString() } -> std::convertible_to<std::string>;
+                         }) {
         return value.ToString();
     } else if constexpr (requires { value->ToString(); }) {
         return value == nullptr ? std::string() : std::string(value->ToString());

@@ -42,7 +42,7 @@ void DestroyAllChildren(Transform& transform, bool allowDestroyingAssets = false
 
 // The same for the children that predicate accepts.
 template <class P>
-    requires std::is_invocable_r_v<bool, P, Transform&>
+requires std::is_invocable_r_v<bool, P, Transform&>
 void DestroyAllChildren(Transform& transform, P predicate) {
     for (int i = transform.childCount(); i-- > 0;) {
         Transform& child = *transform.child(i);

@@ -19,7 +19,9 @@ void ForEachUnit(std::string_view text, F unit) {
         auto cont = [&](std::size_t k) {
             return i + k < n && (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
         };
-        auto bits = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(text[i + k]) & 0x3F); };
+        auto bits = [&](std::size_t k) {
+            return static_cast<std::uint32_t>(static_cast<unsigned char>(text[i + k]) & 0x3F);
+        };
         if (b0 < 0x80) {
             cp = b0;
         } else if ((b0 & 0xE0) == 0xC0 && cont(1)) {

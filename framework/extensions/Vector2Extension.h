@@ -23,7 +23,10 @@ inline Vec2 SetY(Vec2 v, float f) { return {v.x, f}; }
 inline Vec3 SetZ(Vec2 v, float f) { return {v.x, v.y, f}; }
 inline void SetXLocal(Vec2& v, float f) { v.x = f; }
 inline void SetYLocal(Vec2& v, float f) { v.y = f; }
-inline void SetXYLocal(Vec2& v, float x, float y) { v.x = x; v.y = y; }
+inline void SetXYLocal(Vec2& v, float x, float y) {
+    v.x = x;
+    v.y = y;
+}
 inline void SetLocal(Vec2& v, float x, float y) { SetXYLocal(v, x, y); }
 
 inline Vec2 AddX(Vec2 v, float f) { return {v.x + f, v.y}; }
@@ -32,8 +35,14 @@ inline Vec2 Add(Vec2 v, Vec2 b) { return {v.x + b.x, v.y + b.y}; }
 inline Vec2 Add(Vec2 v, float x, float y) { return {v.x + x, v.y + y}; }
 inline void AddXLocal(Vec2& v, float f) { v.x += f; }
 inline void AddYLocal(Vec2& v, float f) { v.y += f; }
-inline void AddLocal(Vec2& v, Vec2 b) { v.x += b.x; v.y += b.y; }
-inline void AddLocal(Vec2& v, float x, float y) { v.x += x; v.y += y; }
+inline void AddLocal(Vec2& v, Vec2 b) {
+    v.x += b.x;
+    v.y += b.y;
+}
+inline void AddLocal(Vec2& v, float x, float y) {
+    v.x += x;
+    v.y += y;
+}
 
 inline Vec2 MulX(Vec2 v, float f) { return {v.x * f, v.y}; }
 inline Vec2 MulY(Vec2 v, float f) { return {v.x, v.y * f}; }
@@ -45,8 +54,14 @@ inline void MulXLocal(Vec2& v, float f) { v.x *= f; }
 inline void MulYLocal(Vec2& v, float f) { v.y *= f; }
 inline void DivXLocal(Vec2& v, float f) { v.x /= f; }
 inline void DivYLocal(Vec2& v, float f) { v.y /= f; }
-inline void MulLocal(Vec2& v, Vec2 b) { v.x *= b.x; v.y *= b.y; }
-inline void DivLocal(Vec2& v, Vec2 b) { v.x /= b.x; v.y /= b.y; }
+inline void MulLocal(Vec2& v, Vec2 b) {
+    v.x *= b.x;
+    v.y *= b.y;
+}
+inline void DivLocal(Vec2& v, Vec2 b) {
+    v.x /= b.x;
+    v.y /= b.y;
+}
 
 // The lerp of from.x, from.y towards to; t is not clamped and from.z is ignored.
 inline Vec2 Lerp(Vec3 from, Vec2 to, float t) { return {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t}; }
@@ -62,7 +77,8 @@ Vec2 SmoothDamp(Vec2 current, Vec2 target, Vec2& currentVelocity, float smoothTi
 Vec2 SmoothDamp(Vec2 current, Vec2 target, Vec2& currentVelocity, float smoothTime, float maxSpeed);
 Vec2 SmoothDamp(Vec2 current, Vec2 target, Vec2& currentVelocity, float smoothTime);
 // The same step, written into current (by-reference twin of SmoothDamp, named apart).
-void SmoothDampLocal(Vec2& current, Vec2 target, Vec2& currentVelocity, float smoothTime, float maxSpeed, float deltaTime);
+void SmoothDampLocal(Vec2& current, Vec2 target, Vec2& currentVelocity, float smoothTime, float maxSpeed,
+                     float deltaTime);
 void SmoothDampLocal(Vec2& current, Vec2 target, Vec2& currentVelocity, float smoothTime, float maxSpeed);
 void SmoothDampLocal(Vec2& current, Vec2 target, Vec2& currentVelocity, float smoothTime);
 

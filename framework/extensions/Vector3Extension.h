@@ -26,11 +26,26 @@ inline Vec3 SetXZ(Vec3 v, float x, float z) { return {x, v.y, z}; }
 inline void SetXLocal(Vec3& v, float value) { v.x = value; }
 inline void SetYLocal(Vec3& v, float value) { v.y = value; }
 inline void SetZLocal(Vec3& v, float value) { v.z = value; }
-inline void SetXYLocal(Vec3& v, float x, float y) { v.x = x; v.y = y; }
-inline void SetLocal(Vec3& v, Vec2 b) { v.x = b.x; v.y = b.y; }
-inline void SetLocal(Vec3& v, float x, float y) { v.x = x; v.y = y; }
-inline void SetYZLocal(Vec3& v, float y, float z) { v.y = y; v.z = z; }
-inline void SetXZLocal(Vec3& v, float x, float z) { v.x = x; v.z = z; }
+inline void SetXYLocal(Vec3& v, float x, float y) {
+    v.x = x;
+    v.y = y;
+}
+inline void SetLocal(Vec3& v, Vec2 b) {
+    v.x = b.x;
+    v.y = b.y;
+}
+inline void SetLocal(Vec3& v, float x, float y) {
+    v.x = x;
+    v.y = y;
+}
+inline void SetYZLocal(Vec3& v, float y, float z) {
+    v.y = y;
+    v.z = z;
+}
+inline void SetXZLocal(Vec3& v, float x, float z) {
+    v.x = x;
+    v.z = z;
+}
 inline void SetLocal(Vec3& v, float x, float y, float z) { v = {x, y, z}; }
 
 inline Vec3 AddX(Vec3 v, float f) { return {v.x + f, v.y, v.z}; }
@@ -47,10 +62,24 @@ inline Vec3 Sub(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z}; }
 inline void AddXLocal(Vec3& v, const float& f) { v.x += f; }
 inline void AddYLocal(Vec3& v, float f) { v.y += f; }
 inline void AddZLocal(Vec3& v, float f) { v.z += f; }
-inline void AddLocal(Vec3& v, Vec2 b) { v.x += b.x; v.y += b.y; }
-inline void AddLocal(Vec3& v, float x, float y) { v.x += x; v.y += y; }
-inline void AddLocal(Vec3& v, const Vec3& b) { v.x += b.x; v.y += b.y; v.z += b.z; }
-inline void SubLocal(Vec3& v, const Vec3& b) { v.x -= b.x; v.y -= b.y; v.z -= b.z; }
+inline void AddLocal(Vec3& v, Vec2 b) {
+    v.x += b.x;
+    v.y += b.y;
+}
+inline void AddLocal(Vec3& v, float x, float y) {
+    v.x += x;
+    v.y += y;
+}
+inline void AddLocal(Vec3& v, const Vec3& b) {
+    v.x += b.x;
+    v.y += b.y;
+    v.z += b.z;
+}
+inline void SubLocal(Vec3& v, const Vec3& b) {
+    v.x -= b.x;
+    v.y -= b.y;
+    v.z -= b.z;
+}
 
 inline Vec3 MulX(Vec3 v, float f) { return {v.x * f, v.y, v.z}; }
 inline Vec3 MulY(Vec3 v, float f) { return {v.x, v.y * f, v.z}; }
@@ -87,7 +116,8 @@ Vec3 SmoothStep(Vec3 fromTarget, Vec3 toTarget, float t);
 Vec3 SmoothDamp(Vec3 current, Vec3 target, Vec3& currentVelocity, float smoothTime, float maxSpeed, float deltaTime);
 Vec3 SmoothDamp(Vec3 current, Vec3 target, Vec3& currentVelocity, float smoothTime, float maxSpeed);
 Vec3 SmoothDamp(Vec3 current, Vec3 target, Vec3& currentVelocity, float smoothTime);
-void SmoothDampLocal(Vec3& current, Vec3 target, Vec3& currentVelocity, float smoothTime, float maxSpeed, float deltaTime);
+void SmoothDampLocal(Vec3& current, Vec3 target, Vec3& currentVelocity, float smoothTime, float maxSpeed,
+                     float deltaTime);
 void SmoothDampLocal(Vec3& current, Vec3 target, Vec3& currentVelocity, float smoothTime, float maxSpeed);
 void SmoothDampLocal(Vec3& current, Vec3 target, Vec3& currentVelocity, float smoothTime);
 // The same on the unscaled frame time.

@@ -47,7 +47,8 @@ void Lerp(Vec2& cache, Vec2 from, Vec2 to, float t) { cache = engine::lerp(from,
 Vec2 SmoothDamp(Vec2 current, Vec2 target, Vec2& currentVelocity, float smoothTime, float maxSpeed, float deltaTime) {
     return smoothDampStep(current, target, currentVelocity, smoothTime, maxSpeed, deltaTime);
 }
-void SmoothDampLocal(Vec2& current, Vec2 target, Vec2& currentVelocity, float smoothTime, float maxSpeed, float deltaTime) {
+void SmoothDampLocal(Vec2& current, Vec2 target, Vec2& currentVelocity, float smoothTime, float maxSpeed,
+                     float deltaTime) {
     current = smoothDampStep(current, target, currentVelocity, smoothTime, maxSpeed, deltaTime);
 }
 Vec2 SmoothDamp(Vec2 current, Vec2 target, Vec2& currentVelocity, float smoothTime, float maxSpeed) {
@@ -102,7 +103,8 @@ Vec3 SmoothStep(Vec3 fromTarget, Vec3 toTarget, float t) {
 Vec3 SmoothDamp(Vec3 current, Vec3 target, Vec3& currentVelocity, float smoothTime, float maxSpeed, float deltaTime) {
     return smoothDampStep(current, target, currentVelocity, smoothTime, maxSpeed, deltaTime);
 }
-void SmoothDampLocal(Vec3& current, Vec3 target, Vec3& currentVelocity, float smoothTime, float maxSpeed, float deltaTime) {
+void SmoothDampLocal(Vec3& current, Vec3 target, Vec3& currentVelocity, float smoothTime, float maxSpeed,
+                     float deltaTime) {
     current = smoothDampStep(current, target, currentVelocity, smoothTime, maxSpeed, deltaTime);
 }
 Vec3 SmoothDamp(Vec3 current, Vec3 target, Vec3& currentVelocity, float smoothTime, float maxSpeed) {

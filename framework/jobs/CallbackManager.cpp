@@ -19,11 +19,20 @@ void BaseJob::Cancel() {
 
 void BaseJob::Reverse() {
     switch (WorkerType) {
-        case WORKER_TYPE_PERIODIC_CALL: WorkerType = WORKER_TYPE_PERIODIC_CALL_INVERSE; break;
-        case WORKER_TYPE_PERIODIC_CALL_INVERSE: WorkerType = WORKER_TYPE_PERIODIC_CALL; break;
-        case WORKER_TYPE_PERIODIC_CALL_WITH_CALLBACK: WorkerType = WORKER_TYPE_PERIODIC_CALL_WITH_CALLBACK_INVERSE; break;
-        case WORKER_TYPE_PERIODIC_CALL_WITH_CALLBACK_INVERSE: WorkerType = WORKER_TYPE_PERIODIC_CALL_WITH_CALLBACK; break;
-        default: break;
+        case WORKER_TYPE_PERIODIC_CALL:
+            WorkerType = WORKER_TYPE_PERIODIC_CALL_INVERSE;
+            break;
+        case WORKER_TYPE_PERIODIC_CALL_INVERSE:
+            WorkerType = WORKER_TYPE_PERIODIC_CALL;
+            break;
+        case WORKER_TYPE_PERIODIC_CALL_WITH_CALLBACK:
+            WorkerType = WORKER_TYPE_PERIODIC_CALL_WITH_CALLBACK_INVERSE;
+            break;
+        case WORKER_TYPE_PERIODIC_CALL_WITH_CALLBACK_INVERSE:
+            WorkerType = WORKER_TYPE_PERIODIC_CALL_WITH_CALLBACK;
+            break;
+        default:
+            break;
     }
 }
 
@@ -331,15 +340,14 @@ JobCancellationToken CallbackManager::PeriodicCallback(ICallbackReceiver* h, int
 
 JobCancellationToken CallbackManager::PeriodicCallback(ICallbackReceiver* h, int id, int endMethodID, float delay,
                                                        bool unscaled, bool persistent, std::uint8_t runner) {
-    BaseJob& job =
-        Prepare(h, id, {BaseJob::WORKER_TYPE_PERIODIC_CALL_WITH_CALLBACK, unscaled, persistent, runner});
+    BaseJob& job = Prepare(h, id, {BaseJob::WORKER_TYPE_PERIODIC_CALL_WITH_CALLBACK, unscaled, persistent, runner});
     job.EndMethodID = endMethodID;
     job.Delay = delay;
     return TokenFor(job);
 }
 
-JobCancellationToken CallbackManager::PeriodicCallbackInverse(ICallbackReceiver* h, int id, float delay,
-                                                              bool unscaled, bool persistent, std::uint8_t runner) {
+JobCancellationToken CallbackManager::PeriodicCallbackInverse(ICallbackReceiver* h, int id, float delay, bool unscaled,
+                                                              bool persistent, std::uint8_t runner) {
     BaseJob& job = Prepare(h, id, {BaseJob::WORKER_TYPE_PERIODIC_CALL_INVERSE, unscaled, persistent, runner});
     job.Delay = delay;
     job.CurrentDelay = delay;
@@ -394,8 +402,8 @@ JobCancellationToken CallbackManager::DelayedCallbackPersistent(ICallbackReceive
     return DelayedCallback(h, id, delay, unscaled, true, runner);
 }
 
-JobCancellationToken CallbackManager::RepeatCallbackPersistent(ICallbackReceiver* h, int id, float delay,
-                                                               bool unscaled, std::uint8_t runner) {
+JobCancellationToken CallbackManager::RepeatCallbackPersistent(ICallbackReceiver* h, int id, float delay, bool unscaled,
+                                                               std::uint8_t runner) {
     return RepeatCallback(h, id, delay, unscaled, true, runner);
 }
 
@@ -414,8 +422,8 @@ JobCancellationToken CallbackManager::PeriodicCallbackInversePersistent(ICallbac
     return PeriodicCallbackInverse(h, id, delay, unscaled, true, runner);
 }
 
-JobCancellationToken CallbackManager::PeriodicCallbackInversePersistent(ICallbackReceiver* h, int id,
-                                                                        int endMethodID, float delay, bool unscaled,
+JobCancellationToken CallbackManager::PeriodicCallbackInversePersistent(ICallbackReceiver* h, int id, int endMethodID,
+                                                                        float delay, bool unscaled,
                                                                         std::uint8_t runner) {
     return PeriodicCallbackInverse(h, id, endMethodID, delay, unscaled, true, runner);
 }

@@ -159,9 +159,11 @@ public:
     static JobCancellationToken OnUpdate(ICallbackReceiver* callbackHandler, int methodID, bool unscaled = true,
                                          bool persistent = false, std::uint8_t runnerType = RUNNER_TYPE_UPDATE);
     static JobCancellationToken OnLateUpdate(ICallbackReceiver* callbackHandler, int methodID, bool unscaled = true,
-                                             bool persistent = false, std::uint8_t runnerType = RUNNER_TYPE_LATE_UPDATE);
+                                             bool persistent = false,
+                                             std::uint8_t runnerType = RUNNER_TYPE_LATE_UPDATE);
     static JobCancellationToken OnFixedUpdate(ICallbackReceiver* callbackHandler, int methodID, bool unscaled = true,
-                                              bool persistent = false, std::uint8_t runnerType = RUNNER_TYPE_FIXED_UPDATE);
+                                              bool persistent = false,
+                                              std::uint8_t runnerType = RUNNER_TYPE_FIXED_UPDATE);
     static JobCancellationToken DelayedCallback(ICallbackReceiver* callbackHandler, int methodID, float delay,
                                                 bool unscaled = true, bool persistent = false,
                                                 std::uint8_t runnerType = RUNNER_TYPE_UPDATE);

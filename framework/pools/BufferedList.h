@@ -246,7 +246,7 @@ public:
     // Bubble passes until a pass swaps nothing; equal elements keep their order. Meant for short or
     // nearly sorted lists; the comparison must be consistent, or the passes never end.
     template <typename Comparison>
-        requires std::is_invocable_r_v<int, Comparison&, const T&, const T&>
+    requires std::is_invocable_r_v<int, Comparison&, const T&, const T&>
     void Sort(Comparison comparer) {
         if (!Buffer) return;
         bool swapped;

@@ -69,9 +69,7 @@ inline int operator+(const LoopingIndex& li, int i) noexcept {
 }
 
 // li - i: the position i steps back (i >= 0). A negative i steps on instead.
-inline int operator-(const LoopingIndex& li, int i) noexcept {
-    return i >= 0 ? li.PreviousIndex(i) : li.NextIndex(-i);
-}
+inline int operator-(const LoopingIndex& li, int i) noexcept { return i >= 0 ? li.PreviousIndex(i) : li.NextIndex(-i); }
 
 // A record of two integers.
 class IntIntPair {

@@ -73,9 +73,7 @@ private:
 template <typename T>
 class TypedVaryingList : public VaryingList<T> {
 public:
-    T* GetBufferPointer() override {
-        return this->Buffer && !this->Buffer->empty() ? this->Buffer->data() : nullptr;
-    }
+    T* GetBufferPointer() override { return this->Buffer && !this->Buffer->empty() ? this->Buffer->data() : nullptr; }
 };
 
 class VaryingByteList : public TypedVaryingList<std::uint8_t> {};

@@ -3,9 +3,9 @@
 namespace bix {
 
 std::string ViewComponent::ToString() const {
-  std::string text = "View: ";
-  if (Value != nullptr) text += Value->ToString();
-  return text;
+    std::string text = "View: ";
+    if (Value != nullptr) text += Value->ToString();
+    return text;
 }
 
 }  // namespace bix

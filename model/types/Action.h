@@ -9,23 +9,23 @@
 namespace bix {
 
 class Action {
- public:
-  Action() = default;
-  Action(std::function<void()> call, std::string ownerType = {}, std::string method = {})
-      : _call(std::move(call)), _ownerType(std::move(ownerType)), _method(std::move(method)) {}
+public:
+    Action() = default;
+    Action(std::function<void()> call, std::string ownerType = {}, std::string method = {})
+        : _call(std::move(call)), _ownerType(std::move(ownerType)), _method(std::move(method)) {}
 
-  explicit operator bool() const { return static_cast<bool>(_call); }
-  // Runs the action; an empty action does nothing.
-  void operator()() const {
-    if (_call) _call();
-  }
-  const std::string& ownerType() const { return _ownerType; }
-  const std::string& method() const { return _method; }
+    explicit operator bool() const { return static_cast<bool>(_call); }
+    // Runs the action; an empty action does nothing.
+    void operator()() const {
+        if (_call) _call();
+    }
+    const std::string& ownerType() const { return _ownerType; }
+    const std::string& method() const { return _method; }
 
- private:
-  std::function<void()> _call;
-  std::string _ownerType;
-  std::string _method;
+private:
+    std::function<void()> _call;
+    std::string _ownerType;
+    std::string _method;
 };
 
 }  // namespace bix

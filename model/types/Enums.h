@@ -17,15 +17,13 @@ enum class DroneType : std::int32_t { None = 0, Sleeping = 1, Patrol = 2, Follow
 enum class CinematicEnumType : std::int32_t { None = 0, Intro = 2, HolographicProjection = 4 };
 
 constexpr CinematicEnumType operator|(CinematicEnumType a, CinematicEnumType b) {
-  return static_cast<CinematicEnumType>(static_cast<std::int32_t>(a) | static_cast<std::int32_t>(b));
+    return static_cast<CinematicEnumType>(static_cast<std::int32_t>(a) | static_cast<std::int32_t>(b));
 }
 constexpr CinematicEnumType operator&(CinematicEnumType a, CinematicEnumType b) {
-  return static_cast<CinematicEnumType>(static_cast<std::int32_t>(a) & static_cast<std::int32_t>(b));
+    return static_cast<CinematicEnumType>(static_cast<std::int32_t>(a) & static_cast<std::int32_t>(b));
 }
 constexpr CinematicEnumType& operator|=(CinematicEnumType& a, CinematicEnumType b) { return a = a | b; }
 // True when the two values share a bit.
-constexpr bool Overlaps(CinematicEnumType a, CinematicEnumType b) {
-  return (a & b) != CinematicEnumType::None;
-}
+constexpr bool Overlaps(CinematicEnumType a, CinematicEnumType b) { return (a & b) != CinematicEnumType::None; }
 
 }  // namespace bix

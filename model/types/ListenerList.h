@@ -14,10 +14,10 @@ using ListenerList = std::shared_ptr<std::vector<Listener*>>;
 // Removes the first occurrence of value; true when one was found.
 template <class T>
 bool RemoveFirst(std::vector<T*>& list, T* value) {
-  auto it = std::find(list.begin(), list.end(), value);
-  if (it == list.end()) return false;
-  list.erase(it);
-  return true;
+    auto it = std::find(list.begin(), list.end(), value);
+    if (it == list.end()) return false;
+    list.erase(it);
+    return true;
 }
 
 }  // namespace bix

@@ -2,11 +2,11 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/input/Input.h"
@@ -105,7 +105,8 @@ TEST_F(SdlBackendTest, MinimiseRestoreAndClosePause) {
 }
 
 TEST(FileAnalyticsTest, EventsAreAppendedAsJsonLines) {
-    const auto file = std::filesystem::temp_directory_path() / ("bix-analytics-" + std::to_string(::getpid())) / "a.jsonl";
+    const auto file =
+        std::filesystem::temp_directory_path() / ("bix-analytics-" + std::to_string(::getpid())) / "a.jsonl";
     std::filesystem::remove_all(file.parent_path());
     FileAnalytics sink(file);
     sink.levelStart(5);
@@ -114,8 +115,9 @@ TEST(FileAnalyticsTest, EventsAreAppendedAsJsonLines) {
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     std::filesystem::remove_all(file.parent_path());
-    EXPECT_EQ(lines, (std::vector<std::string>{R"({"event":"level_start","level":5})",
-                                                R"j({"event":"death","params":{"level_id":5,"position":"(1, 2, 3)"}})j"}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{R"({"event":"level_start","level":5})",
+                                        R"j({"event":"death","params":{"level_id":5,"position":"(1, 2, 3)"}})j"}));
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ TEST(EcsAllocation, WarmComponentAndFlagChangesAllocateNothing) {
         TestEntity* e = world.Create();
         {
             AllocationScope cold;
-            Churn(world, e);  // warms the pools, the routing lists and the sets
+            Churn(world, e);                    // warms the pools, the routing lists and the sets
             EXPECT_GT(cold.allocations(), 0u);  // the counter does count
         }
         AllocationScope scope;

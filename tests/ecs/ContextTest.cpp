@@ -50,8 +50,8 @@ TEST(ContextCreation, CreatedEventRunsAfterTheContextsOwnSubscriptions) {
 }
 
 TEST(ContextCreation, ContextInfoMustNameEveryComponent) {
-    auto info = std::make_shared<ContextInfo>("Bad", std::vector<std::string>{"A", "B"},
-                                              std::vector<const ComponentType*>{});
+    auto info =
+        std::make_shared<ContextInfo>("Bad", std::vector<std::string>{"A", "B"}, std::vector<const ComponentType*>{});
     try {
         Context<TestEntity> context(3, {}, 0, info, nullptr);
         FAIL();
@@ -85,7 +85,9 @@ TEST(ContextDestroy, ReleasingAnAliveEntityToZeroFails) {
         e->Release(world.context.get());
         FAIL();
     } catch (const EntityIsNotDestroyedException& ex) {
-        EXPECT_STREQ(ex.what(), "Cannot release Entity_0()!\nEntity is not destroyed yet!\nDid you manually call entity.Release(context) yourself? If so, please don't :)");
+        EXPECT_STREQ(ex.what(),
+                     "Cannot release Entity_0()!\nEntity is not destroyed yet!\nDid you manually call "
+                     "entity.Release(context) yourself? If so, please don't :)");
     }
 }
 
@@ -221,9 +223,13 @@ TEST(ContextGroups, AllGroupsSettleBeforeAnySubscriberInCreationOrder) {
     TestWorld::AddValue(*e, 0, 1);
     e->RemoveNonFlagComponent(0);
     const std::vector<std::string> expected = {
-        "g0+ counts 111", "g1+ counts 111", "g2+ counts 111",
+        "g0+ counts 111",
+        "g1+ counts 111",
+        "g2+ counts 111",
         // The groups have already let go of the entity when their subscribers hear of it.
-        "g0- counts 000 rc 1", "g1- counts 000 rc 1", "g2- counts 000 rc 1",
+        "g0- counts 000 rc 1",
+        "g1- counts 000 rc 1",
+        "g2- counts 000 rc 1",
     };
     EXPECT_EQ(log, expected);
 }
@@ -277,7 +283,9 @@ TEST(ContextIndices, RegisteredByNameOnce) {
         world.context->AddEntityIndex(std::make_unique<PrimaryEntityIndex<TestEntity, int>>("Key", g, key));
         FAIL();
     } catch (const ContextEntityIndexDoesAlreadyExistException& e) {
-        EXPECT_STREQ(e.what(), "Cannot add EntityIndex 'Key' to context 'Test'!\nAn EntityIndex with this name has already been added.");
+        EXPECT_STREQ(
+            e.what(),
+            "Cannot add EntityIndex 'Key' to context 'Test'!\nAn EntityIndex with this name has already been added.");
     }
     EXPECT_EQ(world.context->GetEntityIndex("Key"), first);
 }

@@ -77,8 +77,9 @@ TEST(MorvelExceptionText, MessageAloneOrWithHint) {
     EXPECT_STREQ(MorvelException("only", std::nullopt).what(), "only");
     EXPECT_STREQ(MorvelException("message", "hint").what(), "message\nhint");
     EXPECT_STREQ(MorvelException("message", "").what(), "message\n");
-    EXPECT_STREQ(ContextDoesNotContainEntityException("'Game' cannot destroy Entity_3()!", "This cannot happen!?!").what(),
-                 "'Game' cannot destroy Entity_3()!\nContext does not contain entity!\nThis cannot happen!?!");
+    EXPECT_STREQ(
+        ContextDoesNotContainEntityException("'Game' cannot destroy Entity_3()!", "This cannot happen!?!").what(),
+        "'Game' cannot destroy Entity_3()!\nContext does not contain entity!\nThis cannot happen!?!");
     EXPECT_STREQ(CollectorException("m", "h").what(), "m\nh");
 }
 

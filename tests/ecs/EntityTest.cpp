@@ -15,8 +15,8 @@ using testing::EventLog;
 using testing::FlagComponent;
 using testing::kValueType;
 using testing::NamedOwner;
-using testing::TestWorld;
 using testing::TestEntity;
+using testing::TestWorld;
 using testing::ValueComponent;
 
 std::vector<int> Indices(const Entity& e) { return e.GetComponentIndices(); }
@@ -77,8 +77,8 @@ TEST(EntityFlagLayout, SlotAndMaskOfEachOrdinal) {
 
 struct MisuseFixture {
     TestWorld world{3, 2};
-    TestEntity* alive = world.Create();   // Entity_0 with D1 = 7 and flag F1 (index 4)
-    TestEntity* dead = world.Create();    // Entity_1, destroyed
+    TestEntity* alive = world.Create();  // Entity_0 with D1 = 7 and flag F1 (index 4)
+    TestEntity* dead = world.Create();   // Entity_1, destroyed
     EventLog log;
     NamedOwner owner{"owner"};
     MisuseFixture() {
@@ -107,30 +107,57 @@ std::string TextOfThrow(const std::function<void()>& act) {
 
 TEST(EntityMisuse, RaisesItsExceptionWithExactTextAndChangesNothing) {
     const std::string aliveText = "Entity_0(Value(7), FlagComponent)";
-    const std::string deadEnd = "\nEntity is not enabled!\nThe entity has already been destroyed. You cannot modify destroyed entities.";
+    const std::string deadEnd =
+        "\nEntity is not enabled!\nThe entity has already been destroyed. You cannot modify destroyed entities.";
     const MisuseCase cases[] = {
-        {"add present data", [](MisuseFixture& f) { f.alive->AddNonFlagComponent(1, f.alive->CreateNonFlagComponent(1, &kValueType)); },
-         "Cannot add component 'D1' to " + aliveText + "!\nEntity already has a component at index 1!\nYou should check if an entity already has the component before adding it or use entity.ReplaceComponent()."},
-        {"add present data by any index", [](MisuseFixture& f) { f.alive->AddComponent(1, f.alive->CreateNonFlagComponent(1, &kValueType)); },
-         "Cannot add component 'D1' to " + aliveText + "!\nEntity already has a component at index 1!\nYou should check if an entity already has the component before adding it or use entity.ReplaceComponent()."},
+        {"add present data",
+         [](MisuseFixture& f) { f.alive->AddNonFlagComponent(1, f.alive->CreateNonFlagComponent(1, &kValueType)); },
+         "Cannot add component 'D1' to " + aliveText +
+             "!\nEntity already has a component at index 1!\nYou should check if an entity already has the component "
+             "before adding it or use entity.ReplaceComponent()."},
+        {"add present data by any index",
+         [](MisuseFixture& f) { f.alive->AddComponent(1, f.alive->CreateNonFlagComponent(1, &kValueType)); },
+         "Cannot add component 'D1' to " + aliveText +
+             "!\nEntity already has a component at index 1!\nYou should check if an entity already has the component "
+             "before adding it or use entity.ReplaceComponent()."},
         {"add set flag", [](MisuseFixture& f) { f.alive->AddFlagComponent(4, 0, 2); },
-         "Cannot add component 'F1' to " + aliveText + "!\nEntity already has a component at index 4!\nYou should check if an entity already has the component before adding it or use entity.ReplaceComponent()."},
+         "Cannot add component 'F1' to " + aliveText +
+             "!\nEntity already has a component at index 4!\nYou should check if an entity already has the component "
+             "before adding it or use entity.ReplaceComponent()."},
         {"remove absent data", [](MisuseFixture& f) { f.alive->RemoveNonFlagComponent(0); },
-         "Cannot remove component 'D0' from " + aliveText + "!\nEntity does not have a component at index 0!\nYou should check if an entity has the component before removing it."},
+         "Cannot remove component 'D0' from " + aliveText +
+             "!\nEntity does not have a component at index 0!\nYou should check if an entity has the component before "
+             "removing it."},
         {"remove clear flag", [](MisuseFixture& f) { f.alive->RemoveFlagComponent(3, 0, 1); },
-         "Cannot remove component 'F0' from " + aliveText + "!\nEntity does not have a component at index 3!\nYou should check if an entity has the component before removing it."},
+         "Cannot remove component 'F0' from " + aliveText +
+             "!\nEntity does not have a component at index 3!\nYou should check if an entity has the component before "
+             "removing it."},
         {"get clear flag", [](MisuseFixture& f) { f.alive->GetComponent(3); },
-         "Cannot get component 'F0' from " + aliveText + "!\nEntity does not have a component at index 3!\nYou should check if an entity has the component before getting it."},
+         "Cannot get component 'F0' from " + aliveText +
+             "!\nEntity does not have a component at index 3!\nYou should check if an entity has the component before "
+             "getting it."},
         {"get clear flag by slot", [](MisuseFixture& f) { f.alive->GetFlagComponent(3, 0, 1); },
-         "Cannot get component 'F0' from " + aliveText + "!\nEntity does not have a component at index 3!\nYou should check if an entity has the component before getting it."},
-        {"add to destroyed", [](MisuseFixture& f) { f.dead->AddFlagComponent(3, 0, 1); }, "Cannot add component 'F0' to Entity_1()!" + deadEnd},
-        {"remove from destroyed", [](MisuseFixture& f) { f.dead->RemoveNonFlagComponent(2); }, "Cannot remove component 'D2' from Entity_1()!" + deadEnd},
-        {"replace on destroyed", [](MisuseFixture& f) { f.dead->ReplaceComponent(0, nullptr); }, "Cannot replace component 'D0' on Entity_1()!" + deadEnd},
+         "Cannot get component 'F0' from " + aliveText +
+             "!\nEntity does not have a component at index 3!\nYou should check if an entity has the component before "
+             "getting it."},
+        {"add to destroyed", [](MisuseFixture& f) { f.dead->AddFlagComponent(3, 0, 1); },
+         "Cannot add component 'F0' to Entity_1()!" + deadEnd},
+        {"remove from destroyed", [](MisuseFixture& f) { f.dead->RemoveNonFlagComponent(2); },
+         "Cannot remove component 'D2' from Entity_1()!" + deadEnd},
+        {"replace on destroyed", [](MisuseFixture& f) { f.dead->ReplaceComponent(0, nullptr); },
+         "Cannot replace component 'D0' on Entity_1()!" + deadEnd},
         {"destroy destroyed", [](MisuseFixture& f) { f.dead->Destroy(); }, "Cannot destroy Entity_1()!" + deadEnd},
-        {"retain twice", [](MisuseFixture& f) { f.alive->Retain(&f.owner); f.log.lines.clear(); f.alive->Retain(&f.owner); },
-         "'owner' cannot retain " + aliveText + "!\nEntity is already retained by this object!\nThe entity must be released by this object first."},
+        {"retain twice",
+         [](MisuseFixture& f) {
+             f.alive->Retain(&f.owner);
+             f.log.lines.clear();
+             f.alive->Retain(&f.owner);
+         },
+         "'owner' cannot retain " + aliveText +
+             "!\nEntity is already retained by this object!\nThe entity must be released by this object first."},
         {"release by a stranger", [](MisuseFixture& f) { f.alive->Release(&f.owner); },
-         "'owner' cannot release " + aliveText + "!\nEntity is not retained by this object!\nAn entity can only be released from objects that retain it."},
+         "'owner' cannot release " + aliveText +
+             "!\nEntity is not retained by this object!\nAn entity can only be released from objects that retain it."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -171,8 +198,8 @@ TEST(EntityMisuse, OutOfRangeIndexOrSlotIsRefusedWithoutChange) {
     MisuseFixture f;
     EXPECT_THROW(f.alive->AddComponent(5, nullptr), std::out_of_range);
     EXPECT_THROW(f.alive->AddNonFlagComponent(3, nullptr), std::out_of_range);  // a flag index
-    EXPECT_THROW(f.alive->AddFlagComponent(3, 1, 1), std::out_of_range);         // no slot 1
-    EXPECT_THROW(f.alive->AddFlagComponent(1, 0, 1), std::out_of_range);         // a data index
+    EXPECT_THROW(f.alive->AddFlagComponent(3, 1, 1), std::out_of_range);        // no slot 1
+    EXPECT_THROW(f.alive->AddFlagComponent(1, 0, 1), std::out_of_range);        // a data index
     EXPECT_FALSE(f.alive->HasComponent(-1));
     EXPECT_EQ(f.alive->GetNonFlagComponent(9), nullptr);
     EXPECT_EQ(Indices(*f.alive), (std::vector<int>{1, 4}));
@@ -187,8 +214,8 @@ TEST(EntityChangeOrder, SubscribersSeeTheChangeAndAnIntactUnpooledObject) {
     std::vector<std::string> seen;
     e->OnComponentAdded.Add([&](Entity* entity, int index, IComponent* c) {
         seen.push_back("added has=" + std::to_string(entity->HasComponent(index)) + " text=" + entity->ToString() +
-                       " count=" + std::to_string(entity->GetComponents().size()) + " same=" +
-                       std::to_string(c == entity->GetComponent(index)));
+                       " count=" + std::to_string(entity->GetComponents().size()) +
+                       " same=" + std::to_string(c == entity->GetComponent(index)));
     });
     e->OnComponentReplaced.Add([&](Entity* entity, int index, IComponent* previous, IComponent* next) {
         seen.push_back("replaced prev=" + std::to_string(static_cast<ValueComponent*>(previous)->value) +
@@ -196,8 +223,8 @@ TEST(EntityChangeOrder, SubscribersSeeTheChangeAndAnIntactUnpooledObject) {
                        " pooled=" + std::to_string(entity->GetComponentPool(index).count()));
     });
     e->OnComponentRemoved.Add([&](Entity* entity, int index, IComponent* previous) {
-        seen.push_back("removed has=" + std::to_string(entity->HasComponent(index)) + " value=" +
-                       std::to_string(static_cast<ValueComponent*>(previous)->value) + " pooled=" +
+        seen.push_back("removed has=" + std::to_string(entity->HasComponent(index)) +
+                       " value=" + std::to_string(static_cast<ValueComponent*>(previous)->value) + " pooled=" +
                        std::to_string(entity->GetComponentPool(index).count()) + " text=" + entity->ToString());
     });
     e->ToString();  // fill the text cache, which the add must clear
@@ -293,8 +320,9 @@ TEST(EntityReplace, EveryKindPresenceAndArgument) {
         }
         IComponent* given = nullptr;
         if (c.given == Given::Same) given = held;
-        if (c.given == Given::Other) given = c.flag ? static_cast<IComponent*>(world.flagObjects[0].get())
-                                                    : e->CreateNonFlagComponent(0, &kValueType);
+        if (c.given == Given::Other)
+            given = c.flag ? static_cast<IComponent*>(world.flagObjects[0].get())
+                           : e->CreateNonFlagComponent(0, &kValueType);
         IComponent* seenPrevious = nullptr;
         IComponent* seenNext = nullptr;
         e->OnComponentReplaced.Add([&](Entity*, int, IComponent* p, IComponent* n) {

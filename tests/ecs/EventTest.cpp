@@ -24,8 +24,8 @@ TEST(Event, RaiseWalksTheListAsItWasWhenTheRaiseBegan) {
     HandlerId second{};
     event.Add([&](int v) {
         log.push_back("first" + std::to_string(v));
-        event.Remove(second);                    // still called in this raise
-        event.Add<&Listener::On>(&late);         // called from the next raise on
+        event.Remove(second);             // still called in this raise
+        event.Add<&Listener::On>(&late);  // called from the next raise on
     });
     second = event.Add([&](int v) { log.push_back("second" + std::to_string(v)); });
     event(1);

@@ -129,7 +129,9 @@ TEST(GroupSingleEntity, NoneOneCachedOrFailure) {
         g.GetSingleEntity();
         FAIL();
     } catch (const GroupSingleEntityException& e) {
-        EXPECT_STREQ(e.what(), "Cannot get the single entity from Group(AllOf(0))!\nGroup contains 2 entities:\nEntity_0(Value(1))\nEntity_1(Value(2))");
+        EXPECT_STREQ(e.what(),
+                     "Cannot get the single entity from Group(AllOf(0))!\nGroup contains 2 "
+                     "entities:\nEntity_0(Value(1))\nEntity_1(Value(2))");
     }
     EXPECT_EQ(g.count(), 2);
 }

@@ -20,8 +20,7 @@ int ValueOf(TestEntity* e, int index) { return static_cast<ValueComponent*>(e->G
 // Collects entities that gain D0; accepts those whose D0 value is even; records each run.
 class EvenSystem : public ReactiveSystem<TestEntity> {
 public:
-    explicit EvenSystem(Context<TestEntity>& context)
-        : ReactiveSystem(CreateCollector(context, M::AllOf({0}))) {}
+    explicit EvenSystem(Context<TestEntity>& context) : ReactiveSystem(CreateCollector(context, M::AllOf({0}))) {}
     std::vector<std::vector<int>> runs;
     int filterCalls = 0;
     std::function<void(const std::vector<TestEntity*>&)> during;
@@ -260,7 +259,9 @@ TEST(Collector, UnbalancedListsFailAndNothingListens) {
         Collector collector({&g}, {});
         FAIL();
     } catch (const CollectorException& e) {
-        EXPECT_STREQ(e.what(), "Unbalanced count with groups (1) and group events (0).\nGroup and group events count must be equal.");
+        EXPECT_STREQ(
+            e.what(),
+            "Unbalanced count with groups (1) and group events (0).\nGroup and group events count must be equal.");
     }
     EXPECT_TRUE(g.OnEntityAdded.empty());
     auto collector = CreateCollector(*world.context, {Added(M::AllOf({0})), AddedOrRemoved(M::AnyOf({0}))});

@@ -102,8 +102,10 @@ struct FlagWorld {
     TestEntity* holder = nullptr;
     void Set(int flag, bool on) {
         if (!holder) holder = world.Create();
-        if (on) holder->AddComponent(flag, nullptr);
-        else holder->ReplaceComponent(flag, nullptr);
+        if (on)
+            holder->AddComponent(flag, nullptr);
+        else
+            holder->ReplaceComponent(flag, nullptr);
     }
     std::unique_ptr<SingleEntityCollector<TestEntity>> Watch(GroupEvent event, int flag = 0) {
         return CCE::CreateSingleEntityCollector(*world.context, TriggerOnEvent<TestEntity>{M::AllOf({flag}), event});

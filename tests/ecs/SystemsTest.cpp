@@ -51,8 +51,8 @@ TEST(Systems, EachPassCallsItsSystemsInInsertionOrderTearDownIncluded) {
     systems.Execute();
     systems.Cleanup();
     systems.TearDown();
-    const Log expected = {"init a", "init b", "exec a", "exec ec", "exec b",
-                          "clean a", "clean ec", "clean b", "down a", "down b"};
+    const Log expected = {"init a",  "init b",   "exec a",  "exec ec", "exec b",
+                          "clean a", "clean ec", "clean b", "down a",  "down b"};
     EXPECT_EQ(log, expected);
 }
 
@@ -95,13 +95,14 @@ TEST(Systems, ReactiveSwitchesReachTheWholeSubtreeInOrder) {
     auto inner = std::make_shared<Feature>();
     inner->Add(std::make_shared<CountingReactive>(log, "inner"));
     Systems root;
-    root.Add(std::make_shared<CountingReactive>(log, "first")).Add(inner).Add(std::make_shared<CountingReactive>(log, "last"));
+    root.Add(std::make_shared<CountingReactive>(log, "first"))
+        .Add(inner)
+        .Add(std::make_shared<CountingReactive>(log, "last"));
     root.DeactivateReactiveSystems();
     root.ActivateReactiveSystems();
     root.ClearReactiveSystems();
-    const Log expected = {"deactivate first", "deactivate inner", "deactivate last",
-                          "activate first",   "activate inner",   "activate last",
-                          "clear first",      "clear inner",      "clear last"};
+    const Log expected = {"deactivate first", "deactivate inner", "deactivate last", "activate first", "activate inner",
+                          "activate last",    "clear first",      "clear inner",     "clear last"};
     EXPECT_EQ(log, expected);
     log.clear();
     SystemExtensions::Destroy(&root);
@@ -116,7 +117,9 @@ TEST(Systems, AFailingSystemStopsThePass) {
         void Execute() override { throw std::runtime_error("boom"); }
     };
     Systems systems;
-    systems.Add(std::make_shared<AllKinds>(log, "a")).Add(std::make_shared<Failing>()).Add(std::make_shared<AllKinds>(log, "b"));
+    systems.Add(std::make_shared<AllKinds>(log, "a"))
+        .Add(std::make_shared<Failing>())
+        .Add(std::make_shared<AllKinds>(log, "b"));
     EXPECT_THROW(systems.Execute(), std::runtime_error);
     EXPECT_EQ(log, (Log{"exec a"}));
 }

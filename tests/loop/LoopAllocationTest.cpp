@@ -33,8 +33,9 @@ TEST(LoopAllocation, WarmFrameAllocatesNothing) {
     root->Add(std::make_shared<ScenaUIFeature>(contexts));
     std::size_t seen = 0;
     SafeCollector<GameEntity>* aliens = nullptr;
-    auto registration = CollectorExtensions::CreateAndRegisterSafeCollector(
-        contexts.game(), contexts.scena(), GameMatcher::Alien(), Action([&] { seen += aliens->SafeEntities().size(); }));
+    auto registration =
+        CollectorExtensions::CreateAndRegisterSafeCollector(contexts.game(), contexts.scena(), GameMatcher::Alien(),
+                                                            Action([&] { seen += aliens->SafeEntities().size(); }));
     aliens = registration.get();
     contexts.meta().isInPlayingMode(true);
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "ecs/ReactiveSystem.h"
-#include "loop/Processor.h"
 #include "generated/Contexts.h"
+#include "loop/Processor.h"
 
 namespace bix::testing {
 
@@ -22,7 +22,10 @@ struct Journal {
 };
 
 // A system of every kind that writes each call into the journal.
-class ProbeSystem final : public IInitializeSystem, public IExecuteSystem, public ICleanupSystem, public ITearDownSystem {
+class ProbeSystem final : public IInitializeSystem,
+                          public IExecuteSystem,
+                          public ICleanupSystem,
+                          public ITearDownSystem {
 public:
     ProbeSystem(Journal& journal, std::string name) : _journal(journal), _name(std::move(name)) {}
     void Initialize() override { _journal.lines.push_back(_name + ".I"); }
@@ -43,7 +46,9 @@ public:
     std::vector<GameEntity*> seen;
 
 protected:
-    void Execute(const std::vector<GameEntity*>& entities) override { seen.insert(seen.end(), entities.begin(), entities.end()); }
+    void Execute(const std::vector<GameEntity*>& entities) override {
+        seen.insert(seen.end(), entities.begin(), entities.end());
+    }
 };
 
 // A processor built from a list of collectors, holding what the test adds.
@@ -55,7 +60,8 @@ public:
 
 // A processor valid while the Meta flag of the matcher exists.
 inline std::shared_ptr<TestProcessor> WhileFlag(Contexts& contexts, const Matcher<MetaEntity>& flag) {
-    return std::make_shared<TestProcessor>(contexts, ProcessorCollectors{CreateSingleEntityCollector(contexts.meta(), flag)});
+    return std::make_shared<TestProcessor>(contexts,
+                                           ProcessorCollectors{CreateSingleEntityCollector(contexts.meta(), flag)});
 }
 
 }  // namespace bix::testing

@@ -39,11 +39,20 @@ TEST_P(ProcessorScript, EndsInTheStateOfTheTable) {
                 EXPECT_TRUE(processor->enabled());
                 EXPECT_FALSE(processor->initialized());
                 break;
-            case '+': contexts.meta().isInGameSceneMode(true); break;
-            case '-': contexts.meta().isInGameSceneMode(false); break;
-            case 's': processor->Step(); break;
-            case 'c': processor->Cleanup(); break;
-            default: break;
+            case '+':
+                contexts.meta().isInGameSceneMode(true);
+                break;
+            case '-':
+                contexts.meta().isInGameSceneMode(false);
+                break;
+            case 's':
+                processor->Step();
+                break;
+            case 'c':
+                processor->Cleanup();
+                break;
+            default:
+                break;
         }
     }
     EXPECT_EQ(processor->enabled(), c.enabled);
@@ -82,7 +91,8 @@ struct Tree {
     }
     std::string States() const {
         std::string out;
-        for (const auto* x : {p.get(), c.get(), n.get()}) out += std::string(x->enabled() ? "E" : "-") + (x->initialized() ? "I" : "-");
+        for (const auto* x : {p.get(), c.get(), n.get()})
+            out += std::string(x->enabled() ? "E" : "-") + (x->initialized() ? "I" : "-");
         return out;
     }
 };

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "generated/Contexts.h"
 #include "loop/CollectorExtensions.h"
 #include "loop/ScenaUIFeature.h"
-#include "generated/Contexts.h"
 
 namespace bix::testing {
 namespace {
@@ -78,41 +78,46 @@ Action Counting(int& runs) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, RegisteredKind,
-    ::testing::Values(
-        KindCase{"Trigger",
-                 [](UIWorld& w, int& runs) {
-                     return Keep(CreateAndRegisterTriggerCollector(w.contexts.game(), w.contexts.scena(), GameMatcher::Alien(), Counting(runs)));
-                 },
-                 0, 1},
-        KindCase{"SafeOnTrigger",
-                 [](UIWorld& w, int& runs) {
-                     return Keep(CreateAndRegisterSafeCollector(w.contexts.game(), w.contexts.scena(), Added(GameMatcher::Alien()), Counting(runs)));
-                 },
-                 0, 1},
-        KindCase{"SafeOnTriggerList",
-                 [](UIWorld& w, int& runs) {
-                     return Keep(CreateAndRegisterSafeCollector(w.contexts.game(), w.contexts.scena(),
-                                                                {Added(GameMatcher::Alien()), Removed(GameMatcher::Player())},
-                                                                Counting(runs)));
-                 },
-                 0, 1},
-        KindCase{"FilterAccepts",
-                 [](UIWorld& w, int& runs) {
-                     return Keep(CreateAndRegisterFilterableSafeCollector(
-                         w.contexts.game(), w.contexts.scena(), GameMatcher::Alien(), [](GameEntity*) { return true; }, Counting(runs)));
-                 },
-                 0, 1},
-        KindCase{"FilterRejects",
-                 [](UIWorld& w, int& runs) {
-                     return Keep(CreateAndRegisterFilterableSafeCollector(
-                         w.contexts.game(), w.contexts.scena(), GameMatcher::Alien(), [](GameEntity*) { return false; }, Counting(runs)));
-                 },
-                 0, 0},
-        KindCase{"SingleEntity",
-                 [](UIWorld& w, int& runs) {
-                     return Keep(CreateAndRegisterSingleCollector(w.contexts.game(), w.contexts.scena(), GameMatcher::Alien(), Counting(runs)));
-                 },
-                 1, 1}),
+    ::testing::Values(KindCase{"Trigger",
+                               [](UIWorld& w, int& runs) {
+                                   return Keep(CreateAndRegisterTriggerCollector(w.contexts.game(), w.contexts.scena(),
+                                                                                 GameMatcher::Alien(), Counting(runs)));
+                               },
+                               0, 1},
+                      KindCase{"SafeOnTrigger",
+                               [](UIWorld& w, int& runs) {
+                                   return Keep(CreateAndRegisterSafeCollector(w.contexts.game(), w.contexts.scena(),
+                                                                              Added(GameMatcher::Alien()),
+                                                                              Counting(runs)));
+                               },
+                               0, 1},
+                      KindCase{"SafeOnTriggerList",
+                               [](UIWorld& w, int& runs) {
+                                   return Keep(CreateAndRegisterSafeCollector(
+                                       w.contexts.game(), w.contexts.scena(),
+                                       {Added(GameMatcher::Alien()), Removed(GameMatcher::Player())}, Counting(runs)));
+                               },
+                               0, 1},
+                      KindCase{"FilterAccepts",
+                               [](UIWorld& w, int& runs) {
+                                   return Keep(CreateAndRegisterFilterableSafeCollector(
+                                       w.contexts.game(), w.contexts.scena(), GameMatcher::Alien(),
+                                       [](GameEntity*) { return true; }, Counting(runs)));
+                               },
+                               0, 1},
+                      KindCase{"FilterRejects",
+                               [](UIWorld& w, int& runs) {
+                                   return Keep(CreateAndRegisterFilterableSafeCollector(
+                                       w.contexts.game(), w.contexts.scena(), GameMatcher::Alien(),
+                                       [](GameEntity*) { return false; }, Counting(runs)));
+                               },
+                               0, 0},
+                      KindCase{"SingleEntity",
+                               [](UIWorld& w, int& runs) {
+                                   return Keep(CreateAndRegisterSingleCollector(w.contexts.game(), w.contexts.scena(),
+                                                                                GameMatcher::Alien(), Counting(runs)));
+                               },
+                               1, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Registration, SafeActionReadsTheSnapshotOfTheFrame) {
@@ -144,14 +149,18 @@ TEST(Registration, ActionsRegisterAndEndOthersDuringTheWalk) {
     GameContext& game = w.contexts.game();
 
     auto first = CreateAndRegisterTriggerCollector(game, scena, GameMatcher::Alien(), Action([&] {
-        ran.push_back("first");
-        // Ends the next registration, whose collector has changed too, and makes a new one
-        // that starts changed.
-        second.Unregister();
-        added = CreateAndRegisterSingleCollector(game, scena, GameMatcher::Player(), Action([&] { ran.push_back("added"); }));
-    }));
-    second = CreateAndRegisterTriggerCollector(game, scena, GameMatcher::Alien(), Action([&] { ran.push_back("second"); }));
-    auto third = CreateAndRegisterTriggerCollector(game, scena, GameMatcher::Alien(), Action([&] { ran.push_back("third"); }));
+                                                       ran.push_back("first");
+                                                       // Ends the next registration, whose collector has changed too,
+                                                       // and makes a new one that starts changed.
+                                                       second.Unregister();
+                                                       added = CreateAndRegisterSingleCollector(
+                                                           game, scena, GameMatcher::Player(),
+                                                           Action([&] { ran.push_back("added"); }));
+                                                   }));
+    second =
+        CreateAndRegisterTriggerCollector(game, scena, GameMatcher::Alien(), Action([&] { ran.push_back("second"); }));
+    auto third =
+        CreateAndRegisterTriggerCollector(game, scena, GameMatcher::Alien(), Action([&] { ran.push_back("third"); }));
 
     w.Alien();
     w.Frame();
@@ -168,9 +177,9 @@ TEST(Registration, ActionMayEndItsOwnRegistration) {
     int runs = 0;
     CollectorRegistration<TriggerCollector<GameEntity>> self;
     self = CreateAndRegisterTriggerCollector(w.contexts.game(), w.contexts.scena(), GameMatcher::Alien(), Action([&] {
-        ++runs;
-        self.Unregister();
-    }));
+                                                 ++runs;
+                                                 self.Unregister();
+                                             }));
     w.Alien();
     w.Frame();
     w.Alien();
@@ -181,11 +190,13 @@ TEST(Registration, ActionMayEndItsOwnRegistration) {
 TEST(Registration, EndingAfterItsEntityWasReusedLeavesTheNewOwnerAlone) {
     UIWorld w;
     int runs = 0;
-    auto stale = CreateAndRegisterTriggerCollector(w.contexts.game(), w.contexts.scena(), GameMatcher::Alien(), Counting(runs));
+    auto stale =
+        CreateAndRegisterTriggerCollector(w.contexts.game(), w.contexts.scena(), GameMatcher::Alien(), Counting(runs));
     ScenaEntity* entity = stale.entity();
     entity->Destroy();
     EXPECT_EQ(stale.entity(), nullptr);
-    auto fresh = CreateAndRegisterTriggerCollector(w.contexts.game(), w.contexts.scena(), GameMatcher::Alien(), Counting(runs));
+    auto fresh =
+        CreateAndRegisterTriggerCollector(w.contexts.game(), w.contexts.scena(), GameMatcher::Alien(), Counting(runs));
     ASSERT_EQ(fresh.entity(), entity);  // the context reused the entity
     stale.Unregister();
     w.Alien();
@@ -212,7 +223,8 @@ TEST(ReactiveUIInvoker, DrivesEveryReactiveObjectEachFrameAfterTheTriggers) {
     std::vector<std::string> log;
     RecordingScreen a(log, "a"), b(log, "b"), late(log, "late");
     ScenaContext& scena = w.contexts.scena();
-    auto trigger = CreateAndRegisterSingleCollector(w.contexts.game(), scena, GameMatcher::Alien(), Action([&] { log.push_back("trigger"); }));
+    auto trigger = CreateAndRegisterSingleCollector(w.contexts.game(), scena, GameMatcher::Alien(),
+                                                    Action([&] { log.push_back("trigger"); }));
     scena.CreateEntity()->AddReactive(&a);
     ScenaEntity* bEntity = scena.CreateEntity();
     bEntity->AddReactive(&b);

@@ -165,7 +165,8 @@ TEST(CommandReactiveSystem, HandsEachContactItsTypedPair) {
     w.system.Execute();
     // The system holds the command too while it handles it; afterwards neither holds it.
     const int handled = collected + 1;
-    EXPECT_EQ(w.system.calls, (std::vector<ContactSystem::Call>{{player, alien, hit, handled}, {alien, nullptr, alone, handled}}));
+    EXPECT_EQ(w.system.calls,
+              (std::vector<ContactSystem::Call>{{player, alien, hit, handled}, {alien, nullptr, alone, handled}}));
     EXPECT_EQ(hit->retainCount(), collected - 1);
     EXPECT_EQ(alone->retainCount(), collected - 1);
     w.system.Execute();

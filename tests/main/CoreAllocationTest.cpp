@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "main/Core.h"
 #include "engine/core/FrameClock.h"
 #include "generated/Contexts.h"
+#include "main/Core.h"
 #include "model/contexts/input/InputContextExtension.h"
 #include "tests/support/AllocationCounter.h"
 

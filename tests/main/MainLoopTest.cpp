@@ -8,11 +8,11 @@
 #include <typeinfo>
 #include <vector>
 
-#include "main/Core.h"
 #include "engine/core/FrameClock.h"
 #include "engine/core/Log.h"
 #include "engine/platform/App.h"
 #include "generated/Contexts.h"
+#include "main/Core.h"
 #include "model/contexts/input/InputContextExtension.h"
 
 namespace bix {
@@ -78,16 +78,43 @@ protected:
 TEST_F(MainLoopTest, TreeRunsItsSystemsInTheirFixedOrder) {
     std::vector<std::string> order;
     Walk(*core, order);
-    const std::vector<std::string> expected = {
-        "ContextSwitching", "ContextSwitchingSystems", "SwitchSimulationModeSystem", "SwitchSceneStateSystem",
-        "SwitchGameStateSystem", "Inputs", "InputSystems", "RealTimeSimulationFeature", "RealTimeSimulationSystem",
-        "TimeInputSystem", "InputScenaSceneFeature", "ValidateSwitchSceneSystem", "InitiateSwitchSceneSystem",
-        "CommandSystems", "CommandChangeSceneSystem", "CommandScenaSceneFeature", "SetActiveSceneSystem", "Logic",
-        "LoadingSystems", "MenuSystems", "GameSystems", "DatabaseEventSystems", "GameEventSystems",
-        "MetaEventSystems", "CommandEventSystems", "InputEventSystems", "PlayerPrefsEventSystems", "ScenaSystems",
-        "ScenaAnalyticsFeature", "TrackLevelStartSystem", "TrackLevelFinishedSystem", "TrackLevelFailedSystem",
-        "TrackDeathPositionSystem", "ScenaUIFeature", "EventTriggerInvokerSystem", "ReactiveUIInvokerSystem",
-        "DestroyEntitySystem"};
+    const std::vector<std::string> expected = {"ContextSwitching",
+                                               "ContextSwitchingSystems",
+                                               "SwitchSimulationModeSystem",
+                                               "SwitchSceneStateSystem",
+                                               "SwitchGameStateSystem",
+                                               "Inputs",
+                                               "InputSystems",
+                                               "RealTimeSimulationFeature",
+                                               "RealTimeSimulationSystem",
+                                               "TimeInputSystem",
+                                               "InputScenaSceneFeature",
+                                               "ValidateSwitchSceneSystem",
+                                               "InitiateSwitchSceneSystem",
+                                               "CommandSystems",
+                                               "CommandChangeSceneSystem",
+                                               "CommandScenaSceneFeature",
+                                               "SetActiveSceneSystem",
+                                               "Logic",
+                                               "LoadingSystems",
+                                               "MenuSystems",
+                                               "GameSystems",
+                                               "DatabaseEventSystems",
+                                               "GameEventSystems",
+                                               "MetaEventSystems",
+                                               "CommandEventSystems",
+                                               "InputEventSystems",
+                                               "PlayerPrefsEventSystems",
+                                               "ScenaSystems",
+                                               "ScenaAnalyticsFeature",
+                                               "TrackLevelStartSystem",
+                                               "TrackLevelFinishedSystem",
+                                               "TrackLevelFailedSystem",
+                                               "TrackDeathPositionSystem",
+                                               "ScenaUIFeature",
+                                               "EventTriggerInvokerSystem",
+                                               "ReactiveUIInvokerSystem",
+                                               "DestroyEntitySystem"};
     EXPECT_EQ(order, expected);
 }
 
@@ -97,10 +124,10 @@ TEST_F(MainLoopTest, FirstFrameRunsOnlyTheAlwaysOnGroupsAndTheClock) {
     Frame();
     const std::vector<Processor*>& logic = core->Processors()[2]->Processors();
     ASSERT_EQ(logic.size(), 4u);
-    EXPECT_FALSE(logic[0]->enabled());  // LoadingSystems
-    EXPECT_FALSE(logic[1]->enabled());  // MenuSystems
-    EXPECT_FALSE(logic[2]->enabled());  // GameSystems
-    EXPECT_TRUE(logic[3]->enabled());   // ScenaSystems
+    EXPECT_FALSE(logic[0]->enabled());                                                // LoadingSystems
+    EXPECT_FALSE(logic[1]->enabled());                                                // MenuSystems
+    EXPECT_FALSE(logic[2]->enabled());                                                // GameSystems
+    EXPECT_TRUE(logic[3]->enabled());                                                 // ScenaSystems
     EXPECT_TRUE(core->Processors()[1]->Processors()[0]->Processors()[0]->enabled());  // the clock
     EXPECT_EQ(contexts.command().GetEntities().size(), 0u);
 }
@@ -229,8 +256,9 @@ TEST_F(MainLoopTest, AnEntityFlaggedDestroyAndDestroyedElsewhereIsSkipped) {
 
 TEST_F(MainLoopTest, FirstSceneRequestBecomesACommandLaterOnesThePendingScene) {
     int commands = 0;
-    contexts.command().GetGroup(CommandMatcher::ChangeScene()).OnEntityAdded.Add(
-        [&](GroupBase*, Entity*, int, IComponent*) { ++commands; });
+    contexts.command()
+        .GetGroup(CommandMatcher::ChangeScene())
+        .OnEntityAdded.Add([&](GroupBase*, Entity*, int, IComponent*) { ++commands; });
     InputContextExtension::CreateChangeToMainMenuInput(contexts.input());
     Frame();
     EXPECT_EQ(commands, 1);
@@ -306,10 +334,9 @@ TEST_F(MainLoopTest, AnalyticsReportLevelStartsCompletionAndDeath) {
     bare->isDead(true);
     Frame();
 
-    EXPECT_EQ(analytics.events,
-              (std::vector<std::string>{"levelStart 5", "levelStart -1", "levelStart 5", "levelComplete 5",
-                                        "levelFail 5", "custom death level_id=5 position=(1, 2.5, -3)",
-                                        "levelFail 5"}));
+    EXPECT_EQ(analytics.events, (std::vector<std::string>{
+                                    "levelStart 5", "levelStart -1", "levelStart 5", "levelComplete 5", "levelFail 5",
+                                    "custom death level_id=5 position=(1, 2.5, -3)", "levelFail 5"}));
 }
 
 }  // namespace

@@ -5,12 +5,12 @@
 
 #include "data/AssetResolver.h"
 #include "data/Map.h"
-#include "main/AppController.h"
 #include "engine/testing/Harness.h"
 #include "framework/core/AndroidInput.h"
 #include "framework/core/CallbackManagerBehaviour.h"
 #include "framework/core/CoroutineHandler.h"
 #include "framework/jobs/CallbackManager.h"
+#include "main/AppController.h"
 
 namespace bix {
 namespace {
@@ -58,8 +58,10 @@ TEST_F(StartUpTest, MenuSceneStartsFrameByFrame) {
     EXPECT_TRUE(meta().isInRealTimeMode());
 
     std::vector<std::uint64_t> commandFrames;
-    Contexts::sharedInstance().command().GetGroup(CommandMatcher::ChangeScene()).OnEntityAdded.Add(
-        [&](GroupBase*, Entity*, int, IComponent*) { commandFrames.push_back(clock().frame()); });
+    Contexts::sharedInstance()
+        .command()
+        .GetGroup(CommandMatcher::ChangeScene())
+        .OnEntityAdded.Add([&](GroupBase*, Entity*, int, IComponent*) { commandFrames.push_back(clock().frame()); });
 
     step();
     EXPECT_EQ(commandFrames, (std::vector<std::uint64_t>{1}));
@@ -130,8 +132,12 @@ TEST_F(StartUpTest, BackKeyAsksToQuitAndYesQuits) {
     harness.boot();
     // The requests live until the Input cleanup; keep copies of what they asked.
     std::vector<MessageComponent> messages;
-    Contexts::sharedInstance().input().GetGroup(InputMatcher::Message()).OnEntityAdded.Add(
-        [&](GroupBase*, Entity* e, int, IComponent*) { messages.push_back(*static_cast<InputEntity*>(e)->message()); });
+    Contexts::sharedInstance()
+        .input()
+        .GetGroup(InputMatcher::Message())
+        .OnEntityAdded.Add([&](GroupBase*, Entity* e, int, IComponent*) {
+            messages.push_back(*static_cast<InputEntity*>(e)->message());
+        });
     step(3);
     ASSERT_EQ(messages.size(), 2u);
     const MessageComponent& m = messages[1];
@@ -152,8 +158,12 @@ TEST_F(StartUpTest, ZeroTimeScaleKeepsTheLoopRunningWithZeroTicks) {
     harness.boot();
     AppController::SetTimeScale(0.0f);
     std::vector<float> ticks;
-    Contexts::sharedInstance().command().GetGroup(CommandMatcher::Tick()).OnEntityAdded.Add(
-        [&](GroupBase*, Entity* e, int, IComponent*) { ticks.push_back(static_cast<CommandEntity*>(e)->tick()->Tick); });
+    Contexts::sharedInstance()
+        .command()
+        .GetGroup(CommandMatcher::Tick())
+        .OnEntityAdded.Add([&](GroupBase*, Entity* e, int, IComponent*) {
+            ticks.push_back(static_cast<CommandEntity*>(e)->tick()->Tick);
+        });
     step(3);
     EXPECT_EQ(ticks, (std::vector<float>{0.0f, 0.0f, 0.0f}));
     AppController::SetTimeScale(1.0f);
@@ -165,9 +175,9 @@ TEST_F(StartUpTest, ZeroTimeScaleKeepsTheLoopRunningWithZeroTicks) {
 TEST_F(StartUpTest, StartOperationsRunInTheirMarkedOrder) {
     std::vector<std::string> names;
     for (const RuntimeInitializeMethod& m : RTInvoker::Methods()) names.emplace_back(m.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"CallbackManagerBehaviour::Initialize", "CoroutineHandler::Initialize",
-                                               "AndroidInputProxy::InitializePlugin",
-                                               "AppController::AfterSceneLoad"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"CallbackManagerBehaviour::Initialize", "CoroutineHandler::Initialize",
+                                        "AndroidInputProxy::InitializePlugin", "AppController::AfterSceneLoad"}));
 }
 
 TEST_F(StartUpTest, RequestSceneBehaviourAsksForItsSceneWithTheMapBesideIt) {

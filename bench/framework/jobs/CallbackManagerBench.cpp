@@ -27,9 +27,15 @@ void BM_AdvanceTenThousandJobsOneFrame(benchmark::State& state) {
     const int jobs = static_cast<int>(state.range(0));
     for (int i = 0; i < jobs; ++i) {
         switch (i % 3) {
-            case 0: bix::CallbackManager::OnUpdate(&receiver, i); break;
-            case 1: bix::CallbackManager::RepeatCallback(&receiver, i, 0.5f); break;
-            default: bix::CallbackManager::PeriodicCallback(&receiver, i, 1.0e9f); break;
+            case 0:
+                bix::CallbackManager::OnUpdate(&receiver, i);
+                break;
+            case 1:
+                bix::CallbackManager::RepeatCallback(&receiver, i, 0.5f);
+                break;
+            default:
+                bix::CallbackManager::PeriodicCallback(&receiver, i, 1.0e9f);
+                break;
         }
     }
     bix::CallbackManager::Update();  // warm

@@ -3,16 +3,16 @@
 namespace bix {
 
 ScenaEntity* ScenaContext::CreateEventTriggerEntity(ISafeCollector* collector, const Action& onTriggerAction) {
-  ScenaEntity* entity = CreateEntity();
-  entity->AddEventCollector(collector);
-  entity->AddOnTriggerAction(onTriggerAction);
-  return entity;
+    ScenaEntity* entity = CreateEntity();
+    entity->AddEventCollector(collector);
+    entity->AddOnTriggerAction(onTriggerAction);
+    return entity;
 }
 
 // "Owner.Method" of the bound action; an unbound action reads as an empty text.
 std::string OnTriggerActionComponent::ToString() const {
-  if (OnTriggerAction.ownerType().empty() && OnTriggerAction.method().empty()) return {};
-  return OnTriggerAction.ownerType() + "." + OnTriggerAction.method();
+    if (OnTriggerAction.ownerType().empty() && OnTriggerAction.method().empty()) return {};
+    return OnTriggerAction.ownerType() + "." + OnTriggerAction.method();
 }
 
 }  // namespace bix

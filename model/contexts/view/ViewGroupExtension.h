@@ -7,12 +7,12 @@
 namespace bix {
 
 struct ViewGroupExtension {
-  // The group's current members in a list from the pool; the caller disposes of it once.
-  static DisposableList<ViewEntity*>* GetEntitiesPooled(Group<ViewEntity>& group) {
-    DisposableList<ViewEntity*>* list = DisposableListPool<ViewEntity*>::Get();
-    group.GetEntities(*list);
-    return list;
-  }
+    // The group's current members in a list from the pool; the caller disposes of it once.
+    static DisposableList<ViewEntity*>* GetEntitiesPooled(Group<ViewEntity>& group) {
+        DisposableList<ViewEntity*>* list = DisposableListPool<ViewEntity*>::Get();
+        group.GetEntities(*list);
+        return list;
+    }
 };
 
 }  // namespace bix

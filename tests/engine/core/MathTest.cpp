@@ -15,9 +15,13 @@ namespace engine {
 namespace {
 
 TEST(Rounding, HalfGoesToEvenNeighbour) {
-    struct Case { float in; float out; };
-    const Case cases[] = {{0.5f, 0.0f}, {1.5f, 2.0f}, {2.5f, 2.0f}, {3.5f, 4.0f}, {-0.5f, -0.0f}, {-1.5f, -2.0f},
-                          {-2.5f, -2.0f}, {2.4999998f, 2.0f}, {2.5000002f, 3.0f}, {-3.7f, -4.0f}, {7.0f, 7.0f}};
+    struct Case {
+        float in;
+        float out;
+    };
+    const Case cases[] = {{0.5f, 0.0f},       {1.5f, 2.0f},   {2.5f, 2.0f},   {3.5f, 4.0f},
+                          {-0.5f, -0.0f},     {-1.5f, -2.0f}, {-2.5f, -2.0f}, {2.4999998f, 2.0f},
+                          {2.5000002f, 3.0f}, {-3.7f, -4.0f}, {7.0f, 7.0f}};
     for (const Case& c : cases) {
         EXPECT_EQ(roundHalfEven(c.in), c.out) << c.in;
         EXPECT_EQ(roundToInt(c.in), static_cast<int>(c.out)) << c.in;
@@ -25,10 +29,14 @@ TEST(Rounding, HalfGoesToEvenNeighbour) {
 }
 
 TEST(Approximately, RelativeAndAbsoluteTolerance) {
-    struct Case { float a; float b; bool equal; };
+    struct Case {
+        float a;
+        float b;
+        bool equal;
+    };
     const Case cases[] = {
         {1.0f, 1.0f, true},
-        {1.0f, 1.0000005f, true},       // below 1e-6 of the larger magnitude
+        {1.0f, 1.0000005f, true},  // below 1e-6 of the larger magnitude
         {1.0f, 1.000002f, false},
         {1000000.0f, 1000000.9f, true},  // tolerance grows with the magnitude
         {1000000.0f, 1000002.0f, false},
@@ -63,7 +71,12 @@ TEST(ScalarRoutines, Table) {
 }
 
 TEST(AngleLerp, TakesTheShortWayRound) {
-    struct Case { float from; float to; float t; float expected; };
+    struct Case {
+        float from;
+        float to;
+        float t;
+        float expected;
+    };
     const Case cases[] = {{350.0f, 10.0f, 0.5f, 360.0f},
                           {10.0f, 350.0f, 0.5f, 0.0f},
                           {0.0f, 90.0f, 0.5f, 45.0f},
@@ -96,7 +109,8 @@ TEST(SmoothDamp, EdgeCases) {
     EXPECT_EQ(velocity, 0.0f);
     // Smooth time 0 behaves as 0.0001.
     float v1 = 0.0f, v2 = 0.0f;
-    EXPECT_EQ(smoothDamp(3.0f, 0.0f, v1, 0.0f, kInfinity, 0.00001f), smoothDamp(3.0f, 0.0f, v2, 0.0001f, kInfinity, 0.00001f));
+    EXPECT_EQ(smoothDamp(3.0f, 0.0f, v1, 0.0f, kInfinity, 0.00001f),
+              smoothDamp(3.0f, 0.0f, v2, 0.0001f, kInfinity, 0.00001f));
     // The speed limit caps the change considered: at most maxSpeed * smoothTime away.
     float limited = 0.0f, free = 0.0f;
     const float a = smoothDamp(100.0f, 0.0f, limited, 1.0f, 1.0f, 0.1f);
@@ -122,7 +136,8 @@ TEST(CatmullRom, PassesThroughInnerControlPoints) {
     }
     // Between points it follows the polynomial of its segment.
     const float t = 0.6f;  // span 1.8: segment k = 1, u = 0.8
-    EXPECT_TRUE(approxEqual(catmullRomPath(points, t), catmullRom(points[1], points[2], points[3], points[4], 0.8f), 1e-5f));
+    EXPECT_TRUE(
+        approxEqual(catmullRomPath(points, t), catmullRom(points[1], points[2], points[3], points[4], 0.8f), 1e-5f));
     // Out-of-range parameters are clamped.
     EXPECT_EQ(catmullRomPath(points, -1.0f), catmullRomPath(points, 0.0f));
     EXPECT_TRUE(approxEqual(catmullRomPath(points, 7.0f), points[4], 1e-5f));
@@ -141,9 +156,16 @@ TEST(Vectors, NormaliseAnglesAndMoves) {
     EXPECT_FLOAT_EQ(Vec2(3, 4).normalized().magnitude(), 1.0f);
     EXPECT_FLOAT_EQ(angle(Vec3{1, 0, 0}, Vec3{0, 0, 5}), 90.0f);
     EXPECT_EQ(angle(Vec3::zero(), Vec3{1, 0, 0}), 0.0f);
-    struct Case { Vec2 from; Vec2 to; float expected; };
-    const Case signedCases[] = {{{1, 0}, {0, 1}, 90.0f}, {{1, 0}, {0, -1}, -90.0f}, {{0, 1}, {-1, 0}, 90.0f},
-                                {{1, 0}, {1, 0}, 0.0f}, {{1, 0}, {-1, -0.0001f}, -180.0f}};
+    struct Case {
+        Vec2 from;
+        Vec2 to;
+        float expected;
+    };
+    const Case signedCases[] = {{{1, 0}, {0, 1}, 90.0f},
+                                {{1, 0}, {0, -1}, -90.0f},
+                                {{0, 1}, {-1, 0}, 90.0f},
+                                {{1, 0}, {1, 0}, 0.0f},
+                                {{1, 0}, {-1, -0.0001f}, -180.0f}};
     for (const Case& c : signedCases) EXPECT_NEAR(signedAngle(c.from, c.to), c.expected, 0.01f);
     EXPECT_EQ(moveTowards(Vec2{0, 0}, Vec2{3, 4}, 10.0f), (Vec2{3, 4}));
     EXPECT_TRUE(approxEqual(moveTowards(Vec2{0, 0}, Vec2{3, 4}, 2.5f), Vec2{1.5f, 2.0f}));

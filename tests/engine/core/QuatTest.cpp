@@ -8,7 +8,7 @@ namespace {
 bool sameAngle(float a, float b) { return std::fabs(deltaAngle(a, b)) < 1e-2f; }
 
 TEST(Quaternion, EulerRoundTrips) {
-    const Vec3 table[] = {{0, 0, 0},     {0, 0, 90},   {0, 0, 270},   {30, 0, 0},    {0, 45, 0},    {10, 20, 30},
+    const Vec3 table[] = {{0, 0, 0},      {0, 0, 90},    {0, 0, 270},     {30, 0, 0},     {0, 45, 0},   {10, 20, 30},
                           {-30, 200, 15}, {80, 10, 350}, {359, 359, 359}, {45, 135, 225}, {-89, 0, 12}, {0, 180, 0}};
     for (const Vec3& e : table) {
         const Quat q = Quat::euler(e);
@@ -43,15 +43,19 @@ TEST(Quaternion, AxisConventions) {
     // z is applied first, then x, then y.
     const Quat q = Quat::euler(30, 40, 50);
     const Vec3 p{1, 2, 3};
-    EXPECT_TRUE(approxEqual(q * p, Quat::euler(0, 40, 0) * (Quat::euler(30, 0, 0) * (Quat::euler(0, 0, 50) * p)), 1e-5f));
+    EXPECT_TRUE(
+        approxEqual(q * p, Quat::euler(0, 40, 0) * (Quat::euler(30, 0, 0) * (Quat::euler(0, 0, 50) * p)), 1e-5f));
     EXPECT_TRUE(approxEqual(q.inverse() * (q * p), p, 1e-5f));
 }
 
 TEST(Quaternion, LookRotation) {
-    struct Case { Vec3 forward; Vec3 up; };
-    const Case cases[] = {{{0, 0, 1}, {0, 1, 0}}, {{1, 0, 0}, {0, 1, 0}}, {{0.3f, -0.4f, 2}, {0, 1, 0}},
-                          {{0, 1, 0}, {0, 1, 0}},  // forward along up
-                          {{0, 0, -1}, {0, 1, 0}}, {{1, 1, 1}, {0, 0, 1}}};
+    struct Case {
+        Vec3 forward;
+        Vec3 up;
+    };
+    const Case cases[] = {{{0, 0, 1}, {0, 1, 0}},        {{1, 0, 0}, {0, 1, 0}},
+                          {{0.3f, -0.4f, 2}, {0, 1, 0}}, {{0, 1, 0}, {0, 1, 0}},  // forward along up
+                          {{0, 0, -1}, {0, 1, 0}},       {{1, 1, 1}, {0, 0, 1}}};
     for (const Case& c : cases) {
         const Quat q = Quat::lookRotation(c.forward, c.up);
         EXPECT_TRUE(approxEqual(q * Vec3::forward(), c.forward.normalized(), 1e-5f));

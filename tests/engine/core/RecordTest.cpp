@@ -59,7 +59,8 @@ TEST(Records, WriteKeepsDeclarationOrderAndShortestFloats) {
     EXPECT_EQ(writeRecord(s),
               "{\"ID\":7,\"Speed\":0.1,\"Ratio\":0.25,\"IsEnabled\":true,\"Name\":\"drone\",\"Type\":2,"
               "\"Position\":{\"x\":1.5,\"y\":-2.0,\"z\":0.0},\"Rotation\":{\"x\":0.0,\"y\":0.0,\"z\":0.0,\"w\":1.0},"
-              "\"Tint\":{\"r\":1.0,\"g\":0.5,\"b\":0.25,\"a\":1.0},\"Zone\":{\"x\":0.0,\"y\":1.0,\"width\":2.0,\"height\":3.0},"
+              "\"Tint\":{\"r\":1.0,\"g\":0.5,\"b\":0.25,\"a\":1.0},\"Zone\":{\"x\":0.0,\"y\":1.0,\"width\":2.0,"
+              "\"height\":3.0},"
               "\"Points\":[{\"x\":0.0,\"y\":0.0,\"z\":0.0},{\"x\":-1.7,\"y\":2.0,\"z\":3.0}],"
               "\"Nested\":{\"Index\":0,\"IsCircle\":false},\"Small\":200}");
 }

@@ -48,7 +48,10 @@ TEST(LogSinks, CaptureLevelsAndContext) {
 }
 
 TEST(UtcClockTicks, CalendarConversions) {
-    struct Case { UtcDateTime time; std::int64_t ticks; };
+    struct Case {
+        UtcDateTime time;
+        std::int64_t ticks;
+    };
     const Case cases[] = {
         {{1, 1, 1, 0, 0, 0, 0}, 0},
         {{1970, 1, 1, 0, 0, 0, 0}, 621355968000000000LL},

@@ -10,11 +10,16 @@ namespace {
 
 const char* stageName(TouchStage s) {
     switch (s) {
-        case TouchStage::Pressed: return "pressed";
-        case TouchStage::Moved: return "moved";
-        case TouchStage::Held: return "held";
-        case TouchStage::Lifted: return "lifted";
-        case TouchStage::Cancelled: return "cancelled";
+        case TouchStage::Pressed:
+            return "pressed";
+        case TouchStage::Moved:
+            return "moved";
+        case TouchStage::Held:
+            return "held";
+        case TouchStage::Lifted:
+            return "lifted";
+        case TouchStage::Cancelled:
+            return "cancelled";
     }
     return "?";
 }
@@ -35,7 +40,8 @@ class InputTest : public testing::EngineTest {};
 TEST_F(InputTest, ScriptedTwoFingerSequenceFrameByFrame) {
     // Raw platform ids are large; the touches get small finger ids, the lowest free one reused.
     const std::int64_t a = 9001, b = 9002, c = 9003, d = 9004;
-    backend().input()
+    backend()
+        .input()
         .down(1, a, {100, 100})
         .down(2, b, {300, 300})
         .move(3, a, {110, 100})
@@ -79,7 +85,8 @@ TEST_F(InputTest, TouchDeltaIsTheMovementSinceTheLastFrame) {
 }
 
 TEST_F(InputTest, KeyDownIsReportedOncePerPress) {
-    backend().input()
+    backend()
+        .input()
         .keyDown(2, Key::Escape)
         .keyDown(3, Key::Escape)  // a repeat from the system while held
         .keyUp(4, Key::Escape)
@@ -91,12 +98,9 @@ TEST_F(InputTest, KeyDownIsReportedOncePerPress) {
         bool escDown, escHeld, escUp, retDown, retUp, mouseDown, mouseUp;
     };
     const Expect frames[] = {
-        {false, false, false, false, false, false, false},
-        {true, true, false, false, false, false, false},
-        {false, true, false, false, false, false, false},
-        {false, false, true, false, false, false, false},
-        {false, false, false, true, false, false, false},
-        {false, false, false, false, true, true, false},
+        {false, false, false, false, false, false, false}, {true, true, false, false, false, false, false},
+        {false, true, false, false, false, false, false},  {false, false, true, false, false, false, false},
+        {false, false, false, true, false, false, false},  {false, false, false, false, true, true, false},
         {false, false, false, false, false, false, true},
     };
     int frame = 1;

@@ -77,7 +77,7 @@ TEST_F(ClockEngineTest, FrameNumbersStartAtOneAfterBoot) {
     EXPECT_FLOAT_EQ(clock().unscaledDelta(), 1.0f / 60.0f);
     EXPECT_NEAR(clock().realSinceBoot(), 0.6 + 1.0 / 60.0, 1e-6);
     EXPECT_NEAR(clock().time(), 0.1 + 0.25 + 1.0 / 60.0, 1e-6);  // the 0.5 s frame was capped
-    EXPECT_EQ(probe.fixed, 6 + 8 + 1);  // at most 8 steps in the long frame
+    EXPECT_EQ(probe.fixed, 6 + 8 + 1);                           // at most 8 steps in the long frame
     clock().setScale(0.0f);
     step();
     EXPECT_EQ(probe.fixed, 15);
@@ -90,7 +90,8 @@ TEST_F(ClockEngineTest, StartHooksRunOnceAscendingAroundTheFirstScene) {
     hooks.add(HookTime::AfterFirstScene, 10, [&] { order.push_back("after10"); });
     hooks.add(HookTime::BeforeFirstScene, 0, [&] { order.push_back("before0a"); });
     hooks.add(HookTime::BeforeFirstScene, -5, [&] { order.push_back("before-5"); });
-    hooks.add(HookTime::BeforeFirstScene, 0, [&] { throw std::runtime_error("broken hook"); }, "Broken");
+    hooks.add(
+        HookTime::BeforeFirstScene, 0, [&] { throw std::runtime_error("broken hook"); }, "Broken");
     hooks.add(HookTime::BeforeFirstScene, 0, [&] { order.push_back("before0b"); });
     hooks.add(HookTime::AfterFirstScene, 0, [&] { order.push_back("after0"); });
     engine().setFirstSceneLoader([&] { order.push_back("scene"); });
@@ -111,7 +112,8 @@ TEST_F(ClockEngineTest, AppServicesReachTheBackend) {
     Analytics::current().levelStart(3);
     Analytics::current().custom("death", {{"level_id", std::int64_t{3}}, {"position", 12.5}});
     Analytics::setCurrent(nullptr);
-    EXPECT_EQ(analytics.events, (std::vector<std::string>{"levelStart 3", "custom death level_id=3 position=12.500000"}));
+    EXPECT_EQ(analytics.events,
+              (std::vector<std::string>{"levelStart 3", "custom death level_id=3 position=12.500000"}));
     App::requestQuit();
     step();
     EXPECT_TRUE(engine().finished());

@@ -35,10 +35,10 @@ TEST_F(AssetsTest, LookupByPathWithoutExtension) {
         bool logged;
     };
     const Case cases[] = {
-        {"Texts/A", "a", false},          {"Texts/B", "{}", false},       {"Texts/C", "c", false},
-        {"Texts/./Sub/D", "d", false},    {"Texts/Missing", nullptr, false}, {"Texts/Dup", nullptr, true},
-        {"../Texts/A", nullptr, true},    {"/etc/passwd", nullptr, true}, {"Texts/../../x", nullptr, true},
-        {"", nullptr, true},              {"Texts\\A", nullptr, true},
+        {"Texts/A", "a", false},       {"Texts/B", "{}", false},          {"Texts/C", "c", false},
+        {"Texts/./Sub/D", "d", false}, {"Texts/Missing", nullptr, false}, {"Texts/Dup", nullptr, true},
+        {"../Texts/A", nullptr, true}, {"/etc/passwd", nullptr, true},    {"Texts/../../x", nullptr, true},
+        {"", nullptr, true},           {"Texts\\A", nullptr, true},
     };
     for (const Case& c : cases) {
         log().clear();
@@ -69,8 +69,8 @@ TEST_F(AssetsTest, FolderListingIsSortedAndRecursive) {
     std::vector<std::string> paths;
     for (auto& t : texts) paths.push_back(t->assetPath());
     // t.tpl.json also ends in .json: as a text asset it is "t.tpl".
-    EXPECT_EQ(paths, (std::vector<std::string>{"Generated/Database/a", "Generated/Database/b", "Generated/Database/t.tpl",
-                                               "Generated/Database/z/c"}));
+    EXPECT_EQ(paths, (std::vector<std::string>{"Generated/Database/a", "Generated/Database/b",
+                                               "Generated/Database/t.tpl", "Generated/Database/z/c"}));
     std::vector<AssetRef<ObjectTemplate>> templates;
     assets().loadAll("Generated/Database", templates);
     ASSERT_EQ(templates.size(), 1u);
@@ -80,7 +80,8 @@ TEST_F(AssetsTest, FolderListingIsSortedAndRecursive) {
 }
 
 TEST_F(AssetsTest, SettingsRecords) {
-    writeResource("AudioManager.rec.json", R"({"kind":"record","type":"AudioManager","fields":{"Volume":0.5,"Extra":1}})");
+    writeResource("AudioManager.rec.json",
+                  R"({"kind":"record","type":"AudioManager","fields":{"Volume":0.5,"Extra":1}})");
     writeResource("Broken.rec.json", R"({"kind":"nope"})");
     auto r = assets().loadRecord<Settings>("AudioManager");
     ASSERT_TRUE(r);

@@ -136,7 +136,8 @@ const Scenario kScenarios[] = {
          out.push_back(j.take());
          return out;
      },
-     {"a.wake a.on a.begin a.fixed a.frame b.wake b.on a.late", "b.begin a.fixed b.fixed a.frame b.frame a.late b.late"}},
+     {"a.wake a.on a.begin a.fixed a.frame b.wake b.on a.late",
+      "b.begin a.fixed b.fixed a.frame b.frame a.late b.late"}},
     {"inactive object destroyed: woken scripts still get removed",
      [](Harness& h, Journal& j) {
          auto& o = h.world().create("A");

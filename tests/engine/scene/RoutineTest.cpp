@@ -42,7 +42,9 @@ struct Flag final : Waitable {
 class RoutineTest : public testing::EngineTest {
 protected:
     RoutineTest() { backend().setDelta(0.25f); }
-    Host& host(std::function<Routine(Host&)> body) { return world().create("Host").add<Host>(journal, std::move(body)); }
+    Host& host(std::function<Routine(Host&)> body) {
+        return world().create("Host").add<Host>(journal, std::move(body));
+    }
     // Frame hooks are left out of the journal lines below unless a case asks for them.
     std::string frames(int n) {
         step(n);

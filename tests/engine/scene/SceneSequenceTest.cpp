@@ -30,9 +30,8 @@ protected:
         writeResource("Scenes/Main_Menu.scene.json", sceneFile("Menu"));
         writeResource("Scenes/Loading.scene.json", sceneFile("LoadingScreen"));
         writeResource("Levels/BakedLevel3.scene.json", sceneFile("Map"));
-        scenes().addLoadedListener([this](Scene& s, SceneLoad mode) {
-            notices.push_back(s.name() + (mode == SceneLoad::Add ? "+" : "="));
-        });
+        scenes().addLoadedListener(
+            [this](Scene& s, SceneLoad mode) { notices.push_back(s.name() + (mode == SceneLoad::Add ? "+" : "=")); });
     }
     SceneDirector& scenes() { return world().scenes(); }
     std::string loadedNames() {

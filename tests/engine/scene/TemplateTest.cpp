@@ -136,8 +136,8 @@ TEST_F(TemplateTest, CloneOfALiveObjectEqualsASpawnOfItsFile) {
     EXPECT_NE(copy, original);
     EXPECT_EQ(copy->transform().position(), (Vec3{3, 4, 5}));
     SceneObject& tip = copy->transform().find("Inner")->find("Tip")->sceneObject();
-    EXPECT_EQ(tip.find<Holder>()->Target.get(), &outside);                 // reference out of the tree stays
-    EXPECT_EQ(tip.find<Holder>()->Peer->sceneObject().name(), "Inner");     // reference into the tree is remapped
+    EXPECT_EQ(tip.find<Holder>()->Target.get(), &outside);               // reference out of the tree stays
+    EXPECT_EQ(tip.find<Holder>()->Peer->sceneObject().name(), "Inner");  // reference into the tree is remapped
     EXPECT_NE(&tip.find<Holder>()->Peer->sceneObject(), &original->transform().find("Inner")->sceneObject());
     EXPECT_EQ(tip.find<Holder>()->Value, 9);
     EXPECT_EQ(copy->find<Holder>()->Target.get(), &tip);
@@ -198,8 +198,9 @@ TEST_F(TemplateTest, BrokenContentInsideAValidFileIsLoggedAndSkipped) {
 }
 
 TEST_F(TemplateTest, TemplatesThatIncludeThemselvesStopAtTheDepthLimit) {
-    writeResource("Templates/Loop.tpl.json",
-                  R"({"kind":"template","objects":[{"id":1,"name":"L"},{"id":2,"parent":1,"template":"Templates/Loop"}]})");
+    writeResource(
+        "Templates/Loop.tpl.json",
+        R"({"kind":"template","objects":[{"id":1,"name":"L"},{"id":2,"parent":1,"template":"Templates/Loop"}]})");
     SceneObject* o = world().spawn(*world().assets().load<ObjectTemplate>("Templates/Loop"));
     ASSERT_NE(o, nullptr);
     EXPECT_TRUE(log().contains("nested deeper"));

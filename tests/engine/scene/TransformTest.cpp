@@ -21,10 +21,8 @@ struct ParentCase {
 
 TEST_F(TransformTest, ParentChangeKeepsWorldOrLocalPose) {
     const ParentCase cases[] = {
-        {{2, 0, 0}, 90, {1, 1, 1}, {3, 1, 0}, 0, true},
-        {{2, 0, 0}, 90, {1, 1, 1}, {3, 1, 0}, 0, false},
-        {{-1, 4, 2}, 30, {2, 2, 2}, {0.5f, -3, 1}, 45, true},
-        {{-1, 4, 2}, 30, {2, 2, 2}, {0.5f, -3, 1}, 45, false},
+        {{2, 0, 0}, 90, {1, 1, 1}, {3, 1, 0}, 0, true},       {{2, 0, 0}, 90, {1, 1, 1}, {3, 1, 0}, 0, false},
+        {{-1, 4, 2}, 30, {2, 2, 2}, {0.5f, -3, 1}, 45, true}, {{-1, 4, 2}, 30, {2, 2, 2}, {0.5f, -3, 1}, 45, false},
         {{0, 0, 0}, -120, {1, 3, 1}, {1, 1, 0}, 10, true},
     };
     for (const ParentCase& c : cases) {

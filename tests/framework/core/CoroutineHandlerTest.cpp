@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/testing/Harness.h"
 #include "engine/scene/SceneDirector.h"
+#include "engine/testing/Harness.h"
 #include "framework/core/CoroutineHandler.h"
 
 namespace bix {
@@ -135,8 +135,9 @@ TEST_F(CoroutineHandlerTest, TheEnginesSceneLoadedNoticeReachesTheHandler) {
 
 TEST_F(CoroutineHandlerTest, PauseAndQuitNoticesFollowTheDisposedFlag) {
     std::vector<std::string> seen;
-    CoroutineHandler::OnApplicationPauseEvent.Add(
-        [&seen](bool paused) { seen.push_back(std::string(paused ? "pause " : "resume ") + (CoroutineHandler::Disposed ? "disposed" : "live")); });
+    CoroutineHandler::OnApplicationPauseEvent.Add([&seen](bool paused) {
+        seen.push_back(std::string(paused ? "pause " : "resume ") + (CoroutineHandler::Disposed ? "disposed" : "live"));
+    });
     CoroutineHandler::OnApplicationQuitEvent.Add([&seen] { seen.push_back("quit"); });
     const std::uint64_t now = clock().frame();
     backend().pauseAt(now + 1, true);
@@ -157,8 +158,8 @@ TEST_F(CoroutineHandlerTest, Waits) {
     engine::RoutineHandle seconds = CoroutineHandler::WaitForSeconds(0.5f, true);
     bool waiting = true;
     bool finished = false;
-    engine::RoutineHandle action = CoroutineHandler::WaitForAction([&waiting](bool) { return waiting; },
-                                                                   [&finished] { finished = true; });
+    engine::RoutineHandle action =
+        CoroutineHandler::WaitForAction([&waiting](bool) { return waiting; }, [&finished] { finished = true; });
     step(1);
     EXPECT_TRUE(seconds.running());
     step(2);
@@ -170,7 +171,8 @@ TEST_F(CoroutineHandlerTest, Waits) {
     EXPECT_FALSE(action.running());
 
     int asked = 0;
-    engine::Routine orClick = CoroutineHandler::WaitForSecondsOrClick(10.0f, true, [&asked](bool) { return ++asked == 3; });
+    engine::Routine orClick =
+        CoroutineHandler::WaitForSecondsOrClick(10.0f, true, [&asked](bool) { return ++asked == 3; });
     EXPECT_EQ(asked, 0);  // not started
     engine::RoutineHandle click = CoroutineHandler::Instance()->startRoutine(std::move(orClick));
     step(3);

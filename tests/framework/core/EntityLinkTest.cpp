@@ -62,10 +62,10 @@ TEST_F(EntityLinkTest, DestroyedWhileLinkedWarnsAndReleases) {
     Link(object, entity);
     world().destroy(object);
     step();
-    EXPECT_EQ(log().count(engine::LogLevel::Warning,
-                          "EntityLink got destroyed but is still linked to " + entity->ToString() +
-                              "!\nPlease call gameObject.Unlink() before it is destroyed."),
-              1);
+    EXPECT_EQ(
+        log().count(engine::LogLevel::Warning, "EntityLink got destroyed but is still linked to " + entity->ToString() +
+                                                   "!\nPlease call gameObject.Unlink() before it is destroyed."),
+        1);
     EXPECT_EQ(entity->retainCount(), 1);
 }
 

@@ -52,7 +52,7 @@ protected:
 
 TEST_F(InputTest, ASyntheticTapReachesATouchReader) {
     TouchReader& reader = world().create("Reader").add<TouchReader>();
-    step(1);  // frame 1
+    step(1);                          // frame 1
     TarnInput::SimulateTouchClick();  // in frame 1
     const engine::Vec2 at = TarnInput::simulatedTouchPoint;
     EXPECT_GE(at.x, 0.0f);

@@ -14,7 +14,9 @@ namespace {
 
 std::vector<std::string>* g_order = nullptr;
 
-void Late() { g_order->push_back(std::string("late, handler ") + (CoroutineHandler::Initialized() ? "made" : "missing")); }
+void Late() {
+    g_order->push_back(std::string("late, handler ") + (CoroutineHandler::Initialized() ? "made" : "missing"));
+}
 void Early() { g_order->push_back("early"); }
 void EditorTool() { g_order->push_back("editor"); }
 

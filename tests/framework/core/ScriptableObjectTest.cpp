@@ -35,7 +35,8 @@ protected:
 };
 
 TEST_F(ScriptableObjectTest, TheRecordNamedAfterItsTypeIsLoadedOnce) {
-    harness.writeResource("GameSettings.rec.json", R"({"kind":"record","type":"GameSettings","fields":{"Volume":0.25,"Level":3}})");
+    harness.writeResource("GameSettings.rec.json",
+                          R"({"kind":"record","type":"GameSettings","fields":{"Volume":0.25,"Level":3}})");
     EXPECT_TRUE(GameSettings::ScenaObjectExists());
     GameSettings* settings = GameSettings::Instance();
     ASSERT_NE(settings, nullptr);

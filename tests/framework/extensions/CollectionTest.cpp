@@ -29,19 +29,26 @@ TEST(ListExtensionTest, SearchesFromTheFrontAndTheBack) {
     EXPECT_EQ(ListExtension::Find(list, isEven, 2), 4);
     EXPECT_EQ(ListExtension::Find(list, [](int v) { return v > 9; }), 0);
     EXPECT_THROW(ListExtension::Find(list, isEven, 6), std::out_of_range);
-    EXPECT_EQ(ListExtension::FindOr(list, [](int v) { return v > 9; }, 42), 42);
+    EXPECT_EQ(ListExtension::FindOr(
+                  list, [](int v) { return v > 9; }, 42),
+              42);
     EXPECT_EQ(ListExtension::LastOrDefault(list, isEven), 4);
     EXPECT_EQ(ListExtension::LastExcept(list, [](int v) { return v > 3; }), 3);
     EXPECT_EQ(ListExtension::LastOrDefault(std::vector<int>{}), 0);
     EXPECT_EQ(ListExtension::LastOr(std::vector<int>{}, 7), 7);
     EXPECT_EQ(ListExtension::LastOrDefault(list), 5);
-    EXPECT_EQ(ListExtension::FindIndexOr(list, [](int v) { return v == 9; }, -3), -3);
+    EXPECT_EQ(ListExtension::FindIndexOr(
+                  list, [](int v) { return v == 9; }, -3),
+              -3);
     EXPECT_EQ(ListExtension::FindIndexOr(list, [](int v) { return v == 3; }), 2);
     struct Limit {
         int above;
     } limit{3};
-    EXPECT_EQ(ListExtension::FindIndexNonAlloc(list, [](const Limit& l, int v) { return v > l.above; }, limit), 3);
-    EXPECT_FALSE(ListExtension::ExistsNonAlloc(list, [](const Limit& l, int v) { return v > l.above + 5; }, limit));
+    EXPECT_EQ(ListExtension::FindIndexNonAlloc(
+                  list, [](const Limit& l, int v) { return v > l.above; }, limit),
+              3);
+    EXPECT_FALSE(ListExtension::ExistsNonAlloc(
+        list, [](const Limit& l, int v) { return v > l.above + 5; }, limit));
     EXPECT_TRUE(ListExtension::Contains(list, isEven, 3));
     EXPECT_FALSE(ListExtension::Contains(list, isEven, 4));
     EXPECT_FALSE(ListExtension::Any(std::vector<int>{}, isEven));
@@ -50,9 +57,11 @@ TEST(ListExtensionTest, SearchesFromTheFrontAndTheBack) {
     EXPECT_EQ(ListExtension::Count(list, isEven), 2);
     EXPECT_EQ(ListExtension::FindAllIndex(list, isEven), (std::vector<int>{1, 3}));
     int found = -1;
-    EXPECT_TRUE(ListExtension::TryGetValue(list, [](int v) { return v > 3; }, found));
+    EXPECT_TRUE(ListExtension::TryGetValue(
+        list, [](int v) { return v > 3; }, found));
     EXPECT_EQ(found, 4);
-    EXPECT_FALSE(ListExtension::TryGetValue(list, [](int v) { return v > 9; }, found));
+    EXPECT_FALSE(ListExtension::TryGetValue(
+        list, [](int v) { return v > 9; }, found));
     EXPECT_EQ(found, 0);
     try {
         ListExtension::First(list, [](int v) { return v > 9; });
@@ -74,7 +83,12 @@ TEST(ListExtensionTest, AggregatesOverAbsentEmptyAndFilledLists) {
     const std::vector<std::pair<int, char>> tagged{{2, 'a'}, {5, 'b'}, {5, 'c'}};
     EXPECT_EQ(ListExtension::MaxValue(tagged, [](const auto& p) { return p.first; }).second, 'b');
     int calls = 0;
-    EXPECT_EQ(ListExtension::MaxValue(std::vector<int>{9}, [&](int v) { ++calls; return v; }), 9);
+    EXPECT_EQ(ListExtension::MaxValue(std::vector<int>{9},
+                                      [&](int v) {
+                                          ++calls;
+                                          return v;
+                                      }),
+              9);
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(ListExtension::Sum(converted), 12);
     EXPECT_FLOAT_EQ(ListExtension::Sum(converted, [](int v) { return v * 0.5f; }), 6.0f);
@@ -90,8 +104,8 @@ TEST(ListExtensionTest, WeightedPickTable) {
         std::vector<int> weights;
         int draw;
         int index;
-    } cases[] = {{{0, 0}, 0, -1}, {{0, 5}, 0, 1}, {{0, 5}, 4, 1}, {{3, 1}, 0, 0}, {{3, 1}, 1, 0},
-                 {{3, 1}, 2, 0},  {{3, 1}, 3, 1}, {{}, 0, -1}};
+    } cases[] = {{{0, 0}, 0, -1}, {{0, 5}, 0, 1}, {{0, 5}, 4, 1}, {{3, 1}, 0, 0},
+                 {{3, 1}, 1, 0},  {{3, 1}, 2, 0}, {{3, 1}, 3, 1}, {{}, 0, -1}};
     for (const auto& c : cases) {
         testing::ScriptedRandom random;
         random.ints = {c.draw};
@@ -197,7 +211,8 @@ TEST(ListExtensionTest, BuildingAndConverting) {
     int x = 1, y = 2;
     const std::vector<int*> pointers{&x, nullptr, &y};
     std::vector<int*> buffer{&y, &y, &y};
-    auto& out = ListExtension::SelectNotNull(pointers, [](int* p) { return p; }, buffer);
+    auto& out = ListExtension::SelectNotNull(
+        pointers, [](int* p) { return p; }, buffer);
     EXPECT_EQ(&out, &buffer);
     EXPECT_EQ(buffer, (std::vector<int*>{&x, &y}));
     EXPECT_EQ(ListExtension::SelectNotNull(pointers, [](int* p) { return p; }).size(), 2u);
@@ -222,10 +237,14 @@ TEST(ArrayExtensionTest, Searches) {
     EXPECT_EQ(ArrayExtension::FirstOrDefault(letters), 'a');
     const std::vector<int>* absent = nullptr;
     EXPECT_EQ(ArrayExtension::FirstOrDefault(absent), 0);
-    EXPECT_EQ(ArrayExtension::FirstOrDefault(letters, [](char c) { return c > 'b'; }, 3), 'd');
+    EXPECT_EQ(ArrayExtension::FirstOrDefault(
+                  letters, [](char c) { return c > 'b'; }, 3),
+              'd');
     EXPECT_EQ(ArrayExtension::Find(letters, [](char c) { return c > 'x'; }), '\0');
     EXPECT_EQ(ArrayExtension::FindIndex(letters, [](char c) { return c == 'b'; }), 1);
-    EXPECT_EQ(ArrayExtension::FindIndex(letters, [](char c) { return c == 'b'; }, 2), -1);
+    EXPECT_EQ(ArrayExtension::FindIndex(
+                  letters, [](char c) { return c == 'b'; }, 2),
+              -1);
     EXPECT_TRUE(ArrayExtension::Contains(letters, 'e'));
     EXPECT_FALSE(ArrayExtension::Any(std::vector<int>{}, isEven));
     EXPECT_TRUE(ArrayExtension::All(std::vector<int>{}, isEven));
@@ -304,7 +323,10 @@ TEST(ArrayExtensionTest, RemovingCopyingAndBuilding) {
     EXPECT_EQ(ArrayExtension::LengthSafe(absent), 0);
     EXPECT_EQ(ArrayExtension::LengthSafe(&list), 2);
     int total = 0;
-    ArrayExtension::ForEach(numbers, [&](int& v) { total += v; v = 0; });
+    ArrayExtension::ForEach(numbers, [&](int& v) {
+        total += v;
+        v = 0;
+    });
     EXPECT_EQ(total, 4);
     EXPECT_EQ(numbers, (std::vector<int>{0, 0}));
     EXPECT_EQ(ArrayExtension::ToStringFull(fixed), "7, 8");

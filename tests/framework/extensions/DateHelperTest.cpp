@@ -36,9 +36,11 @@ TEST(DateHelperTest, CurrentTimeFromTheEngineClock) {
 TEST(DateHelperTest, CurrentTimeTexts) {
     EXPECT_TRUE(std::regex_match(DateHelper::GetTimeStamp(), std::regex("20[0-9]{12}")));
     EXPECT_TRUE(std::regex_match(DateHelper::GetPathFormatted(), std::regex("[0-9]{4}(_[0-9]{2}){5}")));
-    EXPECT_TRUE(std::regex_match(DateHelper::GetFormattedTime(), std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}")));
+    EXPECT_TRUE(std::regex_match(DateHelper::GetFormattedTime(),
+                                 std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}")));
     // Ticks count from the year 1: the Unix epoch lies 621355968000000000 ticks in.
-    const std::int64_t before = duration_cast<Ticks>(system_clock::now().time_since_epoch()).count() + 621355968000000000;
+    const std::int64_t before =
+        duration_cast<Ticks>(system_clock::now().time_since_epoch()).count() + 621355968000000000;
     const std::int64_t ticks = DateHelper::GetCurrentUTCTimeTicks();
     EXPECT_GE(ticks, before);
     EXPECT_LT(ticks - before, 10 * DateHelper::SecondToTick);

@@ -31,8 +31,10 @@ TEST(DictionaryExtensionTest, AddOrSkipSetAndCombine) {
 TEST(DictionaryExtensionTest, AppendMergesIntoANewDictionary) {
     const Dict d{{"a", 1}};
     EXPECT_EQ(DictionaryExtension::Append(d, {{"a", 2}, {"b", 3}}), (Dict{{"a", 1}, {"b", 3}}));
-    EXPECT_EQ(DictionaryExtension::Append(d, OnKeyCollision::Overwrite, {{"a", 2}, {"b", 3}}), (Dict{{"a", 2}, {"b", 3}}));
-    EXPECT_EQ(DictionaryExtension::Append(d, Dict{{"a", 5}, {"c", 6}}, OnKeyCollision::Overwrite), (Dict{{"a", 5}, {"c", 6}}));
+    EXPECT_EQ(DictionaryExtension::Append(d, OnKeyCollision::Overwrite, {{"a", 2}, {"b", 3}}),
+              (Dict{{"a", 2}, {"b", 3}}));
+    EXPECT_EQ(DictionaryExtension::Append(d, Dict{{"a", 5}, {"c", 6}}, OnKeyCollision::Overwrite),
+              (Dict{{"a", 5}, {"c", 6}}));
     EXPECT_EQ(DictionaryExtension::Append(d, Dict{{"a", 5}, {"c", 6}}), (Dict{{"a", 1}, {"c", 6}}));
     EXPECT_EQ(d, (Dict{{"a", 1}}));
 }

@@ -63,21 +63,26 @@ TEST_F(PhysicsSettingsTest, FormulasWithoutAGravityArgumentReadTheSettings) {
     settings().gravity3D = {0, -9.81f, 0};
     const float v = 12, a = 0.6f, h = 3;
     // The signed form lowers the height; the magnitude form describes the same downward pull.
-    EXPECT_FLOAT_EQ(PhysicsExtension::YAtTimeDelta(v, h, a, 0.5f), PhysicsExtension::YAtTimeDelta(v, h, a, 0.5f, -9.81f));
+    EXPECT_FLOAT_EQ(PhysicsExtension::YAtTimeDelta(v, h, a, 0.5f),
+                    PhysicsExtension::YAtTimeDelta(v, h, a, 0.5f, -9.81f));
     EXPECT_LT(PhysicsExtension::YAtTimeDelta(v, h, a, 0.5f), PhysicsExtension::YAtTimeDelta(v, h, a, 0.5f, 0.0f));
-    EXPECT_FLOAT_EQ(PhysicsExtension::HeightAtX(Vec3{v, 0, 0}, h, 4, a), PhysicsExtension::HeightAtX(v, h, 4, a, 9.81f));
+    EXPECT_FLOAT_EQ(PhysicsExtension::HeightAtX(Vec3{v, 0, 0}, h, 4, a),
+                    PhysicsExtension::HeightAtX(v, h, 4, a, 9.81f));
     EXPECT_LT(PhysicsExtension::HeightAtX(Vec3{v, 0, 0}, h, 4, a), PhysicsExtension::HeightAtX(v, h, 4, a, 0.0f));
     EXPECT_FLOAT_EQ(PhysicsExtension::TimeOfFlight(v, h, a), PhysicsExtension::TimeOfFlight(v, h, a, 9.81f));
-    EXPECT_FLOAT_EQ(PhysicsExtension::DistanceTraveled(Vec3{0, v, 0}, h, a), PhysicsExtension::DistanceTraveled(v, h, a, 9.81f));
+    EXPECT_FLOAT_EQ(PhysicsExtension::DistanceTraveled(Vec3{0, v, 0}, h, a),
+                    PhysicsExtension::DistanceTraveled(v, h, a, 9.81f));
     EXPECT_NEAR(PhysicsExtension::AngleOfReach(v, PhysicsExtension::DistanceTraveled(v, 0, a)), a, 1e-4f);
-    EXPECT_EQ(PhysicsExtension::AngleToHitCoordinate(10, 5, 0).AngleLower, PhysicsExtension::AngleToHitCoordinate(10, 5, 0, 9.81f).AngleLower);
+    EXPECT_EQ(PhysicsExtension::AngleToHitCoordinate(10, 5, 0).AngleLower,
+              PhysicsExtension::AngleToHitCoordinate(10, 5, 0, 9.81f).AngleLower);
     const Vec2 p = PhysicsExtension::PositionAtTimeDelta(Vec3{v, 0, 0}, Vec2{1, 2}, a, 0.5f);
     EXPECT_EQ(p, PhysicsExtension::PositionAtTimeDelta(v, Vec2{1, 2}, a, 0.5f, -9.81f));
     // With a gravity argument, the 3D velocity form uses the g it is given.
     EXPECT_EQ(PhysicsExtension::PositionAtTimeDelta(Vec3{v, 0, 0}, Vec2{1, 2}, a, 0.5f, -1.0f),
               PhysicsExtension::PositionAtTimeDelta(v, Vec2{1, 2}, a, 0.5f, -1.0f));
     settings().gravity3D = {0, -1.0f, 0};
-    EXPECT_FLOAT_EQ(PhysicsExtension::VelocityAtX(Vec3{v, 0, 0}, 4, a), PhysicsExtension::VelocityAtX(Vec3{v, 0, 0}, 4, a, 1.0f));
+    EXPECT_FLOAT_EQ(PhysicsExtension::VelocityAtX(Vec3{v, 0, 0}, 4, a),
+                    PhysicsExtension::VelocityAtX(Vec3{v, 0, 0}, 4, a, 1.0f));
     EXPECT_EQ(PhysicsExtension::DirectionAtX(Vec3{v, 0, 0}, 4, a), PhysicsExtension::DirectionAtX(v, 4, a, 1.0f));
     EXPECT_FLOAT_EQ(PhysicsExtension::DistanceTraveledFromGround(Vec3{v, 0, 0}, a),
                     PhysicsExtension::DistanceTraveledFromGround(Vec3{v, 0, 0}, a, 1.0f));

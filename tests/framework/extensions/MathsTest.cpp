@@ -37,8 +37,8 @@ TEST(MathfHelperTest, RoundingHalfToEven) {
         int from, to;
         float t;
         int unclamped, clamped;
-    } cases[] = {{0, 3, 0.5f, 2, 2}, {0, 5, 0.5f, 2, 2}, {0, 7, 0.5f, 4, 4}, {0, -5, 0.5f, -2, -2},
-                 {0, 10, 1.5f, 15, 10}, {10, 0, -1.0f, 20, 10}};
+    } cases[] = {{0, 3, 0.5f, 2, 2},    {0, 5, 0.5f, 2, 2},    {0, 7, 0.5f, 4, 4},
+                 {0, -5, 0.5f, -2, -2}, {0, 10, 1.5f, 15, 10}, {10, 0, -1.0f, 20, 10}};
     for (const auto& c : cases) {
         EXPECT_EQ(MathfHelper::LerpUnClamped(c.from, c.to, c.t), c.unclamped) << c.to << " " << c.t;
         EXPECT_EQ(MathfHelper::Lerp(c.from, c.to, c.t), c.clamped) << c.to << " " << c.t;

@@ -16,8 +16,16 @@ TEST(IntExtensionTest, ToStringFastCachedAndGeneral) {
     const struct {
         int number;
         const char* text;
-    } cases[] = {{0, "0"}, {7, "7"}, {42, "42"}, {999, "999"}, {1000, "1000"}, {-1, "-1"},
-                 {-999, "-999"}, {123456789, "123456789"}, {INT_MAX, "2147483647"}, {INT_MIN, "-2147483648"}};
+    } cases[] = {{0, "0"},
+                 {7, "7"},
+                 {42, "42"},
+                 {999, "999"},
+                 {1000, "1000"},
+                 {-1, "-1"},
+                 {-999, "-999"},
+                 {123456789, "123456789"},
+                 {INT_MAX, "2147483647"},
+                 {INT_MIN, "-2147483648"}};
     for (const auto& c : cases) EXPECT_EQ(IntExtension::ToStringFast(c.number), c.text) << c.number;
     EXPECT_EQ(IntExtension::ToStringFast(1234567, std::locale::classic()), "1234567");
     EXPECT_EQ(IntExtension::ToStringFast(12, std::locale::classic()), "12");
@@ -26,9 +34,9 @@ TEST(IntExtensionTest, ToStringFastCachedAndGeneral) {
 TEST(IntExtensionTest, GetLengthTable) {
     const struct {
         int value, length;
-    } cases[] = {{0, 1},          {9, 1},          {10, 2},          {9999, 4},       {10000, 5},
-                 {99999999, 8},   {100000000, 9},  {999999999, 9},   {1000000000, 10}, {INT_MAX, 10},
-                 {-5, 2},         {-2147483647, 11}, {INT_MIN, 11},  {12345, 5},      {1234567, 7}};
+    } cases[] = {{0, 1},         {9, 1},         {10, 2},          {9999, 4},     {10000, 5}, {99999999, 8},
+                 {100000000, 9}, {999999999, 9}, {1000000000, 10}, {INT_MAX, 10}, {-5, 2},    {-2147483647, 11},
+                 {INT_MIN, 11},  {12345, 5},     {1234567, 7}};
     for (const auto& c : cases) {
         EXPECT_EQ(IntExtension::GetLength(c.value), c.length) << c.value;
         EXPECT_EQ(static_cast<int>(std::to_string(c.value).size()), c.length) << c.value;
@@ -63,8 +71,14 @@ TEST(IntExtensionTest, ToInt32WithoutChecks) {
     const struct {
         const char* text;
         int value;
-    } cases[] = {{"", 0}, {"-12", -12}, {"007", 7}, {"-", 0}, {"1a", 59}, {"2147483647", INT_MAX},
-                 {"2147483648", INT_MIN}, {"-2147483648", INT_MIN}};
+    } cases[] = {{"", 0},
+                 {"-12", -12},
+                 {"007", 7},
+                 {"-", 0},
+                 {"1a", 59},
+                 {"2147483647", INT_MAX},
+                 {"2147483648", INT_MIN},
+                 {"-2147483648", INT_MIN}};
     for (const auto& c : cases) EXPECT_EQ(IntExtension::ToInt32(c.text), c.value) << c.text;
 }
 
@@ -96,9 +110,7 @@ TEST(IntExtensionTest, RandomBitPicksTheKthSetBit) {
     testing::ScriptedRandom random;
     // bits 1, 4 and 9 set: draws 0 and 1 pick bit 1, 2 picks 4, 3 picks 9, 4 wraps to bit 1 again.
     const int bits = (1 << 1) | (1 << 4) | (1 << 9);
-    const struct {
-        int draw, bit;
-    } cases[] = {{0, 1}, {1, 1}, {2, 4}, {3, 9}, {4, 1}, {31, 1}};
+    const struct { int draw, bit; } cases[] = {{0, 1}, {1, 1}, {2, 4}, {3, 9}, {4, 1}, {31, 1}};
     for (const auto& c : cases) {
         random.ints.push_back(c.draw);
         EXPECT_EQ(IntExtension::RandomBit(bits), c.bit) << c.draw;
@@ -124,9 +136,18 @@ TEST(FloatExtensionTest, FillTable) {
     const struct {
         float number;
         const char* text;
-    } cases[] = {{1.5f, "1.5"},       {2.0f, "2"},        {0.25f, "0.25"},   {1.05f, "1.05"}, {-0.5f, "-0.5"},
-                 {1.9996f, "2"},      {0.0004f, "0"},     {-0.0004f, "-0"},  {0.0f, "0"},     {123.456f, "123.456"},
-                 {-7.125f, "-7.125"}, {100000.5f, "100000.5"},
+    } cases[] = {{1.5f, "1.5"},
+                 {2.0f, "2"},
+                 {0.25f, "0.25"},
+                 {1.05f, "1.05"},
+                 {-0.5f, "-0.5"},
+                 {1.9996f, "2"},
+                 {0.0004f, "0"},
+                 {-0.0004f, "-0"},
+                 {0.0f, "0"},
+                 {123.456f, "123.456"},
+                 {-7.125f, "-7.125"},
+                 {100000.5f, "100000.5"},
                  {2147483520.0f, "2147483520"}};
     for (const auto& c : cases) {
         std::array<char, 24> table{};
@@ -149,9 +170,10 @@ TEST(FloatExtensionTest, ToStringFastTruncatesAtThePrecision) {
         float number;
         int precision;
         const char* text;
-    } cases[] = {{3.25f, 100, "3.25"}, {2.0f, 100, "2.00"}, {-0.5f, 10, "-0.5"},    {1.5f, 1000, "1.500"},
-                 {2.999f, 10, "2.9"},  {1.05f, 100, "1.04"}, {0.001f, 1000, "0.001"}, {1234.5f, 100, "1234.50"},
-                 {-12.75f, 1000, "-12.750"}, {5e9f, 10, "5000000000.0"}};
+    } cases[] = {{3.25f, 100, "3.25"},      {2.0f, 100, "2.00"},       {-0.5f, 10, "-0.5"},
+                 {1.5f, 1000, "1.500"},     {2.999f, 10, "2.9"},       {1.05f, 100, "1.04"},
+                 {0.001f, 1000, "0.001"},   {1234.5f, 100, "1234.50"}, {-12.75f, 1000, "-12.750"},
+                 {5e9f, 10, "5000000000.0"}};
     for (const auto& c : cases) EXPECT_EQ(FloatExtension::ToStringFast(c.number, c.precision), c.text) << c.number;
 }
 

@@ -28,9 +28,13 @@ TEST(PhysicsExtensionTest, OverlapTestsAtTheirBoundaries) {
         Vec3 circle;
         float radius;
         bool hit;
-    } cases[] = {{{3, 0, 0}, 2, true}, {{3, 0, 0}, 1.9f, false}, {{0, 0, 0}, -5, true}, {{5, 5, 0}, 5.7f, true},
+    } cases[] = {{{3, 0, 0}, 2, true},
+                 {{3, 0, 0}, 1.9f, false},
+                 {{0, 0, 0}, -5, true},
+                 {{5, 5, 0}, 5.7f, true},
                  {{5, 5, 0}, 5.0f, false}};
-    for (const auto& k : cases) EXPECT_EQ(PE::RectCircleIntersection(c, p1, p2, p3, p4, k.circle, k.radius), k.hit) << k.radius;
+    for (const auto& k : cases)
+        EXPECT_EQ(PE::RectCircleIntersection(c, p1, p2, p3, p4, k.circle, k.radius), k.hit) << k.radius;
 }
 
 TEST(PhysicsExtensionTest, BallisticAngles) {

@@ -80,7 +80,9 @@ TEST(ColorExtensionTest, ChannelsAndTexts) {
     const struct {
         Color c;
         const char* hex;
-    } hexes[] = {{{0.75f, 0.75f, 0.75f}, "C0C0C0"}, {{0.5f, 0, 0.999f}, "8000FF"}, {{1, 1, 1}, "FFFFFF"},
+    } hexes[] = {{{0.75f, 0.75f, 0.75f}, "C0C0C0"},
+                 {{0.5f, 0, 0.999f}, "8000FF"},
+                 {{1, 1, 1}, "FFFFFF"},
                  {{-0.5f, 2, 0.001f}, "00FF00"}};
     for (const auto& h : hexes) EXPECT_EQ(ColorExtension::ToHex(h.c), h.hex);
     EXPECT_EQ(ColorExtension::SetAlpha(Color::red(), 0.25f), Color(1, 0, 0, 0.25f));
@@ -94,7 +96,11 @@ TEST(ColorExtensionTest, ChannelsAndTexts) {
     const struct {
         float t;
         Color c;
-    } path[] = {{0, Color::black()}, {0.25f, {0.5f, 0.5f, 0.5f, 1}}, {0.5f, Color::white()}, {0.75f, {1, 0.5f, 0.5f, 1}}, {1, Color::red()}};
+    } path[] = {{0, Color::black()},
+                {0.25f, {0.5f, 0.5f, 0.5f, 1}},
+                {0.5f, Color::white()},
+                {0.75f, {1, 0.5f, 0.5f, 1}},
+                {1, Color::red()}};
     for (const auto& p : path) expectColor(ColorExtension::LerpThroughWhite(Color::black(), Color::red(), p.t), p.c);
 
     testing::ScriptedRandom random;
@@ -107,8 +113,9 @@ TEST(HSBColorTest, ConversionsAndShortWayLerp) {
     const struct {
         Color c;
         float h, s, b;
-    } cases[] = {{Color::red(), 0, 1, 1}, {Color::green(), 1.0f / 3, 1, 1}, {{0.5f, 0.5f, 0.5f, 1}, 0, 0, 0.5f},
-                 {Color::blue(), 2.0f / 3, 1, 1}, {{1, 0, 0.5f, 1}, 0.9166667f, 1, 1}, {Color::black(), 0, 0, 0}};
+    } cases[] = {
+        {Color::red(), 0, 1, 1},         {Color::green(), 1.0f / 3, 1, 1},    {{0.5f, 0.5f, 0.5f, 1}, 0, 0, 0.5f},
+        {Color::blue(), 2.0f / 3, 1, 1}, {{1, 0, 0.5f, 1}, 0.9166667f, 1, 1}, {Color::black(), 0, 0, 0}};
     for (const auto& c : cases) {
         const HSBColor hsb = HSBColor::FromColor(c.c);
         EXPECT_NEAR(hsb.h, c.h, 1e-5f);
@@ -143,10 +150,10 @@ TEST(RectExtensionTest, IntersectionByTheGivenFormula) {
         bool intersect;
     } cases[] = {
         {{0, 0, 2, 2}, {0, 0, 4, 4}, true},
-        {{0, 0, 2, 2}, {3, 0, 4, 4}, false},   // x differs by exactly half the summed widths
+        {{0, 0, 2, 2}, {3, 0, 4, 4}, false},  // x differs by exactly half the summed widths
         {{0, 0, 2, 2}, {2.9f, 0, 4, 4}, true},
-        {{0, 0, 2, 2}, {0, 3, 4, 4}, false},   // y differs by exactly half the summed heights
-        {{0, 0, 10, 10}, {9, 0, 2, 2}, false}, // overlapping corner rectangles: the formula reads x, y as centres
+        {{0, 0, 2, 2}, {0, 3, 4, 4}, false},    // y differs by exactly half the summed heights
+        {{0, 0, 10, 10}, {9, 0, 2, 2}, false},  // overlapping corner rectangles: the formula reads x, y as centres
         {{5, 5, -2, -2}, {4, 4, -2, -2}, true},
     };
     for (const auto& c : cases) {

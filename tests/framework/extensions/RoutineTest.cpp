@@ -19,7 +19,8 @@ int frameNumber() { return static_cast<int>(engine::FrameClock::current().frame(
 // Starts the routine made by `make` in its begin hook and notes "started" once the start has returned.
 class Host : public engine::Script {
 public:
-    Host(std::vector<std::string>& journal, std::function<engine::Routine()> make) : _journal(journal), _make(std::move(make)) {}
+    Host(std::vector<std::string>& journal, std::function<engine::Routine()> make)
+        : _journal(journal), _make(std::move(make)) {}
     engine::RoutineHandle handle;
 
 protected:
@@ -35,7 +36,9 @@ private:
 
 class EnumeratorExtensionTest : public engine::testing::EngineTest {
 protected:
-    Host& start(std::function<engine::Routine()> make) { return world().create("Host").add<Host>(journal, std::move(make)); }
+    Host& start(std::function<engine::Routine()> make) {
+        return world().create("Host").add<Host>(journal, std::move(make));
+    }
     std::function<void()> note(const char* what) {
         return [this, what] { journal.push_back(std::string(what) + "@" + std::to_string(frameNumber())); };
     }
@@ -57,7 +60,12 @@ TEST_F(EnumeratorExtensionTest, PeriodicActionFeedsProgressThenOneAndTheEndActio
     std::vector<float> progress;
     start([&] {
         return EE::PeriodicActionWithCallbackScaledEnumerator(
-            1.0f, [&](float p) { progress.push_back(p); journal.push_back("p@" + std::to_string(frameNumber())); }, note("end"));
+            1.0f,
+            [&](float p) {
+                progress.push_back(p);
+                journal.push_back("p@" + std::to_string(frameNumber()));
+            },
+            note("end"));
     });
     step(8);
     EXPECT_EQ(progress, (std::vector<float>{0.0f, 0.25f, 0.5f, 0.75f, 1.0f}));
@@ -108,11 +116,13 @@ TEST_F(EnumeratorExtensionTest, RepeatingTimeLandingOnTheDelayCallsAtTheNextStep
 TEST_F(EnumeratorExtensionTest, AcceleratingActionShrinksItsIntervalToTheFloor) {
     backend().setDelta(0.25f);
     std::vector<int> calls;
-    start([&] { return EE::PeriodicAcceleratingEnumerator(1.0f, 0.5f, 0.2f, [&] { calls.push_back(frameNumber()); }); });
+    start(
+        [&] { return EE::PeriodicAcceleratingEnumerator(1.0f, 0.5f, 0.2f, [&] { calls.push_back(frameNumber()); }); });
     // Intervals of more than 1, 0.8, 0.6, 0.5, 0.5 seconds.
     step(18);
     EXPECT_EQ(calls, (std::vector<int>{5, 9, 12, 15, 18}));
-    Host& ended = start([&] { return EE::PeriodicAcceleratingEnumerator(0.0f, 0.5f, 0.2f, [&] { calls.push_back(-1); }); });
+    Host& ended =
+        start([&] { return EE::PeriodicAcceleratingEnumerator(0.0f, 0.5f, 0.2f, [&] { calls.push_back(-1); }); });
     step(3);
     EXPECT_FALSE(ended.handle.running());
     EXPECT_EQ(std::count(calls.begin(), calls.end(), -1), 0);

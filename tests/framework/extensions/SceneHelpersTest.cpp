@@ -171,7 +171,8 @@ TEST_F(SceneHelpersTest, ChildLookUps) {
 TEST_F(SceneHelpersTest, DestroyingChildren) {
     world().create("E", &r.transform());
     world().create("F", &r.transform());
-    TE::DestroyAllChildren(r.transform(), [](Transform& t) { return t.sceneObject().name() == "E" || t.sceneObject().name() == "A"; });
+    TE::DestroyAllChildren(r.transform(),
+                           [](Transform& t) { return t.sceneObject().name() == "E" || t.sceneObject().name() == "A"; });
     EXPECT_EQ(r.transform().childCount(), 4);  // deferred to the end of the frame
     step(1);
     ASSERT_EQ(r.transform().childCount(), 2);

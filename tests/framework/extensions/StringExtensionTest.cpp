@@ -62,7 +62,10 @@ TEST(StringExtensionTest, SearchingAndReplacing) {
     EXPECT_EQ(StringExtension::Between("key=<value>;", "<", ">"), "value");
     EXPECT_THROW(StringExtension::Between("key=value", "<", ">"), std::invalid_argument);
     EXPECT_THROW(StringExtension::Between("a>b<", "<", ">"), std::invalid_argument);
-    EXPECT_EQ(StringExtension::Count("a\xC3\xA9""a", u'a'), 2);
+    EXPECT_EQ(StringExtension::Count("a\xC3\xA9"
+                                     "a",
+                                     u'a'),
+              2);
     EXPECT_EQ(StringExtension::Count("\xC3\xA9", u'\u00E9'), 1);
     EXPECT_EQ(StringExtension::ToUTF8Bytes("\xC3\xA9").size(), 2u);
 }
@@ -107,15 +110,19 @@ TEST(StringExtensionTest, CaseAndIdentifierConversions) {
     const struct {
         const char* in;
         const char* out;
-    } columns[] = {{"playerName", "player Name"}, {"UserID", "User ID"}, {"maxHP", "max HP"}, {"aB", "aB"}, {"A", "A"}, {"", ""}};
+    } columns[] = {
+        {"playerName", "player Name"}, {"UserID", "User ID"}, {"maxHP", "max HP"}, {"aB", "aB"}, {"A", "A"}, {"", ""}};
     for (const auto& c : columns) EXPECT_EQ(StringExtension::AddSpacesToColumnName(c.in), c.out) << c.in;
 
     const struct {
         const char* in;
         const char* sep;
         const char* out;
-    } upper[] = {{"camelCase", "_", "CAMEL_CASE"}, {"myVar2", "_", "MY_VAR_2"}, {"IDNumber", "_", "IDNUMBER"},
-                 {"camelCase", "-", "CAMEL-CASE"}, {"a_b", "_", "A__B"}};
+    } upper[] = {{"camelCase", "_", "CAMEL_CASE"},
+                 {"myVar2", "_", "MY_VAR_2"},
+                 {"IDNumber", "_", "IDNUMBER"},
+                 {"camelCase", "-", "CAMEL-CASE"},
+                 {"a_b", "_", "A__B"}};
     for (const auto& c : upper) EXPECT_EQ(StringExtension::ToUpperSeparated(c.in, c.sep), c.out) << c.in;
 
     EXPECT_EQ(StringExtension::ToCodeIdentifier("1st value!"), "1st_value_");
@@ -243,12 +250,12 @@ TEST(CompositeFormatTest, ArbitraryFormatTextsGiveATextOrAFormatError) {
         std::string format;
         const std::uint32_t length = next() % 16;
         for (std::uint32_t k = 0; k < length; ++k) format += alphabet[next() % alphabet.size()];
-        for (const FormatArg& arg : {FormatArg(-1234567), FormatArg(2.5f), FormatArg(-0.0), FormatArg("t"), FormatArg(true)}) {
+        for (const FormatArg& arg :
+             {FormatArg(-1234567), FormatArg(2.5f), FormatArg(-0.0), FormatArg("t"), FormatArg(true)}) {
             try {
                 const std::string text = CompositeFormat(format, {arg, 7});
                 EXPECT_LT(text.size(), 4096u) << format;
-            } catch (const std::invalid_argument&) {
-            }
+            } catch (const std::invalid_argument&) {}
         }
     }
 }

@@ -79,26 +79,45 @@ TEST_F(CallbackManagerTest, TimingOfEveryKindAtQuarterSecondFrames) {
         bool runningAfter;
     };
     const std::vector<Case> cases = {
-        {"update", [](Recorder* r) { return CallbackManager::OnUpdate(r, 3); },
-         {{3, 0.25f, 1}, {3, 0.25f, 2}, {3, 0.25f, 3}, {3, 0.25f, 4}, {3, 0.25f, 5}, {3, 0.25f, 6}}, true},
-        {"late update", [](Recorder* r) { return CallbackManager::OnLateUpdate(r, 0); },
-         {{0, 0.25f, 1}, {0, 0.25f, 2}, {0, 0.25f, 3}, {0, 0.25f, 4}, {0, 0.25f, 5}, {0, 0.25f, 6}}, true},
-        {"delayed: fires after the delay, not at it", [](Recorder* r) { return CallbackManager::DelayedCallback(r, 1, 1.0f); },
-         {{1, 0.0f, 5}}, false},
-        {"repeat drops the excess", [](Recorder* r) { return CallbackManager::RepeatCallback(r, 2, 0.5f); },
-         {{2, 0.0f, 3}, {2, 0.0f, 6}}, true},
-        {"periodic", [](Recorder* r) { return CallbackManager::PeriodicCallback(r, 0, 1.0f); },
-         {{0, 0.25f, 1}, {0, 0.5f, 2}, {0, 0.75f, 3}, {0, 1.0f, 4}}, false},
-        {"periodic with end", [](Recorder* r) { return CallbackManager::PeriodicCallback(r, 0, 9, 1.0f); },
-         {{0, 0.25f, 1}, {0, 0.5f, 2}, {0, 0.75f, 3}, {0, 1.0f, 4}, {9, 0.0f, 4}}, false},
-        {"inverse", [](Recorder* r) { return CallbackManager::PeriodicCallbackInverse(r, 0, 1.0f); },
-         {{0, 0.75f, 1}, {0, 0.5f, 2}, {0, 0.25f, 3}, {0, 0.0f, 4}}, false},
-        {"inverse with end", [](Recorder* r) { return CallbackManager::PeriodicCallbackInverse(r, 0, 9, 1.0f); },
-         {{0, 0.75f, 1}, {0, 0.5f, 2}, {0, 0.25f, 3}, {0, 0.0f, 4}, {9, 0.0f, 4}}, false},
+        {"update",
+         [](Recorder* r) { return CallbackManager::OnUpdate(r, 3); },
+         {{3, 0.25f, 1}, {3, 0.25f, 2}, {3, 0.25f, 3}, {3, 0.25f, 4}, {3, 0.25f, 5}, {3, 0.25f, 6}},
+         true},
+        {"late update",
+         [](Recorder* r) { return CallbackManager::OnLateUpdate(r, 0); },
+         {{0, 0.25f, 1}, {0, 0.25f, 2}, {0, 0.25f, 3}, {0, 0.25f, 4}, {0, 0.25f, 5}, {0, 0.25f, 6}},
+         true},
+        {"delayed: fires after the delay, not at it",
+         [](Recorder* r) { return CallbackManager::DelayedCallback(r, 1, 1.0f); },
+         {{1, 0.0f, 5}},
+         false},
+        {"repeat drops the excess",
+         [](Recorder* r) { return CallbackManager::RepeatCallback(r, 2, 0.5f); },
+         {{2, 0.0f, 3}, {2, 0.0f, 6}},
+         true},
+        {"periodic",
+         [](Recorder* r) { return CallbackManager::PeriodicCallback(r, 0, 1.0f); },
+         {{0, 0.25f, 1}, {0, 0.5f, 2}, {0, 0.75f, 3}, {0, 1.0f, 4}},
+         false},
+        {"periodic with end",
+         [](Recorder* r) { return CallbackManager::PeriodicCallback(r, 0, 9, 1.0f); },
+         {{0, 0.25f, 1}, {0, 0.5f, 2}, {0, 0.75f, 3}, {0, 1.0f, 4}, {9, 0.0f, 4}},
+         false},
+        {"inverse",
+         [](Recorder* r) { return CallbackManager::PeriodicCallbackInverse(r, 0, 1.0f); },
+         {{0, 0.75f, 1}, {0, 0.5f, 2}, {0, 0.25f, 3}, {0, 0.0f, 4}},
+         false},
+        {"inverse with end",
+         [](Recorder* r) { return CallbackManager::PeriodicCallbackInverse(r, 0, 9, 1.0f); },
+         {{0, 0.75f, 1}, {0, 0.5f, 2}, {0, 0.25f, 3}, {0, 0.0f, 4}, {9, 0.0f, 4}},
+         false},
         {"once", [](Recorder* r) { return CallbackManager::CallOnce(r, 4); }, {{4, 0.25f, 1}}, false},
         // Scheduled in frame 1 with a delay of one frame: it runs in frame 3.
         {"next frame", [](Recorder* r) { return CallbackManager::CallNextFrame(r, 5); }, {{5, 0.25f, 3}}, false},
-        {"two frames later", [](Recorder* r) { return CallbackManager::CallNextFrame(r, 5, 2); }, {{5, 0.25f, 4}}, false},
+        {"two frames later",
+         [](Recorder* r) { return CallbackManager::CallNextFrame(r, 5, 2); },
+         {{5, 0.25f, 4}},
+         false},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -151,21 +170,18 @@ TEST_F(CallbackManagerTest, TokenControlsItsJob) {
     token.Pause();
     Frame(2);
     token.Restart();
-    Frame(3);  // 0.5
+    Frame(3);              // 0.5
     token.SetDelay(2.0f);  // the fraction stays: 1.0 of 2.0
-    Frame(4);  // 1.25 / 2
+    Frame(4);              // 1.25 / 2
     token.SetPercentage(0.25f);
-    Frame(5);  // (0.5 + 0.25) / 2
+    Frame(5);               // (0.5 + 0.25) / 2
     token.MoveNext(0.25f);  // also steps while paused
     token.SetMethodID(7);
     token.Reverse();  // now runs down from 0.5
     Frame(6);
-    EXPECT_EQ(receiver.calls, (std::vector<Call>{{0, 0.25f, 1},
-                                                 {0, 0.5f, 3},
-                                                 {0, 0.625f, 4},
-                                                 {0, 0.375f, 5},
-                                                 {0, 0.5f, 5},
-                                                 {7, 0.375f, 6}}));
+    EXPECT_EQ(
+        receiver.calls,
+        (std::vector<Call>{{0, 0.25f, 1}, {0, 0.5f, 3}, {0, 0.625f, 4}, {0, 0.375f, 5}, {0, 0.5f, 5}, {7, 0.375f, 6}}));
     token.Cancel();
     EXPECT_FALSE(token.IsRunning());
     EXPECT_EQ(token.runningJob, nullptr);
@@ -190,7 +206,8 @@ TEST_F(CallbackManagerTest, SetDelayOnAJobWithoutDurationDoesNotStallIt) {
 }
 
 TEST_F(CallbackManagerTest, InvalidTokensDoNothing) {
-    JobCancellationToken token = CallbackManager::CallOnce(&receiver, 0, true, false, CallbackManager::RUNNER_TYPE_UPDATE);
+    JobCancellationToken token =
+        CallbackManager::CallOnce(&receiver, 0, true, false, CallbackManager::RUNNER_TYPE_UPDATE);
     Frame(1);
     EXPECT_FALSE(token.IsRunning());
     // The record is reused by the next job; the old token must not reach it.
@@ -215,11 +232,18 @@ TEST_F(CallbackManagerTest, ForceFinishEndsFiniteJobsWithTheirLastCalls) {
     const std::vector<Case> cases = {
         {"delayed", [](Recorder* r) { return CallbackManager::DelayedCallback(r, 1, 5.0f); }, {{1, 0.0f, 0}}, false},
         {"periodic", [](Recorder* r) { return CallbackManager::PeriodicCallback(r, 1, 5.0f); }, {{1, 1.0f, 0}}, false},
-        {"periodic end", [](Recorder* r) { return CallbackManager::PeriodicCallback(r, 1, 2, 5.0f); },
-         {{1, 1.0f, 0}, {2, 0.0f, 0}}, false},
-        {"inverse", [](Recorder* r) { return CallbackManager::PeriodicCallbackInverse(r, 1, 5.0f); }, {{1, 0.0f, 0}}, false},
-        {"inverse end", [](Recorder* r) { return CallbackManager::PeriodicCallbackInverse(r, 1, 2, 5.0f); },
-         {{1, 0.0f, 0}, {2, 0.0f, 0}}, false},
+        {"periodic end",
+         [](Recorder* r) { return CallbackManager::PeriodicCallback(r, 1, 2, 5.0f); },
+         {{1, 1.0f, 0}, {2, 0.0f, 0}},
+         false},
+        {"inverse",
+         [](Recorder* r) { return CallbackManager::PeriodicCallbackInverse(r, 1, 5.0f); },
+         {{1, 0.0f, 0}},
+         false},
+        {"inverse end",
+         [](Recorder* r) { return CallbackManager::PeriodicCallbackInverse(r, 1, 2, 5.0f); },
+         {{1, 0.0f, 0}, {2, 0.0f, 0}},
+         false},
         {"once", [](Recorder* r) { return CallbackManager::CallOnce(r, 1); }, {{1, 0.0f, 0}}, false},
         {"next frame", [](Recorder* r) { return CallbackManager::CallNextFrame(r, 1, 10); }, {{1, 0.0f, 0}}, false},
         {"update", [](Recorder* r) { return CallbackManager::OnUpdate(r, 1); }, {}, true},
@@ -311,7 +335,7 @@ TEST_F(CallbackManagerTest, CancelJobsSparesPersistentJobs) {
 
 TEST_F(CallbackManagerTest, NextFrameCallMissedByItsRunnerStillRunsOnce) {
     JobCancellationToken token = CallbackManager::CallNextFrame(&receiver, 0);  // frame 1, due in frame 3
-    clock.frame = 5;  // the runner did not step in frame 3
+    clock.frame = 5;                                                            // the runner did not step in frame 3
     CallbackManager::Update();
     EXPECT_EQ(receiver.calls.size(), 1u);
     EXPECT_FALSE(token.IsRunning());
@@ -353,7 +377,8 @@ TEST_F(CallbackManagerTest, WarmPassesAndReschedulingAllocateNothing) {
 
     testing::AllocationScope scope;
     for (int round = 0; round < 10; ++round) {
-        for (int i = 0; i < 64; ++i) tokens[static_cast<std::size_t>(i)] = CallbackManager::PeriodicCallback(&r, i, 0.3f);
+        for (int i = 0; i < 64; ++i)
+            tokens[static_cast<std::size_t>(i)] = CallbackManager::PeriodicCallback(&r, i, 0.3f);
         CallbackManager::Update();
         CallbackManager::Update();
     }

@@ -27,9 +27,18 @@ BufferedList<T>* WithCapacity(int capacity) {
     return list;
 }
 
-struct A { int v = 0; bool operator==(const A&) const = default; };
-struct B { int v = 0; bool operator==(const B&) const = default; };
-struct C { int v = 0; bool operator==(const C&) const = default; };
+struct A {
+    int v = 0;
+    bool operator==(const A&) const = default;
+};
+struct B {
+    int v = 0;
+    bool operator==(const B&) const = default;
+};
+struct C {
+    int v = 0;
+    bool operator==(const C&) const = default;
+};
 
 TEST(BufferedListPool, GetWithALengthOnAnEmptyPoolMakesRoom) {
     BufferedList<A>* list = BufferedListPool<A>::Get(10);

@@ -117,7 +117,10 @@ TEST(DisposableListPool, ListDisposedAtTheEndOfItsBlockReturnsEmpty) {
 }
 
 TEST(DisposableListPool, WarmScopedUseAllocatesNothing) {
-    { auto warm = DisposableListPool<int>::GetScoped(); warm->reserve(16); }
+    {
+        auto warm = DisposableListPool<int>::GetScoped();
+        warm->reserve(16);
+    }
     testing::AllocationScope scope;
     for (int round = 0; round < 10; ++round) {
         auto list = DisposableListPool<int>::GetScoped();
