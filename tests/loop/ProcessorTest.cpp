@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -22,6 +23,9 @@ struct ScriptCase {
     bool initialized;
     const char* journal;
 };
+
+// Printed by its name, so that test names and logs stay the same from run to run.
+void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.name; }
 
 class ProcessorScript : public ::testing::TestWithParam<ScriptCase> {};
 

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -45,6 +46,9 @@ struct KindCase {
     int runsBeforeAnyChange;  // a single-entity collector starts changed
     int runsAfterChange;
 };
+
+// Printed by its name, so that test names and logs stay the same from run to run.
+void PrintTo(const KindCase& c, std::ostream* os) { *os << c.name; }
 
 class RegisteredKind : public ::testing::TestWithParam<KindCase> {};
 

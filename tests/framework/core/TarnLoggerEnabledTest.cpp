@@ -1,5 +1,7 @@
 // Built as a logging build: the calls reach the engine log.
+#ifndef LOG_ENABLED
 #define LOG_ENABLED 1
+#endif
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,9 @@
-// Built as a release build: no logging symbol is defined.
+// Built as a release build: no logging symbol is defined, even when the build defines one for all
+// sources (CXXFLAGS=-DLOG_ENABLED).
+#undef LOG_ENABLED
+#undef DEVELOPMENT_BUILD
+#undef SCENA_EDITOR
+
 #include <gtest/gtest.h>
 
 #include <string>

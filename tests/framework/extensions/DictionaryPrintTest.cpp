@@ -1,5 +1,7 @@
 // Built with logging compiled in, so that the debug print's lines can be seen.
+#ifndef LOG_ENABLED
 #define LOG_ENABLED 1
+#endif
 
 #include <gtest/gtest.h>
 
