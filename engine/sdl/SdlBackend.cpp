@@ -71,6 +71,29 @@ void SdlBackend::beginFrame(BackendFrame& frame) {
     if (_renderer != nullptr) SDL_GetRendererOutputSize(_renderer, &_width, &_height);
 }
 
+// The left button is finger 0 as well as mouse button 0; right and middle are buttons 1 and 2.
+void SdlBackend::mouseButton(InputState& input, const SDL_MouseButtonEvent& button, bool down) {
+    if (down) input.setMousePresent(true);
+    switch (button.button) {
+        case SDL_BUTTON_LEFT: {
+            input.mouseButton(0, down);
+            const Vec2 at = FromWindow(button.x, button.y, _height);
+            if (down && !_mouseDown) input.fingerDown(kMouseFinger, at);
+            if (!down && _mouseDown) input.fingerUp(kMouseFinger, at);
+            _mouseDown = down;
+            break;
+        }
+        case SDL_BUTTON_RIGHT:
+            input.mouseButton(1, down);
+            break;
+        case SDL_BUTTON_MIDDLE:
+            input.mouseButton(2, down);
+            break;
+        default:
+            break;
+    }
+}
+
 void SdlBackend::handle(const SDL_Event& event, BackendFrame& frame) {
     InputState* input = frame.input;
     switch (event.type) {
@@ -106,29 +129,9 @@ void SdlBackend::handle(const SDL_Event& event, BackendFrame& frame) {
                 input->keyReleased(Key::Escape);
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (input == nullptr) break;
-            input->setMousePresent(true);
-            if (event.button.button == SDL_BUTTON_LEFT) {
-                input->mouseButton(0, true);
-                if (!_mouseDown) input->fingerDown(kMouseFinger, FromWindow(event.button.x, event.button.y, _height));
-                _mouseDown = true;
-            } else if (event.button.button == SDL_BUTTON_RIGHT) {
-                input->mouseButton(1, true);
-            } else if (event.button.button == SDL_BUTTON_MIDDLE) {
-                input->mouseButton(2, true);
-            }
-            break;
         case SDL_MOUSEBUTTONUP:
             if (input == nullptr) break;
-            if (event.button.button == SDL_BUTTON_LEFT) {
-                input->mouseButton(0, false);
-                if (_mouseDown) input->fingerUp(kMouseFinger, FromWindow(event.button.x, event.button.y, _height));
-                _mouseDown = false;
-            } else if (event.button.button == SDL_BUTTON_RIGHT) {
-                input->mouseButton(1, false);
-            } else if (event.button.button == SDL_BUTTON_MIDDLE) {
-                input->mouseButton(2, false);
-            }
+            mouseButton(*input, event.button, event.type == SDL_MOUSEBUTTONDOWN);
             break;
         case SDL_MOUSEMOTION:
             if (input == nullptr) break;

@@ -13,6 +13,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 union SDL_Event;
+struct SDL_MouseButtonEvent;
 
 namespace engine {
 
@@ -46,6 +47,7 @@ public:
 
 private:
     double seconds(std::uint64_t counter) const;
+    void mouseButton(InputState& input, const SDL_MouseButtonEvent& button, bool down);
 
     Config _config;
     SDL_Window* _window = nullptr;

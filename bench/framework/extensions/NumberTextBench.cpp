@@ -25,70 +25,63 @@ std::array<int, kValues> makeInts() {
 }
 const std::array<int, kValues> kInts = makeInts();
 
-void reportAllocations(benchmark::State& state, std::size_t allocations) {
+// Runs `step` once per iteration with a source of the next test integer, and reports the allocations
+// made per iteration.
+template <class Step>
+void Measure(benchmark::State& state, Step step) {
+    std::size_t i = 0;
+    auto next = [&i] { return kInts[i++ & (kValues - 1)]; };
+    bix::testing::AllocationScope scope;
+    for (auto _ : state) step(next);
     state.counters["allocs/iter"] =
-        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+        benchmark::Counter(static_cast<double>(scope.allocations()), benchmark::Counter::kAvgIterations);
 }
 
 void BM_ToCharsInt(benchmark::State& state) {
     std::array<char, 16> buf{};
-    std::size_t i = 0;
-    bix::testing::AllocationScope scope;
-    for (auto _ : state) {
-        auto r = std::to_chars(buf.data(), buf.data() + buf.size(), kInts[i++ & (kValues - 1)]);
+    Measure(state, [&buf](auto next) {
+        auto r = std::to_chars(buf.data(), buf.data() + buf.size(), next());
         benchmark::DoNotOptimize(r.ptr);
-    }
-    reportAllocations(state, scope.allocations());
+    });
 }
 BENCHMARK(BM_ToCharsInt);
 
 void BM_IntExtensionFill(benchmark::State& state) {
     std::array<char, 16> buf{};
-    std::size_t i = 0;
-    bix::testing::AllocationScope scope;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(bix::IntExtension::Fill(kInts[i++ & (kValues - 1)], buf, 0));
+    Measure(state, [&buf](auto next) {
+        benchmark::DoNotOptimize(bix::IntExtension::Fill(next(), buf, 0));
         benchmark::ClobberMemory();
-    }
-    reportAllocations(state, scope.allocations());
+    });
 }
 BENCHMARK(BM_IntExtensionFill);
 
 void BM_IntExtensionToStringFastCached(benchmark::State& state) {
     int n = 0;
     (void)bix::IntExtension::ToStringFast(0);
-    bix::testing::AllocationScope scope;
-    for (auto _ : state) {
+    Measure(state, [&n](auto) {
         benchmark::DoNotOptimize(bix::IntExtension::ToStringFast(n));
         n = n == 999 ? 0 : n + 1;
-    }
-    reportAllocations(state, scope.allocations());
+    });
 }
 BENCHMARK(BM_IntExtensionToStringFastCached);
 
 void BM_ToCharsFloatFixed3(benchmark::State& state) {
     std::array<char, 32> buf{};
-    std::size_t i = 0;
-    bix::testing::AllocationScope scope;
-    for (auto _ : state) {
-        const float f = static_cast<float>(kInts[i++ & (kValues - 1)]) / 4096.0f;
+    Measure(state, [&buf](auto next) {
+        const float f = static_cast<float>(next()) / 4096.0f;
         auto r = std::to_chars(buf.data(), buf.data() + buf.size(), f, std::chars_format::fixed, 3);
         benchmark::DoNotOptimize(r.ptr);
-    }
-    reportAllocations(state, scope.allocations());
+    });
 }
 BENCHMARK(BM_ToCharsFloatFixed3);
 
 void BM_FloatExtensionFill(benchmark::State& state) {
     std::array<char, 32> buf{};
-    std::size_t i = 0;
-    bix::testing::AllocationScope scope;
-    for (auto _ : state) {
-        const float f = static_cast<float>(kInts[i++ & (kValues - 1)]) / 4096.0f;
+    Measure(state, [&buf](auto next) {
+        const float f = static_cast<float>(next()) / 4096.0f;
         benchmark::DoNotOptimize(bix::FloatExtension::Fill(f, buf, 0));
         benchmark::ClobberMemory();
-    }
-    reportAllocations(state, scope.allocations());
+    });
 }
 BENCHMARK(BM_FloatExtensionFill);
 
@@ -96,30 +89,24 @@ BENCHMARK(BM_FloatExtensionFill);
 void BM_FastStringAppendInts(benchmark::State& state) {
     bix::FastString fs;
     for (int k = 0; k < 16; ++k) fs.Append(-2147483647).Append(' ');
-    std::size_t i = 0;
-    bix::testing::AllocationScope scope;
-    for (auto _ : state) {
+    Measure(state, [&fs](auto next) {
         fs.Clear();
-        for (int k = 0; k < 16; ++k) fs.Append(kInts[i++ & (kValues - 1)]).Append(' ');
+        for (int k = 0; k < 16; ++k) fs.Append(next()).Append(' ');
         benchmark::DoNotOptimize(fs.Buffer.data());
-    }
-    reportAllocations(state, scope.allocations());
+    });
 }
 BENCHMARK(BM_FastStringAppendInts);
 
 void BM_ToCharsAppendInts(benchmark::State& state) {
     std::array<char, 16 * 12> buf{};
-    std::size_t i = 0;
-    bix::testing::AllocationScope scope;
-    for (auto _ : state) {
+    Measure(state, [&buf](auto next) {
         char* p = buf.data();
         for (int k = 0; k < 16; ++k) {
-            p = std::to_chars(p, buf.data() + buf.size(), kInts[i++ & (kValues - 1)]).ptr;
+            p = std::to_chars(p, buf.data() + buf.size(), next()).ptr;
             *p++ = ' ';
         }
         benchmark::DoNotOptimize(p);
-    }
-    reportAllocations(state, scope.allocations());
+    });
 }
 BENCHMARK(BM_ToCharsAppendInts);
 
@@ -127,14 +114,12 @@ void BM_FastStringAppendTimes(benchmark::State& state) {
     bix::FastString fs;
     fs.AppendTickAsTimeHH_MM_SS(0).AppendTickAsTimeHH_MM_SS(0);
     std::int64_t tick = 0;
-    bix::testing::AllocationScope scope;
-    for (auto _ : state) {
+    Measure(state, [&fs, &tick](auto) {
         fs.Clear();
         fs.AppendTickAsTimeHH_MM_SS(tick).Append(' ').AppendTickAsTime(tick % 59990000000);
         tick = (tick + 123456789) % 3599990000000;
         benchmark::DoNotOptimize(fs.Buffer.data());
-    }
-    reportAllocations(state, scope.allocations());
+    });
 }
 BENCHMARK(BM_FastStringAppendTimes);
 
