@@ -119,6 +119,10 @@ class BadTables(unittest.TestCase):
                             '{ name = "AttackingRemovedListener", index = 1 }'),
          ["listener row 1 'AttackingRemovedListener'", "index 1 in the table"]),
         ("bad toml", ("expect_flags = 33", "expect_flags = = 33"), ["not valid TOML"]),
+        ("members header not a header", ('name = "Mini"', 'name = "Mini"\nmembers_header = ["X.h"]'),
+         ["top level", "members_header names the header"]),
+        ("old inline members", ('name = "Mini"', 'name = "Mini"\ncontext_members = ["int f();"]'),
+         ["unknown key(s) context_members"]),
     ]
 
     def test_cases(self):
