@@ -66,7 +66,8 @@ public:
     // Moves the object's root into the persistent scene that no load or unload touches.
     void keepAcrossSceneLoads(SceneObject& object);
 
-    // Loaded scenes in load order, then the persistent one; tree order inside each.
+    // Loaded scenes in load order, then the persistent one; tree order inside each. What is pending
+    // destroy is passed over.
     template <class T>
     T* findFirst(bool includeInactive = false) const;
     template <class T>
