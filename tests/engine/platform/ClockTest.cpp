@@ -84,6 +84,43 @@ TEST_F(ClockEngineTest, FrameNumbersStartAtOneAfterBoot) {
     EXPECT_EQ(clock().delta(), 0.0f);
 }
 
+// Reads the real time twice in each frame.
+class RealTimeProbe : public Script {
+public:
+    explicit RealTimeProbe(const FrameClock& clock) : _clock(clock) {}
+    std::vector<double> readings;
+
+protected:
+    void onFrame() override {
+        readings.push_back(_clock.realSinceBoot());
+        readings.push_back(_clock.realSinceBoot());
+    }
+
+private:
+    const FrameClock& _clock;
+};
+
+TEST_F(ClockEngineTest, RealTimeIsALiveReading) {
+    auto& probe = world().create("Probe").add<RealTimeProbe>(clock());
+    backend().scriptDeltas({0.1f, 0.2f});
+    step(2);
+    // Simulated time: steady within a frame, the sum of the frame times.
+    const double first = 0.1f, second = first + 0.2f;
+    EXPECT_EQ(probe.readings, (std::vector<double>{first, first, second, second}));
+
+    // An injected source that moves on at every reading, as a wall clock does.
+    double now = 5.0;
+    backend().setRealTimeSource([&now] { return now += 0.001; });
+    probe.readings.clear();
+    step();
+    ASSERT_EQ(probe.readings.size(), 2u);
+    EXPECT_GT(probe.readings[0], 5.0);
+    EXPECT_NEAR(probe.readings[1] - probe.readings[0], 0.001, 1e-9);
+    EXPECT_NEAR(clock().realSinceBoot() - probe.readings[1], 0.001, 1e-9);
+    backend().setRealTimeSource({});
+    EXPECT_EQ(clock().realSinceBoot(), second + 1.0f / 60.0f);
+}
+
 TEST_F(ClockEngineTest, StartHooksRunOnceAscendingAroundTheFirstScene) {
     std::vector<std::string> order;
     StartHooks& hooks = engine().startHooks();
