@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/testing/Harness.h"
@@ -135,6 +138,26 @@ TEST_F(ClockEngineTest, StartHooksRunOnceAscendingAroundTheFirstScene) {
     step(2);
     EXPECT_EQ(order, (std::vector<std::string>{"before-5", "before0a", "before0b", "scene", "after0", "after10"}));
     EXPECT_EQ(log().count(LogLevel::Error, "Broken"), 1);
+}
+
+TEST_F(ClockEngineTest, AStartHookThatThrowsAnythingIsLoggedAndTheNextOneRuns) {
+    struct NoException {};
+    const std::vector<std::pair<const char*, std::function<void()>>> throwers = {
+        {"ThrowsStandard", [] { throw std::logic_error("standard"); }},
+        {"ThrowsNumber", [] { throw 42; }},
+        {"ThrowsText", [] { throw std::string("text"); }},
+        {"ThrowsPlain", [] { throw NoException{}; }},
+    };
+    std::vector<std::string> ran;
+    StartHooks& hooks = engine().startHooks();
+    for (const auto& [name, thrower] : throwers) {
+        hooks.add(HookTime::BeforeFirstScene, 0, thrower, name);
+        hooks.add(HookTime::BeforeFirstScene, 0, [&ran, name = std::string(name)] { ran.push_back("after " + name); });
+    }
+    EXPECT_NO_THROW(engine().boot());
+    EXPECT_EQ(ran, (std::vector<std::string>{"after ThrowsStandard", "after ThrowsNumber", "after ThrowsText",
+                                             "after ThrowsPlain"}));
+    for (const auto& [name, thrower] : throwers) EXPECT_EQ(log().count(LogLevel::Error, name), 1) << name;
 }
 
 TEST_F(ClockEngineTest, AppServicesReachTheBackend) {
