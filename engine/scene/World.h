@@ -78,7 +78,8 @@ public:
     bool setActiveScene(Scene& scene);
     Scene& persistentScene() const { return *_persistent; }
     Scene& createScene(std::string name, int buildIndex = -1);
-    // Destroys the scene's objects at once and drops the scene (not the persistent one).
+    // Destroys the scene's objects at once and drops the scene (not the persistent one), raising
+    // the director's unloaded notice.
     void unloadScene(Scene& scene);
     int sceneCount() const { return static_cast<int>(_scenes.size()); }
     Scene& sceneAt(int index) const { return *_scenes[static_cast<std::size_t>(index)]; }
