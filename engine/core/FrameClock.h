@@ -1,9 +1,12 @@
 #pragma once
 
 // The frame clock: frame count, scaled and unscaled frame time, global time scale, the cap on a
-// long frame and the fixed step accumulator. The engine loop drives it once per frame.
+// long frame and the fixed step accumulator. The engine loop drives it once per frame; the real
+// time since boot is a live reading.
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 namespace engine {
 
@@ -17,8 +20,9 @@ public:
     // Sums of the scaled and unscaled frame times, this frame's included.
     double time() const { return _time; }
     double unscaledTime() const { return _unscaledTime; }
-    // Time since boot as the backend measures it (headless: the simulated time).
-    double realSinceBoot() const { return _realSinceBoot; }
+    // Time since boot as the backend measures it, read live from the real-time source (headless:
+    // the simulated time); without a source, the reading taken at the start of the frame.
+    double realSinceBoot() const { return _realTimeSource ? _realTimeSource() : _realSinceBoot; }
 
     float scale() const { return _scale; }
     void setScale(float scale) { _scale = scale < 0.0f ? 0.0f : scale; }
@@ -35,6 +39,8 @@ public:
 
     // Engine side: starts a frame with the measured (unscaled) frame time.
     void beginFrame(float unscaledDelta, double realSinceBoot);
+    // Engine side: where realSinceBoot() reads the time; an empty function returns to the frame-start copy.
+    void setRealTimeSource(std::function<double()> source) { _realTimeSource = std::move(source); }
     // Engine side: the number of fixed steps this frame takes (the rest carries over).
     int takeFixedSteps();
     void setInFixedStep(bool on) { _inFixedStep = on; }
@@ -52,6 +58,7 @@ private:
     double _time = 0.0;
     double _unscaledTime = 0.0;
     double _realSinceBoot = 0.0;
+    std::function<double()> _realTimeSource;
     float _scale = 1.0f;
     float _fixedStep = 1.0f / 60.0f;
     float _maxDelta = 0.25f;

@@ -1,9 +1,10 @@
 #pragma once
 
 // Deterministic backend for tests and tools: a fixed frame time (or a per-frame script), a
-// configured screen, simulated real time, and scripted pause and quit notices.
+// configured screen, simulated (or injected) real time, and scripted pause and quit notices.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -31,6 +32,9 @@ public:
     void quitAt(std::uint64_t frame) { _quitFrame = frame; }
     // Touch, key and mouse events by loop frame number.
     InputScript& input() { return _input; }
+    // Real time from this function instead of the simulated sum of frame times, for tests of code
+    // that reads the time more than once in a frame; an empty function restores the simulated time.
+    void setRealTimeSource(std::function<double()> source) { _realTimeSource = std::move(source); }
     void setScreen(int width, int height) {
         _config.screenWidth = width;
         _config.screenHeight = height;
@@ -40,7 +44,7 @@ public:
     void beginFrame(BackendFrame& frame) override;
     int screenWidth() const override { return _config.screenWidth; }
     int screenHeight() const override { return _config.screenHeight; }
-    double realTime() const override { return _realTime; }
+    double realTime() const override { return _realTimeSource ? _realTimeSource() : _realTime; }
     void keepScreenOn(bool on) override { _screenKeptOn = on; }
     bool screenKeptOn() const { return _screenKeptOn; }
     std::uint64_t framesBegun() const { return _frames; }
@@ -54,6 +58,7 @@ private:
     std::uint64_t _quitFrame = 0;
     std::uint64_t _frames = 0;
     double _realTime = 0.0;
+    std::function<double()> _realTimeSource;
     bool _screenKeptOn = false;
 };
 

@@ -52,6 +52,8 @@ void Engine::boot() {
     if (_booted) return;
     _booted = true;
     _backend.start();
+    // Real time since boot is read from the backend at every call, not copied once per frame.
+    _world.clock().setRealTimeSource([this] { return _backend.realTime(); });
     Display::setSize(_backend.screenWidth(), _backend.screenHeight());
     PhysicsSettings::current().load(_world.assets());
     _startHooks.run(HookTime::BeforeFirstScene);

@@ -31,6 +31,8 @@ void StartHooks::run(HookTime time) {
             e.hook();
         } catch (const std::exception& error) {
             Log::error("Start hook " + e.name + " failed: " + error.what());
+        } catch (...) {
+            Log::error("Start hook " + e.name + " failed with a value that is no exception");
         }
     }
 }

@@ -14,7 +14,7 @@ enum class HookTime { BeforeFirstScene, AfterFirstScene };
 class StartHooks {
 public:
     void add(HookTime time, int order, std::function<void()> hook, std::string name = {});
-    // Runs the hooks of that time once; an exception is logged and the next hook runs.
+    // Runs the hooks of that time once; whatever a hook throws is logged and the next hook runs.
     void run(HookTime time);
     int count(HookTime time) const;
 

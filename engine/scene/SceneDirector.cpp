@@ -96,18 +96,27 @@ Scene* SceneDirector::loadNow(int buildIndex, SceneLoad mode) {
     return perform(buildIndex, mode);
 }
 
-void SceneDirector::notifyLoaded(Scene& scene, SceneLoad mode) {
+namespace {
+// Calls each listener registered when the notice began, while the scene lives; a listener that
+// throws is logged and the next one runs.
+template <class Listeners, class... Args>
+void raise(const Listeners& listeners, Scene& scene, Args... args) {
     Ref<Scene> ref(&scene);
-    const auto listeners = _listeners;
-    for (const auto& [id, listener] : listeners) {
+    const Listeners copy = listeners;
+    for (const auto& entry : copy) {
         if (!ref) break;
         try {
-            listener(scene, mode);
+            entry.second(scene, args...);
         } catch (const std::exception& e) {
             Log::exception(e);
         }
     }
 }
+}  // namespace
+
+void SceneDirector::notifyLoaded(Scene& scene, SceneLoad mode) { raise(_listeners, scene, mode); }
+
+void SceneDirector::notifyUnloaded(Scene& scene) { raise(_unloadedListeners, scene); }
 
 void SceneDirector::update() {
     const std::uint64_t frame = _world.clock().frame();
@@ -154,6 +163,15 @@ int SceneDirector::addLoadedListener(LoadedListener listener) {
 
 void SceneDirector::removeLoadedListener(int id) {
     std::erase_if(_listeners, [id](const auto& l) { return l.first == id; });
+}
+
+int SceneDirector::addUnloadedListener(UnloadedListener listener) {
+    _unloadedListeners.emplace_back(_nextListener, std::move(listener));
+    return _nextListener++;
+}
+
+void SceneDirector::removeUnloadedListener(int id) {
+    std::erase_if(_unloadedListeners, [id](const auto& l) { return l.first == id; });
 }
 
 }  // namespace engine

@@ -2,7 +2,8 @@
 
 // Scenes at run time: a build list of scene files (a scene's name is its file name), loading by
 // build index or name, additively or replacing the loaded scenes, unloading, the active scene and
-// the scene-loaded notice. Asynchronous operations complete at the start of the next frame.
+// the scene-loaded and scene-unloaded notices. Asynchronous operations complete at the start of the
+// next frame.
 
 #include <functional>
 #include <memory>
@@ -63,6 +64,15 @@ public:
     using LoadedListener = std::function<void(Scene&, SceneLoad)>;
     int addLoadedListener(LoadedListener listener);
     void removeLoadedListener(int id);
+    // Raised for every scene unloaded, also by a Replace load (before the new scene's loaded
+    // notice): its objects are gone, it is no longer among the loaded scenes, and it is freed
+    // after the notice.
+    using UnloadedListener = std::function<void(Scene&)>;
+    int addUnloadedListener(UnloadedListener listener);
+    void removeUnloadedListener(int id);
+
+    // Engine side: the world has unloaded the scene.
+    void notifyUnloaded(Scene& scene);
 
     // Engine side: completes the operations queued before this frame.
     void update();
@@ -82,6 +92,7 @@ private:
     std::vector<std::string> _build;
     std::vector<Pending> _pending;
     std::vector<std::pair<int, LoadedListener>> _listeners;
+    std::vector<std::pair<int, UnloadedListener>> _unloadedListeners;
     int _nextListener = 1;
 };
 

@@ -56,6 +56,23 @@ ComponentLayout readComponent(const Json& j, const std::string& where) {
     return c;
 }
 
+// The array under `key` of a template instance ('set', 'remove'), or nullptr when absent.
+const Json* instanceList(const Json& j, const char* key, const ObjectLayout& o, const std::string& where) {
+    const Json* list = member(j, key);
+    if (!list) return nullptr;
+    if (o.templatePath.empty()) fail(where + ": '" + key + "' needs a 'template'");
+    if (!list->is_array()) fail(where + ": '" + key + "' must be an array");
+    return list;
+}
+
+// The component id of an entry {"cmp": id, ...} of such a list.
+std::string componentEntry(const Json& entry, const char* key, const std::string& where) {
+    if (!entry.is_object()) fail(where + ": each '" + key + "' entry must be an object");
+    const Json* cmp = member(entry, "cmp");
+    if (!cmp) fail(where + ": a '" + key + "' entry needs 'cmp'");
+    return idOf(*cmp, where + ": '" + key + "'");
+}
+
 ObjectLayout readObject(const Json& j, std::size_t index) {
     std::string where = "object " + std::to_string(index);
     if (!j.is_object()) fail(where + " must be an object, not " + std::string(jsonKind(j)));
@@ -99,15 +116,10 @@ ObjectLayout readObject(const Json& j, std::size_t index) {
         if (!cs->is_array()) fail(where + ": 'components' must be an array");
         for (const Json& c : *cs) o.components.push_back(readComponent(c, where));
     }
-    if (const Json* sets = member(j, "set")) {
-        if (o.templatePath.empty()) fail(where + ": 'set' needs a 'template'");
-        if (!sets->is_array()) fail(where + ": 'set' must be an array");
+    if (const Json* sets = instanceList(j, "set", o, where)) {
         for (const Json& s : *sets) {
-            if (!s.is_object()) fail(where + ": each 'set' entry must be an object");
-            const Json* cmp = member(s, "cmp");
-            if (!cmp) fail(where + ": a 'set' entry needs 'cmp'");
             OverrideLayout ov;
-            ov.component = idOf(*cmp, where + ": 'set'");
+            ov.component = componentEntry(s, "set", where);
             if (const Json* f = member(s, "fields")) {
                 if (!f->is_object()) fail(where + ": 'fields' in 'set' must be an object");
                 ov.fields = *f;
@@ -115,11 +127,10 @@ ObjectLayout readObject(const Json& j, std::size_t index) {
             o.overrides.push_back(std::move(ov));
         }
     }
-    if (const Json* adds = member(j, "add")) {
-        if (o.templatePath.empty()) fail(where + ": 'add' needs a 'template'");
-        if (!adds->is_array()) fail(where + ": 'add' must be an array");
+    if (const Json* removes = instanceList(j, "remove", o, where))
+        for (const Json& r : *removes) o.removals.push_back(componentEntry(r, "remove", where));
+    if (const Json* adds = instanceList(j, "add", o, where))
         for (const Json& c : *adds) o.additions.push_back(readComponent(c, where));
-    }
     return o;
 }
 

@@ -8,7 +8,8 @@
 //       "transform": { "pos": [x,y,z], "rot": [x,y,z,w], "scale": [x,y,z] },
 //       "components": [ { "id": 2, "type": "Map", "enabled": true, "fields": { ... } } ] },
 //     { "id": 10, "template": "Templates/Drone", "parent": 1, "name": "Drone (2)", "transform": ...,
-//       "set": [ { "cmp": "10:4", "fields": { ... } } ], "add": [ <component> ] } ] }
+//       "set": [ { "cmp": "10:4", "fields": { ... } } ], "add": [ <component> ],
+//       "remove": [ { "cmp": "10:5" } ] } ] }
 //
 // Ids are numbers or strings, local to the file; inside a template instance its ids are prefixed
 // by the instance id ("10:4"). A parent comes before its children. A template has one root.
@@ -53,6 +54,7 @@ struct ObjectLayout {
     std::string templatePath;  // an instance of another template when set
     std::vector<OverrideLayout> overrides;
     std::vector<ComponentLayout> additions;
+    std::vector<std::string> removals;  // prefixed ids of template components the instance leaves out
 };
 
 struct SceneLayout {

@@ -63,7 +63,9 @@ public:
     void findAll(std::vector<T*>& out) const;
     template <class T>
     T& findOrAdd();
-    // Self, then the children depth-first in child order; inactive objects only when asked.
+    // Self, then the children depth-first in child order; inactive objects only when asked. These
+    // searches (and the world's) skip objects and components whose destruction is pending; find()
+    // and findAll() on one object do not, so destroy hooks still reach their siblings.
     template <class T>
     T* findInTree(bool includeInactive = false) const;
     template <class T>
@@ -88,6 +90,12 @@ private:
     SceneObject(World& world, Scene& scene, std::string name);
     template <class T>
     static void collect(const SceneObject& o, std::vector<T*>& out, bool includeInactive);
+    // Whether a tree search looks at this object.
+    bool searchable(bool includeInactive) const { return !pendingDestroy() && (includeInactive || _activeInTree); }
+    template <class T>
+    T* findLive() const;
+    template <class T>
+    void findAllLive(std::vector<T*>& out) const;
 
     World* _world;
     Scene* _scene;
@@ -126,6 +134,19 @@ void SceneObject::findAll(std::vector<T*>& out) const {
 }
 
 template <class T>
+T* SceneObject::findLive() const {
+    for (const auto& c : _components)
+        if (T* t = dynamic_cast<T*>(c.get()); t && !c->pendingDestroy()) return t;
+    return nullptr;
+}
+
+template <class T>
+void SceneObject::findAllLive(std::vector<T*>& out) const {
+    for (const auto& c : _components)
+        if (T* t = dynamic_cast<T*>(c.get()); t && !c->pendingDestroy()) out.push_back(t);
+}
+
+template <class T>
 T& SceneObject::findOrAdd() {
     if (T* t = find<T>()) return *t;
     return add<T>();
@@ -133,8 +154,8 @@ T& SceneObject::findOrAdd() {
 
 template <class T>
 T* SceneObject::findInTree(bool includeInactive) const {
-    if (!includeInactive && !_activeInTree) return nullptr;
-    if (T* t = find<T>()) return t;
+    if (!searchable(includeInactive)) return nullptr;
+    if (T* t = findLive<T>()) return t;
     for (Transform* child : _transform->_children)
         if (T* t = child->sceneObject().findInTree<T>(includeInactive)) return t;
     return nullptr;
@@ -142,8 +163,8 @@ T* SceneObject::findInTree(bool includeInactive) const {
 
 template <class T>
 void SceneObject::collect(const SceneObject& o, std::vector<T*>& out, bool includeInactive) {
-    if (!includeInactive && !o._activeInTree) return;
-    o.findAll<T>(out);
+    if (!o.searchable(includeInactive)) return;
+    o.findAllLive<T>(out);
     for (Transform* child : o._transform->_children) collect(child->sceneObject(), out, includeInactive);
 }
 
@@ -156,7 +177,7 @@ template <class T>
 void SceneObject::findAllInChildren(std::vector<T*>& out, bool includeInactive) const {
     for (Transform* child : _transform->_children) {
         const SceneObject& o = child->sceneObject();
-        if (includeInactive || o._activeInTree) o.findAll<T>(out);
+        if (o.searchable(includeInactive)) o.findAllLive<T>(out);
     }
 }
 

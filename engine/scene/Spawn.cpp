@@ -54,6 +54,9 @@ private:
     };
 
     void addComponents(SceneObject& object, const std::vector<ComponentLayout>& layouts, const std::string& prefix);
+    // The component that an instance's 'set' or 'remove' entry names; logged when there is none.
+    Component* instanceComponent(const ObjectLayout& o, const std::string& prefix, const std::string& id,
+                                 const char* key);
     void error(const std::string& message) { Log::error(_file + ": " + message); }
 
     World& _world;
@@ -135,6 +138,15 @@ void Builder::addComponents(SceneObject& object, const std::vector<ComponentLayo
     }
 }
 
+Component* Builder::instanceComponent(const ObjectLayout& o, const std::string& prefix, const std::string& id,
+                                      const char* key) {
+    auto it = _ids.find(prefix + id);
+    auto* target = it == _ids.end() ? nullptr : dynamic_cast<Component*>(EngineObject::lookup(it->second));
+    if (!target)
+        error("object " + o.id + ": '" + key + "' names component " + id + ", which the template does not have");
+    return target;
+}
+
 void Builder::build(const SceneLayout& layout, const std::string& prefix, Transform* parent, Scene* scene, int depth,
                     std::vector<SceneObject*>* roots) {
     for (const ObjectLayout& o : layout.objects) {
@@ -172,15 +184,17 @@ void Builder::build(const SceneLayout& layout, const std::string& prefix, Transf
             _inner.push_back(inner);
             if (innerRoots.empty()) continue;
             made = innerRoots.front();
+            // Removed first, so that a 'set' or a reference naming a removed component is reported.
+            for (const std::string& id : o.removals) {
+                Component* target = instanceComponent(o, prefix, id, "remove");
+                if (!target) continue;
+                _ids.erase(prefix + id);
+                _world.destroyNow(*target);  // still asleep: no hook runs
+            }
             addComponents(*made, o.additions, prefix);
             for (const OverrideLayout& ov : o.overrides) {
-                auto it = _ids.find(prefix + ov.component);
-                auto* target = it == _ids.end() ? nullptr : dynamic_cast<Component*>(EngineObject::lookup(it->second));
-                if (!target) {
-                    error("object " + o.id + ": 'set' names component " + ov.component +
-                          ", which the template does not have");
-                    continue;
-                }
+                Component* target = instanceComponent(o, prefix, ov.component, "set");
+                if (!target) continue;
                 _blocks.push_back({Ref<Component>(target), &ov.fields, prefix, made->name() + " (set)"});
             }
         } else {

@@ -113,6 +113,7 @@ void World::unloadScene(Scene& scene) {
     std::unique_ptr<Scene> dying = std::move(*it);
     _scenes.erase(it);
     if (_active == &scene) _active = _scenes.front().get();
+    _director->notifyUnloaded(*dying);
 }
 
 void World::keepAcrossSceneLoads(SceneObject& object) {

@@ -66,7 +66,8 @@ public:
     // Moves the object's root into the persistent scene that no load or unload touches.
     void keepAcrossSceneLoads(SceneObject& object);
 
-    // Loaded scenes in load order, then the persistent one; tree order inside each.
+    // Loaded scenes in load order, then the persistent one; tree order inside each. What is pending
+    // destroy is passed over.
     template <class T>
     T* findFirst(bool includeInactive = false) const;
     template <class T>
@@ -77,7 +78,8 @@ public:
     bool setActiveScene(Scene& scene);
     Scene& persistentScene() const { return *_persistent; }
     Scene& createScene(std::string name, int buildIndex = -1);
-    // Destroys the scene's objects at once and drops the scene (not the persistent one).
+    // Destroys the scene's objects at once and drops the scene (not the persistent one), raising
+    // the director's unloaded notice.
     void unloadScene(Scene& scene);
     int sceneCount() const { return static_cast<int>(_scenes.size()); }
     Scene& sceneAt(int index) const { return *_scenes[static_cast<std::size_t>(index)]; }

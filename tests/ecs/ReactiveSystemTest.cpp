@@ -271,6 +271,38 @@ TEST(Collector, UnbalancedListsFailAndNothingListens) {
     EXPECT_TRUE(g.OnEntityAdded.empty());
 }
 
+TEST(Collector, CollectsByTriggerKindOnEnteringAndLeavingOnce) {
+    enum class Change { Enters, Leaves, EntersThenLeaves };
+    struct Case {
+        const char* name;
+        TriggerOnEvent<TestEntity> (*trigger)(const M&);
+        Change change;
+        bool collected;
+    };
+    const Case cases[] = {
+        {"added, enters", &Added<TestEntity>, Change::Enters, true},
+        {"added, leaves", &Added<TestEntity>, Change::Leaves, false},
+        {"added, enters then leaves", &Added<TestEntity>, Change::EntersThenLeaves, true},
+        {"removed, enters", &Removed<TestEntity>, Change::Enters, false},
+        {"removed, leaves", &Removed<TestEntity>, Change::Leaves, true},
+        {"removed, enters then leaves", &Removed<TestEntity>, Change::EntersThenLeaves, true},
+        {"added or removed, enters", &AddedOrRemoved<TestEntity>, Change::Enters, true},
+        {"added or removed, leaves", &AddedOrRemoved<TestEntity>, Change::Leaves, true},
+        {"added or removed, enters then leaves", &AddedOrRemoved<TestEntity>, Change::EntersThenLeaves, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestWorld world(1, 0);
+        TestEntity* e = world.Create();
+        if (c.change == Change::Leaves) TestWorld::AddValue(*e, 0, 1);
+        auto collector = CreateCollector(*world.context, c.trigger(M::AllOf({0})));
+        if (c.change != Change::Leaves) TestWorld::AddValue(*e, 0, 1);
+        if (c.change != Change::Enters) e->RemoveNonFlagComponent(0);
+        EXPECT_EQ(collector->count(), c.collected ? 1 : 0);
+        EXPECT_EQ(collector->collectedEntities().Contains(e), c.collected);
+    }
+}
+
 TEST(MorvelExtension, GroupActionsHearOnlyLaterChangesAndCanBeUnregistered) {
     TestWorld world(1, 0);
     TestEntity* before = world.Create();

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/testing/Harness.h"
@@ -84,6 +87,43 @@ TEST_F(ClockEngineTest, FrameNumbersStartAtOneAfterBoot) {
     EXPECT_EQ(clock().delta(), 0.0f);
 }
 
+// Reads the real time twice in each frame.
+class RealTimeProbe : public Script {
+public:
+    explicit RealTimeProbe(const FrameClock& clock) : _clock(clock) {}
+    std::vector<double> readings;
+
+protected:
+    void onFrame() override {
+        readings.push_back(_clock.realSinceBoot());
+        readings.push_back(_clock.realSinceBoot());
+    }
+
+private:
+    const FrameClock& _clock;
+};
+
+TEST_F(ClockEngineTest, RealTimeIsALiveReading) {
+    auto& probe = world().create("Probe").add<RealTimeProbe>(clock());
+    backend().scriptDeltas({0.1f, 0.2f});
+    step(2);
+    // Simulated time: steady within a frame, the sum of the frame times.
+    const double first = 0.1f, second = first + 0.2f;
+    EXPECT_EQ(probe.readings, (std::vector<double>{first, first, second, second}));
+
+    // An injected source that moves on at every reading, as a wall clock does.
+    double now = 5.0;
+    backend().setRealTimeSource([&now] { return now += 0.001; });
+    probe.readings.clear();
+    step();
+    ASSERT_EQ(probe.readings.size(), 2u);
+    EXPECT_GT(probe.readings[0], 5.0);
+    EXPECT_NEAR(probe.readings[1] - probe.readings[0], 0.001, 1e-9);
+    EXPECT_NEAR(clock().realSinceBoot() - probe.readings[1], 0.001, 1e-9);
+    backend().setRealTimeSource({});
+    EXPECT_EQ(clock().realSinceBoot(), second + 1.0f / 60.0f);
+}
+
 TEST_F(ClockEngineTest, StartHooksRunOnceAscendingAroundTheFirstScene) {
     std::vector<std::string> order;
     StartHooks& hooks = engine().startHooks();
@@ -98,6 +138,26 @@ TEST_F(ClockEngineTest, StartHooksRunOnceAscendingAroundTheFirstScene) {
     step(2);
     EXPECT_EQ(order, (std::vector<std::string>{"before-5", "before0a", "before0b", "scene", "after0", "after10"}));
     EXPECT_EQ(log().count(LogLevel::Error, "Broken"), 1);
+}
+
+TEST_F(ClockEngineTest, AStartHookThatThrowsAnythingIsLoggedAndTheNextOneRuns) {
+    struct NoException {};
+    const std::vector<std::pair<const char*, std::function<void()>>> throwers = {
+        {"ThrowsStandard", [] { throw std::logic_error("standard"); }},
+        {"ThrowsNumber", [] { throw 42; }},
+        {"ThrowsText", [] { throw std::string("text"); }},
+        {"ThrowsPlain", [] { throw NoException{}; }},
+    };
+    std::vector<std::string> ran;
+    StartHooks& hooks = engine().startHooks();
+    for (const auto& [name, thrower] : throwers) {
+        hooks.add(HookTime::BeforeFirstScene, 0, thrower, name);
+        hooks.add(HookTime::BeforeFirstScene, 0, [&ran, name = std::string(name)] { ran.push_back("after " + name); });
+    }
+    EXPECT_NO_THROW(engine().boot());
+    EXPECT_EQ(ran, (std::vector<std::string>{"after ThrowsStandard", "after ThrowsNumber", "after ThrowsText",
+                                             "after ThrowsPlain"}));
+    for (const auto& [name, thrower] : throwers) EXPECT_EQ(log().count(LogLevel::Error, name), 1) << name;
 }
 
 TEST_F(ClockEngineTest, AppServicesReachTheBackend) {

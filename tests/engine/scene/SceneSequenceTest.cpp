@@ -104,6 +104,40 @@ TEST_F(SceneSequenceTest, LoadingSceneThenLevelWithPersistentObjects) {
     EXPECT_TRUE(keeperRef);
 }
 
+TEST_F(SceneSequenceTest, EveryUnloadRaisesTheUnloadedNotice) {
+    Ref<SceneObject> menuObject;
+    const int listener = scenes().addUnloadedListener([&](Scene& s) {
+        // The scene's objects are gone and it is no longer listed, but it can still be named.
+        notices.push_back("-" + s.name() + "#" + std::to_string(s.buildIndex()) + (s.loaded() ? " loaded" : "") +
+                          (s.rootCount() > 0 ? " with roots" : "") + (scenes().byName(s.name()) ? " listed" : "") +
+                          (menuObject ? " menu alive" : ""));
+    });
+    engine().boot();
+    menuObject = Ref<SceneObject>(scenes().active().root(0));
+    scenes().load(1, SceneLoad::Add);
+    step();
+    scenes().unload(*scenes().byName("Main_Menu"));
+    // The boot's first scene replaced the world's starting scene; the unload waits for the next frame.
+    EXPECT_EQ(notices, (std::vector<std::string>{"-Untitled#-1", "Main_Menu=", "Loading+"}));
+    step();
+    EXPECT_EQ(notices.back(), "-Main_Menu#0");
+
+    // A replacing load unloads the others first.
+    scenes().load("BakedLevel3", SceneLoad::Replace);
+    step();
+    EXPECT_EQ(notices, (std::vector<std::string>{"-Untitled#-1", "Main_Menu=", "Loading+", "-Main_Menu#0", "-Loading#1",
+                                                 "BakedLevel3="}));
+
+    // An unload that fails raises nothing; a removed listener hears nothing.
+    scenes().unload(scenes().active());
+    step();
+    scenes().removeUnloadedListener(listener);
+    scenes().load(0, SceneLoad::Replace);
+    step();
+    EXPECT_EQ(notices.size(), 7u);
+    EXPECT_EQ(notices.back(), "Main_Menu=");
+}
+
 TEST_F(SceneSequenceTest, FailuresAreReportedAndTheEngineGoesOn) {
     engine().boot();
     writeResource("Scenes/Loading.scene.json", R"({"kind":"scene","objects":{}})");

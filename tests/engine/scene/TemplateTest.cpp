@@ -162,6 +162,10 @@ TEST_F(TemplateTest, MalformedTemplateFilesGiveAClearErrorAndTheProgramGoesOn) {
         {R"({"kind":"template","objects":[{"id":1,"transform":{"pos":[1,2]}}]})", "'pos'"},
         {R"({"kind":"template","objects":[{"id":true}]})", "an id must be"},
         {R"({"kind":"template","objects":[{"id":1,"set":[]}]})", "'set' needs a 'template'"},
+        {R"({"kind":"template","objects":[{"id":1,"remove":[]}]})", "'remove' needs a 'template'"},
+        {R"({"kind":"template","objects":[{"id":1,"template":"T","remove":[{"id":2}]}]})",
+         "'remove' entry needs 'cmp'"},
+        {R"({"kind":"template","objects":[{"id":1,"template":"T","remove":{"cmp":2}}]})", "'remove' must be an array"},
     };
     for (const Case& c : cases) {
         log().clear();
@@ -173,6 +177,38 @@ TEST_F(TemplateTest, MalformedTemplateFilesGiveAClearErrorAndTheProgramGoesOn) {
         EXPECT_TRUE(log().contains(c.message)) << log().entries[0].message;
     }
     step();  // the engine goes on
+}
+
+TEST_F(TemplateTest, AnInstanceCanLeaveOutComponentsOfItsTemplate) {
+    // Tip's holder goes; the instance adds a Louder in its place on the instance root.
+    writeResource("Templates/Trimmed.tpl.json", R"({"kind":"template","objects":[{"id":1,"name":"Trimmed"},
+      {"id":10,"template":"Templates/Leaf","parent":1,"remove":[{"cmp":"10:4"}],"add":[{"id":11,"type":"Louder"}]}]})");
+    SceneObject* trimmed = world().spawn(*world().assets().load<ObjectTemplate>("Templates/Trimmed"));
+    ASSERT_NE(trimmed, nullptr);
+    SceneObject& leaf = trimmed->transform().find("Leaf")->sceneObject();
+    SceneObject& tip = leaf.transform().find("Tip")->sceneObject();
+    EXPECT_EQ(tip.find<Holder>(), nullptr);
+    EXPECT_EQ(tip.componentCount(), 1);  // the transform
+    EXPECT_EQ(tip.layer(), 9);
+    ASSERT_NE(leaf.find<Louder>(), nullptr);
+    EXPECT_EQ(leaf.find<Holder>()->Value, 5);
+    EXPECT_EQ(leaf.find<Holder>()->seenAtWake, "5 target=Tip");
+    EXPECT_EQ(log().count(LogLevel::Error) + log().count(LogLevel::Warning), 0);
+
+    // What names a removed or unknown component is reported; the rest of the instance is made.
+    writeResource("Templates/Gutted.tpl.json", R"({"kind":"template","objects":[{"id":1,"name":"Gutted"},
+      {"id":10,"template":"Templates/Leaf","parent":1,"remove":[{"cmp":"10:2"},{"cmp":"10:99"}],
+       "set":[{"cmp":"10:2","fields":{"Value":1}}]}]})");
+    SceneObject* gutted = world().spawn(*world().assets().load<ObjectTemplate>("Templates/Gutted"));
+    ASSERT_NE(gutted, nullptr);
+    SceneObject& bare = gutted->transform().find("Leaf")->sceneObject();
+    EXPECT_EQ(bare.find<Holder>(), nullptr);
+    Holder* tipHolder = bare.transform().find("Tip")->sceneObject().find<Holder>();
+    ASSERT_NE(tipHolder, nullptr);
+    EXPECT_FALSE(tipHolder->Peer);  // it pointed at the removed holder
+    EXPECT_TRUE(log().contains("'remove' names component 10:99, which the template does not have"));
+    EXPECT_TRUE(log().contains("'set' names component 10:2, which the template does not have"));
+    EXPECT_TRUE(log().contains("Tip/Holder: field 'Peer'"));
 }
 
 TEST_F(TemplateTest, BrokenContentInsideAValidFileIsLoggedAndSkipped) {

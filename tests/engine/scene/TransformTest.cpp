@@ -150,5 +150,41 @@ TEST_F(TransformTest, ComponentSearchInTreeAndAncestors) {
     EXPECT_EQ(names(found), "RZWK");
 }
 
+TEST_F(TransformTest, SearchesPassOverWhatIsPendingDestroy) {
+    // S, R -> [X -> [Y], Z with two tags]; S, X (with Y) and Z's first tag are destroyed.
+    SceneObject& s = world().create("S");
+    SceneObject& r = world().create("R");
+    SceneObject& x = world().create("X", &r.transform());
+    SceneObject& y = world().create("Y", &x.transform());
+    SceneObject& z = world().create("Z", &r.transform());
+    for (SceneObject* o : {&s, &r, &x, &y}) o->add<Tag>(o->name());
+    Tag& z1 = z.add<Tag>("Z1");
+    z.add<Tag>("Z2");
+    world().destroy(s);
+    world().destroy(x);
+    world().destroy(z1);
+
+    // Until the destructions take effect, and after.
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "pending" : "destroyed");
+        std::vector<Tag*> found;
+        world().findAll(found, true);
+        EXPECT_EQ(names(found), "RZ2");
+        EXPECT_EQ(world().findFirst<Tag>(true)->name, "R");
+        found.clear();
+        r.findAllInTree(found, true);
+        EXPECT_EQ(names(found), "RZ2");
+        found.clear();
+        r.findAllInChildren(found, true);
+        EXPECT_EQ(names(found), "Z2");
+        EXPECT_EQ(z.findInTree<Tag>()->name, "Z2");
+        if (pass == 0) {
+            EXPECT_EQ(x.findInTree<Tag>(true), nullptr);
+            EXPECT_EQ(z.find<Tag>(), &z1);  // the object's own lookup still reaches it
+        }
+        step();
+    }
+}
+
 }  // namespace
 }  // namespace engine

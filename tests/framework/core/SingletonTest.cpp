@@ -120,6 +120,24 @@ TEST_F(SingletonTest, TwoCopiesAreResolvedToTheFirstFound) {
     EXPECT_EQ(world().objectCount(), 1);
 }
 
+TEST_F(SingletonTest, TheSearchPassesOverACopyWhoseDestructionIsPending) {
+    Kept& a = world().create("A").add<Kept>();
+    Kept& b = world().create("B").add<Kept>();
+    Kept& c = world().create("C").add<Kept>();
+    world().destroy(c.sceneObject());  // the stored copy goes: the next request searches
+    step();
+    ASSERT_FALSE(Kept::Initialized());
+
+    // A is doomed but still in the scene when the request comes.
+    world().destroy(a.sceneObject());
+    EXPECT_EQ(Kept::Instance(), &b);
+    EXPECT_FALSE(b.sceneObject().pendingDestroy());
+    EXPECT_TRUE(Persistent(b.sceneObject()));
+    step();
+    EXPECT_EQ(Kept::Instance(), &b);
+    EXPECT_EQ(world().objectCount(), 1);
+}
+
 TEST_F(SingletonTest, DisposedFollowsQuitPauseAndSetActive) {
     Plain* p = Plain::Instance();
     backend().pauseAt(2, true);

@@ -77,6 +77,39 @@ TEST(BufferedListPool2, ServesTheBestFittingList) {
     EXPECT_EQ(Capacities<B>(), std::vector<int>{});
 }
 
+struct D {
+    int v = 0;
+};
+
+TEST(BufferedListPool2, AnExactFitIsServedBeforeALargerList) {
+    struct Case {
+        const char* name;
+        std::vector<int> pooled;  // capacities, released in this order
+        int length;
+        int taken;  // index in `pooled` of the list served
+        std::vector<int> left;
+    };
+    const Case cases[] = {
+        {"first of the pool", {8, 16}, 8, 0, {16}},
+        {"between a smaller and a larger", {4, 8, 16}, 8, 1, {4, 16}},
+        {"last of the pool", {4, 8}, 8, 1, {4}},
+        {"the first of two equal ones", {4, 8, 8, 16}, 8, 1, {4, 8, 16}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        while (BufferedListPool2<D>::Pool().Length > 0) BufferedListPool2<D>::Get();
+        std::vector<BufferedList<D>*> lists;
+        for (int capacity : c.pooled) lists.push_back(WithCapacity<D>(capacity));
+        for (BufferedList<D>* list : lists) BufferedListPool2<D>::Release(list);
+
+        BufferedList<D>* got = BufferedListPool2<D>::Get(c.length);
+        EXPECT_EQ(got, lists[static_cast<std::size_t>(c.taken)]);
+        EXPECT_EQ(got->Capacity(), c.length);
+        EXPECT_EQ(got->Length, c.length);
+        EXPECT_EQ(Capacities<D>(), c.left);
+    }
+}
+
 TEST(BufferedListPool2, ReleaseFilesByCapacityAfterEqualOnes) {
     BufferedList<C>* four = WithCapacity<C>(4);
     BufferedList<C>* sixteen = WithCapacity<C>(16);
