@@ -44,6 +44,8 @@ void Engine::eachSubsystem(F&& f) {
             f(*_subsystems[i]);
         } catch (const std::exception& e) {
             Log::exception(e);
+        } catch (...) {
+            Log::error("An engine subsystem failed with a value that is no exception");
         }
     }
 }
@@ -68,6 +70,8 @@ void Engine::boot() {
         }
     } catch (const std::exception& e) {
         Log::exception(e);
+    } catch (...) {
+        Log::error("Loading the first scene failed with a value that is no exception");
     }
     _startHooks.run(HookTime::AfterFirstScene);
 }

@@ -160,6 +160,16 @@ TEST_F(ClockEngineTest, AStartHookThatThrowsAnythingIsLoggedAndTheNextOneRuns) {
     for (const auto& [name, thrower] : throwers) EXPECT_EQ(log().count(LogLevel::Error, name), 1) << name;
 }
 
+TEST_F(ClockEngineTest, AFirstSceneLoaderThatThrowsAnythingIsLoggedAndTheLaterHooksRun) {
+    bool after = false;
+    engine().setFirstSceneLoader([] { throw 7; });
+    engine().startHooks().add(
+        HookTime::AfterFirstScene, 0, [&after] { after = true; }, "After");
+    EXPECT_NO_THROW(engine().boot());
+    EXPECT_TRUE(after);
+    EXPECT_EQ(log().count(LogLevel::Error, "first scene"), 1);
+}
+
 TEST_F(ClockEngineTest, AppServicesReachTheBackend) {
     EXPECT_EQ(App::screenWidth(), 1366);
     backend().setScreen(800, 600);
