@@ -73,7 +73,7 @@ std::filesystem::path SaveFolder(bool headless) {
 
 int Run(engine::Backend& backend, const Options& options) {
     engine::Engine engine(backend);
-    engine::AppPaths& paths = engine::AppPaths::current();
+    engine::AppPaths& paths = engine.world().paths();
     paths.data = options.content;
     paths.streamingAssets = options.content / "StreamingAssets";
     paths.persistentData = SaveFolder(options.headless);

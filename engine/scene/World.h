@@ -22,6 +22,7 @@
 namespace engine {
 
 class AssetStore;
+struct AppPaths;
 class ObjectTemplate;
 class SceneDirector;
 struct SceneLayout;
@@ -41,6 +42,8 @@ public:
     RoutineScheduler& routines() { return _routines; }
     TypeCatalog& catalog() const { return *_catalog; }
     AssetStore& assets() const { return *_assets; }
+    // The application's folders; the program or the test harness sets them before boot.
+    AppPaths& paths() const { return *_paths; }
     SceneDirector& scenes() const { return *_director; }
 
     // A new empty active object in the parent's scene, or else in `scene` (default: the active one).
@@ -139,6 +142,7 @@ private:
     RoutineScheduler _routines;
     std::unique_ptr<TypeCatalog> _catalog;
     std::unique_ptr<AssetStore> _assets;
+    std::unique_ptr<AppPaths> _paths;
     std::unique_ptr<SceneDirector> _director;
     std::vector<std::unique_ptr<SceneObject>> _objects;
     std::vector<std::unique_ptr<Scene>> _scenes;  // loaded scenes in load order
