@@ -107,11 +107,13 @@ TEST_F(ClockEngineTest, AppServicesReachTheBackend) {
     App::keepScreenOn(true);
     EXPECT_TRUE(backend().screenKeptOn());
     App::keepScreenOn(false);
+    EXPECT_EQ(&world().analytics(), &Analytics::silent());
     RecordingAnalytics analytics;
-    Analytics::setCurrent(&analytics);
-    Analytics::current().levelStart(3);
-    Analytics::current().custom("death", {{"level_id", std::int64_t{3}}, {"position", 12.5}});
-    Analytics::setCurrent(nullptr);
+    world().setAnalytics(&analytics);
+    world().analytics().levelStart(3);
+    world().analytics().custom("death", {{"level_id", std::int64_t{3}}, {"position", 12.5}});
+    world().setAnalytics(nullptr);
+    EXPECT_EQ(&world().analytics(), &Analytics::silent());
     EXPECT_EQ(analytics.events,
               (std::vector<std::string>{"levelStart 3", "custom death level_id=3 position=12.500000"}));
     App::requestQuit();
