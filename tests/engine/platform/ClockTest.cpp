@@ -121,5 +121,38 @@ TEST_F(ClockEngineTest, AppServicesReachTheBackend) {
     EXPECT_TRUE(engine().finished());
 }
 
+// The static readings that the game's static helpers use are the running engine's services: the
+// physics settings loaded at boot among them. An engine made while another lives takes them over
+// and hands them back when it ends.
+TEST_F(ClockEngineTest, StaticReadingsAreTheRunningEnginesServices) {
+    writeResource("Settings/Physics.rec.json",
+                  R"({"kind":"record","type":"PhysicsSettings","fields":{"gravity2D":{"x":0,"y":-20}}})");
+    engine().boot();
+    EXPECT_EQ(engine().physicsSettings().gravity2D, (Vec2{0, -20}));
+    auto expectServicesOf = [](Engine& e) {
+        EXPECT_EQ(Engine::current(), &e);
+        EXPECT_EQ(World::current(), &e.world());
+        EXPECT_EQ(&FrameClock::current(), &e.clock());
+        EXPECT_EQ(&InputState::current(), &e.input());
+        EXPECT_EQ(&PhysicsSettings::current(), &e.physicsSettings());
+    };
+    expectServicesOf(engine());
+    {
+        HeadlessBackend otherBackend;
+        Engine other(otherBackend);
+        expectServicesOf(other);
+        EXPECT_EQ(other.physicsSettings().gravity2D, (Vec2{0, -9.81f}));
+    }
+    expectServicesOf(engine());
+}
+
+TEST(StaticReadingsWithoutEngine, AreDefaults) {
+    EXPECT_EQ(Engine::current(), nullptr);
+    EXPECT_EQ(World::current(), nullptr);
+    EXPECT_EQ(FrameClock::current().frame(), 0u);
+    EXPECT_EQ(InputState::current().touchCount(), 0);
+    EXPECT_EQ(PhysicsSettings::current().layerByName("UI"), 5);
+}
+
 }  // namespace
 }  // namespace engine
