@@ -16,6 +16,8 @@ AppState& state() {
 }
 }  // namespace
 
+// App's operations are static, called by game code with no engine in hand (the quit dialog's
+// action, a cinematic keeping the screen on), so they reach the running engine.
 void App::requestQuit() {
     if (Engine* e = Engine::current()) e->requestQuit();
 }
