@@ -63,7 +63,7 @@ public:
     int fixed = 0;
 
 protected:
-    void onFrame() override { frames.push_back(FrameClock::current().frame()); }
+    void onFrame() override { frames.push_back(world().clock().frame()); }
     void onFixedStep() override { ++fixed; }
 };
 
