@@ -37,7 +37,8 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The engine that lives now (the last one made), or nullptr.
+    // The engine that lives now (the last one made), or nullptr. For the static App services,
+    // which are called with no engine in hand.
     static Engine* current();
 
     World& world() { return _world; }

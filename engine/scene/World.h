@@ -36,7 +36,9 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    // The world of the running engine (the last one made that still lives).
+    // The world of the running engine (the last one made that still lives). For class-level
+    // operations with no world in hand (singletons' Instance, start operations); a component
+    // reaches its own through world().
     static World* current();
 
     FrameClock& clock() { return _clock; }
