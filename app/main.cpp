@@ -72,19 +72,20 @@ std::filesystem::path SaveFolder(bool headless) {
 }
 
 int Run(engine::Backend& backend, const Options& options) {
+    const std::filesystem::path saves = SaveFolder(options.headless);
+    // Made before the engine, so it outlives every system that was given it.
+    engine::FileAnalytics analytics(saves / "analytics.jsonl");
     engine::Engine engine(backend);
-    engine::AppPaths& paths = engine::AppPaths::current();
+    engine::AppPaths& paths = engine.world().paths();
     paths.data = options.content;
     paths.streamingAssets = options.content / "StreamingAssets";
-    paths.persistentData = SaveFolder(options.headless);
+    paths.persistentData = saves;
     engine.world().assets().setRoot(options.content / "Resources");
     engine.world().catalog().add<bix::Map>("Map");
     bix::RegisterMainTypes(engine.world().catalog());
-    engine::FileAnalytics analytics(paths.persistentData / "analytics.jsonl");
-    engine::Analytics::setCurrent(&analytics);
+    engine.world().setAnalytics(&analytics);
     bix::RTInvoker::Install(engine);
     const int frames = engine.run(options.frames);
-    engine::Analytics::setCurrent(nullptr);
     // What the run ended in: the Meta mode flags that hold.
     std::string modes;
     bix::MetaContext& meta = bix::Contexts::sharedInstance().meta();

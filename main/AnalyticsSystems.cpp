@@ -12,29 +12,35 @@ int ActiveLevel(MetaContext& meta) {
 }
 }  // namespace
 
-TrackLevelStartSystem::TrackLevelStartSystem(Contexts& contexts)
-    : ReactiveSystem(CreateCollector(contexts.meta(), MetaMatcher::ActiveScene())), _meta(contexts.meta()) {}
+TrackLevelStartSystem::TrackLevelStartSystem(Contexts& contexts, engine::Analytics& analytics)
+    : ReactiveSystem(CreateCollector(contexts.meta(), MetaMatcher::ActiveScene())),
+      _meta(contexts.meta()),
+      _analytics(analytics) {}
 
 void TrackLevelStartSystem::Execute(const std::vector<MetaEntity*>& entities) {
-    engine::Analytics::current().levelStart(entities.front()->activeScene()->Index);
+    _analytics.levelStart(entities.front()->activeScene()->Index);
 }
 
-TrackLevelFinishedSystem::TrackLevelFinishedSystem(Contexts& contexts)
-    : ReactiveSystem(CreateCollector(contexts.game(), GameMatcher::MapFinished())), _meta(contexts.meta()) {}
+TrackLevelFinishedSystem::TrackLevelFinishedSystem(Contexts& contexts, engine::Analytics& analytics)
+    : ReactiveSystem(CreateCollector(contexts.game(), GameMatcher::MapFinished())),
+      _meta(contexts.meta()),
+      _analytics(analytics) {}
 
 void TrackLevelFinishedSystem::Execute(const std::vector<GameEntity*>&) {
-    engine::Analytics::current().levelComplete(ActiveLevel(_meta));
+    _analytics.levelComplete(ActiveLevel(_meta));
 }
 
-TrackLevelFailedSystem::TrackLevelFailedSystem(Contexts& contexts)
-    : ReactiveSystem(CreateCollector(contexts.game(), GameMatcher::Dead())), _meta(contexts.meta()) {}
+TrackLevelFailedSystem::TrackLevelFailedSystem(Contexts& contexts, engine::Analytics& analytics)
+    : ReactiveSystem(CreateCollector(contexts.game(), GameMatcher::Dead())),
+      _meta(contexts.meta()),
+      _analytics(analytics) {}
 
-void TrackLevelFailedSystem::Execute(const std::vector<GameEntity*>&) {
-    engine::Analytics::current().levelFail(ActiveLevel(_meta));
-}
+void TrackLevelFailedSystem::Execute(const std::vector<GameEntity*>&) { _analytics.levelFail(ActiveLevel(_meta)); }
 
-TrackDeathPositionSystem::TrackDeathPositionSystem(Contexts& contexts)
-    : ReactiveSystem(CreateCollector(contexts.game(), GameMatcher::Dead())), _meta(contexts.meta()) {}
+TrackDeathPositionSystem::TrackDeathPositionSystem(Contexts& contexts, engine::Analytics& analytics)
+    : ReactiveSystem(CreateCollector(contexts.game(), GameMatcher::Dead())),
+      _meta(contexts.meta()),
+      _analytics(analytics) {}
 
 void TrackDeathPositionSystem::Execute(const std::vector<GameEntity*>& entities) {
     const GameEntity* player = entities.front();
@@ -47,14 +53,14 @@ void TrackDeathPositionSystem::Execute(const std::vector<GameEntity*>& entities)
     eventBuffer.clear();
     eventBuffer["level_id"] = static_cast<std::int64_t>(ActiveLevel(_meta));
     eventBuffer["position"] = std::string(text);
-    engine::Analytics::current().custom("death", eventBuffer);
+    _analytics.custom("death", eventBuffer);
 }
 
-ScenaAnalyticsFeature::ScenaAnalyticsFeature(Contexts& contexts) {
-    Add(std::make_shared<TrackLevelStartSystem>(contexts));
-    Add(std::make_shared<TrackLevelFinishedSystem>(contexts));
-    Add(std::make_shared<TrackLevelFailedSystem>(contexts));
-    Add(std::make_shared<TrackDeathPositionSystem>(contexts));
+ScenaAnalyticsFeature::ScenaAnalyticsFeature(Contexts& contexts, engine::Analytics& analytics) {
+    Add(std::make_shared<TrackLevelStartSystem>(contexts, analytics));
+    Add(std::make_shared<TrackLevelFinishedSystem>(contexts, analytics));
+    Add(std::make_shared<TrackLevelFailedSystem>(contexts, analytics));
+    Add(std::make_shared<TrackDeathPositionSystem>(contexts, analytics));
 }
 
 }  // namespace bix

@@ -1,12 +1,12 @@
 #pragma once
 
 // Level analytics: level start, complete and fail and the player's death position go to the
-// platform's analytics service. The systems only read entity data.
+// platform's analytics service, given at construction. The systems only read entity data.
 
 #include <vector>
 
 #include "ecs/ReactiveSystem.h"
-#include "engine/platform/App.h"
+#include "engine/core/Analytics.h"
 #include "generated/Contexts.h"
 
 namespace bix {
@@ -14,7 +14,7 @@ namespace bix {
 // Level start on every setting or replacement of the Meta ActiveScene (-1 for the menu).
 class TrackLevelStartSystem final : public ReactiveSystem<MetaEntity> {
 public:
-    explicit TrackLevelStartSystem(Contexts& contexts);
+    TrackLevelStartSystem(Contexts& contexts, engine::Analytics& analytics);
 
 protected:
     bool Filter(MetaEntity* entity) override { return entity->hasActiveScene(); }
@@ -22,11 +22,12 @@ protected:
 
 private:
     MetaContext& _meta;
+    engine::Analytics& _analytics;
 };
 
 class TrackLevelFinishedSystem final : public ReactiveSystem<GameEntity> {
 public:
-    explicit TrackLevelFinishedSystem(Contexts& contexts);
+    TrackLevelFinishedSystem(Contexts& contexts, engine::Analytics& analytics);
 
 protected:
     bool Filter(GameEntity* entity) override { return entity->isMapFinished(); }
@@ -34,11 +35,12 @@ protected:
 
 private:
     MetaContext& _meta;
+    engine::Analytics& _analytics;
 };
 
 class TrackLevelFailedSystem final : public ReactiveSystem<GameEntity> {
 public:
-    explicit TrackLevelFailedSystem(Contexts& contexts);
+    TrackLevelFailedSystem(Contexts& contexts, engine::Analytics& analytics);
 
 protected:
     bool Filter(GameEntity* entity) override { return entity->isDead() && entity->isPlayer(); }
@@ -46,12 +48,13 @@ protected:
 
 private:
     MetaContext& _meta;
+    engine::Analytics& _analytics;
 };
 
 // The custom event "death" with "level_id" and "position"; one parameter map reused for every send.
 class TrackDeathPositionSystem final : public ReactiveSystem<GameEntity> {
 public:
-    explicit TrackDeathPositionSystem(Contexts& contexts);
+    TrackDeathPositionSystem(Contexts& contexts, engine::Analytics& analytics);
 
 protected:
     bool Filter(GameEntity* entity) override { return entity->isDead() && entity->isPlayer(); }
@@ -59,12 +62,13 @@ protected:
 
 private:
     MetaContext& _meta;
+    engine::Analytics& _analytics;
     engine::AnalyticsParams eventBuffer;
 };
 
 class ScenaAnalyticsFeature final : public Feature {
 public:
-    explicit ScenaAnalyticsFeature(Contexts& contexts);
+    ScenaAnalyticsFeature(Contexts& contexts, engine::Analytics& analytics);
 };
 
 }  // namespace bix

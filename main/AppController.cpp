@@ -15,6 +15,8 @@
 namespace bix {
 
 namespace {
+// The start step and Instance are class-level and called with no world in hand (the start hook,
+// RequestSceneBehaviour, the screens), so they use the running engine's world.
 engine::World& CurrentWorld() { return *engine::World::current(); }
 
 std::span<const RuntimeInitializeMethod> SortedMethods() {
@@ -95,7 +97,7 @@ AppController& AppController::Instance() {
 
 void AppController::onWake() {
     if (AppController* live = s_instance.get(); live != nullptr && live != this) {
-        CurrentWorld().destroy(sceneObject());
+        world().destroy(sceneObject());
         return;
     }
     s_instance = engine::Ref<AppController>(this);
@@ -105,7 +107,7 @@ void AppController::onWake() {
 void AppController::Initialize() {
     engine::Log::info("Initialize");
     _contexts = &Contexts::sharedInstance();
-    engine::FrameClock::current().setTargetRate(60);
+    world().clock().setTargetRate(60);
     // Every new entity of a context that knows RuntimeID gets its creation index as RuntimeID.
     for (ContextBase* context : _contexts->allContexts()) {
         const auto& types = context->contextInfo().componentTypes;
@@ -114,7 +116,7 @@ void AppController::Initialize() {
             if (auto* game = dynamic_cast<GameEntity*>(entity)) game->AddRuntimeID(game->creationIndex());
         });
     }
-    _core = std::make_unique<Core>(*_contexts);
+    _core = std::make_unique<Core>(*_contexts, world().clock(), world().analytics());
     setEnabled(false);
     ScenaGUIResourcesInitializer::Initialize(Contexts::sharedInstance(), [this] { OnGUIInitialized(); });
 }
@@ -131,6 +133,7 @@ void AppController::ChangeNonGameScene(Scenes selectedScene) {
     ChangeGameScene(selectedScene, ChangeSceneComponent::UNINITIALIZED_INDEX);
 }
 
+// Class-level, called by the screens with no world in hand: the running engine's clock.
 void AppController::SetTimeScale(float scale) { engine::FrameClock::current().setScale(scale); }
 
 void AppController::ResetForTests() {

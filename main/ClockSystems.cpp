@@ -1,12 +1,10 @@
 #include "main/ClockSystems.h"
 
-#include "engine/core/FrameClock.h"
-
 namespace bix {
 
 void RealTimeSimulationSystem::Execute() {
     // The clock's delta is already scaled: 0 while the time scale is 0.
-    _input.CreateEntity()->AddTick(engine::FrameClock::current().delta());
+    _input.CreateEntity()->AddTick(_clock.delta());
 }
 
 TimeInputSystem::TimeInputSystem(Contexts& contexts)

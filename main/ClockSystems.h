@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ecs/ReactiveSystem.h"
+#include "engine/core/FrameClock.h"
 #include "generated/Contexts.h"
 
 namespace bix {
@@ -14,11 +15,12 @@ namespace bix {
 // Every frame: a new Input entity with Tick = the engine's frame time times the time scale.
 class RealTimeSimulationSystem final : public IExecuteSystem {
 public:
-    explicit RealTimeSimulationSystem(InputContext& input) : _input(input) {}
+    RealTimeSimulationSystem(InputContext& input, const engine::FrameClock& clock) : _input(input), _clock(clock) {}
     void Execute() override;
 
 private:
     InputContext& _input;
+    const engine::FrameClock& _clock;
 };
 
 // The sum of the collected Input ticks, in list order, as one Command Tick.

@@ -21,10 +21,10 @@ ProcessorCollectors WhileFlag(Contexts& contexts, const MetaMatcher::MatcherType
 }
 }  // namespace
 
-Core::Core(Contexts& contexts) : Processor(contexts) {
+Core::Core(Contexts& contexts, const engine::FrameClock& clock, engine::Analytics& analytics) : Processor(contexts) {
     auto switching = std::make_shared<ContextSwitching>(contexts);
-    auto inputs = std::make_shared<Inputs>(contexts);
-    auto logic = std::make_shared<Logic>(contexts);
+    auto inputs = std::make_shared<Inputs>(contexts, clock);
+    auto logic = std::make_shared<Logic>(contexts, analytics);
     _children = {switching.get(), inputs.get(), logic.get()};
     Add(switching);
     Add(inputs);
@@ -40,14 +40,15 @@ ContextSwitching::ContextSwitching(Contexts& contexts) : Processor(contexts) {
     Add(std::make_shared<ContextSwitchingSystems>(contexts));
 }
 
-Inputs::Inputs(Contexts& contexts) : Processor(contexts) {
-    Add(std::make_shared<InputSystems>(contexts));
+Inputs::Inputs(Contexts& contexts, const engine::FrameClock& clock) : Processor(contexts) {
+    Add(std::make_shared<InputSystems>(contexts, clock));
     Add(std::make_shared<CommandSystems>(contexts));
 }
 
-InputSystems::InputSystems(Contexts& contexts) : Processor(contexts), _contexts(contexts) {
+InputSystems::InputSystems(Contexts& contexts, const engine::FrameClock& clock)
+    : Processor(contexts), _contexts(contexts) {
     _inputEntities.reserve(SnapshotCapacity);
-    Add(std::make_shared<RealTimeSimulationFeature>(contexts));
+    Add(std::make_shared<RealTimeSimulationFeature>(contexts, clock));
     Add(std::make_shared<TimeInputSystem>(contexts));
     Add(std::make_shared<InputScenaSceneFeature>(contexts));
     // Last: the clock's processor and its collector exist now, so it runs from the first frame.
@@ -66,9 +67,9 @@ void InputSystems::Cleanup() {
     _inputEntities.clear();
 }
 
-RealTimeSimulationFeature::RealTimeSimulationFeature(Contexts& contexts)
+RealTimeSimulationFeature::RealTimeSimulationFeature(Contexts& contexts, const engine::FrameClock& clock)
     : Processor(contexts, WhileFlag(contexts, MetaMatcher::InRealTimeMode())) {
-    Add(std::make_shared<RealTimeSimulationSystem>(contexts.input()));
+    Add(std::make_shared<RealTimeSimulationSystem>(contexts.input(), clock));
 }
 
 CommandSystems::CommandSystems(Contexts& contexts) : Feature("Command Systems"), _contexts(contexts) {
@@ -85,7 +86,7 @@ void CommandSystems::Cleanup() {
     buffer.clear();
 }
 
-Logic::Logic(Contexts& contexts) : Processor(contexts) {
+Logic::Logic(Contexts& contexts, engine::Analytics& analytics) : Processor(contexts) {
     Add(std::make_shared<LoadingSystems>(contexts));
     Add(std::make_shared<MenuSystems>(contexts));
     Add(std::make_shared<GameSystems>(contexts));
@@ -95,7 +96,7 @@ Logic::Logic(Contexts& contexts) : Processor(contexts) {
     Add(std::make_shared<CommandEventSystems>(contexts));
     Add(std::make_shared<InputEventSystems>(contexts));
     Add(std::make_shared<PlayerPrefsEventSystems>(contexts));
-    Add(std::make_shared<ScenaSystems>(contexts));
+    Add(std::make_shared<ScenaSystems>(contexts, analytics));
     Add(std::make_shared<DestroyEntitySystem>(contexts));
 }
 
@@ -114,8 +115,8 @@ GameSystems::GameSystems(Contexts& contexts)
     Add(std::make_shared<InitializeGameSystem>(contexts));
 }
 
-ScenaSystems::ScenaSystems(Contexts& contexts) : Processor(contexts) {
-    Add(std::make_shared<ScenaAnalyticsFeature>(contexts));
+ScenaSystems::ScenaSystems(Contexts& contexts, engine::Analytics& analytics) : Processor(contexts) {
+    Add(std::make_shared<ScenaAnalyticsFeature>(contexts, analytics));
     Add(std::make_shared<ScenaUIFeature>(contexts));
 }
 

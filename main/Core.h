@@ -3,6 +3,7 @@
 // The system tree that runs once per frame. The root Core steps its three children in order
 // (ContextSwitching, Inputs, Logic) and then runs their cleanups. Processors gated on a Meta mode
 // flag switch themselves on and off; their place in the tree is the order of the game's rules.
+// The engine's frame clock and analytics service are given to the tree when it is built.
 
 #include <vector>
 
@@ -10,11 +11,16 @@
 #include "generated/Contexts.h"
 #include "loop/Processor.h"
 
+namespace engine {
+class Analytics;
+class FrameClock;
+}  // namespace engine
+
 namespace bix {
 
 class Core final : public Processor {
 public:
-    explicit Core(Contexts& contexts);
+    Core(Contexts& contexts, const engine::FrameClock& clock, engine::Analytics& analytics);
     // One frame: every child's Step, then every child's Cleanup. An error leaves at once.
     void Step() override;
 
@@ -29,7 +35,7 @@ public:
 
 class Inputs final : public Processor {
 public:
-    explicit Inputs(Contexts& contexts);
+    Inputs(Contexts& contexts, const engine::FrameClock& clock);
 };
 
 // Snapshots the Input entities at the start of its step; its cleanup destroys the snapshotted ones
@@ -38,7 +44,7 @@ class InputSystems final : public Processor {
 public:
     static constexpr int SnapshotCapacity = 100;
 
-    explicit InputSystems(Contexts& contexts);
+    InputSystems(Contexts& contexts, const engine::FrameClock& clock);
     void Execute() override;
     void Cleanup() override;
     int currentCount() const noexcept { return static_cast<int>(_inputEntities.size()); }
@@ -52,7 +58,7 @@ private:
 
 class RealTimeSimulationFeature final : public Processor {
 public:
-    explicit RealTimeSimulationFeature(Contexts& contexts);
+    RealTimeSimulationFeature(Contexts& contexts, const engine::FrameClock& clock);
 };
 
 // Destroys every non-persistent Command entity after the frame's systems ran.
@@ -67,7 +73,7 @@ private:
 
 class Logic final : public Processor {
 public:
-    explicit Logic(Contexts& contexts);
+    Logic(Contexts& contexts, engine::Analytics& analytics);
 };
 
 class LoadingSystems final : public Processor {
@@ -87,7 +93,7 @@ public:
 
 class ScenaSystems final : public Processor {
 public:
-    explicit ScenaSystems(Contexts& contexts);
+    ScenaSystems(Contexts& contexts, engine::Analytics& analytics);
 };
 
 // On entering the loading scene mode: every non-persistent Game entity is flagged Destroy.

@@ -5,7 +5,7 @@
 namespace bix {
 
 SwitchSimulationModeSystem::SwitchSimulationModeSystem(Contexts& contexts)
-    : ReactiveSystem(CreateCollector(
+    : UnfilteredReactiveSystem(CreateCollector(
           contexts.meta(), {Added(MetaMatcher::SwitchToRealTimeMode()), Added(MetaMatcher::SwitchToReplayMode())})),
       _meta(contexts.meta()) {}
 
@@ -17,7 +17,7 @@ void SwitchSimulationModeSystem::Execute(const std::vector<MetaEntity*>& entitie
 }
 
 SwitchSceneStateSystem::SwitchSceneStateSystem(Contexts& contexts)
-    : ReactiveSystem(CreateCollector(
+    : UnfilteredReactiveSystem(CreateCollector(
           contexts.meta(), {Added(MetaMatcher::SwitchToGameSceneMode()), Added(MetaMatcher::SwitchToLoadingSceneMode()),
                             Added(MetaMatcher::SwitchToMenuSceneMode())})),
       _meta(contexts.meta()) {}
@@ -32,7 +32,7 @@ void SwitchSceneStateSystem::Execute(const std::vector<MetaEntity*>& entities) {
 }
 
 SwitchGameStateSystem::SwitchGameStateSystem(Contexts& contexts)
-    : ReactiveSystem(CreateCollector(
+    : UnfilteredReactiveSystem(CreateCollector(
           contexts.meta(), {Added(MetaMatcher::SwitchToCinematicMode()), Added(MetaMatcher::SwitchToCreditsMode()),
                             Added(MetaMatcher::SwitchToDeadMode()), Added(MetaMatcher::SwitchToGameCompletedMode()),
                             Added(MetaMatcher::SwitchToLevelSelectorMode()), Added(MetaMatcher::SwitchToMenuMode()),
@@ -82,7 +82,8 @@ void InitiateSwitchSceneSystem::Execute(const std::vector<InputEntity*>& entitie
 }
 
 CommandChangeSceneSystem::CommandChangeSceneSystem(Contexts& contexts)
-    : ReactiveSystem(CreateCollector(contexts.command(), CommandMatcher::ChangeScene())), _meta(contexts.meta()) {}
+    : UnfilteredReactiveSystem(CreateCollector(contexts.command(), CommandMatcher::ChangeScene())),
+      _meta(contexts.meta()) {}
 
 void CommandChangeSceneSystem::Execute(const std::vector<CommandEntity*>& entities) {
     if (entities.size() > 1) {

@@ -14,12 +14,11 @@
 namespace bix {
 
 // InRealTimeMode / InReplayMode from their requests.
-class SwitchSimulationModeSystem final : public ReactiveSystem<MetaEntity> {
+class SwitchSimulationModeSystem final : public UnfilteredReactiveSystem<MetaEntity> {
 public:
     explicit SwitchSimulationModeSystem(Contexts& contexts);
 
 protected:
-    bool Filter(MetaEntity*) override { return true; }
     void Execute(const std::vector<MetaEntity*>& entities) override;
 
 private:
@@ -27,12 +26,11 @@ private:
 };
 
 // InGameSceneMode / InLoadingSceneMode / InMenuSceneMode from their requests.
-class SwitchSceneStateSystem final : public ReactiveSystem<MetaEntity> {
+class SwitchSceneStateSystem final : public UnfilteredReactiveSystem<MetaEntity> {
 public:
     explicit SwitchSceneStateSystem(Contexts& contexts);
 
 protected:
-    bool Filter(MetaEntity*) override { return true; }
     void Execute(const std::vector<MetaEntity*>& entities) override;
 
 private:
@@ -40,12 +38,11 @@ private:
 };
 
 // The nine game-state flags; every request of the frame is applied in turn, the last one decides.
-class SwitchGameStateSystem final : public ReactiveSystem<MetaEntity> {
+class SwitchGameStateSystem final : public UnfilteredReactiveSystem<MetaEntity> {
 public:
     explicit SwitchGameStateSystem(Contexts& contexts);
 
 protected:
-    bool Filter(MetaEntity*) override { return true; }
     void Execute(const std::vector<MetaEntity*>& entities) override;
 
 private:
@@ -81,12 +78,11 @@ private:
 };
 
 // A scene command requests its scene mode; Game and Menu also set or replace ActiveScene.
-class CommandChangeSceneSystem final : public ReactiveSystem<CommandEntity> {
+class CommandChangeSceneSystem final : public UnfilteredReactiveSystem<CommandEntity> {
 public:
     explicit CommandChangeSceneSystem(Contexts& contexts);
 
 protected:
-    bool Filter(CommandEntity*) override { return true; }
     void Execute(const std::vector<CommandEntity*>& entities) override;
 
 private:

@@ -9,6 +9,7 @@
 namespace bix {
 
 void ScenaGUIResourcesInitializer::Initialize(Contexts& contexts, const std::function<void()>& onLoadComplete) {
+    // Class-level and given only the contexts: the screens go into the running engine's world.
     engine::World& world = *engine::World::current();
     std::vector<IGUIInitialize*> parts;
     for (const engine::AssetRef<engine::ObjectTemplate>& canvas : AssetResolver::Instance()->Canvases) {

@@ -19,7 +19,7 @@ public:
     float angle = 0.0f;
 
 protected:
-    void onFrame() override { angle += 90.0f * FrameClock::current().delta(); }
+    void onFrame() override { angle += 90.0f * world().clock().delta(); }
 };
 
 Routine pulse(Spinner& s) {

@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "engine/core/Analytics.h"
 #include "engine/core/FrameClock.h"
 #include "generated/Contexts.h"
 #include "main/Core.h"
@@ -13,24 +14,20 @@ namespace {
 
 void BM_CoreStep(benchmark::State& state) {
     engine::FrameClock clock;
-    engine::FrameClock::setCurrent(&clock);
-    {
-        bix::Contexts contexts;
-        bix::Core core(contexts);
-        bix::InputContextExtension::CreateChangeToMainMenuInput(contexts.input());
-        for (int i = 0; i < 10; ++i) {
-            clock.beginFrame(1.0f / 60.0f, 0.0);
-            core.Step();
-        }
-        bix::testing::AllocationScope allocations;
-        for (auto _ : state) {
-            clock.beginFrame(1.0f / 60.0f, 0.0);
-            core.Step();
-        }
-        state.counters["allocs_per_frame"] =
-            static_cast<double>(allocations.allocations()) / static_cast<double>(state.iterations());
+    bix::Contexts contexts;
+    bix::Core core(contexts, clock, engine::Analytics::silent());
+    bix::InputContextExtension::CreateChangeToMainMenuInput(contexts.input());
+    for (int i = 0; i < 10; ++i) {
+        clock.beginFrame(1.0f / 60.0f, 0.0);
+        core.Step();
     }
-    engine::FrameClock::setCurrent(nullptr);
+    bix::testing::AllocationScope allocations;
+    for (auto _ : state) {
+        clock.beginFrame(1.0f / 60.0f, 0.0);
+        core.Step();
+    }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations.allocations()) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_CoreStep);
 

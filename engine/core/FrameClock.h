@@ -47,7 +47,8 @@ public:
     // Returns the clock to its boot state, keeping the settings.
     void resetTime();
 
-    // The clock of the running engine, or a default one when none runs.
+    // The clock of the running engine, or a default one when none runs. For static readings of
+    // the frame time with no world in hand; code that has a world uses world.clock().
     static FrameClock& current();
     static void setCurrent(FrameClock* clock);
 

@@ -102,7 +102,8 @@ public:
     Vec2 mousePosition() const { return _mousePosition; }
     bool mousePresent() const { return _mousePresent; }
 
-    // The input of the running engine (a default one when none runs).
+    // The input of the running engine (a default one when none runs). For static input queries
+    // with no engine in hand; code that has the engine uses engine.input().
     static InputState& current();
     static void setCurrent(InputState* state);
 

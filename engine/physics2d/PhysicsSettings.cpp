@@ -4,6 +4,13 @@
 
 namespace engine {
 
+namespace {
+PhysicsSettings*& currentSettings() {
+    static PhysicsSettings* settings = nullptr;
+    return settings;
+}
+}  // namespace
+
 bool LayerMatrix::collides(int a, int b) const {
     if (!valid(a) || !valid(b)) return false;
     return (_rows[static_cast<std::size_t>(a)] >> b) & 1u;
@@ -80,8 +87,11 @@ bool PhysicsSettings::load(AssetStore& assets, std::string_view path) {
 }
 
 PhysicsSettings& PhysicsSettings::current() {
-    static PhysicsSettings settings;
-    return settings;
+    static PhysicsSettings fallback;
+    PhysicsSettings* s = currentSettings();
+    return s ? *s : fallback;
 }
+
+void PhysicsSettings::setCurrent(PhysicsSettings* settings) { currentSettings() = settings; }
 
 }  // namespace engine

@@ -51,8 +51,10 @@ public:
     // defaults; false when there is no such record.
     bool load(AssetStore& assets, std::string_view path = "Settings/Physics");
 
-    // The project's settings.
+    // The settings of the running engine (engine.physicsSettings()), or a default set when none
+    // runs. For the static helpers of the game that have no engine in hand.
     static PhysicsSettings& current();
+    static void setCurrent(PhysicsSettings* settings);
 
 private:
     std::array<std::string, 32> _names;

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/core/Display.h"
-#include "engine/physics2d/PhysicsSettings.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneDirector.h"
 
@@ -19,6 +18,7 @@ Engine*& currentEngine() {
 Engine::Engine(Backend& backend) : _backend(backend), _previous(currentEngine()) {
     currentEngine() = this;
     InputState::setCurrent(&_input);
+    PhysicsSettings::setCurrent(&_physics);
     registerRenderTypes(_world.catalog());
 }
 
@@ -26,6 +26,7 @@ Engine::~Engine() {
     if (currentEngine() == this) {
         currentEngine() = _previous;
         InputState::setCurrent(_previous ? &_previous->_input : nullptr);
+        PhysicsSettings::setCurrent(_previous ? &_previous->_physics : nullptr);
     }
 }
 
@@ -57,7 +58,7 @@ void Engine::boot() {
     // Real time since boot is read from the backend at every call, not copied once per frame.
     _world.clock().setRealTimeSource([this] { return _backend.realTime(); });
     Display::setSize(_backend.screenWidth(), _backend.screenHeight());
-    PhysicsSettings::current().load(_world.assets());
+    _physics.load(_world.assets());
     _startHooks.run(HookTime::BeforeFirstScene);
     try {
         if (_firstScene) {

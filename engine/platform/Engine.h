@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/input/Input.h"
+#include "engine/physics2d/PhysicsSettings.h"
 #include "engine/platform/Backend.h"
 #include "engine/platform/StartHooks.h"
 #include "engine/scene/World.h"
@@ -36,7 +37,8 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The engine that lives now (the last one made), or nullptr.
+    // The engine that lives now (the last one made), or nullptr. For the static App services,
+    // which are called with no engine in hand.
     static Engine* current();
 
     World& world() { return _world; }
@@ -44,6 +46,8 @@ public:
     StartHooks& startHooks() { return _startHooks; }
     Backend& backend() { return _backend; }
     InputState& input() { return _input; }
+    // Loaded at boot from the record "Settings/Physics" of the world's assets.
+    PhysicsSettings& physicsSettings() { return _physics; }
 
     // Replaces the boot's first-scene step (by default: build index 0 of the build list, if any).
     void setFirstSceneLoader(std::function<void()> loader) { _firstScene = std::move(loader); }
@@ -70,6 +74,7 @@ private:
     Backend& _backend;
     World _world;
     InputState _input;
+    PhysicsSettings _physics;
     StartHooks _startHooks;
     std::function<void()> _firstScene;
     std::vector<EngineSubsystem*> _subsystems;

@@ -4,16 +4,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/core/FrameClock.h"
-
 namespace engine {
 
 namespace fs = std::filesystem;
-
-AppPaths& AppPaths::current() {
-    static AppPaths paths;
-    return paths;
-}
 
 AssetStore::AssetStore(fs::path root) : _root(std::move(root)) {
     registerKind(std::type_index(typeid(TextAsset)), {".txt", ".json", ".bytes"},
@@ -193,23 +186,17 @@ std::vector<std::shared_ptr<FileRequest>>& pending() {
 std::shared_ptr<FileRequest> FileRequest::open(fs::path file) {
     auto r = std::make_shared<FileRequest>();
     r->_file = std::move(file);
-    r->_openedAt = FrameClock::current().frame();
     pending().push_back(r);
     return r;
 }
 
-void FileRequest::completePending(std::uint64_t frame) {
-    auto& list = pending();
-    std::vector<std::shared_ptr<FileRequest>> later;
-    for (auto& r : list) {
-        if (r->_openedAt >= frame) {
-            later.push_back(r);
-            continue;
-        }
+void FileRequest::completePending() {
+    std::vector<std::shared_ptr<FileRequest>> opened;
+    opened.swap(pending());
+    for (auto& r : opened) {
         if (!AssetStore::readFile(r->_file, r->_text)) r->_error = "Cannot read " + r->_file.generic_string();
         r->_done = true;
     }
-    list.swap(later);
 }
 
 int FileRequest::pendingCount() { return static_cast<int>(pending().size()); }

@@ -30,7 +30,6 @@ struct AppPaths {
     std::filesystem::path persistentData;
     std::filesystem::path data;
     std::filesystem::path streamingAssets;
-    static AppPaths& current();
 };
 
 class AssetStore {
@@ -119,13 +118,13 @@ public:
     const std::string& text() const { return _text; }
     const std::filesystem::path& file() const { return _file; }
 
-    // Engine side: completes the requests made before `frame`.
-    static void completePending(std::uint64_t frame);
+    // Engine side, once at the start of each frame: completes the requests opened since the last
+    // call, that is in earlier frames.
+    static void completePending();
     static int pendingCount();
 
 private:
     std::filesystem::path _file;
-    std::uint64_t _openedAt = 0;
     bool _done = false;
     std::string _error;
     std::string _text;

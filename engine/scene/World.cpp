@@ -20,6 +20,7 @@ World::World()
     : _routines(_clock),
       _catalog(std::make_unique<TypeCatalog>()),
       _assets(std::make_unique<AssetStore>()),
+      _paths(std::make_unique<AppPaths>()),
       _director(std::make_unique<SceneDirector>(*this)) {
     _assets->registerKind(std::type_index(typeid(ObjectTemplate)), {".tpl.json"},
                           [](const std::string& text, const std::string& path, std::string& error) {
@@ -126,7 +127,7 @@ void World::keepAcrossSceneLoads(SceneObject& object) {
 }
 
 void World::completeOperations() {
-    FileRequest::completePending(_clock.frame());
+    FileRequest::completePending();
     _director->update();
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Analytics.h"
 #include "engine/core/FrameClock.h"
 #include "engine/core/Log.h"
 #include "engine/scene/RoutineScheduler.h"
@@ -22,6 +23,7 @@
 namespace engine {
 
 class AssetStore;
+struct AppPaths;
 class ObjectTemplate;
 class SceneDirector;
 struct SceneLayout;
@@ -34,14 +36,21 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    // The world of the running engine (the last one made that still lives).
+    // The world of the running engine (the last one made that still lives). For class-level
+    // operations with no world in hand (singletons' Instance, start operations); a component
+    // reaches its own through world().
     static World* current();
 
     FrameClock& clock() { return _clock; }
     RoutineScheduler& routines() { return _routines; }
     TypeCatalog& catalog() const { return *_catalog; }
     AssetStore& assets() const { return *_assets; }
+    // The application's folders; the program or the test harness sets them before boot.
+    AppPaths& paths() const { return *_paths; }
     SceneDirector& scenes() const { return *_director; }
+    // The analytics service in use: a silent one unless another is set. The caller keeps ownership.
+    Analytics& analytics() const { return _analytics ? *_analytics : Analytics::silent(); }
+    void setAnalytics(Analytics* service) { _analytics = service; }
 
     // A new empty active object in the parent's scene, or else in `scene` (default: the active one).
     SceneObject& create(std::string name, Transform* parent = nullptr, Scene* scene = nullptr);
@@ -141,6 +150,8 @@ private:
     RoutineScheduler _routines;
     std::unique_ptr<TypeCatalog> _catalog;
     std::unique_ptr<AssetStore> _assets;
+    std::unique_ptr<AppPaths> _paths;
+    Analytics* _analytics = nullptr;
     std::unique_ptr<SceneDirector> _director;
     std::vector<std::unique_ptr<SceneObject>> _objects;
     std::vector<std::unique_ptr<Scene>> _scenes;  // loaded scenes in load order

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "engine/platform/App.h"
+#include "engine/core/Analytics.h"
 
 namespace engine {
 

@@ -21,17 +21,13 @@ fs::path scratchFolder() {
 }  // namespace
 
 Harness::Harness(HeadlessBackend::Config config)
-    : _root(scratchFolder()),
-      _previousPaths(AppPaths::current()),
-      _backend(config),
-      _engine(std::make_unique<Engine>(_backend)) {
-    AppPaths::current() = {_root / "Persistent", _root, _root / "StreamingAssets"};
+    : _root(scratchFolder()), _backend(config), _engine(std::make_unique<Engine>(_backend)) {
+    world().paths() = {_root / "Persistent", _root, _root / "StreamingAssets"};
     world().assets().setRoot(_root / "Resources");
 }
 
 Harness::~Harness() {
     _engine.reset();
-    AppPaths::current() = _previousPaths;
     std::error_code ec;
     fs::remove_all(_root, ec);
 }

@@ -49,7 +49,6 @@ public:
 private:
     ScopedLogCapture _capture;
     std::filesystem::path _root;
-    AppPaths _previousPaths;
     HeadlessBackend _backend;
     std::unique_ptr<Engine> _engine;
 };

@@ -7,6 +7,7 @@ namespace bix {
 
 void AndroidInputChecker::OnCallback(int, float) { Logic(); }
 
+// Logic is class-level, so it reads the running engine's input.
 void AndroidInputChecker::Logic() {
     if (engine::InputState::current().keyDown(engine::Key::Escape) && !OnBackButtonPressed.empty()) {
         OnBackButtonPressed();
@@ -19,6 +20,7 @@ void AndroidInputChecker::onSwitchOn() {
 }
 
 void AndroidInputProxy::InitializePlugin() {
+    // A class-level start operation: the watcher goes into the running engine's world.
     engine::World& world = *engine::World::current();
     engine::SceneObject& object = world.create("AndroidInputChecker");
     world.keepAcrossSceneLoads(object);

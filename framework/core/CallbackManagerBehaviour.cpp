@@ -7,7 +7,8 @@
 namespace bix {
 
 namespace {
-// The engine's clock as the scheduler reads it; the frame number is read live.
+// The engine's clock as the scheduler reads it; the frame number is read live. CallbackManager is a
+// static class (its passes and CurrentFrame are class-level), so this reads the running engine's clock.
 class EngineFrameClock final : public IFrameClock {
 public:
     int FrameCount() const override { return static_cast<int>(engine::FrameClock::current().frame()); }
@@ -35,6 +36,7 @@ void CallbackManagerBehaviour::Initialize() {
     CallbackManager::SetErrorReporter(&ReportToEngineLog);
     if (HasInstance) return;
     HasInstance = true;
+    // A class-level start operation: the driver goes into the running engine's world.
     engine::World& world = *engine::World::current();
     engine::SceneObject& object = world.create("CallbackManager");
     s_Instance = &object.add<CallbackManagerBehaviour>();

@@ -13,13 +13,15 @@ namespace bix {
 
 // ---- BaseInvoker ----
 
-float BaseInvoker::currentTime() const { return static_cast<float>(engine::FrameClock::current().realSinceBoot()); }
+BaseInvoker::BaseInvoker(CoroutineHandler* handler) : Handler(handler), _clock(handler->world().clock()) {}
 
-float BaseInvoker::frameTime() const { return engine::FrameClock::current().unscaledDelta(); }
+float BaseInvoker::currentTime() const { return static_cast<float>(_clock.realSinceBoot()); }
 
-float ScaledInvoker::currentTime() const { return static_cast<float>(engine::FrameClock::current().time()); }
+float BaseInvoker::frameTime() const { return _clock.unscaledDelta(); }
 
-float ScaledInvoker::frameTime() const { return engine::FrameClock::current().delta(); }
+float ScaledInvoker::currentTime() const { return static_cast<float>(_clock.time()); }
+
+float ScaledInvoker::frameTime() const { return _clock.delta(); }
 
 void BaseInvoker::DelayFixer() {
     const float elapsed = currentTime() - invokeStart;
@@ -137,21 +139,25 @@ void CoroutineHandler::CancelMethodInvoke(std::string_view name) {
 }
 
 namespace {
-float FrameTime(bool ignoreTimeScale) {
-    const engine::FrameClock& clock = engine::FrameClock::current();
+float FrameTime(const engine::FrameClock& clock, bool ignoreTimeScale) {
     return ignoreTimeScale ? clock.unscaledDelta() : clock.delta();
 }
 
-engine::Routine SecondsWait(float time, bool ignoreTimeScale) {
-    for (float t = 0.0f; t < time; t += FrameTime(ignoreTimeScale)) co_await engine::NextFrame{};
+engine::Routine SecondsWait(const engine::FrameClock& clock, float time, bool ignoreTimeScale) {
+    for (float t = 0.0f; t < time; t += FrameTime(clock, ignoreTimeScale)) co_await engine::NextFrame{};
 }
 
+// WaitForSecondsOrClick is class-level and returns the routine without a host, so the wait reads
+// the running engine's clock.
 engine::Routine SecondsOrClickWait(float time, bool ignoreTimeScale, std::function<bool(bool)> clickAction) {
-    for (float t = 0.0f; t < time && !clickAction(true); t += FrameTime(ignoreTimeScale)) {
+    for (float t = 0.0f; t < time && !clickAction(true);
+         t += FrameTime(engine::FrameClock::current(), ignoreTimeScale)) {
         co_await engine::NextFrame{};
     }
 }
 
+// The built-in click test of the class-level waits: the running engine's input, which the world
+// of a scene behaviour does not hold.
 bool Clicked(bool) {
     const engine::InputState& input = engine::InputState::current();
     return input.mouseDown(0) || input.keyDown(engine::Key::Return);
@@ -164,7 +170,8 @@ engine::Routine ConditionWait(std::function<bool(bool)> waitPredicate, std::func
 }  // namespace
 
 engine::RoutineHandle CoroutineHandler::WaitForSeconds(float time, bool ignoreTimeScale) {
-    return Instance()->startRoutine(SecondsWait(time, ignoreTimeScale));
+    CoroutineHandler* handler = Instance();
+    return handler->startRoutine(SecondsWait(handler->world().clock(), time, ignoreTimeScale));
 }
 
 engine::Routine CoroutineHandler::WaitForSecondsOrClick(float time, bool ignoreTimeScale,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ecs/Event.h"
+#include "engine/core/FrameClock.h"
 #include "engine/scene/Routine.h"
 #include "framework/core/TarnSingleton.h"
 
@@ -24,7 +25,8 @@ public:
         std::string Name;
     };
 
-    explicit BaseInvoker(CoroutineHandler* handler) : Handler(handler) {}
+    // The delays are measured on the clock of the handler's world.
+    explicit BaseInvoker(CoroutineHandler* handler);
     virtual ~BaseInvoker() = default;
 
     float invokeStart = 0.0f;
@@ -48,6 +50,8 @@ public:
 protected:
     // The time of this frame on the invoker's clock.
     virtual float frameTime() const;
+
+    const engine::FrameClock& _clock;
 
 private:
     engine::Routine InvokeEnumerator(float delay);

@@ -29,6 +29,7 @@ private:
     template <typename T>
     static std::shared_ptr<T> Load(std::string_view name) {
         const std::string path = name.empty() ? TypeNameOf<T>() : std::string(name);
+        // Reached from the class-level Instance(): the running engine's assets.
         return engine::World::current()->assets().template loadRecord<T>(path);
     }
 };

@@ -2,11 +2,13 @@
 
 #include "engine/core/FrameClock.h"
 #include "engine/core/Random.h"
-#include "engine/platform/Engine.h"
+#include "engine/platform/App.h"
 
 namespace bix {
 
 namespace {
+// TarnInput is a static class read from anywhere (the UI input module among others): it asks the
+// running engine for the frame number, the input and the screen size.
 int CurrentFrame() { return static_cast<int>(engine::FrameClock::current().frame()); }
 
 engine::TouchPoint SyntheticTouch(engine::TouchStage stage) {
@@ -30,9 +32,8 @@ bool TarnInput::GetMouseButtonDown(int index) {
 
 void TarnInput::SimulateTouchClick() {
     simulateNextTouchPressFrame = CurrentFrame() + 1;
-    const engine::Backend& screen = engine::Engine::current()->backend();
-    simulatedTouchPoint = engine::Vec2(static_cast<float>(engine::Random::range(0, screen.screenWidth())),
-                                       static_cast<float>(engine::Random::range(0, screen.screenHeight())));
+    simulatedTouchPoint = engine::Vec2(static_cast<float>(engine::Random::range(0, engine::App::screenWidth())),
+                                       static_cast<float>(engine::Random::range(0, engine::App::screenHeight())));
 }
 
 int TarnInput::touchCount() {

@@ -39,6 +39,7 @@ public:
     // to create one.
     static T* Instance() {
         if (T* live = instance.get()) return live;
+        // Instance is class-level: it searches and creates in the running engine's world.
         engine::World& world = *engine::World::current();
         std::vector<T*> found;
         world.findAll<T>(found);

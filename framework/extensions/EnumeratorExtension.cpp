@@ -5,6 +5,7 @@
 namespace bix::EnumeratorExtension {
 namespace {
 
+// The routine factories are static and know no host or world: they read the running engine's clock.
 float frameDelta(bool scaled) {
     const engine::FrameClock& clock = engine::FrameClock::current();
     return scaled ? clock.delta() : clock.unscaledDelta();

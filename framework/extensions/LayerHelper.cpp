@@ -32,6 +32,8 @@ int cachedMask(std::unordered_map<int, int>& cache, const engine::LayerMatrix& m
 
 }  // namespace
 
+// The lookups are static helpers with no engine in hand: they read the running engine's physics
+// settings through PhysicsSettings::current().
 const std::unordered_map<int, std::string>& IntLayers() { return caches().intLayers; }
 const NameCache& StringLayers() { return caches().stringLayers; }
 const std::unordered_map<int, int>& Get3DLayersCache() { return caches().layers3D; }

@@ -30,6 +30,7 @@ std::array<Vec3, 4>& rectCircleIntersectionBuffer() {
 }
 
 // The settings' gravity: as a magnitude (9.81 for a downward -9.81) and as a signed vertical acceleration.
+// The formulas without a gravity argument are static, so they read the running engine's settings.
 float gravityMagnitude() { return -engine::PhysicsSettings::current().gravity3D.y; }
 float gravitySigned() { return engine::PhysicsSettings::current().gravity3D.y; }
 

@@ -73,7 +73,7 @@ std::string GetRelativePath(const Transform* aParent, const Transform& aChild) {
 engine::Routine Shake(Transform& trans, float time, float ampx, float ampy, float ampDuration,
                       std::function<void()> OnComplete) {
     const engine::Ref<Transform> target(&trans);
-    const engine::FrameClock& clock = engine::FrameClock::current();
+    const engine::FrameClock& clock = trans.sceneObject().world().clock();
     float elapsed = 0.0f;
     const engine::Vec3 scale = trans.lossyScale();
     ampx *= scale.x;

@@ -34,6 +34,7 @@ V smoothDampStep(V current, V target, V& velocity, float smoothTime, float maxSp
 }
 
 constexpr float kNoSpeedLimit = std::numeric_limits<float>::infinity();
+// The static SmoothDamp forms without a deltaTime take the running engine's frame time.
 float scaledDelta() { return engine::FrameClock::current().delta(); }
 float unscaledDelta() { return engine::FrameClock::current().unscaledDelta(); }
 

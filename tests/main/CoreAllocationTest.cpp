@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Analytics.h"
 #include "engine/core/FrameClock.h"
 #include "generated/Contexts.h"
 #include "main/Core.h"
@@ -13,34 +14,30 @@ namespace {
 // switches and the scene command behind it, and in a frame with more Input entities than usual.
 TEST(CoreAllocationTest, WarmFramesAllocateNothing) {
     engine::FrameClock clock;
-    engine::FrameClock::setCurrent(&clock);
+    Contexts contexts;
+    Core core(contexts, clock, engine::Analytics::silent());
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            clock.beginFrame(1.0f / 60.0f, 0.0);
+            core.Step();
+        }
+    };
+    InputContextExtension::CreateChangeToMainMenuInput(contexts.input());
+    frames(5);
     {
-        Contexts contexts;
-        Core core(contexts);
-        auto frames = [&](int n) {
-            for (int i = 0; i < n; ++i) {
-                clock.beginFrame(1.0f / 60.0f, 0.0);
-                core.Step();
-            }
-        };
-        InputContextExtension::CreateChangeToMainMenuInput(contexts.input());
-        frames(5);
-        {
-            testing::AllocationScope scope;
-            frames(60);
-            EXPECT_EQ(scope.allocations(), 0u) << "menu frames";
-        }
-        // A crowd of Input entities grows the snapshot once; afterwards it is warm again.
-        for (int i = 0; i < 120; ++i) contexts.input().CreateEntity();
-        frames(2);
-        for (int i = 0; i < 120; ++i) contexts.input().CreateEntity();
-        {
-            testing::AllocationScope scope;
-            frames(2);
-            EXPECT_EQ(scope.allocations(), 0u) << "crowded frames";
-        }
+        testing::AllocationScope scope;
+        frames(60);
+        EXPECT_EQ(scope.allocations(), 0u) << "menu frames";
     }
-    engine::FrameClock::setCurrent(nullptr);
+    // A crowd of Input entities grows the snapshot once; afterwards it is warm again.
+    for (int i = 0; i < 120; ++i) contexts.input().CreateEntity();
+    frames(2);
+    for (int i = 0; i < 120; ++i) contexts.input().CreateEntity();
+    {
+        testing::AllocationScope scope;
+        frames(2);
+        EXPECT_EQ(scope.allocations(), 0u) << "crowded frames";
+    }
 }
 
 }  // namespace

@@ -8,9 +8,9 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/core/Analytics.h"
 #include "engine/core/FrameClock.h"
 #include "engine/core/Log.h"
-#include "engine/platform/App.h"
 #include "generated/Contexts.h"
 #include "main/Core.h"
 #include "model/contexts/input/InputContextExtension.h"
@@ -51,15 +51,7 @@ public:
 
 class MainLoopTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        engine::FrameClock::setCurrent(&clock);
-        engine::Analytics::setCurrent(&analytics);
-    }
-    void TearDown() override {
-        core.reset();
-        engine::Analytics::setCurrent(nullptr);
-        engine::FrameClock::setCurrent(nullptr);
-    }
+    void TearDown() override { core.reset(); }
     // One engine frame of `delta` seconds, then one step of the tree.
     void Frame(float delta = 0.02f) {
         clock.beginFrame(delta, 0.0);
@@ -71,7 +63,7 @@ protected:
     engine::RecordingAnalytics analytics;
     engine::ScopedLogCapture logs;
     Contexts contexts;
-    std::unique_ptr<Core> core = std::make_unique<Core>(contexts);
+    std::unique_ptr<Core> core = std::make_unique<Core>(contexts, clock, analytics);
     MetaContext& meta = contexts.meta();
 };
 

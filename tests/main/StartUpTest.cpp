@@ -81,6 +81,9 @@ TEST_F(StartUpTest, LevelSceneAsksForItsLevel) {
     writeResource("Scenes/BakedLevel3.scene.json", R"({ "kind": "scene", "version": 1, "objects": [
         { "id": 1, "name": "Level", "components": [ { "id": 2, "type": "Map", "fields": { "MapIndex": 3 } } ] },
         { "id": 3, "name": "Other" } ] })");
+    // The controller's tree reports to the analytics service of its world.
+    engine::RecordingAnalytics analytics;
+    world().setAnalytics(&analytics);
     harness.boot();
     auto requests = SceneRequests();
     ASSERT_EQ(requests.size(), 1u);
@@ -88,8 +91,10 @@ TEST_F(StartUpTest, LevelSceneAsksForItsLevel) {
     EXPECT_EQ(requests[0]->changeScene()->Index, 3);
     step(2);
     EXPECT_TRUE(meta().isInGameSceneMode());
+    EXPECT_EQ(analytics.events, (std::vector<std::string>{"levelStart 3"}));
     step();
     EXPECT_TRUE(meta().isInPlayingMode());
+    world().setAnalytics(nullptr);
 }
 
 TEST_F(StartUpTest, LevelSceneWithoutItsMapStartsInTheMenu) {

@@ -67,10 +67,10 @@ TEST_F(InputTest, ScriptedTwoFingerSequenceFrameByFrame) {
         step();
         EXPECT_EQ(touches(engine().input()), expected[f]) << "frame " << (f + 1);
     }
-    const TouchPoint moved = InputState::current().touch(0);
+    const TouchPoint moved = engine().input().touch(0);
     EXPECT_EQ(moved.kind, TouchKind::Direct);
-    EXPECT_EQ(InputState::current().touch(5).finger, 0);  // out of range: an all-zero record
-    EXPECT_EQ(InputState::current().touch(5).stage, TouchStage::Pressed);
+    EXPECT_EQ(engine().input().touch(5).finger, 0);  // out of range: an all-zero record
+    EXPECT_EQ(engine().input().touch(5).stage, TouchStage::Pressed);
 }
 
 TEST_F(InputTest, TouchDeltaIsTheMovementSinceTheLastFrame) {
@@ -106,7 +106,7 @@ TEST_F(InputTest, KeyDownIsReportedOncePerPress) {
     int frame = 1;
     for (const Expect& e : frames) {
         step();
-        const InputState& in = InputState::current();
+        const InputState& in = engine().input();
         EXPECT_EQ(in.keyDown(Key::Escape), e.escDown) << frame;
         EXPECT_EQ(in.keyHeld(Key::Escape), e.escHeld) << frame;
         EXPECT_EQ(in.keyUp(Key::Escape), e.escUp) << frame;
@@ -116,8 +116,8 @@ TEST_F(InputTest, KeyDownIsReportedOncePerPress) {
         EXPECT_EQ(in.mouseUp(0), e.mouseUp) << frame;
         ++frame;
     }
-    EXPECT_EQ(InputState::current().mousePosition(), (Vec2{6, 5}));
-    EXPECT_FALSE(InputState::current().mouseDown(7));
+    EXPECT_EQ(engine().input().mousePosition(), (Vec2{6, 5}));
+    EXPECT_FALSE(engine().input().mouseDown(7));
 }
 
 }  // namespace

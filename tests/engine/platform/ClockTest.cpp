@@ -66,7 +66,7 @@ public:
     int fixed = 0;
 
 protected:
-    void onFrame() override { frames.push_back(FrameClock::current().frame()); }
+    void onFrame() override { frames.push_back(world().clock().frame()); }
     void onFixedStep() override { ++fixed; }
 };
 
@@ -177,16 +177,51 @@ TEST_F(ClockEngineTest, AppServicesReachTheBackend) {
     App::keepScreenOn(true);
     EXPECT_TRUE(backend().screenKeptOn());
     App::keepScreenOn(false);
+    EXPECT_EQ(&world().analytics(), &Analytics::silent());
     RecordingAnalytics analytics;
-    Analytics::setCurrent(&analytics);
-    Analytics::current().levelStart(3);
-    Analytics::current().custom("death", {{"level_id", std::int64_t{3}}, {"position", 12.5}});
-    Analytics::setCurrent(nullptr);
+    world().setAnalytics(&analytics);
+    world().analytics().levelStart(3);
+    world().analytics().custom("death", {{"level_id", std::int64_t{3}}, {"position", 12.5}});
+    world().setAnalytics(nullptr);
+    EXPECT_EQ(&world().analytics(), &Analytics::silent());
     EXPECT_EQ(analytics.events,
               (std::vector<std::string>{"levelStart 3", "custom death level_id=3 position=12.500000"}));
     App::requestQuit();
     step();
     EXPECT_TRUE(engine().finished());
+}
+
+// The static readings that the game's static helpers use are the running engine's services: the
+// physics settings loaded at boot among them. An engine made while another lives takes them over
+// and hands them back when it ends.
+TEST_F(ClockEngineTest, StaticReadingsAreTheRunningEnginesServices) {
+    writeResource("Settings/Physics.rec.json",
+                  R"({"kind":"record","type":"PhysicsSettings","fields":{"gravity2D":{"x":0,"y":-20}}})");
+    engine().boot();
+    EXPECT_EQ(engine().physicsSettings().gravity2D, (Vec2{0, -20}));
+    auto expectServicesOf = [](Engine& e) {
+        EXPECT_EQ(Engine::current(), &e);
+        EXPECT_EQ(World::current(), &e.world());
+        EXPECT_EQ(&FrameClock::current(), &e.clock());
+        EXPECT_EQ(&InputState::current(), &e.input());
+        EXPECT_EQ(&PhysicsSettings::current(), &e.physicsSettings());
+    };
+    expectServicesOf(engine());
+    {
+        HeadlessBackend otherBackend;
+        Engine other(otherBackend);
+        expectServicesOf(other);
+        EXPECT_EQ(other.physicsSettings().gravity2D, (Vec2{0, -9.81f}));
+    }
+    expectServicesOf(engine());
+}
+
+TEST(StaticReadingsWithoutEngine, AreDefaults) {
+    EXPECT_EQ(Engine::current(), nullptr);
+    EXPECT_EQ(World::current(), nullptr);
+    EXPECT_EQ(FrameClock::current().frame(), 0u);
+    EXPECT_EQ(InputState::current().touchCount(), 0);
+    EXPECT_EQ(PhysicsSettings::current().layerByName("UI"), 5);
 }
 
 }  // namespace

@@ -95,14 +95,14 @@ TEST_F(AssetsTest, SettingsRecords) {
 }
 
 TEST_F(AssetsTest, FileRequestsFinishInTheNextFrame) {
-    std::filesystem::create_directories(AppPaths::current().streamingAssets);
+    std::filesystem::create_directories(world().paths().streamingAssets);
     {
-        std::ofstream out(AppPaths::current().streamingAssets / "buildinfo.txt");
+        std::ofstream out(world().paths().streamingAssets / "buildinfo.txt");
         out << "build 42";
     }
     step();
-    auto ok = FileRequest::open(AppPaths::current().streamingAssets / "buildinfo.txt");
-    auto missing = FileRequest::open(AppPaths::current().streamingAssets / "nothing.txt");
+    auto ok = FileRequest::open(world().paths().streamingAssets / "buildinfo.txt");
+    auto missing = FileRequest::open(world().paths().streamingAssets / "nothing.txt");
     EXPECT_FALSE(ok->done());
     step();  // a routine waiting on them would resume in this frame
     ASSERT_TRUE(ok->done() && missing->done());
@@ -110,7 +110,7 @@ TEST_F(AssetsTest, FileRequestsFinishInTheNextFrame) {
     EXPECT_TRUE(ok->error().empty());
     EXPECT_NE(missing->error().find("nothing.txt"), std::string::npos);
     EXPECT_EQ(FileRequest::pendingCount(), 0);
-    EXPECT_EQ(AppPaths::current().data, harness.root());
+    EXPECT_EQ(world().paths().data, harness.root());
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ public:
     Host(Journal& j, std::function<Routine(Host&)> body) : journal(j), _body(std::move(body)) {}
     Journal& journal;
     RoutineHandle handle;
-    void note(const std::string& what) { journal.add(what + "@" + std::to_string(FrameClock::current().frame())); }
+    void note(const std::string& what) { journal.add(what + "@" + std::to_string(world().clock().frame())); }
 
 protected:
     void onBegin() override {
@@ -81,7 +81,7 @@ TEST_F(RoutineTest, TimingAtASteadyQuarterSecond) {
              float waited = 0.0f;
              while (waited < 0.5f) {
                  co_await NextFrame{};
-                 waited += FrameClock::current().delta();
+                 waited += h.world().clock().delta();
              }
              h.note("waited");
          },

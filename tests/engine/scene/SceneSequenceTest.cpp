@@ -42,9 +42,9 @@ protected:
     std::vector<std::string> notices;
 };
 
-Routine waitFor(std::shared_ptr<LoadOp> op, std::vector<std::string>& log) {
+Routine waitFor(std::shared_ptr<LoadOp> op, const FrameClock& clock, std::vector<std::string>& log) {
     co_await op;
-    log.push_back("resumed@" + std::to_string(FrameClock::current().frame()));
+    log.push_back("resumed@" + std::to_string(clock.frame()));
 }
 
 TEST_F(SceneSequenceTest, LoadingSceneThenLevelWithPersistentObjects) {
@@ -63,7 +63,7 @@ TEST_F(SceneSequenceTest, LoadingSceneThenLevelWithPersistentObjects) {
     // Load the loading scene (build index 1) additively; it is done next frame.
     auto loading = scenes().load(1, SceneLoad::Add);
     std::vector<std::string> routineLog;
-    keeper.add<Marker>().startRoutine(waitFor(loading, routineLog));
+    keeper.add<Marker>().startRoutine(waitFor(loading, clock(), routineLog));
     EXPECT_FALSE(loading->done());
     const std::uint64_t asked = clock().frame();
     step();

@@ -11,14 +11,18 @@ namespace {
 
 class Receiver : public ICallbackReceiver {
 public:
+    explicit Receiver(const engine::FrameClock& clock) : _clock(clock) {}
     std::vector<std::uint64_t> frames;
     std::vector<int> ids;
     bool fail = false;
     void OnCallback(int methodID, float) override {
-        frames.push_back(engine::FrameClock::current().frame());
+        frames.push_back(_clock.frame());
         ids.push_back(methodID);
         if (fail) throw std::runtime_error("receiver failed");
     }
+
+private:
+    const engine::FrameClock& _clock;
 };
 
 class CallbackManagerBehaviourTest : public engine::testing::EngineTest {
@@ -44,7 +48,7 @@ TEST_F(CallbackManagerBehaviourTest, TheEngineLoopDrivesTheRunners) {
     CallbackManagerBehaviour::Initialize();
     EXPECT_EQ(world().objectCount(), 1);
 
-    Receiver delayed, late, fixed, next;
+    Receiver delayed(clock()), late(clock()), fixed(clock()), next(clock());
     CallbackManager::DelayedCallback(&delayed, 0, 1.0f);
     CallbackManager::OnLateUpdate(&late, 1);
     CallbackManager::OnFixedUpdate(&fixed, 2);
@@ -57,7 +61,7 @@ TEST_F(CallbackManagerBehaviourTest, TheEngineLoopDrivesTheRunners) {
 }
 
 TEST_F(CallbackManagerBehaviourTest, AThrowingReceiverIsLoggedAndThePassGoesOn) {
-    Receiver failing, other;
+    Receiver failing(clock()), other(clock());
     failing.fail = true;
     CallbackManager::OnUpdate(&failing, 0);
     CallbackManager::OnUpdate(&other, 0);
@@ -68,7 +72,7 @@ TEST_F(CallbackManagerBehaviourTest, AThrowingReceiverIsLoggedAndThePassGoesOn) 
 }
 
 TEST_F(CallbackManagerBehaviourTest, AfterTheDriverIsDestroyedNoRunnerSteps) {
-    Receiver r;
+    Receiver r(clock());
     CallbackManager::OnUpdate(&r, 0);
     step(1);
     CallbackManagerBehaviour::DestroyInstance();

@@ -14,8 +14,6 @@ namespace {
 
 namespace EE = EnumeratorExtension;
 
-int frameNumber() { return static_cast<int>(engine::FrameClock::current().frame()); }
-
 // Starts the routine made by `make` in its begin hook and notes "started" once the start has returned.
 class Host : public engine::Script {
 public:
@@ -39,6 +37,7 @@ protected:
     Host& start(std::function<engine::Routine()> make) {
         return world().create("Host").add<Host>(journal, std::move(make));
     }
+    int frameNumber() { return static_cast<int>(clock().frame()); }
     std::function<void()> note(const char* what) {
         return [this, what] { journal.push_back(std::string(what) + "@" + std::to_string(frameNumber())); };
     }
