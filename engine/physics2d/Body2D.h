@@ -144,6 +144,7 @@ private:
     std::vector<b2Fixture*> _fixtures;
     Affine2 _builtPlacement;
     int _builtLayer = -1;
+    std::uint64_t _serial = 0;  // registration order
     bool _dirty = true;
 };
 

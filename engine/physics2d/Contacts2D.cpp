@@ -10,8 +10,9 @@ bool pairOf(b2Contact& contact, TouchingPair& out) {
     const Shape2D* a = shapeOf(contact.GetFixtureA());
     const Shape2D* b = shapeOf(contact.GetFixtureB());
     if (!a || !b || a == b) return false;
-    const bool swapped = idLess(b->id(), a->id());
-    out.key = swapped ? PairKey{b->id(), a->id()} : PairKey{a->id(), b->id()};
+    const std::uint64_t sa = PhysicsWorld2D::serialOf(*a), sb = PhysicsWorld2D::serialOf(*b);
+    const bool swapped = sb < sa;
+    out.key = swapped ? PairKey{sb, sa, b->id(), a->id()} : PairKey{sa, sb, a->id(), b->id()};
     out.trigger = contact.GetFixtureA()->IsSensor() || contact.GetFixtureB()->IsSensor();
     out.pointCount = out.trigger ? 0 : contact.GetManifold()->pointCount;
     if (out.pointCount > 0) {
@@ -135,8 +136,8 @@ void PhysicsWorld2D::dispatchContacts() {
 
     _dispatching = true;
     for (const ContactEvent& e : _impl->events) {
-        deliver(e.pair.key.a, e.pair.key.b, e, false);
-        deliver(e.pair.key.b, e.pair.key.a, e, true);
+        deliver(e.pair.key.idA, e.pair.key.idB, e, false);
+        deliver(e.pair.key.idB, e.pair.key.idA, e, true);
     }
     _dispatching = false;
     applyQueued();

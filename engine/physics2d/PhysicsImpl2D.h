@@ -17,19 +17,14 @@ inline Shape2D* shapeOf(const b2Fixture* f) {
     return reinterpret_cast<Shape2D*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
 }
 
-// Ids of a shape pair, the lower id first (side A).
+// A shape pair, the shape registered first being side A. Pairs sort by registration order, which
+// makes the order of reports independent of where objects happen to sit in memory.
 struct PairKey {
-    ObjectId a, b;
-    friend bool operator==(const PairKey&, const PairKey&) = default;
-    friend bool operator<(const PairKey& x, const PairKey& y) {
-        if (x.a.slot != y.a.slot) return x.a.slot < y.a.slot;
-        if (x.a.generation != y.a.generation) return x.a.generation < y.a.generation;
-        if (x.b.slot != y.b.slot) return x.b.slot < y.b.slot;
-        return x.b.generation < y.b.generation;
-    }
+    std::uint64_t a = 0, b = 0;  // registration serials
+    ObjectId idA, idB;
+    friend bool operator==(const PairKey& x, const PairKey& y) { return x.a == y.a && x.b == y.b; }
+    friend bool operator<(const PairKey& x, const PairKey& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; }
 };
-
-inline bool idLess(ObjectId x, ObjectId y) { return x.slot != y.slot ? x.slot < y.slot : x.generation < y.generation; }
 
 // A touching shape pair as seen from side A (normals point from A to B).
 struct TouchingPair {

@@ -275,6 +275,7 @@ void PhysicsWorld2D::addShape(Shape2D& shape) {
     if (shape._physics == this) return;
     shape._physics = this;
     shape._dirty = true;
+    shape._serial = _nextSerial++;
     _shapes.push_back(&shape);
     _structureDirty = true;
 }
@@ -299,11 +300,21 @@ void PhysicsWorld2D::bodyTypeChanged(Body2D& body) {
     if (!body._body || queued(_dispatching, _queuedType, body.id())) return;
     body._body->SetType(toB2(body._type));
     if (body._type != BodyType2D::Static) body._body->SetAwake(true);
+    refreshContacts(body);
+}
+
+// Box2D ends a body's contacts on a type or simulation change and finds them again only at the
+// end of a later step; fixtures made anew are paired at the start of the next one, so a contact
+// that goes on is seen as going on.
+void PhysicsWorld2D::refreshContacts(Body2D& body) {
+    for (Shape2D* s : _shapes)
+        if (s->_attachedBody == &body) s->_dirty = true;
 }
 
 void PhysicsWorld2D::bodySimulatedChanged(Body2D& body) {
     if (!body._body || queued(_dispatching, _queuedSimulated, body.id())) return;
     body._body->SetEnabled(body._simulated);
+    if (body._simulated) refreshContacts(body);
 }
 
 void PhysicsWorld2D::applyQueued() {

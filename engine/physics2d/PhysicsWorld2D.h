@@ -106,6 +106,8 @@ public:
     int bodyCount() const { return static_cast<int>(_bodies.size()); }
     // Box2D fixtures of a shape (tests and diagnostics).
     int fixtureCount(const Shape2D& shape) const { return static_cast<int>(shape._fixtures.size()); }
+    // Registration order of a shape: contacts and query ties are ordered by it.
+    static std::uint64_t serialOf(const Shape2D& shape) { return shape._serial; }
     // Steps so far, and transforms pushed into bodies because game code moved them.
     std::uint64_t steps() const { return _steps; }
     std::uint64_t pushes() const { return _pushes; }
@@ -132,6 +134,7 @@ private:
     void pushPoses();
     void readBack();
     void applyQueued();
+    void refreshContacts(Body2D& body);
     void dispatchContacts();
 
     World& _world;
@@ -145,6 +148,7 @@ private:
     bool _dispatching = false;
     std::uint64_t _steps = 0;
     std::uint64_t _pushes = 0;
+    std::uint64_t _nextSerial = 1;
 };
 
 }  // namespace engine

@@ -79,15 +79,15 @@ float clampDistance(float distance) {
 
 // One hit per shape, the nearest; then nearest first (ties by shape id) into the buffer.
 int finish(std::vector<RayHit2D>& hits, std::span<RayHit2D> out) {
-    auto idOf = [](const RayHit2D& h) { return h.shape->id(); };
+    auto idOf = [](const RayHit2D& h) { return PhysicsWorld2D::serialOf(*h.shape); };
     std::sort(hits.begin(), hits.end(), [&](const RayHit2D& x, const RayHit2D& y) {
-        return x.shape != y.shape ? idLess(idOf(x), idOf(y)) : x.fraction < y.fraction;
+        return x.shape != y.shape ? idOf(x) < idOf(y) : x.fraction < y.fraction;
     });
     hits.erase(
         std::unique(hits.begin(), hits.end(), [](const RayHit2D& x, const RayHit2D& y) { return x.shape == y.shape; }),
         hits.end());
     std::sort(hits.begin(), hits.end(), [&](const RayHit2D& x, const RayHit2D& y) {
-        return x.fraction != y.fraction ? x.fraction < y.fraction : idLess(idOf(x), idOf(y));
+        return x.fraction != y.fraction ? x.fraction < y.fraction : idOf(x) < idOf(y);
     });
     const std::size_t n = std::min(hits.size(), out.size());
     std::copy_n(hits.begin(), n, out.begin());
