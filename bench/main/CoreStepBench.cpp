@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/core/FrameClock.h"
+#include "engine/scene/World.h"
 #include "generated/Contexts.h"
 #include "main/Core.h"
 #include "model/contexts/input/InputContextExtension.h"
@@ -12,6 +13,7 @@
 namespace {
 
 void BM_CoreStep(benchmark::State& state) {
+    engine::World world;  // the physics pass steps its world
     engine::FrameClock clock;
     engine::FrameClock::setCurrent(&clock);
     {
