@@ -386,6 +386,7 @@ void PhysicsWorld2D::buildFixtures(Shape2D& shape) {
     FixtureSink sink(shape, *shape._b2Body, shape._fixtures);
     shape.build(shape._builtPlacement, sink);
     shape._dirty = false;
+    ++_rebuilds;
 }
 
 void PhysicsWorld2D::flushStructure() {

@@ -111,6 +111,8 @@ public:
     // Steps so far, and transforms pushed into bodies because game code moved them.
     std::uint64_t steps() const { return _steps; }
     std::uint64_t pushes() const { return _pushes; }
+    // Shapes whose fixtures were made anew (first build, a changed placement, rebuild()).
+    std::uint64_t rebuilds() const { return _rebuilds; }
 
     // Body and shape side (called by the components).
     void addBody(Body2D& body);
@@ -148,6 +150,7 @@ private:
     bool _dispatching = false;
     std::uint64_t _steps = 0;
     std::uint64_t _pushes = 0;
+    std::uint64_t _rebuilds = 0;
     std::uint64_t _nextSerial = 1;
 };
 
