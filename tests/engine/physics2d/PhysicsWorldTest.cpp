@@ -269,5 +269,31 @@ TEST_F(PhysicsWorldTest, BadShapeAndBodyValuesAreRefusedNamingTheObject) {
     EXPECT_EQ(log().count(LogLevel::Warning, "finite number"), 3);
 }
 
+// Bodies and shapes come from template files through the catalog; bad data is refused with a
+// message naming the object, good data collides. (The file reader itself refuses numbers beyond a
+// float's range, so what is not a number reaches the bridge only from code, tested above.)
+TEST_F(PhysicsWorldTest, ShapesFromFilesAreReadAndBadOnesRefusedByName) {
+    writeResource("Templates/Yard.tpl.json", R"({"kind":"template","version":1,"objects":[
+      {"id":1,"name":"Yard","components":[{"id":2,"type":"Body2D","fields":{"type":2}}]},
+      {"id":3,"name":"Ledge","parent":1,"transform":{"pos":[5,0,0]},"components":[{"id":4,"type":"PolygonShape2D",
+         "fields":{"points":[{"x":0,"y":0},{"x":2,"y":0},{"x":2,"y":1},{"x":1,"y":1},{"x":1,"y":2},{"x":0,"y":2}]}}]},
+      {"id":5,"name":"Pebble","parent":1,"components":[{"id":6,"type":"CircleShape2D","fields":{"radius":0}}]},
+      {"id":7,"name":"Sliver","parent":1,"components":[{"id":8,"type":"PolygonShape2D",
+         "fields":{"points":[{"x":0,"y":0},{"x":1,"y":0},{"x":2,"y":0}]}}]},
+      {"id":9,"name":"Crate","parent":1,"transform":{"pos":[-5,0,0]},"components":[{"id":10,"type":"BoxShape2D",
+         "fields":{"size":{"x":0,"y":1}}}]}]})");
+    auto yardTemplate = world().assets().load<ObjectTemplate>("Templates/Yard");
+    ASSERT_NE(yardTemplate, nullptr) << (log().entries.empty() ? "" : log().entries.back().message);
+    SceneObject* yard = world().spawn(*yardTemplate);
+    ASSERT_NE(yard, nullptr);
+    EXPECT_EQ(yard->find<Body2D>()->type(), BodyType2D::Static);
+    EXPECT_TRUE(hits({5.5f, 1.5f}));
+    EXPECT_FALSE(hits({6.5f, 1.5f}));  // the notch of the L
+    for (const char* name : {"Pebble", "Sliver", "Crate"})
+        EXPECT_GT(log().count(LogLevel::Warning, std::string("The collider of ") + name), 0) << name;
+    EXPECT_FALSE(hits({0.0f, 0.0f}));
+    EXPECT_FALSE(hits({-5.0f, 0.1f}));
+}
+
 }  // namespace
 }  // namespace engine
