@@ -10,6 +10,7 @@
 #include "engine/platform/Engine.h"
 #include "engine/scene/TypeCatalog.h"
 #include "framework/core/AndroidInput.h"
+#include "presentation/PresentationTypes.h"
 #include "ui/ScenaGUIResourcesInitializer.h"
 
 namespace bix {
@@ -116,6 +117,8 @@ void AppController::Initialize() {
             if (auto* game = dynamic_cast<GameEntity*>(entity)) game->AddRuntimeID(game->creationIndex());
         });
     }
+    _viewService.Initialize(*_contexts);
+    Services::ViewToEntityService = &_viewService;
     _core = std::make_unique<Core>(*_contexts, world().clock(), world().analytics());
     setEnabled(false);
     ScenaGUIResourcesInitializer::Initialize(Contexts::sharedInstance(), [this] { OnGUIInitialized(); });
@@ -142,6 +145,7 @@ void AppController::ResetForTests() {
     // The tree's collectors belong to the contexts about to be dropped.
     if (AppController* live = s_instance.get()) live->_core.reset();
     s_instance = engine::Ref<AppController>();
+    Services::ViewToEntityService = nullptr;
 }
 
 void RequestSceneBehaviour::onWake() {
@@ -154,6 +158,7 @@ void RequestSceneBehaviour::onWake() {
 void RegisterMainTypes(engine::TypeCatalog& catalog) {
     catalog.add<AppController>("AppController");
     catalog.add<RequestSceneBehaviour>("RequestSceneBehaviour");
+    RegisterPresentationTypes(catalog);
 }
 
 }  // namespace bix

@@ -13,6 +13,7 @@
 #include "framework/core/Markers.h"
 #include "generated/Contexts.h"
 #include "main/Core.h"
+#include "presentation/view/ScenaViewService.h"
 
 namespace engine {
 class Engine;
@@ -61,6 +62,7 @@ private:
 
     static inline engine::Ref<AppController> s_instance;
     Contexts* _contexts = nullptr;
+    ScenaViewService _viewService;
     std::unique_ptr<Core> _core;
 };
 

@@ -1,6 +1,8 @@
 #include "main/Core.h"
 
 #include "ecs/SingleEntityCollector.h"
+#include "gameplay/physics/AutoUpdatePositionSystem.h"
+#include "gameplay/physics/PhysicsSystems.h"
 #include "generated/contexts/command/CommandEventSystems.h"
 #include "generated/contexts/database/DatabaseEventSystems.h"
 #include "generated/contexts/input/InputEventSystems.h"
@@ -11,6 +13,7 @@
 #include "main/AnalyticsSystems.h"
 #include "main/ClockSystems.h"
 #include "main/ModeSystems.h"
+#include "presentation/view/ViewSystems.h"
 
 namespace bix {
 
@@ -88,6 +91,7 @@ void CommandSystems::Cleanup() {
 
 Logic::Logic(Contexts& contexts, engine::Analytics& analytics) : Processor(contexts) {
     Add(std::make_shared<LoadingSystems>(contexts));
+    Add(std::make_shared<PhysicsSystems>(contexts));
     Add(std::make_shared<MenuSystems>(contexts));
     Add(std::make_shared<GameSystems>(contexts));
     Add(std::make_shared<DatabaseEventSystems>(contexts));
@@ -113,6 +117,10 @@ MenuSystems::MenuSystems(Contexts& contexts)
 GameSystems::GameSystems(Contexts& contexts)
     : Processor(contexts, WhileFlag(contexts, MetaMatcher::InGameSceneMode())) {
     Add(std::make_shared<InitializeGameSystem>(contexts));
+    Add(std::make_shared<AutoUpdatePositionSystem>(contexts));
+    // Last but one: the game scene is left.
+    Add(std::make_shared<DestroyVisibleEntitiesBeforeSceneLoadSystem>(contexts));
+    Add(std::make_shared<UnlinkEntitiesBeforeSceneLoadSystem>(contexts));
 }
 
 ScenaSystems::ScenaSystems(Contexts& contexts, engine::Analytics& analytics) : Processor(contexts) {

@@ -5,6 +5,7 @@
 
 #include "engine/core/Analytics.h"
 #include "engine/core/FrameClock.h"
+#include "engine/scene/World.h"
 #include "generated/Contexts.h"
 #include "main/Core.h"
 #include "model/contexts/input/InputContextExtension.h"
@@ -13,6 +14,7 @@
 namespace {
 
 void BM_CoreStep(benchmark::State& state) {
+    engine::World world;  // the physics pass steps its world
     engine::FrameClock clock;
     bix::Contexts contexts;
     bix::Core core(contexts, clock, engine::Analytics::silent());

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/Display.h"
+#include "engine/physics2d/PhysicsSettings.h"
+#include "engine/physics2d/PhysicsWorld2D.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneDirector.h"
 
@@ -20,6 +22,7 @@ Engine::Engine(Backend& backend) : _backend(backend), _previous(currentEngine())
     InputState::setCurrent(&_input);
     PhysicsSettings::setCurrent(&_physics);
     registerRenderTypes(_world.catalog());
+    registerPhysicsTypes(_world.catalog());
 }
 
 Engine::~Engine() {
@@ -100,6 +103,9 @@ void Engine::runFrame() {
         for (int i = 0; i < steps; ++i) {
             clock.setInFixedStep(true);
             _world.runFixedPass();
+            // Unless the game steps the physics by hand.
+            if (auto* physics = _world.findModule<PhysicsWorld2D>(); physics && physics->autoStep)
+                physics->step(clock.fixedStep());
             eachSubsystem([&](EngineSubsystem& s) { s.fixedStep(*this); });
             clock.setInFixedStep(false);
         }

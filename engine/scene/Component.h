@@ -13,6 +13,7 @@ namespace engine {
 class SceneObject;
 class Transform;
 class World;
+struct Contact2D;  // physics2d
 
 class Component : public EngineObject {
 public:
@@ -72,10 +73,20 @@ protected:
     virtual void onRemoved() {}
     virtual void onAppPause(bool /*paused*/) {}
     virtual void onAppQuit() {}
+    // After each physics step, on the object of each shape of a touching pair and, when it is
+    // another one, on the object of the shape's body: a contact began, goes on, or ended. Trigger
+    // shapes report through the trigger hooks, without points.
+    virtual void onContactBegin(const Contact2D& /*contact*/) {}
+    virtual void onContactStay(const Contact2D& /*contact*/) {}
+    virtual void onContactEnd(const Contact2D& /*contact*/) {}
+    virtual void onTriggerBegin(const Contact2D& /*contact*/) {}
+    virtual void onTriggerStay(const Contact2D& /*contact*/) {}
+    virtual void onTriggerEnd(const Contact2D& /*contact*/) {}
 
 private:
     friend class World;
     friend class SceneObject;
+    friend class PhysicsWorld2D;
     bool _enabled = true;
     bool _woken = false;
     bool _switchedOn = false;

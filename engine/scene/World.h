@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "engine/core/Analytics.h"
@@ -28,6 +29,13 @@ class ObjectTemplate;
 class SceneDirector;
 struct SceneLayout;
 class TypeCatalog;
+
+// State a module above the scene layer keeps for one world (the physics world ...). Made on the
+// module's first request, dropped with the world after every object has gone.
+class WorldModule {
+public:
+    virtual ~WorldModule() = default;
+};
 
 class World {
 public:
@@ -51,6 +59,12 @@ public:
     // The analytics service in use: a silent one unless another is set. The caller keeps ownership.
     Analytics& analytics() const { return _analytics ? *_analytics : Analytics::silent(); }
     void setAnalytics(Analytics* service) { _analytics = service; }
+    // The world's module of type M (constructed from the world on first request).
+    template <class M>
+    M& module();
+    // The module of type M when it has been made, else nullptr.
+    template <class M>
+    M* findModule() const;
 
     // A new empty active object in the parent's scene, or else in `scene` (default: the active one).
     SceneObject& create(std::string name, Transform* parent = nullptr, Scene* scene = nullptr);
@@ -165,7 +179,24 @@ private:
     std::vector<ObjectId> _pendingWake;
     int _wakeBatch = 0;
     World* _previousCurrent = nullptr;
+    std::vector<std::pair<std::type_index, std::unique_ptr<WorldModule>>> _modules;
 };
+
+template <class M>
+M& World::module() {
+    const std::type_index type(typeid(M));
+    for (auto& [t, m] : _modules)
+        if (t == type) return static_cast<M&>(*m);
+    _modules.emplace_back(type, std::make_unique<M>(*this));
+    return static_cast<M&>(*_modules.back().second);
+}
+
+template <class M>
+M* World::findModule() const {
+    for (const auto& [t, m] : _modules)
+        if (t == std::type_index(typeid(M))) return static_cast<M*>(m.get());
+    return nullptr;
+}
 
 template <class F>
 void World::guarded(Script& script, F&& hook) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/physics2d/Body2D.h"
 #include "engine/scene/SceneObject.h"
 #include "framework/core/TarnEvent.h"
 
@@ -50,6 +51,15 @@ public:
     std::unique_ptr<EventTable> EventPool;
     std::unique_ptr<EventTable> PermanentEvents;
 
+    // The 2D body on the same object as first looked up; a missing one stays none.
+    engine::Body2D* cachedRigidbody2D() {
+        if (!m_didCacheRigidbody2D) {
+            m_didCacheRigidbody2D = true;
+            m_cachedRigidbody2D = engine::Ref<engine::Body2D>(cachedGameObject().find<engine::Body2D>());
+        }
+        return m_cachedRigidbody2D.get();
+    }
+
     // The layer of the object as first read; a later change of layer is not seen.
     int cachedLayer() {
         if (!m_didCachedLayer) {
@@ -66,6 +76,8 @@ public:
     void InvokeIfExists(const std::string& name);
 
 private:
+    bool m_didCacheRigidbody2D = false;
+    engine::Ref<engine::Body2D> m_cachedRigidbody2D;
     bool m_didCachedLayer = false;
     int m_cachedLayer = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/core/Analytics.h"
 #include "engine/core/FrameClock.h"
+#include "engine/scene/World.h"
 #include "generated/Contexts.h"
 #include "main/Core.h"
 #include "model/contexts/input/InputContextExtension.h"
@@ -13,6 +14,7 @@ namespace {
 // Once warm, a frame of the tree allocates nothing: in the menu and in a level, with the mode
 // switches and the scene command behind it, and in a frame with more Input entities than usual.
 TEST(CoreAllocationTest, WarmFramesAllocateNothing) {
+    engine::World world;  // the physics pass steps its world
     engine::FrameClock clock;
     Contexts contexts;
     Core core(contexts, clock, engine::Analytics::silent());

@@ -11,6 +11,8 @@
 #include "engine/core/Analytics.h"
 #include "engine/core/FrameClock.h"
 #include "engine/core/Log.h"
+#include "engine/platform/App.h"
+#include "engine/scene/World.h"
 #include "generated/Contexts.h"
 #include "main/Core.h"
 #include "model/contexts/input/InputContextExtension.h"
@@ -59,6 +61,7 @@ protected:
     }
     int Count(MetaContext& meta) { return static_cast<int>(meta.GetEntities().size()); }
 
+    engine::World world;  // the physics pass steps its world
     engine::FrameClock clock;
     engine::RecordingAnalytics analytics;
     engine::ScopedLogCapture logs;
@@ -89,8 +92,25 @@ TEST_F(MainLoopTest, TreeRunsItsSystemsInTheirFixedOrder) {
                                                "SetActiveSceneSystem",
                                                "Logic",
                                                "LoadingSystems",
+                                               "PhysicsSystems",
+                                               "ScreenPositionUpdateSystem",
+                                               "SnapToGroundSystem",
+                                               "CheckForHorizontalBlockageSystem",
+                                               "FreezePositionSystem",
+                                               "UnFreezePositionSystem",
+                                               "AssingBodyTypeSystem",
+                                               "AssingGravityScaleSystem",
+                                               "ApplyPositionSystem",
+                                               "ApplyVelocitySystem",
+                                               "PhysicsUpdateSystem",
+                                               "CalculatePlayerDistanceSystem",
+                                               "VelocityUpdateSystem",
+                                               "PositionUpdateSystem",
+                                               "RotationUpdateSystem",
+                                               "FilterContactsSystem",
                                                "MenuSystems",
                                                "GameSystems",
+                                               "AutoUpdatePositionSystem",
                                                "DatabaseEventSystems",
                                                "GameEventSystems",
                                                "MetaEventSystems",
@@ -115,11 +135,12 @@ TEST_F(MainLoopTest, FirstFrameRunsOnlyTheAlwaysOnGroupsAndTheClock) {
     EXPECT_EQ(Count(meta), 1);
     Frame();
     const std::vector<Processor*>& logic = core->Processors()[2]->Processors();
-    ASSERT_EQ(logic.size(), 4u);
+    ASSERT_EQ(logic.size(), 5u);
     EXPECT_FALSE(logic[0]->enabled());                                                // LoadingSystems
-    EXPECT_FALSE(logic[1]->enabled());                                                // MenuSystems
-    EXPECT_FALSE(logic[2]->enabled());                                                // GameSystems
-    EXPECT_TRUE(logic[3]->enabled());                                                 // ScenaSystems
+    EXPECT_TRUE(logic[1]->enabled());                                                 // PhysicsSystems
+    EXPECT_FALSE(logic[2]->enabled());                                                // MenuSystems
+    EXPECT_FALSE(logic[3]->enabled());                                                // GameSystems
+    EXPECT_TRUE(logic[4]->enabled());                                                 // ScenaSystems
     EXPECT_TRUE(core->Processors()[1]->Processors()[0]->Processors()[0]->enabled());  // the clock
     EXPECT_EQ(contexts.command().GetEntities().size(), 0u);
 }
@@ -207,7 +228,7 @@ TEST_F(MainLoopTest, SceneModeSetByContextSwitchingEnablesItsGroupInTheSameFrame
     meta.isSwitchToGameSceneMode(true);
     Frame();
     EXPECT_TRUE(meta.isInGameSceneMode());
-    EXPECT_TRUE(core->Processors()[2]->Processors()[2]->initialized());  // GameSystems
+    EXPECT_TRUE(core->Processors()[2]->Processors()[3]->initialized());  // GameSystems
     // Its entry step asked for Playing; that request takes effect in the next frame.
     EXPECT_TRUE(meta.isSwitchToPlayingMode());
     EXPECT_FALSE(meta.isInPlayingMode());
@@ -217,7 +238,7 @@ TEST_F(MainLoopTest, SceneModeSetByContextSwitchingEnablesItsGroupInTheSameFrame
     // Leaving and entering again requests Playing again.
     meta.isSwitchToMenuSceneMode(true);
     Frame();
-    EXPECT_FALSE(core->Processors()[2]->Processors()[2]->enabled());
+    EXPECT_FALSE(core->Processors()[2]->Processors()[3]->enabled());
     EXPECT_TRUE(meta.isSwitchToMenuMode());
     Frame();
     EXPECT_TRUE(meta.isInMenuMode());

@@ -1,0 +1,99 @@
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/physics2d/Body2D.h"
+#include "engine/physics2d/Geometry2D.h"
+
+namespace engine {
+
+namespace {
+std::string text(float v) { return std::to_string(v); }
+
+void outline(std::span<const Vec2> points, const Affine2& toBody, std::vector<Vec2>& out) {
+    out.clear();
+    for (Vec2 p : points) out.push_back(toBody.apply(p));
+}
+
+// A closed outline in the body's frame as convex pieces: mirrored placements are turned back
+// counter-clockwise; degenerate outlines are refused.
+void closedOutline(std::span<const Vec2> placed, ShapeSink& sink) {
+    std::vector<Vec2> ring;
+    geometry2d::weld(placed, 0.0025f, true, ring);
+    const float area = geometry2d::signedArea(ring);
+    if (ring.size() < 3 || std::fabs(area) <= 0.000025f) {
+        sink.warn("has a degenerate outline (area " + text(area) + "); no collider made");
+        return;
+    }
+    if (area < 0.0f) std::reverse(ring.begin(), ring.end());
+    std::vector<std::vector<Vec2>> pieces;
+    std::string problem;
+    if (!geometry2d::decompose(ring, pieces, problem)) sink.warn("outline " + problem + "; only part of it collides");
+    for (const auto& piece : pieces) sink.convex(piece);
+}
+}  // namespace
+
+bool Affine2::near(const Affine2& o, float tolerance) const {
+    return std::fabs(a - o.a) <= tolerance && std::fabs(b - o.b) <= tolerance && std::fabs(c - o.c) <= tolerance &&
+           std::fabs(d - o.d) <= tolerance && std::fabs(tx - o.tx) <= tolerance && std::fabs(ty - o.ty) <= tolerance;
+}
+
+void CircleShape2D::build(const Affine2& toBody, ShapeSink& sink) const {
+    if (!std::isfinite(radius) || !geometry2d::finite(offset)) {
+        sink.warn("has a radius or offset that is not a number; no collider made");
+        return;
+    }
+    // A circle under a non-uniform scale takes the larger axis.
+    const float sx = std::hypot(toBody.a, toBody.c), sy = std::hypot(toBody.b, toBody.d);
+    const float r = radius * std::max(sx, sy);
+    if (!(r >= 0.005f)) {
+        sink.warn("has radius " + text(r) + " (at least 0.005 is needed); no collider made");
+        return;
+    }
+    sink.circle(toBody.apply(offset), r);
+}
+
+void BoxShape2D::build(const Affine2& toBody, ShapeSink& sink) const {
+    if (!geometry2d::finite(size) || !geometry2d::finite(offset)) {
+        sink.warn("has a size or offset that is not a number; no collider made");
+        return;
+    }
+    const Vec2 h = size * 0.5f;
+    const Vec2 corners[4] = {offset + Vec2{-h.x, -h.y}, offset + Vec2{h.x, -h.y}, offset + Vec2{h.x, h.y},
+                             offset + Vec2{-h.x, h.y}};
+    std::vector<Vec2> placed;
+    outline(corners, toBody, placed);
+    closedOutline(placed, sink);
+}
+
+namespace {
+// The points with the offset, placed in the body's frame; false (warned) when one is not a number.
+bool placedPoints(std::span<const Vec2> points, Vec2 offset, const Affine2& toBody, ShapeSink& sink,
+                  std::vector<Vec2>& out) {
+    if (!geometry2d::allFinite(points) || !geometry2d::finite(offset)) {
+        sink.warn("has a point that is not a number; no collider made");
+        return false;
+    }
+    out.clear();
+    for (Vec2 p : points) out.push_back(toBody.apply(p + offset));
+    return true;
+}
+}  // namespace
+
+void PolygonShape2D::build(const Affine2& toBody, ShapeSink& sink) const {
+    std::vector<Vec2> placed;
+    if (placedPoints(_points, offset, toBody, sink, placed)) closedOutline(placed, sink);
+}
+
+void EdgeShape2D::build(const Affine2& toBody, ShapeSink& sink) const {
+    std::vector<Vec2> placed, line;
+    if (!placedPoints(_points, offset, toBody, sink, placed)) return;
+    geometry2d::weld(placed, 0.005f, false, line);
+    if (line.size() < 2) {
+        sink.warn("has fewer than 2 distinct points; no collider made");
+        return;
+    }
+    for (std::size_t i = 0; i + 1 < line.size(); ++i) sink.segment(line[i], line[i + 1]);
+}
+
+}  // namespace engine

@@ -1,0 +1,14 @@
+#include "presentation/PresentationTypes.h"
+
+#include "engine/scene/TypeCatalog.h"
+#include "presentation/physics/PhysicsEntityListenerBehaviour.h"
+#include "presentation/physics/PlayerLandedStateCheckerEntityListenerBehaviour.h"
+
+namespace bix {
+
+void RegisterPresentationTypes(engine::TypeCatalog& catalog) {
+    catalog.add<PhysicsEntityListenerBehaviour>("PhysicsEntityListenerBehaviour");
+    catalog.add<PlayerLandedStateCheckerEntityListenerBehaviour>("PlayerLandedStateCheckerEntityListenerBehaviour");
+}
+
+}  // namespace bix

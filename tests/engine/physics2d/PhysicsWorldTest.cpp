@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/physics2d/PhysicsWorld2D.h"
+#include "engine/testing/Harness.h"
+
+namespace engine {
+namespace {
+
+constexpr float kH = 1.0f / 60.0f;
+
+class PhysicsWorldTest : public testing::EngineTest {
+protected:
+    PhysicsWorldTest() { physics().autoStep = false; }
+
+    PhysicsWorld2D& physics() { return PhysicsWorld2D::of(world()); }
+
+    SceneObject& object(const char* name, Vec2 at, int layer = 0) {
+        SceneObject& o = world().create(name);
+        o.transform().setPosition({at.x, at.y, 0.0f});
+        o.setLayer(layer);
+        return o;
+    }
+    Body2D& ball(const char* name, Vec2 at, BodyType2D type = BodyType2D::Dynamic, float radius = 0.5f) {
+        SceneObject& o = object(name, at);
+        Body2D& b = o.add<Body2D>();
+        b.setType(type);
+        o.add<CircleShape2D>().radius = radius;
+        return b;
+    }
+    // Area covered by the shape, by sampling a grid of points.
+    float coveredArea(Vec2 lo, Vec2 hi, float cell = 0.02f) {
+        int inside = 0;
+        Shape2D* found[4];
+        for (float x = lo.x + cell / 2; x < hi.x; x += cell)
+            for (float y = lo.y + cell / 2; y < hi.y; y += cell)
+                if (physics().pointOverlap({x, y}, {}, found) > 0) ++inside;
+        return static_cast<float>(inside) * cell * cell;
+    }
+    bool hits(Vec2 p) {
+        Shape2D* found[4];
+        return physics().pointOverlap(p, {}, found) > 0;
+    }
+};
+
+// Box2D integrates semi-implicitly: v += g·s·h, then x += v·h. After n steps
+// y = y0 + v0·n·h + g·s·h²·n(n+1)/2.
+TEST_F(PhysicsWorldTest, FallingBodyFollowsTheClosedFormForEachGravityScale) {
+    for (float scale : {0.0f, 1.0f}) {
+        Body2D& body = ball("Ball", {0.0f, 10.0f});
+        body.setGravityScale(scale);
+        body.setVelocity({1.0f, 2.0f});
+        const int n = 30;
+        for (int i = 0; i < n; ++i) physics().step(kH);
+        const float g = -9.81f * scale;
+        const float y = 10.0f + 2.0f * n * kH + g * kH * kH * n * (n + 1) / 2.0f;
+        SCOPED_TRACE(scale);
+        EXPECT_NEAR(body.position().y, y, 1e-4f);
+        EXPECT_NEAR(body.position().x, n * kH, 1e-4f);
+        EXPECT_NEAR(body.velocity().y, 2.0f + g * n * kH, 1e-4f);
+        // The pose reached the object.
+        EXPECT_NEAR(body.transform().position().y, y, 1e-4f);
+        world().destroyNow(body.sceneObject());
+    }
+}
+
+TEST_F(PhysicsWorldTest, LongTicksAreSplitIntoSubStepsOfAThirtiethAtMost) {
+    Body2D& a = ball("A", {0.0f, 10.0f});
+    Body2D& b = ball("B", {5.0f, 10.0f});
+    physics().step(0.1f);  // three sub-steps of 1/30 for both
+    const float y = 10.0f - 9.81f * (1.0f / 900.0f) * 6.0f;
+    EXPECT_NEAR(a.position().y, y, 1e-4f);
+    EXPECT_NEAR(b.position().y, y, 1e-4f);
+}
+
+TEST_F(PhysicsWorldTest, AZeroStepMovesNothingAndKeepsTheForce) {
+    Body2D& body = ball("Ball", {0.0f, 0.0f});
+    body.setGravityScale(0.0f);
+    body.addForce({10.0f, 0.0f});
+    physics().step(0.0f);
+    EXPECT_EQ(body.position(), Vec2::zero());
+    EXPECT_EQ(body.velocity(), Vec2::zero());
+    physics().step(kH);
+    const float mass = 3.14159265f * 0.25f;  // density 1
+    EXPECT_NEAR(body.velocity().x, 10.0f / mass * kH, 1e-4f);
+    // The force acted for that step only.
+    physics().step(kH);
+    EXPECT_NEAR(body.velocity().x, 10.0f / mass * kH, 1e-4f);
+}
+
+TEST_F(PhysicsWorldTest, BodyTypesKinematicMovesStaticStaysAndTypesChangeAtRunTime) {
+    Body2D& kinematic = ball("K", {0.0f, 0.0f}, BodyType2D::Kinematic);
+    Body2D& fixed = ball("S", {5.0f, 0.0f}, BodyType2D::Static);
+    kinematic.setVelocity({3.0f, 0.0f});
+    fixed.setVelocity({3.0f, 0.0f});
+    for (int i = 0; i < 10; ++i) physics().step(kH);
+    EXPECT_NEAR(kinematic.position().x, 0.5f, 1e-4f);
+    EXPECT_EQ(kinematic.position().y, 0.0f);  // no gravity on kinematic bodies
+    EXPECT_EQ(fixed.position(), (Vec2{5.0f, 0.0f}));
+
+    kinematic.setType(BodyType2D::Dynamic);
+    physics().step(kH);
+    EXPECT_LT(kinematic.position().y, 0.0f);
+    kinematic.setType(BodyType2D::Static);
+    const Vec2 stopped = kinematic.position();
+    physics().step(kH);
+    EXPECT_EQ(kinematic.position(), stopped);
+    EXPECT_EQ(kinematic.velocity(), Vec2::zero());
+}
+
+TEST_F(PhysicsWorldTest, UnsimulatedBodiesNeitherMoveNorAnswerQueries) {
+    Body2D& body = ball("Ball", {0.0f, 0.0f});
+    body.setSimulated(false);
+    physics().step(kH);
+    EXPECT_EQ(body.position(), Vec2::zero());
+    EXPECT_FALSE(hits({0.0f, 0.0f}));
+    body.setSimulated(true);
+    physics().step(kH);
+    EXPECT_LT(body.position().y, 0.0f);
+    EXPECT_TRUE(hits(body.position()));
+}
+
+TEST_F(PhysicsWorldTest, AReadBackIsNotPushedAgainButAMoveByGameCodeIs) {
+    // A body under a turned and scaled parent: the read-back goes through world→local.
+    SceneObject& parent = object("Parent", {1.0f, 2.0f});
+    parent.transform().setLocalScale({3.0f, 3.0f, 1.0f});
+    parent.transform().setLocalEulerAngles({0.0f, 0.0f, 30.0f});
+    SceneObject& o = world().create("Ball", &parent.transform());
+    o.transform().setLocalPosition({1.0f, 1.0f, 0.0f});
+    Body2D& body = o.add<Body2D>();
+    o.add<CircleShape2D>();
+    for (int i = 0; i < 10; ++i) physics().step(kH);
+    EXPECT_EQ(physics().pushes(), 0u);
+
+    o.transform().setPosition({-4.0f, 7.0f, 0.0f});
+    physics().step(0.0f);
+    EXPECT_EQ(physics().pushes(), 1u);
+    EXPECT_NEAR(body.position().x, -4.0f, 1e-4f);
+    EXPECT_NEAR(body.position().y, 7.0f, 1e-4f);
+    // Setting the body moves the object with it: nothing to push afterwards.
+    body.setPosition({2.0f, 2.0f});
+    EXPECT_NEAR(o.transform().position().x, 2.0f, 1e-4f);
+    physics().step(0.0f);
+    EXPECT_EQ(physics().pushes(), 1u);
+}
+
+TEST_F(PhysicsWorldTest, AnEdgePolylineStopsBodiesFromAboveAndFromBelow) {
+    SceneObject& ground = object("GroundLayer1", {0.0f, 0.0f}, 9);
+    const Vec2 line[] = {{-5.0f, 0.0f}, {0.0f, 0.2f}, {0.0f, 0.2f}, {5.0f, 0.0f}};
+    ground.add<EdgeShape2D>().setPoints(line);
+    Body2D& above = ball("Above", {2.5f, 2.0f});
+    Body2D& below = ball("Below", {-2.5f, -2.0f});
+    below.setGravityScale(0.0f);
+    below.setVelocity({0.0f, 5.0f});
+    for (int i = 0; i < 120; ++i) physics().step(kH);
+    EXPECT_GT(above.position().y, 0.5f);
+    EXPECT_LT(above.position().y, 1.0f);
+    EXPECT_LT(below.position().y, -0.35f);                              // the line is at 0.1 there; radius 0.5
+    EXPECT_EQ(physics().fixtureCount(*ground.find<EdgeShape2D>()), 2);  // the repeated point was welded
+}
+
+TEST_F(PhysicsWorldTest, AChildShapeFollowsItsNodeAndAShapeWithNoBodyStandsAlone) {
+    SceneObject& root = object("Body", {10.0f, 0.0f});
+    Body2D& body = root.add<Body2D>();
+    body.setType(BodyType2D::Kinematic);
+    SceneObject& child = world().create("Foot", &root.transform());
+    child.transform().setLocalPosition({1.0f, 0.0f, 0.0f});
+    CircleShape2D& foot = child.add<CircleShape2D>();
+    foot.radius = 0.25f;
+    EXPECT_TRUE(hits({11.0f, 0.0f}));
+    EXPECT_EQ(foot.body(), &body);
+    child.transform().setLocalPosition({2.0f, 0.0f, 0.0f});
+    physics().step(0.0f);
+    EXPECT_TRUE(hits({12.0f, 0.0f}));
+    EXPECT_FALSE(hits({11.0f, 0.0f}));
+
+    // Scenery without a body: an implicit static body; the collider switches off and on.
+    SceneObject& rock = object("Rock", {-10.0f, 0.0f});
+    BoxShape2D& box = rock.add<BoxShape2D>();
+    EXPECT_EQ(box.body(), nullptr);
+    EXPECT_TRUE(hits({-10.4f, 0.4f}));
+    box.setEnabled(false);
+    EXPECT_FALSE(hits({-10.0f, 0.0f}));
+    box.setEnabled(true);
+    EXPECT_TRUE(hits({-10.0f, 0.0f}));
+    // Removing the body hands its shapes to an implicit static body of their own object.
+    world().destroyNow(body);
+    EXPECT_TRUE(hits({12.0f, 0.0f}));
+    EXPECT_EQ(foot.body(), nullptr);
+}
+
+TEST_F(PhysicsWorldTest, LayersThatDoNotCollidePassThrough) {
+    PhysicsSettings settings;
+    settings.matrix2D.setCollides(8, 9, false);
+    physics().useSettings(settings);
+    SceneObject& floor = object("Floor", {0.0f, 0.0f}, 9);
+    floor.add<BoxShape2D>().size = {20.0f, 1.0f};
+    Body2D& player = ball("Player", {0.0f, 2.0f});
+    player.sceneObject().setLayer(8);
+    Body2D& enemy = ball("Enemy", {3.0f, 2.0f});
+    enemy.sceneObject().setLayer(10);
+    for (int i = 0; i < 90; ++i) physics().step(kH);
+    EXPECT_LT(player.position().y, -1.0f);
+    EXPECT_GT(enemy.position().y, 0.9f);
+    physics().useSettings(PhysicsSettings::current());
+}
+
+struct OutlineCase {
+    const char* name;
+    std::vector<Vec2> points;
+    Vec3 scale;
+    float area;  // expected covered area (0: nothing collides)
+    bool warns;
+};
+
+TEST_F(PhysicsWorldTest, PolygonOutlinesBuildWithoutAbortingAndCoverTheirArea) {
+    std::vector<Vec2> twelve;
+    for (int i = 0; i < 12; ++i) {
+        const float a = 2.0f * 3.14159265f * static_cast<float>(i) / 12.0f;
+        twelve.push_back({std::cos(a), std::sin(a)});
+    }
+    const float nan = std::nanf("");
+    const OutlineCase cases[] = {
+        {"concave L", {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}, {1, 1, 1}, 3.0f, false},
+        {"twelve points", twelve, {1, 1, 1}, 3.0f, false},  // 12-gon of radius 1: area 3
+        {"clockwise and mirrored", {{0, 0}, {0, 2}, {1, 2}, {1, 1}, {2, 1}, {2, 0}}, {-1, 1, 1}, 3.0f, false},
+        {"collinear", {{0, 0}, {1, 0}, {2, 0}}, {1, 1, 1}, 0.0f, true},
+        {"too small", {{0, 0}, {0.001f, 0}, {0, 0.001f}}, {1, 1, 1}, 0.0f, true},
+        {"not a number", {{0, 0}, {nan, 0}, {0, 1}}, {1, 1, 1}, 0.0f, true},
+        {"crossing itself", {{0, 0}, {2, 2}, {2, 0}, {0, 2}}, {1, 1, 1}, -1.0f, true},
+    };
+    for (const OutlineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        log().clear();
+        SceneObject& o = object(c.name, {0.0f, 0.0f});
+        o.transform().setLocalScale(c.scale);
+        o.add<PolygonShape2D>().setPoints(c.points);
+        const float area = coveredArea({-2.5f, -2.5f}, {2.5f, 2.5f});
+        if (c.area > 0.0f) {
+            EXPECT_NEAR(area, c.area, 0.06f * c.area);
+        } else if (c.area == 0.0f) {
+            EXPECT_EQ(area, 0.0f);
+        }
+        EXPECT_EQ(log().count(LogLevel::Warning, c.name) > 0, c.warns);
+        world().destroyNow(o);
+    }
+}
+
+TEST_F(PhysicsWorldTest, BadShapeAndBodyValuesAreRefusedNamingTheObject) {
+    SceneObject& o = object("Pebble", {0.0f, 0.0f});
+    CircleShape2D& circle = o.add<CircleShape2D>();
+    circle.radius = 0.0f;
+    physics().step(0.0f);
+    EXPECT_TRUE(log().count(LogLevel::Warning, "Pebble") > 0);
+    EXPECT_FALSE(hits({0.0f, 0.0f}));
+    SceneObject& box = object("Crate", {5.0f, 0.0f});
+    box.add<BoxShape2D>().size = {0.0f, 1.0f};
+    physics().step(0.0f);
+    EXPECT_TRUE(log().count(LogLevel::Warning, "Crate") > 0);
+
+    Body2D& body = ball("Ball", {0.0f, 5.0f});
+    body.setVelocity({std::nanf(""), 0.0f});
+    body.setPosition({INFINITY, 0.0f});
+    body.addForce({0.0f, std::nanf("")});
+    physics().step(kH);
+    EXPECT_TRUE(std::isfinite(body.position().x));
+    EXPECT_EQ(log().count(LogLevel::Warning, "finite number"), 3);
+}
+
+// Bodies and shapes come from template files through the catalog; bad data is refused with a
+// message naming the object, good data collides. (The file reader itself refuses numbers beyond a
+// float's range, so what is not a number reaches the bridge only from code, tested above.)
+TEST_F(PhysicsWorldTest, ShapesFromFilesAreReadAndBadOnesRefusedByName) {
+    writeResource("Templates/Yard.tpl.json", R"({"kind":"template","version":1,"objects":[
+      {"id":1,"name":"Yard","components":[{"id":2,"type":"Body2D","fields":{"type":2}}]},
+      {"id":3,"name":"Ledge","parent":1,"transform":{"pos":[5,0,0]},"components":[{"id":4,"type":"PolygonShape2D",
+         "fields":{"points":[{"x":0,"y":0},{"x":2,"y":0},{"x":2,"y":1},{"x":1,"y":1},{"x":1,"y":2},{"x":0,"y":2}]}}]},
+      {"id":5,"name":"Pebble","parent":1,"components":[{"id":6,"type":"CircleShape2D","fields":{"radius":0}}]},
+      {"id":7,"name":"Sliver","parent":1,"components":[{"id":8,"type":"PolygonShape2D",
+         "fields":{"points":[{"x":0,"y":0},{"x":1,"y":0},{"x":2,"y":0}]}}]},
+      {"id":9,"name":"Crate","parent":1,"transform":{"pos":[-5,0,0]},"components":[{"id":10,"type":"BoxShape2D",
+         "fields":{"size":{"x":0,"y":1}}}]}]})");
+    auto yardTemplate = world().assets().load<ObjectTemplate>("Templates/Yard");
+    ASSERT_NE(yardTemplate, nullptr) << (log().entries.empty() ? "" : log().entries.back().message);
+    SceneObject* yard = world().spawn(*yardTemplate);
+    ASSERT_NE(yard, nullptr);
+    EXPECT_EQ(yard->find<Body2D>()->type(), BodyType2D::Static);
+    EXPECT_TRUE(hits({5.5f, 1.5f}));
+    EXPECT_FALSE(hits({6.5f, 1.5f}));  // the notch of the L
+    for (const char* name : {"Pebble", "Sliver", "Crate"})
+        EXPECT_GT(log().count(LogLevel::Warning, std::string("The collider of ") + name), 0) << name;
+    EXPECT_FALSE(hits({0.0f, 0.0f}));
+    EXPECT_FALSE(hits({-5.0f, 0.1f}));
+}
+
+}  // namespace
+}  // namespace engine
