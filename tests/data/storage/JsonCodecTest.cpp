@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Vector.h"
+#include "model/types/EditorFileReference.h"
 
 namespace bix {
 namespace {
@@ -61,6 +62,19 @@ TEST(JsonCodecTest, EveryKindWritesAndReadsBack) {
     EXPECT_EQ(
         WriteJsonText(Everything{}),
         R"({"Count":0,"Name":"none","At":{"x":0.0,"y":0.0,"z":0.0},"Items":[],"Maybe":null,"Shared":null,"Held":{}})");
+}
+
+TEST(JsonCodecTest, AnAssetReferenceKeepsItsFieldOrder) {
+    const EditorFileReference reference{"Soldier", "Assets/Soldier.prefab", "9f1c", 42};
+    const std::string text = WriteJsonText(reference);
+    EXPECT_EQ(text, R"({"Name":"Soldier","Path":"Assets/Soldier.prefab","GUID":"9f1c","LocalIdentifier":42})");
+    Json json;
+    std::string error;
+    ASSERT_TRUE(ParseBoundedJson(text, json, error));
+    EditorFileReference back;
+    ASSERT_TRUE(ReadJsonValue(json, back, error));
+    EXPECT_EQ(back.Name, "Soldier");
+    EXPECT_EQ(back, reference);
 }
 
 TEST(JsonCodecTest, AValueOfTheWrongKindFailsTheWholeReadWithItsPlace) {
