@@ -119,6 +119,10 @@ class BadTables(unittest.TestCase):
                             '{ name = "AttackingRemovedListener", index = 1 }'),
          ["listener row 1 'AttackingRemovedListener'", "index 1 in the table"]),
         ("bad toml", ("expect_flags = 33", "expect_flags = = 33"), ["not valid TOML"]),
+        ("stored id out of range", ("stored_id = 4", "stored_id = 61"),
+         ["component row 2 'Ba'", "stored_id must be a whole number from 0 to 60, not 61"]),
+        ("stored id not a number", ("stored_id = 4", 'stored_id = "4"'), ["'Ba'", "not '4'"]),
+        ("stored id reserved", ("stored_id = 4", "stored_id = 59"), ["'Ba'", "stored_id 59 is reserved"]),
     ]
 
     def test_cases(self):
