@@ -103,16 +103,7 @@ class FieldReader {
 public:
     FieldReader(const Json& object, std::string& error) : _object(object), _error(error) {}
     template <class F>
-    void operator()(const char* key, F& field) {
-        if (!_ok) return;
-        auto it = _object.find(key);
-        if (it == _object.end()) return;
-        std::string inner;
-        if (!ReadJsonValue(*it, field, inner)) {
-            _error = std::string("field '") + key + "' " + inner;
-            _ok = false;
-        }
-    }
+    void operator()(const char* key, F& field);
     bool ok() const { return _ok; }
 
 private:
@@ -200,6 +191,22 @@ bool ReadJsonValue(const Json& j, F& out, std::string& error) {
     } else {
         return engine::record::Reader::read(j, out, NoReferences(), error);
     }
+}
+
+// Reads the key of a JSON object strictly when it is there; the error names the key.
+template <class F>
+bool ReadJsonKey(const Json& object, const char* key, F& out, std::string& error) {
+    auto it = object.find(key);
+    if (it == object.end()) return true;
+    std::string inner;
+    if (ReadJsonValue(*it, out, inner)) return true;
+    error = std::string("field '") + key + "' " + inner;
+    return false;
+}
+
+template <class F>
+void jsoncodec::FieldReader::operator()(const char* key, F& field) {
+    if (_ok) _ok = ReadJsonKey(_object, key, field, _error);
 }
 
 // The record's compact JSON text.

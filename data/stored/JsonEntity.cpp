@@ -19,17 +19,6 @@ bool ExpectObject(const Json& json, std::string& error) {
     return false;
 }
 
-// Reads one key strictly when it is there; the error names the key.
-template <class F>
-bool ReadKey(const Json& json, const char* key, F& out, std::string& error) {
-    auto it = json.find(key);
-    if (it == json.end()) return true;
-    std::string inner;
-    if (ReadJsonValue(*it, out, inner)) return true;
-    error = std::string("field '") + key + "' " + inner;
-    return false;
-}
-
 // The entity and the blueprint are records of one key; absent or null it reads as the default.
 template <class F>
 Json WriteSingleKey(const char* key, const F& value) {
@@ -42,7 +31,8 @@ template <class F>
 bool ReadSingleKey(const Json& json, const char* key, F& out, std::string& error) {
     if (!ExpectObject(json, error)) return false;
     F value{};
-    if (auto it = json.find(key); it != json.end() && !it->is_null() && !ReadKey(json, key, value, error)) return false;
+    if (auto it = json.find(key); it != json.end() && !it->is_null() && !ReadJsonKey(json, key, value, error))
+        return false;
     out = std::move(value);
     return true;
 }
@@ -109,10 +99,11 @@ Json JsonComponent::WriteJson() const {
 bool JsonComponent::ReadJson(const Json& json, std::string& error) {
     if (!ExpectObject(json, error)) return false;
     std::int32_t id = 0;
-    if (!ReadKey(json, "e", id, error)) return false;
+    if (!ReadJsonKey(json, "e", id, error)) return false;
     // No text may be written as an absent key, null or "".
     std::string text;
-    if (auto it = json.find("f"); it != json.end() && !it->is_null() && !ReadKey(json, "f", text, error)) return false;
+    if (auto it = json.find("f"); it != json.end() && !it->is_null() && !ReadJsonKey(json, "f", text, error))
+        return false;
     ComponentID(id);
     _serializedValue = std::move(text);
     return true;

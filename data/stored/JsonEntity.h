@@ -117,11 +117,7 @@ public:
     bool ReadJson(const Json& json, std::string& error) {
         if (!Base::ReadJson(json, error)) return false;
         std::int32_t id = 0;
-        std::string inner;
-        if (auto it = json.find("c"); it != json.end() && !ReadJsonValue(*it, id, inner)) {
-            error = "field 'c' " + inner;
-            return false;
-        }
+        if (!ReadJsonKey(json, "c", id, error)) return false;
         ContextID = id;
         return true;
     }
