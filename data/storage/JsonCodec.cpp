@@ -6,15 +6,20 @@ namespace bix {
 
 namespace {
 
-// One pass over the text: nesting depth and the members of each open object or array (separators
-// at its level plus one). Brackets inside strings do not count; malformed text is left to the
-// parser, which sees only text that is within bounds.
+struct Open {
+    bool object;
+    std::size_t members;  // separators at its level, plus one
+};
+
+// One pass over the text: nesting depth and the members of each open object or array. Brackets
+// inside strings do not count; malformed text is left to the parser, which sees only text that is
+// within bounds.
 bool CheckBounds(std::string_view text, std::string& error, const JsonLimits& limits) {
     if (text.size() > limits.maxBytes) {
         error = "is larger than " + std::to_string(limits.maxBytes) + " bytes";
         return false;
     }
-    std::vector<std::size_t> members;
+    std::vector<Open> members;
     members.reserve(static_cast<std::size_t>(limits.maxDepth) + 1);
     bool inString = false;
     bool escaped = false;
@@ -38,15 +43,17 @@ bool CheckBounds(std::string_view text, std::string& error, const JsonLimits& li
                     error = "nested deeper than " + std::to_string(limits.maxDepth) + " levels";
                     return false;
                 }
-                members.push_back(1);
+                members.push_back({c == '{', 1});
                 break;
             case '}':
             case ']':
                 if (!members.empty()) members.pop_back();
                 break;
             case ',':
-                if (!members.empty() && ++members.back() > limits.maxItems) {
-                    error = "holds an object or array of more than " + std::to_string(limits.maxItems) + " members";
+                if (members.empty()) break;
+                if (Open& open = members.back(); ++open.members > (open.object ? limits.maxKeys : limits.maxItems)) {
+                    error = open.object ? "holds an object of more than " + std::to_string(limits.maxKeys) + " keys"
+                                        : "holds an array of more than " + std::to_string(limits.maxItems) + " items";
                     return false;
                 }
                 break;

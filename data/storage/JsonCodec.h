@@ -30,8 +30,11 @@ using Json = engine::Json;
 struct JsonLimits {
     std::size_t maxBytes = std::size_t{4} << 20;
     int maxDepth = 32;
-    // Members of one object or array.
+    // Members of one array.
     std::size_t maxItems = 65536;
+    // Keys of one object: the parser's objects keep their keys in order and look each new key up
+    // among the earlier ones, so that this bound is what keeps a parse linear.
+    std::size_t maxKeys = 128;
 };
 
 // Parses text within the limits; false with a one-line reason otherwise. Never throws.

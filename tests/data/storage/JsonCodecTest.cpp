@@ -98,12 +98,13 @@ TEST(JsonCodecTest, AValueOfTheWrongKindFailsTheWholeReadWithItsPlace) {
 }
 
 TEST(JsonCodecTest, TextBeyondTheBoundsIsRefusedBeforeItIsParsed) {
-    const JsonLimits small{64, 3, 4};
+    const JsonLimits small{64, 3, 4, 2};
     const std::pair<std::string, const char*> cases[] = {
         {std::string(65, ' '), "is larger than 64 bytes"},
         {"[[[[]]]]", "nested deeper than 3 levels"},
-        {"[1,2,3,4,5]", "holds an object or array of more than 4 members"},
-        {R"({"a":1,"b":2,"c":3,"d":4,"e":5})", "holds an object or array of more than 4 members"},
+        {"[1,2,3,4,5]", "holds an array of more than 4 items"},
+        {R"({"a":1,"b":2,"c":3})", "holds an object of more than 2 keys"},
+        {R"([[1,{"b":1,"c":2,"d":3}]])", "holds an object of more than 2 keys"},
         {"[1,2", "[json.exception.parse_error"},
     };
     for (const auto& [text, message] : cases) {
