@@ -44,11 +44,18 @@ bool WriteFully(int fd, const char* data, std::size_t size) {
     return true;
 }
 
-// Creates or truncates the file and writes the bytes; errno tells why when it returns false.
-bool WriteFile(const std::string& path, const char* data, std::size_t size, bool sync) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+enum class Mode { Replace, FreshAndSynced };
+
+// Creates or truncates the file and writes the bytes; errno tells why when it returns false. A
+// fresh file is made new (a link or anything else under its name is not written through) and is
+// on the disk when it returns.
+bool WriteFile(const std::string& path, const char* data, std::size_t size, Mode mode = Mode::Replace) {
+    const bool fresh = mode == Mode::FreshAndSynced;
+    if (fresh) ::unlink(path.c_str());
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (fresh ? O_EXCL | O_NOFOLLOW : O_TRUNC);
+    const int fd = ::open(path.c_str(), flags, 0644);
     if (fd < 0) return false;
-    bool ok = WriteFully(fd, data, size) && (!sync || ::fsync(fd) == 0);
+    bool ok = WriteFully(fd, data, size) && (!fresh || ::fsync(fd) == 0);
     const int writeError = errno;
     if (::close(fd) != 0 && ok) return false;
     errno = writeError;
@@ -56,7 +63,7 @@ bool WriteFile(const std::string& path, const char* data, std::size_t size, bool
 }
 
 void WriteOrFail(const std::string& path, const char* data, std::size_t size) {
-    if (!WriteFile(path, data, size, false)) Fail("cannot write the file", path);
+    if (!WriteFile(path, data, size)) Fail("cannot write the file", path);
 }
 
 const char* Slice(const std::vector<std::uint8_t>& bytes, int count, int startIndex) {
@@ -143,11 +150,11 @@ void FileHelper::WriteAllLines(const std::string& path, const std::vector<std::s
 }
 
 bool FileHelper::TryWriteAllText(const std::string& path, std::string_view text) {
-    return WriteFile(path, text.data(), text.size(), false);
+    return WriteFile(path, text.data(), text.size());
 }
 
 bool FileHelper::TryWriteAllBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    return WriteFile(path, reinterpret_cast<const char*>(bytes.data()), bytes.size(), false);
+    return WriteFile(path, reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
 bool FileHelper::TryWriteAllBytes(const std::string& path, const std::vector<std::uint8_t>& bytes, int count,
@@ -201,7 +208,7 @@ bool FileHelper::TryReplaceAllText(const std::string& path, std::string_view tex
         if (error) *error = step + ": " + Reason(cause);
         return false;
     };
-    if (!WriteFile(temporary, text.data(), text.size(), true)) return fail("cannot write " + temporary);
+    if (!WriteFile(temporary, text.data(), text.size(), Mode::FreshAndSynced)) return fail("cannot write " + temporary);
     if (AfterTemporaryWrittenForTests) AfterTemporaryWrittenForTests();
     KeepAsBackup(path);
     if (::rename(temporary.c_str(), path.c_str()) != 0) return fail("cannot rename " + temporary + " to " + path);

@@ -78,6 +78,12 @@ TEST_F(FileLayerTest, ReplacingKeepsTheOldFileAsBackupAndNoTemporary) {
     EXPECT_EQ(SaveFolder::Read(Path("save")), "two");
     EXPECT_EQ(SaveFolder::Read(Path("save.bak")), "one");
     EXPECT_FALSE(fs::exists(Path("save.tmp")));
+    // A link planted where the temporary file goes is not written through.
+    SaveFolder::Write(Path("target"), "untouched");
+    fs::create_symlink(Path("target"), Path("save.tmp"));
+    ASSERT_TRUE(FileHelper::TryReplaceAllText(Path("save"), "three", &error));
+    EXPECT_EQ(SaveFolder::Read(Path("target")), "untouched");
+    EXPECT_EQ(SaveFolder::Read(Path("save")), "three");
     EXPECT_FALSE(FileHelper::TryReplaceAllText(Path("nowhere/save"), "x", &error));
     EXPECT_NE(error.find("No such file or directory"), std::string::npos);
 }
