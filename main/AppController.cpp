@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/Map.h"
+#include "data/storage/StorageManager.h"
 #include "engine/core/Log.h"
 #include "engine/platform/App.h"
 #include "engine/platform/Engine.h"
@@ -25,6 +26,7 @@ std::span<const RuntimeInitializeMethod> SortedMethods() {
         std::vector<RuntimeInitializeMethod> all;
         for (const RuntimeInitializeMethod& m : FrameworkRuntimeInitializeMethods())
             if (!m.attribute.EditorOnly && m.attribute.LoadType == engine::HookTime::AfterFirstScene) all.push_back(m);
+        all.push_back({{false, engine::HookTime::AfterFirstScene, 0}, &StorageManager::Init, "StorageManager::Init"});
         all.push_back({{false, engine::HookTime::AfterFirstScene, 10},
                        &AppController::AfterSceneLoad,
                        "AppController::AfterSceneLoad"});

@@ -9,6 +9,9 @@
 
 namespace bix {
 
+// Base of the markers that only tools and annotations read; it carries nothing.
+struct StrippableAttribute {};
+
 // Marks a static operation that the start-up calls, by load time and in ascending Order (ties in
 // the order of the table that lists them).
 struct RuntimeInitializeMethodAttribute {

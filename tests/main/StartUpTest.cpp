@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "data/AssetResolver.h"
 #include "data/Map.h"
+#include "data/storage/StorageManager.h"
 #include "engine/testing/Harness.h"
 #include "framework/core/AndroidInput.h"
 #include "framework/core/CallbackManagerBehaviour.h"
@@ -14,6 +17,17 @@
 
 namespace bix {
 namespace {
+
+// A stored record for the pause case.
+class Progress final : public Object, public IScenaJsonSerializable {
+public:
+    static constexpr std::string_view FullTypeName = "Progress";
+    int Level = 0;
+    template <class V>
+    void fields(V& v) {
+        v("Level", Level);
+    }
+};
 
 constexpr const char* kEmptyScene = R"({ "kind": "scene", "version": 1, "objects": [] })";
 
@@ -32,6 +46,7 @@ protected:
         CallbackManager::ResetForTests();
         CoroutineHandler::ResetForTests();
         AssetResolver::ResetForTests();
+        StorageManager::ResetForTests();
         Contexts::ResetSharedInstanceForTests();
     }
     void BuildList(const char* buildList) { writeResource("Scenes/build.txt", buildList); }
@@ -180,9 +195,25 @@ TEST_F(StartUpTest, ZeroTimeScaleKeepsTheLoopRunningWithZeroTicks) {
 TEST_F(StartUpTest, StartOperationsRunInTheirMarkedOrder) {
     std::vector<std::string> names;
     for (const RuntimeInitializeMethod& m : RTInvoker::Methods()) names.emplace_back(m.name);
-    EXPECT_EQ(names,
-              (std::vector<std::string>{"CallbackManagerBehaviour::Initialize", "CoroutineHandler::Initialize",
-                                        "AndroidInputProxy::InitializePlugin", "AppController::AfterSceneLoad"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"CallbackManagerBehaviour::Initialize", "CoroutineHandler::Initialize",
+                                               "AndroidInputProxy::InitializePlugin", "StorageManager::Init",
+                                               "AppController::AfterSceneLoad"}));
+}
+
+TEST_F(StartUpTest, PausingTheApplicationWritesTheStoredRecords) {
+    BuildList(R"(["Scenes/Main_Menu"])");
+    writeResource("Scenes/Main_Menu.scene.json", kEmptyScene);
+    harness.boot();
+    StorageManager::Data<Progress>()->Level = 3;
+    const std::filesystem::path file = world().paths().persistentData / "Documents" / "Progress";
+    backend().pauseAt(2, true);
+    step();
+    EXPECT_FALSE(std::filesystem::exists(file));
+    step();
+    std::ifstream in(file);
+    std::string text;
+    std::getline(in, text);
+    EXPECT_EQ(text, R"({"Level":3})");
 }
 
 TEST_F(StartUpTest, RequestSceneBehaviourAsksForItsSceneWithTheMapBesideIt) {

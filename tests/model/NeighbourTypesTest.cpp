@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unordered_set>
+
 #include "model/types/EditorFileReference.h"
 #include "model/types/Enums.h"
 #include "model/types/Interfaces.h"
@@ -23,8 +25,29 @@ TEST(EditorFileReference, EqualityIgnoresTheDisplayName) {
         {"other local id", {base.Name, base.Path, base.GUID, 43}, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(base == c.other, c.equal) << c.what;
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(base == c.other, c.equal);
+        EXPECT_EQ(base != c.other, !c.equal);
+        EXPECT_EQ(base.Equals(&c.other), c.equal);
+        // Equal references hash alike, or hash maps would lose them.
+        if (c.equal) {
+            EXPECT_EQ(base.GetHashCode(), c.other.GetHashCode());
+            EXPECT_EQ(std::hash<EditorFileReference>{}(base), std::hash<EditorFileReference>{}(c.other));
+        }
     }
+}
+
+TEST(EditorFileReference, AbsentReferencesAndText) {
+    const EditorFileReference a{"Soldier", "Assets/Soldier.prefab", "9f1c", 42};
+    EXPECT_FALSE(a.Equals(nullptr));
+    EXPECT_FALSE(EditorFileReference::Equal(&a, nullptr));
+    EXPECT_FALSE(EditorFileReference::Equal(nullptr, &a));
+    EXPECT_TRUE(EditorFileReference::Equal(nullptr, nullptr));
+    EXPECT_TRUE(EditorFileReference::Equal(&a, &a));
+    EXPECT_EQ(a.ToString(), "Soldier 9f1c Assets/Soldier.prefab 42");
+    EXPECT_EQ(EditorFileReference{}.GetHashCode(), 17);
+    std::unordered_set<EditorFileReference> set{a, {"Renamed", a.Path, a.GUID, a.LocalIdentifier}};
+    EXPECT_EQ(set.size(), 1u);
 }
 
 TEST(CinematicEnumType, ValuesCombineAsBits) {

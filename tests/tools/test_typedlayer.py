@@ -123,6 +123,10 @@ class BadTables(unittest.TestCase):
          ["top level", "members_header names the header"]),
         ("old inline members", ('name = "Mini"', 'name = "Mini"\ncontext_members = ["int f();"]'),
          ["unknown key(s) context_members"]),
+        ("stored id out of range", ("stored_id = 4", "stored_id = 61"),
+         ["component row 2 'Ba'", "stored_id must be a whole number from 0 to 60, not 61"]),
+        ("stored id not a number", ("stored_id = 4", 'stored_id = "4"'), ["'Ba'", "not '4'"]),
+        ("stored id reserved", ("stored_id = 4", "stored_id = 59"), ["'Ba'", "stored_id 59 is reserved"]),
     ]
 
     def test_cases(self):

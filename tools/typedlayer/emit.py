@@ -36,6 +36,7 @@ def write_all(model: Model, out: Path) -> None:
             files[f"{d}/{ctx.name}EventSystems.h"] = emit_systems.event_systems_h(ctx)
             files[f"{d}/{ctx.name}EventSystems.cpp"] = emit_systems.event_systems_cpp(ctx)
     files["EntityInterfaces.h"] = interfaces_h(model)
+    files["StoredComponents.h"] = stored_components_h(model)
     if emit_systems.has_root(model):
         files["Contexts.h"] = emit_systems.contexts_h(model)
         files["Contexts.cpp"] = emit_systems.contexts_cpp(model)
@@ -56,6 +57,7 @@ def output_names(model: Model) -> list[str]:
         if ctx.events:
             names += [f"{d}/{ctx.name}EventSystems.h", f"{d}/{ctx.name}EventSystems.cpp"]
     names.append("EntityInterfaces.h")
+    names.append("StoredComponents.h")
     if emit_systems.has_root(model):
         names += ["Contexts.h", "Contexts.cpp"]
     return names
@@ -99,6 +101,16 @@ def _record(cls: ComponentClass) -> str:
         lines.append("  std::string ToString() const override;")
     elif cls.namespace:
         lines.append(f'  std::string ToString() const override {{ return "{cls.full_name}"; }}')
+    if cls.stored_id is not None:
+        lines.append("")
+        lines.append(f"  // The keys of the stored form (identifier {cls.stored_id}), in declaration order.")
+        lines.append("  template <class V>")
+        if cls.fields:
+            lines.append("  void fields(V& v) {")
+            lines += [f'    v("{f.name}", {f.name});' for f in cls.fields]
+            lines.append("  }")
+        else:
+            lines.append("  void fields(V&) {}")
     lines.append("")
     lines.append("  // How the runtime makes, copies and names objects of this class.")
     lines.append("  static const ::bix::ComponentType Descriptor;  // defined with the lookup of its home context")
@@ -286,6 +298,30 @@ def entity_h(model: Model, ctx: Context) -> str:
         out.append("// The accessors of every shared component, under the names the other contexts use too.")
         out += asserts
         out.append("")
+    out.append("}  // namespace bix\n")
+    return "\n".join(out)
+
+
+# ---------------------------------------------------------------- stored components
+
+
+def stored_components_h(model: Model) -> str:
+    stored = sorted((c for c in model.classes.values() if c.stored_id is not None), key=lambda c: c.stored_id)
+    homes = sorted({c.home for c in stored})
+    out = [HEADER, "#pragma once\n",
+           "// Every component class that has a stored identifier, by identifier: the list from which the",
+           "// stored entity format builds its table.\n"]
+    out += [inc(model.context(h), "Components.h") for h in homes]
+    out += ["", "namespace bix {\n",
+            "template <int Identifier, class Component>",
+            "struct StoredComponent {",
+            "  static constexpr int ID = Identifier;",
+            "  using type = Component;",
+            "};\n",
+            "template <class... Stored>",
+            "struct StoredComponentList {};\n",
+            "using StoredComponents = StoredComponentList<"]
+    out.append(",\n".join(f"    StoredComponent<{c.stored_id}, {c.cpp_class}>" for c in stored) + ">;\n")
     out.append("}  // namespace bix\n")
     return "\n".join(out)
 

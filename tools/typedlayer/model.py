@@ -32,6 +32,12 @@ CONTEXT_KEYS = {"name", "creation_order", "entity_buffer", "expect_total", "expe
                 "members_header"}
 
 
+# Stored identifiers run from 0 to MAX_STORED_ID; these are not for table rows: two belong to
+# records that are no entity components, one was never assigned.
+MAX_STORED_ID = 60
+RESERVED_STORED_IDS = {23: "the LayerIndex record", 41: "the Static record", 59: "no component (never assigned)"}
+
+
 class TableError(Exception):
     """A table is inconsistent; the message names the file and the row."""
 
@@ -242,6 +248,12 @@ def _parse_class(path: Path, ctx: str, row: dict, where: str) -> ComponentClass:
         if e.get("target") not in ("self", "any") or e.get("type") not in ("added", "removed"):
             raise _fail(path, where, f"event {e} needs target self|any and type added|removed")
         events.append(Event(e["target"], e["type"]))
+    stored_id = row.get("stored_id")
+    if stored_id is not None:
+        if not isinstance(stored_id, int) or isinstance(stored_id, bool) or not 0 <= stored_id <= MAX_STORED_ID:
+            raise _fail(path, where, f"stored_id must be a whole number from 0 to {MAX_STORED_ID}, not {stored_id!r}")
+        if stored_id in RESERVED_STORED_IDS:
+            raise _fail(path, where, f"stored_id {stored_id} is reserved for {RESERVED_STORED_IDS[stored_id]}")
     if row.get("text_form", "default") not in ("default", "custom"):
         raise _fail(path, where, "text_form must be 'default' or 'custom'")
     return ComponentClass(

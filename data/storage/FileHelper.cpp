@@ -1,0 +1,254 @@
+#include "data/storage/FileHelper.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace bix {
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& what, const std::string& path, int error = errno) {
+    throw std::filesystem::filesystem_error(what, path, std::error_code(error, std::generic_category()));
+}
+
+std::string Reason(int error) { return std::strerror(error); }
+
+std::ifstream OpenForReading(const std::string& path, std::ios::openmode mode = std::ios::in) {
+    std::ifstream in(path, mode);
+    if (!in) Fail("cannot open the file", path);
+    return in;
+}
+
+// Drops a line's carriage return, so that files with either line end read alike.
+void TrimCarriageReturn(std::string& line) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+}
+
+// Writes the whole buffer to a descriptor, retrying after interruptions and short writes.
+bool WriteFully(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+enum class Mode { Replace, FreshAndSynced };
+
+// Creates or truncates the file and writes the bytes; errno tells why when it returns false. A
+// fresh file is made new (a link or anything else under its name is not written through) and is
+// on the disk when it returns.
+bool WriteFile(const std::string& path, const char* data, std::size_t size, Mode mode = Mode::Replace) {
+    const bool fresh = mode == Mode::FreshAndSynced;
+    if (fresh) ::unlink(path.c_str());
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (fresh ? O_EXCL | O_NOFOLLOW : O_TRUNC);
+    const int fd = ::open(path.c_str(), flags, 0644);
+    if (fd < 0) return false;
+    bool ok = WriteFully(fd, data, size) && (!fresh || ::fsync(fd) == 0);
+    const int writeError = errno;
+    if (::close(fd) != 0 && ok) return false;
+    errno = writeError;
+    return ok;
+}
+
+void WriteOrFail(const std::string& path, const char* data, std::size_t size) {
+    if (!WriteFile(path, data, size)) Fail("cannot write the file", path);
+}
+
+const char* Slice(const std::vector<std::uint8_t>& bytes, int count, int startIndex) {
+    if (count < 0 || startIndex < 0 ||
+        static_cast<std::size_t>(startIndex) + static_cast<std::size_t>(count) > bytes.size())
+        Fail("the range to write lies outside the bytes", "", EINVAL);
+    return reinterpret_cast<const char*>(bytes.data()) + startIndex;
+}
+
+// Makes the rename durable; a folder that cannot be synced only loses durability, not data.
+void SyncFolder(const std::filesystem::path& file) {
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// The file that is about to be replaced stays as the backup: a second name for it, or a copy
+// where the file system has no hard links. A backup that cannot be made does not stop the save.
+void KeepAsBackup(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+    const std::string backup = path + std::string(FileHelper::BackupSuffix);
+    ::unlink(backup.c_str());
+    if (::link(path.c_str(), backup.c_str()) == 0) return;
+    std::error_code ignored;
+    std::filesystem::copy_file(path, backup, std::filesystem::copy_options::overwrite_existing, ignored);
+}
+
+}  // namespace
+
+FileLines::iterator& FileLines::iterator::operator++() {
+    if (_owner == nullptr) return *this;
+    if (std::getline(*_owner->_stream, _owner->_line)) {
+        TrimCarriageReturn(_owner->_line);
+    } else {
+        _owner->_stream.reset();
+        _owner = nullptr;
+    }
+    return *this;
+}
+
+FileLines::iterator FileLines::begin() {
+    _stream = std::make_unique<std::ifstream>(OpenForReading(_path));
+    return iterator(this);
+}
+
+std::string FileHelper::ReadAllText(const std::string& path) {
+    std::ifstream in = OpenForReading(path, std::ios::in | std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) Fail("cannot read the file", path);
+    return text;
+}
+
+std::vector<std::string> FileHelper::ReadAllLines(const std::string& path) {
+    std::vector<std::string> lines;
+    for (const std::string& line : GetFileByLines(path)) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::uint8_t> FileHelper::ReadAllBytes(const std::string& path) {
+    const std::string text = ReadAllText(path);
+    return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
+void FileHelper::WriteAllText(const std::string& path, std::string_view text) {
+    WriteOrFail(path, text.data(), text.size());
+}
+
+void FileHelper::WriteAllBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    WriteOrFail(path, reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+void FileHelper::WriteAllBytes(const std::string& path, const std::vector<std::uint8_t>& bytes, int count,
+                               int startIndex) {
+    WriteOrFail(path, Slice(bytes, count, startIndex), static_cast<std::size_t>(count));
+}
+
+void FileHelper::WriteAllLines(const std::string& path, const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    WriteAllText(path, text);
+}
+
+bool FileHelper::TryWriteAllText(const std::string& path, std::string_view text) {
+    return WriteFile(path, text.data(), text.size());
+}
+
+bool FileHelper::TryWriteAllBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    return WriteFile(path, reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+bool FileHelper::TryWriteAllBytes(const std::string& path, const std::vector<std::uint8_t>& bytes, int count,
+                                  int startIndex) {
+    try {
+        WriteAllBytes(path, bytes, count, startIndex);
+        return true;
+    } catch (const std::filesystem::filesystem_error&) {
+        return false;
+    }
+}
+
+void FileHelper::AppendText(const std::string& path, std::string_view text) {
+    std::ofstream out(path, std::ios::app | std::ios::binary);
+    if (!out) Fail("cannot open the file", path);
+    out << text << '\n';
+    if (!out.flush()) Fail("cannot write the file", path);
+}
+
+std::vector<std::string> FileHelper::GetLinesFromFile(const std::string& filepath) { return ReadAllLines(filepath); }
+
+void FileHelper::WriteLinesToFile(const std::vector<std::string>& lines, const std::string& filepath) {
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) text += '\n';
+        text += lines[i];
+    }
+    WriteAllText(filepath, text);
+}
+
+bool FileHelper::ContainsString(const std::string& filePath, std::string_view searchedString) {
+    for (const std::string& line : GetFileByLines(filePath))
+        if (line.find(searchedString) != std::string::npos) return true;
+    return false;
+}
+
+bool FileHelper::ContainsString(const std::string& filePath, const std::vector<std::string>& searchedStrings) {
+    for (const std::string& line : GetFileByLines(filePath))
+        for (const std::string& searched : searchedStrings)
+            if (line.find(searched) != std::string::npos) return true;
+    return false;
+}
+
+FileLines FileHelper::GetFileByLines(const std::string& filePath) { return FileLines(filePath); }
+
+bool FileHelper::TryReplaceAllText(const std::string& path, std::string_view text, std::string* error) {
+    const std::string temporary = path + std::string(TempSuffix);
+    auto fail = [&](const std::string& step) {
+        const int cause = errno;
+        ::unlink(temporary.c_str());
+        if (error) *error = step + ": " + Reason(cause);
+        return false;
+    };
+    if (!WriteFile(temporary, text.data(), text.size(), Mode::FreshAndSynced)) return fail("cannot write " + temporary);
+    if (AfterTemporaryWrittenForTests) AfterTemporaryWrittenForTests();
+    KeepAsBackup(path);
+    if (::rename(temporary.c_str(), path.c_str()) != 0) return fail("cannot rename " + temporary + " to " + path);
+    SyncFolder(path);
+    return true;
+}
+
+bool FileHelper::TryReadAllText(const std::string& path, std::string& out, std::size_t maxBytes, std::string& error) {
+    out.clear();
+    error.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT) error = "cannot open the file: " + Reason(errno);
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = "is not a regular file";
+        ::close(fd);
+        return false;
+    }
+    // One byte past the bound tells a file that is too large, whatever its reported size.
+    char buffer[8192];
+    while (true) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = "cannot read the file: " + Reason(errno);
+            break;
+        }
+        if (n == 0) break;
+        if (out.size() + static_cast<std::size_t>(n) > maxBytes) {
+            error = "is larger than " + std::to_string(maxBytes) + " bytes";
+            break;
+        }
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    if (!error.empty()) out.clear();
+    return error.empty();
+}
+
+}  // namespace bix

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data/storage/DirectoryHelper.h"
+#include "data/storage/FileHelper.h"
+#include "data/storage/PathHelper.h"
+#include "tests/data/storage/SaveFolder.h"
+
+namespace bix::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileLayerTest : public ::testing::Test {
+protected:
+    std::string Path(const std::string& name) const { return (folder.root / name).string(); }
+    SaveFolder folder;
+};
+
+TEST_F(FileLayerTest, TextAndLinesAreWrittenAsAsked) {
+    FileHelper::WriteLinesToFile({"a", "b"}, Path("joined"));
+    EXPECT_EQ(SaveFolder::Read(Path("joined")), "a\nb");
+    FileHelper::WriteAllLines(Path("lines"), {"x", "y"});
+    EXPECT_EQ(SaveFolder::Read(Path("lines")), "x\ny\n");
+    FileHelper::WriteAllLines(Path("none"), {});
+    EXPECT_EQ(SaveFolder::Read(Path("none")), "");
+    FileHelper::AppendText(Path("lines"), "z");
+    EXPECT_EQ(FileHelper::ReadAllLines(Path("lines")), (std::vector<std::string>{"x", "y", "z"}));
+    FileHelper::WriteAllText(Path("crlf"), "one\r\ntwo\r\n");
+    EXPECT_EQ(FileHelper::GetLinesFromFile(Path("crlf")), (std::vector<std::string>{"one", "two"}));
+    EXPECT_TRUE(FileHelper::ContainsString(Path("crlf"), "wo"));
+    EXPECT_FALSE(FileHelper::ContainsString(Path("crlf"), "three"));
+    EXPECT_TRUE(FileHelper::ContainsString(Path("crlf"), std::vector<std::string>{"zz", "on"}));
+    FileHelper::WriteAllBytes(Path("bytes"), {1, 2, 3, 4, 5}, 2, 1);
+    EXPECT_EQ(FileHelper::ReadAllBytes(Path("bytes")), (std::vector<std::uint8_t>{2, 3}));
+}
+
+TEST_F(FileLayerTest, PlainFormsRaiseAndTryFormsReportFalse) {
+    EXPECT_THROW(FileHelper::ReadAllText(Path("missing")), fs::filesystem_error);
+    EXPECT_THROW(FileHelper::WriteAllText("/dev/full", "text"), fs::filesystem_error);
+    EXPECT_THROW(FileHelper::WriteAllBytes(Path("b"), {1, 2}, 2, 1), fs::filesystem_error);
+    EXPECT_FALSE(FileHelper::TryWriteAllText("/dev/full", "text"));
+    EXPECT_FALSE(FileHelper::TryWriteAllBytes("/dev/full", {1, 2}));
+    EXPECT_FALSE(FileHelper::TryWriteAllBytes(Path("b"), {1, 2}, 3, 0));
+    fs::create_directories(Path("folder"));
+    EXPECT_FALSE(FileHelper::TryWriteAllText(Path("folder"), "text"));
+    EXPECT_TRUE(FileHelper::TryWriteAllText(Path("fine"), "text"));
+    std::string text, error;
+    EXPECT_FALSE(FileHelper::TryReadAllText(Path("missing"), text, 100, error));
+    EXPECT_EQ(error, "");
+    EXPECT_FALSE(FileHelper::TryReadAllText(Path("folder"), text, 100, error));
+    EXPECT_EQ(error, "is not a regular file");
+    EXPECT_FALSE(FileHelper::TryReadAllText(Path("fine"), text, 3, error));
+    EXPECT_EQ(error, "is larger than 3 bytes");
+    EXPECT_TRUE(FileHelper::TryReadAllText(Path("fine"), text, 4, error));
+    EXPECT_EQ(text, "text");
+}
+
+TEST_F(FileLayerTest, LinesAreReadOnlyWhileTheSequenceIsWalked) {
+    FileLines missing = FileHelper::GetFileByLines(Path("missing"));
+    EXPECT_THROW(missing.begin(), fs::filesystem_error);
+    FileHelper::WriteAllText(Path("three"), "1\n2\n3");
+    std::vector<std::string> seen;
+    for (const std::string& line : FileHelper::GetFileByLines(Path("three"))) {
+        seen.push_back(line);
+        if (line == "2") break;
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"1", "2"}));
+}
+
+TEST_F(FileLayerTest, ReplacingKeepsTheOldFileAsBackupAndNoTemporary) {
+    std::string error;
+    ASSERT_TRUE(FileHelper::TryReplaceAllText(Path("save"), "one", &error));
+    ASSERT_TRUE(FileHelper::TryReplaceAllText(Path("save"), "two", &error));
+    EXPECT_EQ(SaveFolder::Read(Path("save")), "two");
+    EXPECT_EQ(SaveFolder::Read(Path("save.bak")), "one");
+    EXPECT_FALSE(fs::exists(Path("save.tmp")));
+    // A link planted where the temporary file goes is not written through.
+    SaveFolder::Write(Path("target"), "untouched");
+    fs::create_symlink(Path("target"), Path("save.tmp"));
+    ASSERT_TRUE(FileHelper::TryReplaceAllText(Path("save"), "three", &error));
+    EXPECT_EQ(SaveFolder::Read(Path("target")), "untouched");
+    EXPECT_EQ(SaveFolder::Read(Path("save")), "three");
+    EXPECT_FALSE(FileHelper::TryReplaceAllText(Path("nowhere/save"), "x", &error));
+    EXPECT_NE(error.find("No such file or directory"), std::string::npos);
+}
+
+TEST_F(FileLayerTest, FoldersAreCreatedAndTestedForFiles) {
+    EXPECT_TRUE(DirectoryHelper::CreateIfNotExists(Path("d")));
+    EXPECT_FALSE(DirectoryHelper::CreateIfNotExists(Path("d")));
+    fs::create_directories(Path("d/sub"));
+    EXPECT_TRUE(DirectoryHelper::IsEmpty(Path("d")));
+    SaveFolder::Write(Path("d/sub/file"), "x");
+    EXPECT_TRUE(DirectoryHelper::IsEmpty(Path("d")));
+    SaveFolder::Write(Path("d/file"), "x");
+    EXPECT_FALSE(DirectoryHelper::IsEmpty(Path("d")));
+}
+
+TEST_F(FileLayerTest, RecursiveDeletesRefuseRootsAndTheSaveFolder) {
+    fs::create_directories(folder.documents());
+    const std::vector<std::string> refused = {"",
+                                              "/",
+                                              (folder.root / "Persistent").string(),
+                                              (folder.root / "Persistent" / ".." / "Persistent").string(),
+                                              folder.root.string(),
+                                              folder.root.parent_path().string()};
+    for (const std::string& dir : refused) {
+        SCOPED_TRACE("'" + dir + "'");
+        folder.log.sink.clear();
+        EXPECT_FALSE(DirectoryHelper::DeleteIfExists(dir));
+        EXPECT_EQ(folder.log.sink.count(engine::LogLevel::Error, "Refusing to delete"), 1);
+    }
+    EXPECT_TRUE(fs::is_directory(folder.documents()));
+    SaveFolder::Write(Path("old/deep/file"), "x");
+    EXPECT_TRUE(DirectoryHelper::DeleteIfExists(Path("old")));
+    EXPECT_FALSE(fs::exists(Path("old")));
+    EXPECT_FALSE(DirectoryHelper::DeleteIfExists(Path("old")));
+}
+
+TEST_F(FileLayerTest, CopyAndDeleteWalkTheSourceWithoutTheExcludedExtension) {
+    for (const char* f : {"src/a.json", "src/a.meta", "src/sub/b.json", "src/sub/deeper/c.txt"})
+        SaveFolder::Write(Path(f), f);
+    try {
+        DirectoryHelper::Copy(Path("none"), Path("dst"), true, ".meta");
+        ADD_FAILURE() << "no error for a missing source";
+    } catch (const fs::filesystem_error& e) {
+        EXPECT_NE(std::string(e.what()).find("Source directory does not exist or could not be found: " + Path("none")),
+                  std::string::npos);
+    }
+    DirectoryHelper::Copy(Path("src"), Path("flat"), false, ".meta");
+    EXPECT_EQ(DirectoryHelper::GetFiles(Path("flat")), (std::vector<fs::path>{Path("flat/a.json")}));
+    SaveFolder::Write(Path("dst/a.json"), "old");
+    DirectoryHelper::Copy(Path("src"), Path("dst"), true, ".meta");
+    EXPECT_EQ(SaveFolder::Read(Path("dst/a.json")), "src/a.json");
+    EXPECT_EQ(DirectoryHelper::GetFiles(Path("dst"), "*.json"),
+              (std::vector<fs::path>{Path("dst/a.json"), Path("dst/sub/b.json")}));
+    EXPECT_TRUE(fs::exists(Path("dst/sub/deeper/c.txt")));
+    EXPECT_FALSE(fs::exists(Path("dst/a.meta")));
+    SaveFolder::Write(Path("dst/a.meta"), "kept");
+    SaveFolder::Write(Path("dst/own.json"), "kept");
+    DirectoryHelper::Delete(Path("src"), Path("dst"), true, ".meta");
+    EXPECT_EQ(DirectoryHelper::GetFiles(Path("dst")),
+              (std::vector<fs::path>{Path("dst/a.meta"), Path("dst/own.json")}));
+    EXPECT_EQ(DirectoryHelper::GetFiles(Path("src"), "?.js*"),
+              (std::vector<fs::path>{Path("src/a.json"), Path("src/sub/b.json")}));
+    EXPECT_FALSE(DirectoryHelper::GetActiveFolderPath().has_value());
+}
+
+TEST_F(FileLayerTest, TheWellKnownFolders) {
+    const std::string persistent = (folder.root / "Persistent").string();
+    EXPECT_EQ(PathHelper::Documents(), persistent + "/Documents/");
+    fs::remove_all(folder.documents());
+    PathHelper::Documents();
+    EXPECT_TRUE(fs::is_directory(folder.documents()));
+    EXPECT_EQ(PathHelper::AssetFolder(), (folder.root / "Project" / "Data").string());
+    EXPECT_EQ(PathHelper::StreamingAssetsFolder(), (folder.root / "Streaming").string());
+    EXPECT_EQ(PathHelper::ProjectDir(), (folder.root / "Project").string() + "/");
+    EXPECT_EQ(PathHelper::LibraryTarnDir(), (folder.root / "Project").string() + "/Library/Tarn");
+    EXPECT_TRUE(fs::is_directory(folder.root / "Project" / "Library" / "Tarn"));
+    // Computed once: a later change of the data path does not move them.
+    folder.world.paths().data = folder.root / "Elsewhere" / "Data";
+    EXPECT_EQ(PathHelper::ProjectDir(), (folder.root / "Project").string() + "/");
+    PathHelper::ResetForTests();
+    folder.world.paths().data = folder.root / "My\\Project" / "Data";
+    EXPECT_EQ(PathHelper::ProjectDir(), folder.root.string() + "/My/Project/");
+    folder.world.paths().persistentData.clear();
+    EXPECT_THROW(PathHelper::Documents(), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace bix::testing

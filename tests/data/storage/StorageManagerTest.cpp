@@ -1,0 +1,383 @@
+#include "data/storage/StorageManager.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data/storage/FileHelper.h"
+#include "framework/core/CoroutineHandler.h"
+#include "tests/data/storage/SaveFolder.h"
+#include "tests/data/storage/StoredTypes.h"
+
+namespace bix::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kGood = R"({"Level":7,"Names":["a","b"],"Volume":0.5})";
+
+class StorageManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override { Journal().clear(); }
+
+    fs::path ProgressFile() const { return folder.file("Bix.Tests.Progress"); }
+    fs::path Backup() const { return ProgressFile().string() + ".bak"; }
+    fs::path Corrupt() const { return ProgressFile().string() + ".corrupt"; }
+    int LogLines() const { return static_cast<int>(folder.log.sink.entries.size()); }
+
+    SaveFolder folder;
+};
+
+TEST_F(StorageManagerTest, SaveAllWithNothingLoadedReturnsTrueAndWritesNoFile) {
+    EXPECT_TRUE(StorageManager::SaveAll());
+    EXPECT_FALSE(fs::exists(folder.documents()) && !fs::is_empty(folder.documents()));
+}
+
+TEST_F(StorageManagerTest, FilesAreNamedByTheFullTypeNameWithoutExtension) {
+    EXPECT_EQ(StorageManager::GetFileName("PlayerPrefsLocalStorage"),
+              (folder.root / "Persistent").string() + "/Documents/PlayerPrefsLocalStorage");
+    EXPECT_EQ(StorageManager::GetFileName(StoredType::Of<Progress>()), ProgressFile().string());
+    EXPECT_EQ(StorageManager::GetFileName(StoredType::Of<Settings>()), folder.file("Settings").string());
+    EXPECT_TRUE(fs::is_directory(folder.documents()));
+}
+
+TEST_F(StorageManagerTest, SaveWritesCompactJsonOfTheFieldsInDeclarationOrder) {
+    auto progress = StorageManager::Data<Progress>();
+    progress->Level = 7;
+    progress->Names = {"a", "b"};
+    progress->Volume = 0.5f;
+    ASSERT_TRUE(StorageManager::Save<Progress>());
+    EXPECT_EQ(SaveFolder::Read(ProgressFile()), kGood);
+    EXPECT_TRUE(StorageManager::HasLocalSave<Progress>());
+    EXPECT_FALSE(fs::exists(ProgressFile().string() + ".tmp"));
+}
+
+TEST_F(StorageManagerTest, DataReadsTheFileOnceAndKeepsTheObject) {
+    SaveFolder::Write(ProgressFile(), kGood);
+    auto first = StorageManager::Data<Progress>();
+    EXPECT_EQ(first->Level, 7);
+    EXPECT_EQ(first->Names, (std::vector<std::string>{"a", "b"}));
+    SaveFolder::Write(ProgressFile(), R"({"Level":9})");
+    EXPECT_EQ(StorageManager::Data<Progress>(), first);
+    EXPECT_EQ(LogLines(), 0);
+}
+
+TEST_F(StorageManagerTest, HooksRunInTheirOrder) {
+    struct Case {
+        const char* name;
+        void (*act)();
+        std::vector<std::string> journal;
+    };
+    const Case cases[] = {
+        {"created when there is no file",
+         [] { StorageManager::Data<Progress>(); },
+         {"OnCreateNew:0", "OnReBuild:0", "OnUpgrade:0"}},
+        {"loaded from its file",
+         [] {
+             SaveFolder::Write(StorageManager::GetFileName("Bix.Tests.Progress"), R"({"Level":3})");
+             StorageManager::Data<Progress>();
+         },
+         {"OnReBuild:3", "OnUpgrade:3"}},
+        {"set over a held object",
+         [] {
+             StorageManager::Data<Progress>();
+             Journal().clear();
+             auto next = std::make_shared<Progress>();
+             next->Level = 5;
+             StorageManager::Set(next, false);
+         },
+         {"OnInvalidate:0", "OnLoaded:5", "OnReBuild:5"}},
+        {"set for a type never loaded", [] { StorageManager::Set(std::make_shared<Progress>(), false); }, {}},
+        {"saved",
+         [] {
+             StorageManager::Data<Progress>();
+             Journal().clear();
+             StorageManager::Save<Progress>();
+         },
+         {"SetTimeStamp:0", "OnSave:0"}},
+        {"cleared all",
+         [] {
+             StorageManager::Data<Progress>();
+             Journal().clear();
+             StorageManager::ClearAll();
+         },
+         {"OnInvalidate:0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveFolder::Forget();
+        fs::remove_all(folder.documents());
+        Journal().clear();
+        c.act();
+        EXPECT_EQ(Journal(), c.journal);
+    }
+}
+
+TEST_F(StorageManagerTest, SaveStampsTheObjectWithTheSaveTime) {
+    auto progress = StorageManager::Data<Progress>();
+    ASSERT_TRUE(StorageManager::Save<Progress>());
+    EXPECT_EQ(StorageManager::SaveTimeStamp.size(), 14u);
+    EXPECT_EQ(progress->TimeStamp, StorageManager::SaveTimeStamp);
+}
+
+TEST_F(StorageManagerTest, ClearLeavesEmptyJsonAndTheNextDataReadsDefaultsWithoutCreateNew) {
+    auto progress = StorageManager::Data<Progress>();
+    progress->Level = 4;
+    ASSERT_TRUE(StorageManager::Save<Progress>());
+    StorageManager::Clear<Progress>();
+    EXPECT_EQ(SaveFolder::Read(ProgressFile()), "{}");
+    EXPECT_TRUE(StorageManager::HasLocalSave<Progress>());
+    Journal().clear();
+    auto fresh = StorageManager::Data<Progress>();
+    EXPECT_NE(fresh, progress);
+    EXPECT_EQ(fresh->Level, 0);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"OnReBuild:0", "OnUpgrade:0"}));
+}
+
+TEST_F(StorageManagerTest, SaveAllGoesOnAfterAFailureAndReportsIt) {
+    // Progress comes first and cannot be written: a folder stands where its file goes.
+    StorageManager::Data<Progress>()->Level = 1;
+    StorageManager::Data<Settings>()->Language = "fr";
+    fs::create_directories(ProgressFile());
+    EXPECT_FALSE(StorageManager::SaveAll());
+    EXPECT_EQ(SaveFolder::Read(folder.file("Settings")), R"({"Language":"fr"})");
+    EXPECT_EQ(LogLines(), 1);
+    EXPECT_TRUE(folder.log.sink.contains("Could not write save file " + ProgressFile().string()));
+}
+
+TEST_F(StorageManagerTest, SaveAllNeverWritesAHeldNone) {
+    SaveFolder::Write(ProgressFile(), kGood);
+    StorageManager::Set<Progress>(nullptr, false);
+    EXPECT_EQ(StorageManager::Data<Progress>(), nullptr);
+    EXPECT_TRUE(StorageManager::SaveAll());
+    EXPECT_EQ(SaveFolder::Read(ProgressFile()), kGood);
+}
+
+TEST_F(StorageManagerTest, SerializersByTypeAndByVersion) {
+    ISerializer* json = &ScenaJsonSerializer::Instance();
+    EXPECT_EQ(StorageManager::GetSerializerForType(StoredType::Of<Progress>()), json);
+    EXPECT_EQ(StorageManager::GetSerializerForType(StoredType::Of<Scratch>()), nullptr);
+    EXPECT_EQ(StorageManager::GetSerializerFromVersion(2), json);
+    EXPECT_EQ(StorageManager::GetSerializerFromVersion(7), json);
+    EXPECT_EQ(json->VersionNumber(), 2);
+}
+
+TEST_F(StorageManagerTest, ATypeNoSerializerAcceptsIsMadeNewAndCannotBeSaved) {
+    EXPECT_NE(StorageManager::Data<Scratch>(), nullptr);
+    EXPECT_FALSE(StorageManager::Save<Scratch>());
+    EXPECT_EQ(LogLines(), 1);
+    EXPECT_TRUE(folder.log.sink.contains("no serializer accepts the type"));
+}
+
+TEST_F(StorageManagerTest, TheSerializerClonesAndReadsText) {
+    ScenaJsonSerializer& json = ScenaJsonSerializer::Instance();
+    auto read = json.DeserializeObject<Progress>(kGood);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->Level, 7);
+    auto clone = std::static_pointer_cast<Progress>(json.DeepClone(*read));
+    ASSERT_NE(clone, nullptr);
+    EXPECT_NE(clone, read);
+    EXPECT_EQ(clone->Names, read->Names);
+    std::string error;
+    EXPECT_EQ(json.DeserializeObject<Progress>("[]", &error), nullptr);
+    EXPECT_EQ(error, "expects a JSON object, not an array");
+    EXPECT_EQ(json.DeepClone(Scratch{}), nullptr);
+    EXPECT_FALSE(json.SerializeObject(read.get()).has_value());
+}
+
+// Damaged files: each is kept byte for byte as .corrupt, reported in one line, and the object
+// starts from its defaults, or from the backup when there is a good one.
+struct Damage {
+    const char* name;
+    std::string text;
+};
+
+std::vector<Damage> DamagedFiles() {
+    std::vector<Damage> cases = {
+        {"empty", ""},
+        {"binary garbage", std::string("\x00\xff\xfe\x7f{\x01\x80", 7)},
+        {"an array", "[1,2]"},
+        {"a number", "5"},
+        {"null", "null"},
+        {"a field of the wrong kind", R"({"Level":"seven"})"},
+        {"an item of the wrong kind", R"({"Names":["a",3]})"},
+        {"a whole number out of range", R"({"Level":99999999999})"},
+        {"nested too deep", std::string(40, '[') + std::string(40, ']')},
+        {"too large", "{\"Names\":[\"" + std::string(ScenaJsonSerializer::MaxFileBytes, 'x') + "\"]}"},
+    };
+    for (std::size_t cut : {1u, 9u, 17u, 30u, 41u}) cases.push_back({"truncated", kGood.substr(0, cut)});
+    return cases;
+}
+
+TEST_F(StorageManagerTest, ADamagedFileIsKeptAsideAndTheGameStartsFromDefaults) {
+    for (const Damage& d : DamagedFiles()) {
+        SCOPED_TRACE(std::string(d.name) + " (" + std::to_string(d.text.size()) + " bytes)");
+        SaveFolder::Forget();
+        fs::remove_all(folder.documents());
+        folder.log.sink.clear();
+        SaveFolder::Write(ProgressFile(), d.text);
+        auto progress = StorageManager::Data<Progress>();
+        ASSERT_NE(progress, nullptr);
+        EXPECT_EQ(progress->Level, 0);
+        EXPECT_TRUE(progress->Names.empty());
+        EXPECT_EQ(LogLines(), 1);
+        EXPECT_TRUE(folder.log.sink.contains("the game starts from the defaults"));
+        EXPECT_EQ(SaveFolder::Read(Corrupt()), d.text);
+        EXPECT_FALSE(fs::exists(ProgressFile()));
+    }
+}
+
+TEST_F(StorageManagerTest, ADamagedFileFallsBackOnAGoodBackup) {
+    for (const Damage& d : DamagedFiles()) {
+        SCOPED_TRACE(d.name);
+        SaveFolder::Forget();
+        fs::remove_all(folder.documents());
+        folder.log.sink.clear();
+        SaveFolder::Write(Backup(), kGood);
+        SaveFolder::Write(ProgressFile(), d.text);
+        auto progress = StorageManager::Data<Progress>();
+        EXPECT_EQ(progress->Level, 7);
+        EXPECT_EQ(LogLines(), 1);
+        EXPECT_TRUE(folder.log.sink.contains("the backup " + Backup().string() + " is loaded instead"));
+        EXPECT_EQ(SaveFolder::Read(Corrupt()), d.text);
+        // The backup takes the file's place, so the next run reads it too.
+        EXPECT_EQ(SaveFolder::Read(ProgressFile()), kGood);
+    }
+}
+
+TEST_F(StorageManagerTest, ADamagedBackupIsNotUsed) {
+    SaveFolder::Write(Backup(), "{\"Level\":");
+    SaveFolder::Write(ProgressFile(), "]");
+    EXPECT_EQ(StorageManager::Data<Progress>()->Level, 0);
+    EXPECT_EQ(LogLines(), 1);
+    EXPECT_TRUE(folder.log.sink.contains("the game starts from the defaults"));
+}
+
+TEST_F(StorageManagerTest, EachSaveKeepsThePreviousFileAsTheBackup) {
+    auto progress = StorageManager::Data<Progress>();
+    progress->Level = 1;
+    ASSERT_TRUE(StorageManager::Save<Progress>());
+    EXPECT_FALSE(fs::exists(Backup()));
+    progress->Level = 2;
+    ASSERT_TRUE(StorageManager::Save<Progress>());
+    EXPECT_EQ(SaveFolder::Read(Backup()), R"({"Level":1,"Names":[],"Volume":1.0})");
+    EXPECT_EQ(SaveFolder::Read(ProgressFile()), R"({"Level":2,"Names":[],"Volume":1.0})");
+}
+
+// Failing writes: Save reports false in one log line, and neither the file nor the object changes.
+class FailingWriteTest : public StorageManagerTest {
+protected:
+    void SetUp() override {
+        StorageManagerTest::SetUp();
+        SaveFolder::Write(ProgressFile(), kGood);
+        progress = StorageManager::Data<Progress>();
+        progress->Level = 8;
+        folder.log.sink.clear();
+    }
+    void ExpectUnchanged(bool saved) {
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(LogLines(), 1);
+        EXPECT_TRUE(folder.log.sink.contains("Could not write save file " + ProgressFile().string()));
+        EXPECT_EQ(SaveFolder::Read(ProgressFile()), kGood);
+        EXPECT_EQ(StorageManager::Data<Progress>(), progress);
+        EXPECT_EQ(progress->Level, 8);
+        EXPECT_FALSE(fs::exists(ProgressFile().string() + ".tmp"));
+    }
+    std::shared_ptr<Progress> progress;
+};
+
+TEST_F(FailingWriteTest, ADiskThatIsFull) {
+    // The file size limit stands in for a full disk; its signal is ignored so that write fails.
+    struct rlimit previous {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+    auto* previousHandler = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit tiny = previous;
+    tiny.rlim_cur = 8;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    const bool saved = StorageManager::Save<Progress>();
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    ::signal(SIGXFSZ, previousHandler);
+    ExpectUnchanged(saved);
+    EXPECT_TRUE(folder.log.sink.contains("File too large"));
+}
+
+TEST_F(FailingWriteTest, AFolderWhereTheTemporaryFileGoes) {
+    fs::create_directories(ProgressFile().string() + ".tmp");
+    const bool saved = StorageManager::Save<Progress>();
+    fs::remove(ProgressFile().string() + ".tmp");
+    ExpectUnchanged(saved);
+}
+
+TEST_F(FailingWriteTest, AFolderThatIsReadOnly) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop the superuser";
+    fs::permissions(folder.documents(), fs::perms::owner_read | fs::perms::owner_exec);
+    const bool saved = StorageManager::Save<Progress>();
+    fs::permissions(folder.documents(), fs::perms::owner_all);
+    ExpectUnchanged(saved);
+}
+
+TEST_F(FailingWriteTest, SetAndThePauseHandlerReportTheFailureToo) {
+    fs::create_directories(ProgressFile().string() + ".tmp");
+    StorageManager::Set(progress, true);
+    EXPECT_EQ(LogLines(), 1);
+    StorageManager::Init();
+    CoroutineHandler::OnApplicationPauseEvent(true);
+    EXPECT_EQ(LogLines(), 2);
+    EXPECT_EQ(SaveFolder::Read(ProgressFile()), kGood);
+}
+
+TEST_F(StorageManagerTest, TheSaveFolderIsNotThere) {
+    folder.world.paths().persistentData.clear();
+    auto progress = StorageManager::Data<Progress>();
+    ASSERT_NE(progress, nullptr);
+    EXPECT_FALSE(StorageManager::Save<Progress>());
+    EXPECT_FALSE(StorageManager::HasLocalSave<Progress>());
+    EXPECT_EQ(LogLines(), 2);
+    EXPECT_TRUE(folder.log.sink.contains("no persistent data folder"));
+}
+
+TEST_F(StorageManagerTest, PausingSavesEverythingAndResumingDoesNothing) {
+    StorageManager::Init();
+    StorageManager::Init();
+    StorageManager::Data<Progress>()->Level = 6;
+    CoroutineHandler::OnApplicationPauseEvent(false);
+    EXPECT_FALSE(fs::exists(ProgressFile()));
+    CoroutineHandler::OnApplicationPauseEvent(true);
+    EXPECT_EQ(SaveFolder::Read(ProgressFile()), R"({"Level":6,"Names":[],"Volume":1.0})");
+    // Subscribed once: one write, so the backup is still absent.
+    EXPECT_FALSE(fs::exists(Backup()));
+}
+
+TEST_F(StorageManagerTest, AWriteKilledBeforeTheRenameLeavesTheOldSaveReadable) {
+    SaveFolder::Write(ProgressFile(), kGood);
+    StorageManager::Data<Progress>()->Level = 9;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        FileHelper::AfterTemporaryWrittenForTests = [] { ::raise(SIGKILL); };
+        StorageManager::Save<Progress>();
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+    // The new text reached only the temporary file.
+    EXPECT_EQ(SaveFolder::Read(ProgressFile().string() + ".tmp"), R"({"Level":9,"Names":["a","b"],"Volume":0.5})");
+    SaveFolder::Forget();
+    EXPECT_EQ(StorageManager::Data<Progress>()->Level, 7);
+    EXPECT_EQ(LogLines(), 0);
+    // The next save replaces the stale temporary file.
+    EXPECT_TRUE(StorageManager::Save<Progress>());
+    EXPECT_FALSE(fs::exists(ProgressFile().string() + ".tmp"));
+}
+
+}  // namespace
+}  // namespace bix::testing
