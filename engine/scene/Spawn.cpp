@@ -100,9 +100,11 @@ std::shared_ptr<Asset> Builder::Scope::resolveAsset(const Json& ref, const std::
             return _builder.liveAssets[live->get<std::uint64_t>()];
         auto path = ref.find("asset");
         if (path != ref.end() && path->is_string()) {
-            if (auto asset = _builder._world.assets().loadAny(std::type_index(kind), path->get<std::string>()))
+            AssetFailure failure;
+            if (auto asset =
+                    _builder._world.assets().loadAny(std::type_index(kind), path->get<std::string>(), &failure))
                 return asset;
-            error = "refers to asset '" + path->get<std::string>() + "', which cannot be loaded";
+            error = "refers to asset '" + path->get<std::string>() + "', which cannot be loaded: " + failure.reason;
             return nullptr;
         }
     }
@@ -155,9 +157,10 @@ void Builder::build(const SceneLayout& layout, const std::string& prefix, Transf
                       " levels");
                 continue;
             }
-            auto inner = _world.assets().load<ObjectTemplate>(o.templatePath);
+            AssetFailure failure;
+            auto inner = _world.assets().load<ObjectTemplate>(o.templatePath, &failure);
             if (!inner) {
-                error("object " + o.id + ": template '" + o.templatePath + "' cannot be loaded");
+                error("object " + o.id + ": template '" + o.templatePath + "' cannot be loaded: " + failure.reason);
                 continue;
             }
             std::vector<SceneObject*> innerRoots;
