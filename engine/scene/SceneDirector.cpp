@@ -91,9 +91,11 @@ Scene* SceneDirector::perform(int buildIndex, SceneLoad mode) {
         Log::error("Scene '" + path + "' could not be loaded: " + failure.reason);
         return nullptr;
     }
+    const std::string file = path + ".scene.json";
+    if (!_world.fitsSceneLoad(asset->layout, file)) return nullptr;  // logged; no scene is made
     Scene& scene = _world.createScene(nameFromPath(path), buildIndex);
     Ref<Scene> ref(&scene);
-    _world.instantiate(asset->layout, scene, path + ".scene.json");
+    _world.instantiate(asset->layout, scene, file);
     if (!ref) return nullptr;
     if (mode == SceneLoad::Replace) {
         _world.setActiveScene(scene);

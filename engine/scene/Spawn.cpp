@@ -1,5 +1,6 @@
 // Building object trees from template and scene files, and cloning live trees.
 
+#include <algorithm>
 #include <map>
 #include <unordered_map>
 
@@ -13,6 +14,64 @@ namespace engine {
 namespace {
 
 constexpr int kMaxTemplateDepth = 8;
+
+// Counts the objects a layout would make, templates expanded as the builder expands them, without
+// making any. Each template is counted once per depth it is met at, and counting stops as soon as
+// the limit is passed, so the work is bounded by the files, not by what they would make.
+class ExpansionCount {
+public:
+    ExpansionCount(AssetStore& assets, std::size_t limit) : _assets(assets), _limit(limit) {}
+
+    // True when the layout, met at `depth`, makes at most the limit; else `through` names the
+    // template of the layout's own instance whose expansion passed it (empty when none did).
+    bool fits(const SceneLayout& layout, int depth, std::string& through) {
+        std::size_t total = 0;
+        for (const ObjectLayout& o : layout.objects) {
+            total += objectsOf(o, depth);
+            if (total > _limit) {
+                through = o.templatePath;
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    // Objects that one entry makes, at most limit + 1.
+    std::size_t objectsOf(const ObjectLayout& o, int depth) {
+        if (o.templatePath.empty()) return 1;
+        if (depth >= kMaxTemplateDepth) return 0;  // the builder refuses it
+        auto inner = _assets.load<ObjectTemplate>(o.templatePath);
+        if (!inner) return 0;
+        const auto key = std::make_pair(inner.get(), depth + 1);
+        if (auto it = _memo.find(key); it != _memo.end()) return it->second;
+        _held.push_back(inner);
+        std::size_t total = 0;
+        for (const ObjectLayout& child : inner->layout.objects) {
+            total += objectsOf(child, depth + 1);
+            if (total > _limit) break;
+        }
+        total = std::min(total, _limit + 1);
+        _memo[key] = total;
+        return total;
+    }
+
+    AssetStore& _assets;
+    std::size_t _limit;
+    std::map<std::pair<const ObjectTemplate*, int>, std::size_t> _memo;
+    std::vector<std::shared_ptr<ObjectTemplate>> _held;  // keeps the memo's keys alive
+};
+
+// Logs and returns false when the layout would make more than `limit` objects.
+bool withinLimit(AssetStore& assets, const SceneLayout& layout, std::size_t limit, const std::string& file,
+                 const std::string& what, const char* limitName) {
+    std::string through;
+    if (ExpansionCount(assets, limit).fits(layout, 0, through)) return true;
+    Log::error(file + ": " + what + " would make more than " + std::to_string(limit) + " objects, the limit " +
+               limitName + (through.empty() ? std::string() : ", through template '" + through + "'") +
+               "; nothing was made");
+    return false;
+}
 
 std::string refId(const Json& j) {
     if (j.is_number_integer()) return std::to_string(j.get<std::int64_t>());
@@ -267,8 +326,27 @@ void describeTree(SceneObject& o, const std::string* parent, SceneLayout& layout
 
 }  // namespace
 
+void World::setObjectLimits(std::size_t perSpawn, std::size_t perSceneLoad) {
+    _maxSpawnObjects = perSpawn;
+    _maxSceneObjects = perSceneLoad;
+}
+
+namespace {
+bool spawnFits(World& world, const ObjectTemplate& source, std::size_t limit, const std::string& file) {
+    const std::string name =
+        source.assetPath().empty() ? std::string("the template") : "template '" + source.assetPath() + "'";
+    return withinLimit(world.assets(), source.layout, limit, file, name, "for one spawn");
+}
+
+std::string templateFile(const ObjectTemplate& source) {
+    return source.assetPath().empty() ? std::string("template") : source.assetPath() + ".tpl.json";
+}
+}  // namespace
+
 SceneObject* World::spawn(const ObjectTemplate& source, Transform* parent, bool keepWorld) {
-    Builder builder(*this, source.assetPath().empty() ? std::string("template") : source.assetPath() + ".tpl.json");
+    const std::string file = templateFile(source);
+    if (!spawnFits(*this, source, _maxSpawnObjects, file)) return nullptr;
+    Builder builder(*this, file);
     std::vector<SceneObject*> roots;
     beginWakeBatch();
     builder.build(source.layout, "", parent, nullptr, 0, &roots);
@@ -288,7 +366,9 @@ SceneObject* World::spawn(const ObjectTemplate& source, Transform* parent, bool 
 }
 
 SceneObject* World::spawnAt(const ObjectTemplate& source, Vec3 position, Quat rotation, Transform* parent) {
-    Builder builder(*this, source.assetPath() + ".tpl.json");
+    const std::string file = templateFile(source);
+    if (!spawnFits(*this, source, _maxSpawnObjects, file)) return nullptr;
+    Builder builder(*this, file);
     std::vector<SceneObject*> roots;
     beginWakeBatch();
     builder.build(source.layout, "", parent, nullptr, 0, &roots);
@@ -337,12 +417,18 @@ SceneObject* World::clone(SceneObject& live, Transform* parent, bool keepWorld) 
     return roots.empty() ? nullptr : roots.front();
 }
 
-void World::instantiate(const SceneLayout& layout, Scene& into, const std::string& file) {
+bool World::fitsSceneLoad(const SceneLayout& layout, const std::string& file) {
+    return withinLimit(*_assets, layout, _maxSceneObjects, file, "the scene", "for one scene load");
+}
+
+bool World::instantiate(const SceneLayout& layout, Scene& into, const std::string& file) {
+    if (!fitsSceneLoad(layout, file)) return false;
     Builder builder(*this, file);
     beginWakeBatch();
     builder.build(layout, "", nullptr, &into, 0, nullptr);
     builder.readFields();
     endWakeBatch();
+    return true;
 }
 
 }  // namespace engine
