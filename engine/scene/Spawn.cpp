@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <unordered_map>
 
 #include "engine/scene/Assets.h"
@@ -41,8 +42,13 @@ private:
     std::size_t objectsOf(const ObjectLayout& o, int depth) {
         if (o.templatePath.empty()) return 1;
         if (depth >= kMaxTemplateDepth) return 0;  // the builder refuses it
-        auto inner = _assets.load<ObjectTemplate>(o.templatePath);
-        if (!inner) return 0;
+        if (_unusable.count(o.templatePath)) return 0;
+        AssetFailure failure;  // the builder says what is wrong with it
+        auto inner = _assets.load<ObjectTemplate>(o.templatePath, &failure);
+        if (!inner) {
+            _unusable.insert(o.templatePath);  // read once, however often it is instanced
+            return 0;
+        }
         const auto key = std::make_pair(inner.get(), depth + 1);
         if (auto it = _memo.find(key); it != _memo.end()) return it->second;
         _held.push_back(inner);
@@ -60,6 +66,7 @@ private:
     std::size_t _limit;
     std::map<std::pair<const ObjectTemplate*, int>, std::size_t> _memo;
     std::vector<std::shared_ptr<ObjectTemplate>> _held;  // keeps the memo's keys alive
+    std::set<std::string> _unusable;
 };
 
 // Logs and returns false when the layout would make more than `limit` objects.

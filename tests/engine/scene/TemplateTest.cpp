@@ -238,13 +238,15 @@ TEST_F(TemplateTest, ExpansionIsCountedFirstAndRefusedWholePastTheLimit) {
     writeResource("Scenes/Eleven.scene.json", expansionFile(false, 0, {{"Templates/Limit", 11}}));
     writeResource("Scenes/Chain.scene.json", expansionFile(false, 1, {{"Templates/Chain0", 1}}));
     writeResource("Scenes/Ten.scene.json", expansionFile(false, 5, {{"Templates/Ten", 3}}));
-    world().scenes().setBuildList({"Scenes/Eleven", "Scenes/Chain", "Scenes/Ten"});
+    writeResource("Templates/Broken.tpl.json", "{");
+    writeResource("Scenes/Broken.scene.json", expansionFile(false, 1, {{"Templates/Broken", 2}}));
+    world().scenes().setBuildList({"Scenes/Eleven", "Scenes/Chain", "Scenes/Ten", "Scenes/Broken"});
     struct Case {
         const char* name;
-        const char* spawn;  // a template to spawn, or else
-        int sceneIndex;     // a scene to load
-        int made;           // -1: refused
-        const char* message;
+        const char* spawn;    // a template to spawn, or else
+        int sceneIndex;       // a scene to load
+        int made;             // -1: refused
+        const char* message;  // logged once when refused, once per instance of a broken template
     };
     const Case cases[] = {
         {"a template of itself", "Templates/Fan", -1, -1,
@@ -263,6 +265,8 @@ TEST_F(TemplateTest, ExpansionIsCountedFirstAndRefusedWholePastTheLimit) {
          "Scenes/Chain.scene.json: the scene would make more than 1000000 objects, the limit for one scene load, "
          "through template 'Templates/Chain0'"},
         {"a scene within its limit", nullptr, 2, 35, nullptr},
+        // Each instance of a broken template is reported once, by the builder, not by the count.
+        {"a scene of broken templates", nullptr, 3, 1, "Templates/Broken.tpl.json: not valid JSON"},
     };
     for (const Case& c : cases) {
         log().clear();
@@ -274,7 +278,10 @@ TEST_F(TemplateTest, ExpansionIsCountedFirstAndRefusedWholePastTheLimit) {
         EXPECT_EQ(world().objectCount() - before, std::max(c.made, 0)) << c.name;
         if (root) world().destroyNow(*root);
         if (c.made >= 0) {
-            EXPECT_EQ(log().count(LogLevel::Error), 0) << c.name;
+            EXPECT_EQ(log().count(LogLevel::Error), c.message ? 2 : 0) << c.name;
+            if (c.message) {
+                EXPECT_EQ(log().count(LogLevel::Error, c.message), 2) << c.name;
+            }
             continue;
         }
         EXPECT_EQ(world().sceneCount(), scenes) << c.name;
