@@ -121,6 +121,8 @@ private:
 
     void addComponents(SceneObject& object, const std::vector<ComponentLayout>& layouts, const std::string& prefix);
     void error(const std::string& message) { Log::error(_file + ": " + message); }
+    // The asset at path; one that cannot be had is tried once per build, however often it is named.
+    std::shared_ptr<Asset> loadOnce(std::type_index kind, const std::string& path, std::string& reason);
 
     World& _world;
     std::string _file;
@@ -128,6 +130,9 @@ private:
     std::unordered_map<std::string, ObjectId> _ids;
     std::vector<FieldBlock> _blocks;
     std::vector<std::shared_ptr<ObjectTemplate>> _inner;  // keeps the nested layouts the blocks point into
+    // Why the assets that could not be had failed, shared with nested builders.
+    std::shared_ptr<std::map<std::pair<std::type_index, std::string>, std::string>> _unusable =
+        std::make_shared<std::map<std::pair<std::type_index, std::string>, std::string>>();
 };
 
 EngineObject* Builder::Scope::resolveObject(const Json& ref, std::string& error) {
@@ -166,11 +171,9 @@ std::shared_ptr<Asset> Builder::Scope::resolveAsset(const Json& ref, const std::
             return _builder.liveAssets[live->get<std::uint64_t>()];
         auto path = ref.find("asset");
         if (path != ref.end() && path->is_string()) {
-            AssetFailure failure;
-            if (auto asset =
-                    _builder._world.assets().loadAny(std::type_index(kind), path->get<std::string>(), &failure))
-                return asset;
-            error = "refers to asset '" + path->get<std::string>() + "', which cannot be loaded: " + failure.reason;
+            std::string reason;
+            if (auto asset = _builder.loadOnce(std::type_index(kind), path->get<std::string>(), reason)) return asset;
+            error = "refers to asset '" + path->get<std::string>() + "', which cannot be loaded: " + reason;
             return nullptr;
         }
     }
@@ -184,6 +187,18 @@ EngineObject* Builder::Scope::componentOf(EngineObject* object, bool (*matches)(
     for (int i = 0; i < o->componentCount(); ++i)
         if (matches(&o->component(i))) return &o->component(i);
     return nullptr;
+}
+
+std::shared_ptr<Asset> Builder::loadOnce(std::type_index kind, const std::string& path, std::string& reason) {
+    const auto key = std::make_pair(kind, path);
+    if (auto it = _unusable->find(key); it != _unusable->end()) {
+        reason = it->second;
+        return nullptr;
+    }
+    AssetFailure failure;
+    std::shared_ptr<Asset> asset = _world.assets().loadAny(kind, path, &failure);
+    if (!asset) (*_unusable)[key] = reason = failure.reason;
+    return asset;
 }
 
 void Builder::addComponents(SceneObject& object, const std::vector<ComponentLayout>& layouts,
@@ -223,15 +238,17 @@ void Builder::build(const SceneLayout& layout, const std::string& prefix, Transf
                       " levels");
                 continue;
             }
-            AssetFailure failure;
-            auto inner = _world.assets().load<ObjectTemplate>(o.templatePath, &failure);
+            std::string reason;
+            auto inner = std::dynamic_pointer_cast<ObjectTemplate>(
+                loadOnce(std::type_index(typeid(ObjectTemplate)), o.templatePath, reason));
             if (!inner) {
-                error("object " + o.id + ": template '" + o.templatePath + "' cannot be loaded: " + failure.reason);
+                error("object " + o.id + ": template '" + o.templatePath + "' cannot be loaded: " + reason);
                 continue;
             }
             std::vector<SceneObject*> innerRoots;
             const std::string innerPrefix = prefix + o.id + ":";
             Builder nested(_world, inner->assetPath() + ".tpl.json");
+            nested._unusable = _unusable;
             // The instance shares this builder's ids so that overrides can name its components.
             std::swap(nested._ids, _ids);
             nested.build(inner->layout, innerPrefix, under, scene, depth + 1, &innerRoots);

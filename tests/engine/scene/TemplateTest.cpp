@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "engine/testing/Harness.h"
@@ -287,6 +288,41 @@ TEST_F(TemplateTest, ExpansionIsCountedFirstAndRefusedWholePastTheLimit) {
         EXPECT_EQ(world().sceneCount(), scenes) << c.name;
         EXPECT_EQ(log().count(LogLevel::Error, c.message), 1) << c.name << ": " << log().entries.at(0).message;
     }
+}
+
+// Files served from memory, counting how often each path is looked at.
+class CountingFiles final : public AssetFiles {
+public:
+    MemoryAssetFiles files;
+    mutable std::map<std::string, int> looks;
+    Entry probe(const std::string& path) const override {
+        ++looks[path];
+        return files.probe(path);
+    }
+    bool read(const std::string& path, std::string& out, std::string& why) const override {
+        return files.read(path, out, why);
+    }
+    void list(const std::string& folder, std::vector<std::string>& out) const override { files.list(folder, out); }
+};
+
+TEST_F(TemplateTest, WhatCannotBeHadIsLookedAtOncePerBuildHoweverOftenItIsNamed) {
+    auto counting = std::make_shared<CountingFiles>();
+    std::string objects = R"({"id":0,"name":"Root"})";
+    for (int i = 1; i <= 50; ++i)
+        objects += ",{\"id\":" + std::to_string(i) + R"(,"parent":0,"template":"Templates/Broken"})" +
+                   ",{\"id\":" + std::to_string(100 + i) +
+                   R"(,"parent":0,"components":[{"type":"Holder","fields":{"Text":{"asset":"Texts/Gone"}}}]})";
+    counting->files.files = {{"Templates/Many.tpl.json", R"({"kind":"template","objects":[)" + objects + "]}"},
+                             {"Templates/Broken.tpl.json", "{"}};
+    world().assets().setFiles(counting);
+    auto many = world().assets().load<ObjectTemplate>("Templates/Many");
+    ASSERT_TRUE(many);
+    ASSERT_NE(world().spawn(*many), nullptr);
+    EXPECT_EQ(log().count(LogLevel::Error, "template 'Templates/Broken' cannot be loaded"), 50);
+    EXPECT_EQ(log().count(LogLevel::Warning, "Texts/Gone is missing"), 50);
+    // Once by the count before the build, once by the build.
+    EXPECT_EQ(counting->looks["Templates/Broken.tpl.json"], 2);
+    EXPECT_EQ(counting->looks["Texts/Gone.txt"], 1);
 }
 
 TEST_F(TemplateTest, NamedCallsReachEveryComponentWithTheOperation) {
