@@ -1,24 +1,34 @@
 // The game executable.
 //   bix                      opens the window and runs until it is closed
-//   bix --frames N           stops after N frames
+//   bix --frames N           stops after N frames (0 to 2147483647)
 //   bix --headless           runs the same loop without a window or audio device
-// It boots the first scene of the build list under content/Resources.
+//   bix --content DIR        reads the game's content from DIR (it holds Resources/)
+//   bix --data DIR           keeps saves and the analytics file in DIR (tests, scratch runs)
+// It boots the first scene of the build list under content/Resources. Saves and analytics go to
+// the user's application folder with a window, to a folder of this user's own for headless runs.
 
 #include <SDL.h>
 
+#include <charconv>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "data/Map.h"
 #include "engine/core/Log.h"
 #include "engine/headless/HeadlessBackend.h"
 #include "engine/platform/Engine.h"
 #include "engine/scene/Assets.h"
+#include "engine/scene/SceneDirector.h"
 #include "engine/scene/TypeCatalog.h"
+#include "engine/sdl/DataFolder.h"
 #include "engine/sdl/FileAnalytics.h"
 #include "engine/sdl/SdlBackend.h"
 #include "main/AppController.h"
@@ -33,6 +43,7 @@ struct Options {
     bool headless = false;
     int frames = -1;
     std::filesystem::path content = BIX_CONTENT_DIR;
+    std::optional<std::filesystem::path> data;
 };
 
 bool Parse(int argc, char** argv, Options& options) {
@@ -41,49 +52,53 @@ bool Parse(int argc, char** argv, Options& options) {
         if (arg == "--headless") {
             options.headless = true;
         } else if (arg == "--frames" && i + 1 < argc) {
-            char* end = nullptr;
-            const long n = std::strtol(argv[++i], &end, 10);
-            if (end == argv[i] || *end != '\0' || n < 0) {
-                std::cerr << "bix: --frames needs a whole number of frames\n";
+            const std::string_view value = argv[++i];
+            int n = 0;
+            const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), n);
+            if (value.empty() || error != std::errc() || end != value.data() + value.size() || n < 0) {
+                std::cerr << "bix: --frames needs a whole number of frames from 0 to "
+                          << std::numeric_limits<int>::max() << ", not '" << value << "'\n";
                 return false;
             }
-            options.frames = static_cast<int>(n);
+            options.frames = n;
         } else if (arg == "--content" && i + 1 < argc) {
             options.content = argv[++i];
+        } else if (arg == "--data" && i + 1 < argc) {
+            options.data = argv[++i];
         } else {
-            std::cerr << "usage: bix [--headless] [--frames N] [--content DIR]\n";
+            std::cerr << "usage: bix [--headless] [--frames N] [--content DIR] [--data DIR]\n";
             return false;
         }
     }
     return true;
 }
 
-// Saves and the analytics file: the user's application folder with a window, a scratch folder
-// for headless runs.
-std::filesystem::path SaveFolder(bool headless) {
-    if (!headless) {
-        if (char* pref = SDL_GetPrefPath("Bix", "Bix")) {
-            std::filesystem::path folder = pref;
-            SDL_free(pref);
-            return folder;
-        }
-    }
-    return std::filesystem::temp_directory_path() / "bix-headless";
+// Saves and the analytics file: the folder named on the command line, else the user's application
+// folder with a window, else this user's folder for headless runs.
+engine::DataFolder ChooseDataFolder(const Options& options) {
+    if (options.data) return engine::chosenDataFolder(*options.data);
+    if (!options.headless) return engine::windowDataFolder();
+    return engine::headlessDataFolder(std::getenv("XDG_RUNTIME_DIR"));
 }
 
-int Run(engine::Backend& backend, const Options& options) {
-    const std::filesystem::path saves = SaveFolder(options.headless);
-    // Made before the engine, so it outlives every system that was given it.
-    engine::FileAnalytics analytics(saves / "analytics.jsonl");
+int Run(engine::Backend& backend, const Options& options, std::vector<std::string> buildList) {
+    const engine::DataFolder data = ChooseDataFolder(options);
+    // Made before the engine, so it outlives every system that was given it. Without a folder the
+    // path stays empty and nothing is written: no save, no analytics file.
+    std::unique_ptr<engine::FileAnalytics> analytics;
+    if (!data.path.empty()) analytics = std::make_unique<engine::FileAnalytics>(data.path / "analytics.jsonl");
     engine::Engine engine(backend);
     engine::AppPaths& paths = engine.world().paths();
     paths.data = options.content;
     paths.streamingAssets = options.content / "StreamingAssets";
-    paths.persistentData = saves;
+    paths.persistentData = data.path;
+    if (data.path.empty())
+        engine::Log::warning("No data folder: " + data.problem + "; this run keeps no saves and no analytics");
     engine.world().assets().setRoot(options.content / "Resources");
+    engine.world().scenes().setBuildList(std::move(buildList));
     engine.world().catalog().add<bix::Map>("Map");
     bix::RegisterMainTypes(engine.world().catalog());
-    engine.world().setAnalytics(&analytics);
+    if (analytics) engine.world().setAnalytics(analytics.get());
     bix::RTInvoker::Install(engine);
     const int frames = engine.run(options.frames);
     // What the run ended in: the Meta mode flags that hold.
@@ -99,23 +114,38 @@ int Run(engine::Backend& backend, const Options& options) {
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
     Options options;
     if (!Parse(argc, argv, options)) return 2;
-    if (!std::filesystem::exists(options.content / "Resources" / "Scenes" / "build.txt")) {
-        std::cerr << "bix: no build list under " << options.content.string() << "/Resources/Scenes\n";
+    // The build list is checked before a window opens; what is wrong with it is logged.
+    std::vector<std::string> buildList;
+    engine::AssetStore content(options.content / "Resources");
+    if (!engine::SceneDirector::readBuildList(content, "Scenes/build", true, buildList)) {
+        std::cerr << "bix: no usable build list under " << options.content.string() << "/Resources/Scenes\n";
         return 1;
     }
     if (options.headless) {
         engine::HeadlessBackend backend;
-        return Run(backend, options);
+        return Run(backend, options, std::move(buildList));
     }
     engine::SdlBackend backend;
     if (!backend.open()) {
         std::cerr << "bix: no window (" << backend.error() << "); use --headless to run without a display\n";
         return 1;
     }
-    return Run(backend, options);
+    return Run(backend, options, std::move(buildList));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Whatever escapes the engine's own guards ends the run with a message, not an abort.
+    try {
+        return Main(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "bix: stopped by an unexpected error: " << e.what() << "\n";
+    } catch (...) {
+        std::cerr << "bix: stopped by an unexpected error\n";
+    }
+    return 1;
 }

@@ -7,7 +7,9 @@ if(BIX_SANITIZE)
 endif()
 if(BIX_FUZZ)
   # clang 14 cannot compile coroutines under -fsanitize=function with coverage instrumentation.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function -fno-omit-frame-pointer)
+  # Every undefined-behaviour report ends the run, so that the fuzzer keeps the input as a crash.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function -fno-omit-frame-pointer
+                      -fno-sanitize-recover=all)
   add_link_options(-fsanitize=address,undefined)
 endif()
 

@@ -33,6 +33,28 @@ const char* levelName(LogLevel level) {
     return "?";
 }
 
+// Standard error gets one line per entry: control characters (a NUL, a line break in a path read
+// from a file) are written as escapes so that they neither cut nor split the line.
+void appendPrintable(std::string& line, std::string_view text) {
+    static const char hex[] = "0123456789abcdef";
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c >= 0x20 && c != 0x7f) {
+            line += ch;
+        } else if (c == '\n') {
+            line += "\\n";
+        } else if (c == '\t') {
+            line += "\\t";
+        } else if (c == '\r') {
+            line += "\\r";
+        } else {
+            line += "\\x";
+            line += hex[c >> 4];
+            line += hex[c & 0xf];
+        }
+    }
+}
+
 }  // namespace
 
 int CaptureSink::count(LogLevel level, std::string_view text) const {
@@ -50,10 +72,15 @@ void Log::write(LogLevel level, std::string_view message, const EngineObject* co
     LogEntry entry{level, std::string(message), context ? std::string(context->logName()) : std::string()};
     LogState& s = state();
     if (s.stderrEnabled) {
-        if (entry.context.empty())
-            std::fprintf(stderr, "[%s] %s\n", levelName(level), entry.message.c_str());
-        else
-            std::fprintf(stderr, "[%s] %s (%s)\n", levelName(level), entry.message.c_str(), entry.context.c_str());
+        std::string line = std::string("[") + levelName(level) + "] ";
+        appendPrintable(line, entry.message);
+        if (!entry.context.empty()) {
+            line += " (";
+            appendPrintable(line, entry.context);
+            line += ')';
+        }
+        line += '\n';
+        std::fwrite(line.data(), 1, line.size(), stderr);
     }
     // A sink may remove itself while writing; walk a copy.
     const std::vector<LogSink*> sinks = s.sinks;

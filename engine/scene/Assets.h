@@ -3,8 +3,10 @@
 // Assets by path under the resources root, the application's folders, and asynchronous file
 // requests. A path has no extension: the kind decides the file (text: .txt/.json/.bytes,
 // object template: .tpl.json, scene: .scene.json, settings record: .rec.json). Paths that come
-// from data are checked: they cannot leave the root folder.
+// from data are checked: they cannot leave the root folder. Files are read whole, up to
+// AssetStore::kMaxFileBytes.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -32,23 +34,58 @@ struct AppPaths {
     std::filesystem::path streamingAssets;
 };
 
+// Where a store's files come from: the folder under its root (the default), or files held in
+// memory, so that readers can run on content that never touches the disk. Paths are relative to
+// the root, normalised, with their extension.
+class AssetFiles {
+public:
+    enum class Entry { Missing, File, Directory, Other, Unreadable };
+    virtual ~AssetFiles() = default;
+    virtual Entry probe(const std::string& path) const = 0;
+    // The whole file; false with the reason ("is a directory", "is larger than ...").
+    virtual bool read(const std::string& path, std::string& out, std::string& why) const = 0;
+    // The files below the folder, at any depth, at most AssetStore::kMaxListedFiles.
+    virtual void list(const std::string& folder, std::vector<std::string>& out) const = 0;
+};
+
+class MemoryAssetFiles final : public AssetFiles {
+public:
+    std::map<std::string, std::string> files;  // path with its extension -> content
+    Entry probe(const std::string& path) const override;
+    bool read(const std::string& path, std::string& out, std::string& why) const override;
+    void list(const std::string& folder, std::vector<std::string>& out) const override;
+};
+
+// Why an asset could not be had.
+struct AssetFailure {
+    bool missing = false;  // nothing at the path; the one failure an optional lookup keeps quiet
+    std::string reason;    // names the file: "Scenes/build.txt is a directory"
+};
+
 class AssetStore {
 public:
     using Loader =
         std::function<std::shared_ptr<Asset>(const std::string& text, const std::string& path, std::string& error)>;
+    static constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
+    static constexpr std::size_t kMaxListedFiles = 100000;
 
     explicit AssetStore(std::filesystem::path root = {});
+    // Files from the folder on disk.
     void setRoot(std::filesystem::path root);
     const std::filesystem::path& root() const { return _root; }
+    // Files from elsewhere (the root is then empty).
+    void setFiles(std::shared_ptr<const AssetFiles> files);
 
     // Extensions are tried in order; finding the path under two of them is an error.
     void registerKind(std::type_index kind, std::vector<std::string> extensions, Loader loader);
 
-    // The asset at path, loaded once and cached; nullptr when missing or broken (logged).
-    std::shared_ptr<Asset> loadAny(std::type_index kind, std::string_view path);
+    // The asset at path, loaded once and cached; nullptr when it cannot be had. Without `failure`
+    // every reason but a missing file is logged; with it nothing is logged and the caller, which
+    // needs the asset, says what failed.
+    std::shared_ptr<Asset> loadAny(std::type_index kind, std::string_view path, AssetFailure* failure = nullptr);
     template <class T>
-    AssetRef<T> load(std::string_view path) {
-        return std::dynamic_pointer_cast<T>(loadAny(std::type_index(typeid(T)), path));
+    AssetRef<T> load(std::string_view path, AssetFailure* failure = nullptr) {
+        return std::dynamic_pointer_cast<T>(loadAny(std::type_index(typeid(T)), path, failure));
     }
     // Every asset of the kind under the folder and its subfolders, sorted by path.
     void loadAllAny(std::type_index kind, std::string_view folder, std::vector<std::shared_ptr<Asset>>& out);
@@ -72,18 +109,20 @@ public:
 
     // The normalised relative path, or false when it is empty, absolute or leaves the root.
     static bool safePath(std::string_view path, std::string& normalized);
-    // Reads a whole file; false when it cannot be read.
-    static bool readFile(const std::filesystem::path& file, std::string& out);
+    // Reads a whole regular file of at most kMaxFileBytes; false, with the reason when asked, when
+    // it cannot be read. Never blocks on a pipe.
+    static bool readFile(const std::filesystem::path& file, std::string& out, std::string* why = nullptr);
 
 private:
     struct Kind {
         std::vector<std::string> extensions;
         Loader loader;
     };
-    bool locate(const Kind& kind, const std::string& path, std::filesystem::path& file);
-    bool readRecordText(std::string_view path, std::string& normalized, Json& fields);
+    bool locate(const Kind& kind, const std::string& path, std::string& file, AssetFailure& failure) const;
+    bool readRecordText(const std::string& normalized, Json& fields);
 
     std::filesystem::path _root;
+    std::shared_ptr<const AssetFiles> _files;
     std::map<std::type_index, Kind> _kinds;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> _cache;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> _records;
@@ -99,7 +138,7 @@ std::shared_ptr<T> AssetStore::loadRecord(std::string_view path) {
     const auto key = std::make_pair(std::type_index(typeid(T)), normalized);
     if (auto it = _records.find(key); it != _records.end()) return std::static_pointer_cast<T>(it->second);
     Json fields;
-    if (!readRecordText(normalized, normalized, fields)) return nullptr;
+    if (!readRecordText(normalized, fields)) return nullptr;
     auto record = std::make_shared<T>();
     ReadContext context;
     context.where = normalized + ".rec.json";

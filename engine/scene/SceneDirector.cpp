@@ -6,25 +6,40 @@
 
 namespace engine {
 
-bool SceneDirector::loadBuildList(std::string_view assetPath) {
-    auto text = _world.assets().load<TextAsset>(assetPath);
-    if (!text) return false;
+bool SceneDirector::readBuildList(AssetStore& assets, std::string_view assetPath, bool required,
+                                  std::vector<std::string>& out) {
+    const std::string where(assetPath);
+    AssetFailure failure;
+    auto text = assets.load<TextAsset>(assetPath, &failure);
+    if (!text) {
+        if (required || !failure.missing) Log::error(where + ": the build list cannot be read: " + failure.reason);
+        return false;
+    }
     Json j;
     std::string error;
     if (!parseJson(text->text, j, error) || !j.is_array()) {
-        Log::error(std::string(assetPath) + ": the build list must be a JSON array of scene paths");
+        Log::error(where + ": the build list must be a JSON array of scene paths" +
+                   (error.empty() ? std::string() : " (" + error + ")"));
+        return false;
+    }
+    if (j.empty()) {
+        Log::error(where + ": the build list names no scene");
         return false;
     }
     std::vector<std::string> paths;
     for (const Json& p : j) {
         if (!p.is_string()) {
-            Log::error(std::string(assetPath) + ": the build list must hold strings only");
+            Log::error(where + ": the build list must hold strings only");
             return false;
         }
         paths.push_back(p.get<std::string>());
     }
-    _build = std::move(paths);
+    out = std::move(paths);
     return true;
+}
+
+bool SceneDirector::loadBuildList(std::string_view assetPath, bool required) {
+    return readBuildList(_world.assets(), assetPath, required, _build);
 }
 
 std::string SceneDirector::nameFromPath(std::string_view path) {
@@ -70,14 +85,17 @@ std::shared_ptr<LoadOp> SceneDirector::unload(Scene& scene) {
 
 Scene* SceneDirector::perform(int buildIndex, SceneLoad mode) {
     const std::string& path = _build[static_cast<std::size_t>(buildIndex)];
-    auto asset = _world.assets().load<SceneAsset>(path);
+    AssetFailure failure;
+    auto asset = _world.assets().load<SceneAsset>(path, &failure);
     if (!asset) {
-        Log::error("Scene '" + path + "' could not be loaded");
+        Log::error("Scene '" + path + "' could not be loaded: " + failure.reason);
         return nullptr;
     }
+    const std::string file = path + ".scene.json";
+    if (!_world.fitsSceneLoad(asset->layout, file)) return nullptr;  // logged; no scene is made
     Scene& scene = _world.createScene(nameFromPath(path), buildIndex);
     Ref<Scene> ref(&scene);
-    _world.instantiate(asset->layout, scene, path + ".scene.json");
+    _world.instantiate(asset->layout, scene, file);
     if (!ref) return nullptr;
     if (mode == SceneLoad::Replace) {
         _world.setActiveScene(scene);

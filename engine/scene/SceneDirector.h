@@ -16,6 +16,7 @@
 
 namespace engine {
 
+class AssetStore;
 class World;
 
 enum class SceneLoad { Replace, Add };
@@ -41,8 +42,12 @@ public:
 
     // Scene asset paths in build order ("Scenes/Main_Menu", ...).
     void setBuildList(std::vector<std::string> scenePaths) { _build = std::move(scenePaths); }
-    // Reads the build list from a text asset holding a JSON array of paths; false when missing or broken.
-    bool loadBuildList(std::string_view assetPath = "Scenes/build");
+    // Reads the build list from a text asset holding a JSON array of paths; false when it is
+    // missing, broken or empty. Every failure is logged, a missing file only when `required`.
+    bool loadBuildList(std::string_view assetPath = "Scenes/build", bool required = false);
+    // The same reading from any store (the game checks its content before it opens a window).
+    static bool readBuildList(AssetStore& assets, std::string_view assetPath, bool required,
+                              std::vector<std::string>& out);
     int buildCount() const { return static_cast<int>(_build.size()); }
     // Build index of a scene name, -1 when it is not in the list.
     int buildIndexOf(std::string_view name) const;

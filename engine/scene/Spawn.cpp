@@ -1,6 +1,8 @@
 // Building object trees from template and scene files, and cloning live trees.
 
+#include <algorithm>
 #include <map>
+#include <set>
 #include <unordered_map>
 
 #include "engine/scene/Assets.h"
@@ -13,6 +15,70 @@ namespace engine {
 namespace {
 
 constexpr int kMaxTemplateDepth = 8;
+
+// Counts the objects a layout would make, templates expanded as the builder expands them, without
+// making any. Each template is counted once per depth it is met at, and counting stops as soon as
+// the limit is passed, so the work is bounded by the files, not by what they would make.
+class ExpansionCount {
+public:
+    ExpansionCount(AssetStore& assets, std::size_t limit) : _assets(assets), _limit(limit) {}
+
+    // True when the layout, met at `depth`, makes at most the limit; else `through` names the
+    // template of the layout's own instance whose expansion passed it (empty when none did).
+    bool fits(const SceneLayout& layout, int depth, std::string& through) {
+        std::size_t total = 0;
+        for (const ObjectLayout& o : layout.objects) {
+            total += objectsOf(o, depth);
+            if (total > _limit) {
+                through = o.templatePath;
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    // Objects that one entry makes, at most limit + 1.
+    std::size_t objectsOf(const ObjectLayout& o, int depth) {
+        if (o.templatePath.empty()) return 1;
+        if (depth >= kMaxTemplateDepth) return 0;  // the builder refuses it
+        if (_unusable.count(o.templatePath)) return 0;
+        AssetFailure failure;  // the builder says what is wrong with it
+        auto inner = _assets.load<ObjectTemplate>(o.templatePath, &failure);
+        if (!inner) {
+            _unusable.insert(o.templatePath);  // read once, however often it is instanced
+            return 0;
+        }
+        const auto key = std::make_pair(inner.get(), depth + 1);
+        if (auto it = _memo.find(key); it != _memo.end()) return it->second;
+        _held.push_back(inner);
+        std::size_t total = 0;
+        for (const ObjectLayout& child : inner->layout.objects) {
+            total += objectsOf(child, depth + 1);
+            if (total > _limit) break;
+        }
+        total = std::min(total, _limit + 1);
+        _memo[key] = total;
+        return total;
+    }
+
+    AssetStore& _assets;
+    std::size_t _limit;
+    std::map<std::pair<const ObjectTemplate*, int>, std::size_t> _memo;
+    std::vector<std::shared_ptr<ObjectTemplate>> _held;  // keeps the memo's keys alive
+    std::set<std::string> _unusable;
+};
+
+// Logs and returns false when the layout would make more than `limit` objects.
+bool withinLimit(AssetStore& assets, const SceneLayout& layout, std::size_t limit, const std::string& file,
+                 const std::string& what, const char* limitName) {
+    std::string through;
+    if (ExpansionCount(assets, limit).fits(layout, 0, through)) return true;
+    Log::error(file + ": " + what + " would make more than " + std::to_string(limit) + " objects, the limit " +
+               limitName + (through.empty() ? std::string() : ", through template '" + through + "'") +
+               "; nothing was made");
+    return false;
+}
 
 std::string refId(const Json& j) {
     if (j.is_number_integer()) return std::to_string(j.get<std::int64_t>());
@@ -58,6 +124,8 @@ private:
     Component* instanceComponent(const ObjectLayout& o, const std::string& prefix, const std::string& id,
                                  const char* key);
     void error(const std::string& message) { Log::error(_file + ": " + message); }
+    // The asset at path; one that cannot be had is tried once per build, however often it is named.
+    std::shared_ptr<Asset> loadOnce(std::type_index kind, const std::string& path, std::string& reason);
 
     World& _world;
     std::string _file;
@@ -65,6 +133,9 @@ private:
     std::unordered_map<std::string, ObjectId> _ids;
     std::vector<FieldBlock> _blocks;
     std::vector<std::shared_ptr<ObjectTemplate>> _inner;  // keeps the nested layouts the blocks point into
+    // Why the assets that could not be had failed, shared with nested builders.
+    std::shared_ptr<std::map<std::pair<std::type_index, std::string>, std::string>> _unusable =
+        std::make_shared<std::map<std::pair<std::type_index, std::string>, std::string>>();
 };
 
 EngineObject* Builder::Scope::resolveObject(const Json& ref, std::string& error) {
@@ -103,9 +174,9 @@ std::shared_ptr<Asset> Builder::Scope::resolveAsset(const Json& ref, const std::
             return _builder.liveAssets[live->get<std::uint64_t>()];
         auto path = ref.find("asset");
         if (path != ref.end() && path->is_string()) {
-            if (auto asset = _builder._world.assets().loadAny(std::type_index(kind), path->get<std::string>()))
-                return asset;
-            error = "refers to asset '" + path->get<std::string>() + "', which cannot be loaded";
+            std::string reason;
+            if (auto asset = _builder.loadOnce(std::type_index(kind), path->get<std::string>(), reason)) return asset;
+            error = "refers to asset '" + path->get<std::string>() + "', which cannot be loaded: " + reason;
             return nullptr;
         }
     }
@@ -119,6 +190,18 @@ EngineObject* Builder::Scope::componentOf(EngineObject* object, bool (*matches)(
     for (int i = 0; i < o->componentCount(); ++i)
         if (matches(&o->component(i))) return &o->component(i);
     return nullptr;
+}
+
+std::shared_ptr<Asset> Builder::loadOnce(std::type_index kind, const std::string& path, std::string& reason) {
+    const auto key = std::make_pair(kind, path);
+    if (auto it = _unusable->find(key); it != _unusable->end()) {
+        reason = it->second;
+        return nullptr;
+    }
+    AssetFailure failure;
+    std::shared_ptr<Asset> asset = _world.assets().loadAny(kind, path, &failure);
+    if (!asset) (*_unusable)[key] = reason = failure.reason;
+    return asset;
 }
 
 void Builder::addComponents(SceneObject& object, const std::vector<ComponentLayout>& layouts,
@@ -167,14 +250,17 @@ void Builder::build(const SceneLayout& layout, const std::string& prefix, Transf
                       " levels");
                 continue;
             }
-            auto inner = _world.assets().load<ObjectTemplate>(o.templatePath);
+            std::string reason;
+            auto inner = std::dynamic_pointer_cast<ObjectTemplate>(
+                loadOnce(std::type_index(typeid(ObjectTemplate)), o.templatePath, reason));
             if (!inner) {
-                error("object " + o.id + ": template '" + o.templatePath + "' cannot be loaded");
+                error("object " + o.id + ": template '" + o.templatePath + "' cannot be loaded: " + reason);
                 continue;
             }
             std::vector<SceneObject*> innerRoots;
             const std::string innerPrefix = prefix + o.id + ":";
             Builder nested(_world, inner->assetPath() + ".tpl.json");
+            nested._unusable = _unusable;
             // The instance shares this builder's ids so that overrides can name its components.
             std::swap(nested._ids, _ids);
             nested.build(inner->layout, innerPrefix, under, scene, depth + 1, &innerRoots);
@@ -278,8 +364,27 @@ void describeTree(SceneObject& o, const std::string* parent, SceneLayout& layout
 
 }  // namespace
 
+void World::setObjectLimits(std::size_t perSpawn, std::size_t perSceneLoad) {
+    _maxSpawnObjects = perSpawn;
+    _maxSceneObjects = perSceneLoad;
+}
+
+namespace {
+bool spawnFits(World& world, const ObjectTemplate& source, std::size_t limit, const std::string& file) {
+    const std::string name =
+        source.assetPath().empty() ? std::string("the template") : "template '" + source.assetPath() + "'";
+    return withinLimit(world.assets(), source.layout, limit, file, name, "for one spawn");
+}
+
+std::string templateFile(const ObjectTemplate& source) {
+    return source.assetPath().empty() ? std::string("template") : source.assetPath() + ".tpl.json";
+}
+}  // namespace
+
 SceneObject* World::spawn(const ObjectTemplate& source, Transform* parent, bool keepWorld) {
-    Builder builder(*this, source.assetPath().empty() ? std::string("template") : source.assetPath() + ".tpl.json");
+    const std::string file = templateFile(source);
+    if (!spawnFits(*this, source, _maxSpawnObjects, file)) return nullptr;
+    Builder builder(*this, file);
     std::vector<SceneObject*> roots;
     beginWakeBatch();
     builder.build(source.layout, "", parent, nullptr, 0, &roots);
@@ -299,7 +404,9 @@ SceneObject* World::spawn(const ObjectTemplate& source, Transform* parent, bool 
 }
 
 SceneObject* World::spawnAt(const ObjectTemplate& source, Vec3 position, Quat rotation, Transform* parent) {
-    Builder builder(*this, source.assetPath() + ".tpl.json");
+    const std::string file = templateFile(source);
+    if (!spawnFits(*this, source, _maxSpawnObjects, file)) return nullptr;
+    Builder builder(*this, file);
     std::vector<SceneObject*> roots;
     beginWakeBatch();
     builder.build(source.layout, "", parent, nullptr, 0, &roots);
@@ -348,12 +455,18 @@ SceneObject* World::clone(SceneObject& live, Transform* parent, bool keepWorld) 
     return roots.empty() ? nullptr : roots.front();
 }
 
-void World::instantiate(const SceneLayout& layout, Scene& into, const std::string& file) {
+bool World::fitsSceneLoad(const SceneLayout& layout, const std::string& file) {
+    return withinLimit(*_assets, layout, _maxSceneObjects, file, "the scene", "for one scene load");
+}
+
+bool World::instantiate(const SceneLayout& layout, Scene& into, const std::string& file) {
+    if (!fitsSceneLoad(layout, file)) return false;
     Builder builder(*this, file);
     beginWakeBatch();
     builder.build(layout, "", nullptr, &into, 0, nullptr);
     builder.readFields();
     endWakeBatch();
+    return true;
 }
 
 }  // namespace engine

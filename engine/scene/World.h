@@ -69,6 +69,13 @@ public:
     // A new empty active object in the parent's scene, or else in `scene` (default: the active one).
     SceneObject& create(std::string name, Transform* parent = nullptr, Scene* scene = nullptr);
 
+    // The most objects one spawn and one scene load may make, templates expanded. The expansion is
+    // counted before anything is made, and one that would pass the limit is refused whole (logged).
+    static constexpr std::size_t kMaxSpawnObjects = 100000;
+    static constexpr std::size_t kMaxSceneObjects = 1000000;
+    // Lower limits, for fuzzers that must not spend their memory on legitimate giants.
+    void setObjectLimits(std::size_t perSpawn, std::size_t perSceneLoad);
+
     // A copy of the template's tree. Every object is made and every field set (references inside
     // the copy point into it) before any hook runs. Under a parent the template's pose is local,
     // or world with keepWorld. nullptr (logged) when nothing could be made.
@@ -77,8 +84,11 @@ public:
     // A copy of a live object's tree made through the catalog; references into the tree are
     // remapped into the copy, others stay. Components of unregistered types are left out (logged).
     SceneObject* clone(SceneObject& live, Transform* parent = nullptr, bool keepWorld = false);
-    // Fills a scene from a parsed scene file (objects wake after all are made).
-    void instantiate(const SceneLayout& layout, Scene& into, const std::string& file);
+    // Fills a scene from a parsed scene file (objects wake after all are made); false, with nothing
+    // made, when the file would make more objects than one scene load may.
+    bool instantiate(const SceneLayout& layout, Scene& into, const std::string& file);
+    // Whether instantiate would take the layout; logged when not.
+    bool fitsSceneLoad(const SceneLayout& layout, const std::string& file);
     // Queued operations of earlier frames complete: file requests, scene loads and unloads.
     void completeOperations();
     void destroy(SceneObject& object);
@@ -178,6 +188,8 @@ private:
     std::vector<ObjectId> _flushing;
     std::vector<ObjectId> _pendingWake;
     int _wakeBatch = 0;
+    std::size_t _maxSpawnObjects = kMaxSpawnObjects;
+    std::size_t _maxSceneObjects = kMaxSceneObjects;
     World* _previousCurrent = nullptr;
     std::vector<std::pair<std::type_index, std::unique_ptr<WorldModule>>> _modules;
 };

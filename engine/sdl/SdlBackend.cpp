@@ -23,6 +23,16 @@ bool SdlBackend::open() {
         _error = SDL_GetError();
         return false;
     }
+    // Without a display SDL settles on a driver that draws nowhere; that is no window, unless
+    // such a driver was asked for.
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((asked == nullptr || *asked == '\0') && (driver == "offscreen" || driver == "dummy")) {
+        _error = "no display was found, and SDL would draw to its invisible '" + driver +
+                 "' video driver; set SDL_VIDEODRIVER to use it anyway";
+        SDL_Quit();
+        return false;
+    }
     _window = SDL_CreateWindow(_config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _config.width,
                                _config.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (_window == nullptr) {

@@ -28,7 +28,9 @@ public:
     explicit SdlBackend(Config config) : _config(std::move(config)) {}
     ~SdlBackend() override;
 
-    // Opens the window; false (with the reason in error()) when no display is available.
+    // Opens the window; false (with the reason in error()) when no display is available, also when
+    // SDL would fall back to its invisible offscreen or dummy driver that SDL_VIDEODRIVER did not
+    // ask for.
     bool open();
     const std::string& error() const { return _error; }
 

@@ -116,11 +116,12 @@ private:
     // The T component of a new copy of the object template at path (none when it has no T); a
     // missing template throws, and nothing is stored.
     static T* FromTemplate(engine::World& world, std::string_view path) {
-        engine::AssetRef<engine::ObjectTemplate> source = world.assets().load<engine::ObjectTemplate>(path);
+        engine::AssetFailure failure;
+        engine::AssetRef<engine::ObjectTemplate> source = world.assets().load<engine::ObjectTemplate>(path, &failure);
         engine::SceneObject* made = source ? world.spawn(*source) : nullptr;
         if (made == nullptr) {
             throw std::runtime_error("The object template '" + std::string(path) + "' for " + TypeNameOf<T>() +
-                                     " could not be made");
+                                     " could not be made" + (source ? "" : ": " + failure.reason));
         }
         return made->find<T>();
     }

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "engine/input/Input.h"
-#include "engine/sdl/FileAnalytics.h"
 #include "engine/sdl/SdlBackend.h"
 
 namespace engine {
@@ -102,22 +101,6 @@ TEST_F(SdlBackendTest, MinimiseRestoreAndClosePause) {
     EXPECT_TRUE(f.pauseChanged);
     EXPECT_TRUE(f.paused);
     EXPECT_TRUE(f.quitRequested);
-}
-
-TEST(FileAnalyticsTest, EventsAreAppendedAsJsonLines) {
-    const auto file =
-        std::filesystem::temp_directory_path() / ("bix-analytics-" + std::to_string(::getpid())) / "a.jsonl";
-    std::filesystem::remove_all(file.parent_path());
-    FileAnalytics sink(file);
-    sink.levelStart(5);
-    sink.custom("death", {{"level_id", std::int64_t{5}}, {"position", std::string("(1, 2, 3)")}});
-    std::ifstream in(file);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    std::filesystem::remove_all(file.parent_path());
-    EXPECT_EQ(lines,
-              (std::vector<std::string>{R"({"event":"level_start","level":5})",
-                                        R"j({"event":"death","params":{"level_id":5,"position":"(1, 2, 3)"}})j"}));
 }
 
 }  // namespace

@@ -47,6 +47,19 @@ TEST(LogSinks, CaptureLevelsAndContext) {
     EXPECT_FALSE(Log::stderrEnabled());
 }
 
+TEST(LogSinks, StandardErrorGetsOneWholeLinePerEntry) {
+    Named holder("a\nb");
+    static const char text[] = "Asset path 'Scenes/a\0b\tc\x1b[2J\x7f\u00e9' is not allowed";
+    const std::string message(text, sizeof text - 1);
+    ::testing::internal::CaptureStderr();
+    Log::error(message, &holder);
+    const std::string written = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(written, "[error] Asset path 'Scenes/a\\x00b\\tc\\x1b[2J\\x7f\u00e9' is not allowed (a\\nb)\n");
+    ScopedLogCapture capture;
+    Log::error(message);
+    EXPECT_EQ(capture.sink.entries.at(0).message, message);  // sinks get the text as it is
+}
+
 TEST(UtcClockTicks, CalendarConversions) {
     struct Case {
         UtcDateTime time;

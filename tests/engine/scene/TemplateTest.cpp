@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "engine/testing/Harness.h"
@@ -240,6 +241,124 @@ TEST_F(TemplateTest, TemplatesThatIncludeThemselvesStopAtTheDepthLimit) {
     SceneObject* o = world().spawn(*world().assets().load<ObjectTemplate>("Templates/Loop"));
     ASSERT_NE(o, nullptr);
     EXPECT_TRUE(log().contains("nested deeper"));
+}
+
+// A template or scene file: a root (templates only), `plain` empty children and `copies` instances
+// of each template named, all under the root.
+std::string expansionFile(bool isTemplate, int plain, std::vector<std::pair<std::string, int>> instances = {}) {
+    std::string objects = isTemplate ? R"({"id":0,"name":"Root"})" : "";
+    const std::string parent = isTemplate ? R"(,"parent":0)" : "";
+    int id = 1;
+    auto add = [&](const std::string& body) {
+        objects += (objects.empty() ? "{\"id\":" : ",{\"id\":") + std::to_string(id++) + parent + body + "}";
+    };
+    for (int i = 0; i < plain; ++i) add("");
+    for (const auto& [path, copies] : instances)
+        for (int i = 0; i < copies; ++i) add(R"(,"template":")" + path + "\"");
+    return std::string(R"({"kind":")") + (isTemplate ? "template" : "scene") + R"(","objects":[)" + objects + "]}";
+}
+
+TEST_F(TemplateTest, ExpansionIsCountedFirstAndRefusedWholePastTheLimit) {
+    ASSERT_EQ(World::kMaxSpawnObjects, 100000u);
+    ASSERT_EQ(World::kMaxSceneObjects, 1000000u);
+    // Eight children that each instance the template itself: 8^8 objects within the depth limit.
+    writeResource("Templates/Fan.tpl.json", expansionFile(true, 0, {{"Templates/Fan", 8}}));
+    // Eight distinct templates, six instances of the next one each: about 6^8 objects.
+    for (int i = 0; i < 8; ++i)
+        writeResource(
+            "Templates/Chain" + std::to_string(i) + ".tpl.json",
+            i < 7 ? expansionFile(true, 0, {{"Templates/Chain" + std::to_string(i + 1), 6}}) : expansionFile(true, 6));
+    // Ten objects; then 1 + 9 999 x 10 + 9 = exactly the spawn limit, and one more.
+    writeResource("Templates/Ten.tpl.json", expansionFile(true, 9));
+    writeResource("Templates/Limit.tpl.json", expansionFile(true, 9, {{"Templates/Ten", 9999}}));
+    writeResource("Templates/PastLimit.tpl.json", expansionFile(true, 10, {{"Templates/Ten", 9999}}));
+    writeResource("Scenes/Eleven.scene.json", expansionFile(false, 0, {{"Templates/Limit", 11}}));
+    writeResource("Scenes/Chain.scene.json", expansionFile(false, 1, {{"Templates/Chain0", 1}}));
+    writeResource("Scenes/Ten.scene.json", expansionFile(false, 5, {{"Templates/Ten", 3}}));
+    writeResource("Templates/Broken.tpl.json", "{");
+    writeResource("Scenes/Broken.scene.json", expansionFile(false, 1, {{"Templates/Broken", 2}}));
+    world().scenes().setBuildList({"Scenes/Eleven", "Scenes/Chain", "Scenes/Ten", "Scenes/Broken"});
+    struct Case {
+        const char* name;
+        const char* spawn;    // a template to spawn, or else
+        int sceneIndex;       // a scene to load
+        int made;             // -1: refused
+        const char* message;  // logged once when refused, once per instance of a broken template
+    };
+    const Case cases[] = {
+        {"a template of itself", "Templates/Fan", -1, -1,
+         "Templates/Fan.tpl.json: template 'Templates/Fan' would make more than 100000 objects, the limit for one "
+         "spawn, through template 'Templates/Fan'; nothing was made"},
+        {"eight templates six wide", "Templates/Chain0", -1, -1,
+         "Templates/Chain0.tpl.json: template 'Templates/Chain0' would make more than 100000 objects"},
+        {"exactly the spawn limit", "Templates/Limit", -1, 100000, nullptr},
+        {"one past the spawn limit", "Templates/PastLimit", -1, -1,
+         "Templates/PastLimit.tpl.json: template 'Templates/PastLimit' would make more than 100000 objects, the limit "
+         "for one spawn, through template 'Templates/Ten'; nothing was made"},
+        {"a scene past its limit", nullptr, 0, -1,
+         "Scenes/Eleven.scene.json: the scene would make more than 1000000 objects, the limit for one scene load, "
+         "through template 'Templates/Limit'; nothing was made"},
+        {"a scene of eight templates", nullptr, 1, -1,
+         "Scenes/Chain.scene.json: the scene would make more than 1000000 objects, the limit for one scene load, "
+         "through template 'Templates/Chain0'"},
+        {"a scene within its limit", nullptr, 2, 35, nullptr},
+        // Each instance of a broken template is reported once, by the builder, not by the count.
+        {"a scene of broken templates", nullptr, 3, 1, "Templates/Broken.tpl.json: not valid JSON"},
+    };
+    for (const Case& c : cases) {
+        log().clear();
+        const int before = world().objectCount();
+        const int scenes = world().sceneCount();
+        SceneObject* root = c.spawn ? world().spawn(*world().assets().load<ObjectTemplate>(c.spawn)) : nullptr;
+        Scene* scene = c.spawn ? nullptr : world().scenes().loadNow(c.sceneIndex, SceneLoad::Add);
+        EXPECT_EQ(root != nullptr || scene != nullptr, c.made >= 0) << c.name;
+        EXPECT_EQ(world().objectCount() - before, std::max(c.made, 0)) << c.name;
+        if (root) world().destroyNow(*root);
+        if (c.made >= 0) {
+            EXPECT_EQ(log().count(LogLevel::Error), c.message ? 2 : 0) << c.name;
+            if (c.message) {
+                EXPECT_EQ(log().count(LogLevel::Error, c.message), 2) << c.name;
+            }
+            continue;
+        }
+        EXPECT_EQ(world().sceneCount(), scenes) << c.name;
+        EXPECT_EQ(log().count(LogLevel::Error, c.message), 1) << c.name << ": " << log().entries.at(0).message;
+    }
+}
+
+// Files served from memory, counting how often each path is looked at.
+class CountingFiles final : public AssetFiles {
+public:
+    MemoryAssetFiles files;
+    mutable std::map<std::string, int> looks;
+    Entry probe(const std::string& path) const override {
+        ++looks[path];
+        return files.probe(path);
+    }
+    bool read(const std::string& path, std::string& out, std::string& why) const override {
+        return files.read(path, out, why);
+    }
+    void list(const std::string& folder, std::vector<std::string>& out) const override { files.list(folder, out); }
+};
+
+TEST_F(TemplateTest, WhatCannotBeHadIsLookedAtOncePerBuildHoweverOftenItIsNamed) {
+    auto counting = std::make_shared<CountingFiles>();
+    std::string objects = R"({"id":0,"name":"Root"})";
+    for (int i = 1; i <= 50; ++i)
+        objects += ",{\"id\":" + std::to_string(i) + R"(,"parent":0,"template":"Templates/Broken"})" +
+                   ",{\"id\":" + std::to_string(100 + i) +
+                   R"(,"parent":0,"components":[{"type":"Holder","fields":{"Text":{"asset":"Texts/Gone"}}}]})";
+    counting->files.files = {{"Templates/Many.tpl.json", R"({"kind":"template","objects":[)" + objects + "]}"},
+                             {"Templates/Broken.tpl.json", "{"}};
+    world().assets().setFiles(counting);
+    auto many = world().assets().load<ObjectTemplate>("Templates/Many");
+    ASSERT_TRUE(many);
+    ASSERT_NE(world().spawn(*many), nullptr);
+    EXPECT_EQ(log().count(LogLevel::Error, "template 'Templates/Broken' cannot be loaded"), 50);
+    EXPECT_EQ(log().count(LogLevel::Warning, "Texts/Gone is missing"), 50);
+    // Once by the count before the build, once by the build.
+    EXPECT_EQ(counting->looks["Templates/Broken.tpl.json"], 2);
+    EXPECT_EQ(counting->looks["Texts/Gone.txt"], 1);
 }
 
 TEST_F(TemplateTest, NamedCallsReachEveryComponentWithTheOperation) {

@@ -1,0 +1,87 @@
+#include "engine/sdl/DataFolder.h"
+
+#include <SDL.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+DataFolder refused(const fs::path& folder, const std::string& why) { return {{}, folder.string() + " " + why}; }
+
+// A directory this user can write to.
+DataFolder writableFolder(const fs::path& folder) {
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return refused(folder, "is not a directory");
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        return refused(folder, std::string("cannot be written to (") + std::strerror(errno) + ")");
+    return {folder, {}};
+}
+
+}  // namespace
+
+DataFolder privateFolder(const fs::path& folder) {
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0) {
+        if (errno != ENOENT) return refused(folder, std::string("cannot be examined (") + std::strerror(errno) + ")");
+        if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+            return refused(folder, std::string("cannot be made (") + std::strerror(errno) + ")");
+        if (::lstat(folder.c_str(), &st) != 0)
+            return refused(folder, std::string("cannot be examined (") + std::strerror(errno) + ")");
+    }
+    if (S_ISLNK(st.st_mode)) return refused(folder, "is a link");
+    if (!S_ISDIR(st.st_mode)) return refused(folder, "is not a directory");
+    if (st.st_uid != ::geteuid())
+        return refused(folder, "belongs to user " + std::to_string(st.st_uid) + ", not to this user (" +
+                                   std::to_string(::geteuid()) + ")");
+    if ((st.st_mode & 077) != 0) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+        return refused(folder, std::string("is open to other users (mode ") + mode + ")");
+    }
+    return writableFolder(folder);
+}
+
+DataFolder headlessDataFolder(const char* runtimeDir) {
+    if (runtimeDir != nullptr && *runtimeDir != '\0') {
+        const fs::path runtime = runtimeDir;
+        if (!runtime.is_absolute()) return {{}, "XDG_RUNTIME_DIR (" + runtime.string() + ") is not an absolute path"};
+        return privateFolder(runtime / "bix");
+    }
+    std::error_code ec;
+    const fs::path temp = fs::temp_directory_path(ec);
+    if (ec) {
+        const char* tmpdir = std::getenv("TMPDIR");
+        const std::string named = tmpdir == nullptr ? "not set"
+                                  : *tmpdir == '\0' ? "empty"
+                                                    : "'" + std::string(tmpdir) + "'";
+        return {{}, "there is no temporary folder (TMPDIR is " + named + ": " + ec.message() + ")"};
+    }
+    return privateFolder(temp / ("bix-" + std::to_string(::geteuid())));
+}
+
+DataFolder windowDataFolder() {
+    char* pref = SDL_GetPrefPath("Bix", "Bix");
+    if (pref == nullptr)
+        return {{}, std::string("the user's application folder cannot be made (") + SDL_GetError() + ")"};
+    const fs::path folder = pref;
+    SDL_free(pref);
+    return writableFolder(folder);
+}
+
+DataFolder chosenDataFolder(const fs::path& folder) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) return refused(folder, "cannot be made (" + ec.message() + ")");
+    return writableFolder(folder);
+}
+
+}  // namespace engine

@@ -1,0 +1,210 @@
+"""Runs the built game once in a hostile start-up environment and checks how it ends.
+
+Each case sets up a scratch folder (the temporary folder, home, runtime folder, content), runs
+`bix` with the environment pointed into it, and checks the exit code, the words the game says, and
+that nothing was written anywhere in the scratch folder but where the case allows. ctest runs each
+case as a test of its own, with a time limit.
+
+usage: startup_cases.py --list
+       startup_cases.py <bix> <case>
+"""
+
+from __future__ import annotations
+
+import json
+import os
+import shutil
+import stat
+import subprocess
+import sys
+import tempfile
+from dataclasses import dataclass, field
+from pathlib import Path
+from typing import Callable
+
+CONTENT = Path(__file__).resolve().parents[2] / "content"
+UID = os.geteuid()
+HEADLESS = ["--headless", "--frames", "5"]
+RUN_LIMIT = 50  # seconds; ctest's own limit for the case is a little longer
+
+
+@dataclass
+class Case:
+    args: list[str]
+    code: int
+    says: list[str]  # each must appear in the output, {s} standing for the scratch folder
+    writes: list[str] = field(default_factory=list)  # folders under the scratch one that may change
+    env: dict[str, str | None] = field(default_factory=dict)
+    setup: Callable[[Path], None] = lambda s: None
+    silent: list[str] = field(default_factory=list)  # words that must not appear
+
+
+def folder(path: Path, mode: int = 0o700) -> Path:
+    path.mkdir(parents=True, exist_ok=True)
+    path.chmod(mode)
+    return path
+
+
+def content(build_list: str | None = None, files: dict[str, str] | None = None,
+            make: Callable[[Path], None] | None = None) -> Callable[[Path], None]:
+    """The game's content copied to <scratch>/content, its build list replaced when given."""
+    def setup(s: Path) -> None:
+        root = s / "content"
+        shutil.copytree(CONTENT, root)
+        scenes = root / "Resources" / "Scenes"
+        if build_list is not None:
+            (scenes / "build.txt").write_text(build_list)
+        for name, text in (files or {}).items():
+            (root / "Resources" / name).parent.mkdir(parents=True, exist_ok=True)
+            (root / "Resources" / name).write_text(text)
+        if make:
+            (scenes / "build.txt").unlink()
+            make(scenes / "build.txt")
+    return setup
+
+
+def template_of_itself(children: int) -> str:
+    objects = [{"id": 0, "name": "Fan"}] + [
+        {"id": i, "parent": 0, "template": "Templates/Fan"} for i in range(1, children + 1)]
+    return json.dumps({"kind": "template", "objects": objects})
+
+
+NO_FOLDER = "No data folder: "
+FRAMES = "bix: --frames needs a whole number of frames from 0 to 2147483647"
+
+CASES: dict[str, Case] = {
+    # Where headless runs keep their files.
+    "tmpdir_missing": Case(HEADLESS, 0, [NO_FOLDER + "there is no temporary folder (TMPDIR is '{s}/nope'",
+                                         "Stopped after 5 frames"], env={"TMPDIR": "{s}/nope"}),
+    "tmpdir_empty": Case(HEADLESS, 0, [NO_FOLDER + "there is no temporary folder (TMPDIR is empty",
+                                       "Stopped after 5 frames"], env={"TMPDIR": ""}),
+    "tmpdir_a_file": Case(HEADLESS, 0, [NO_FOLDER + "there is no temporary folder (TMPDIR is '{s}/file'",
+                                        "Stopped after 5 frames"],
+                          env={"TMPDIR": "{s}/file"}, setup=lambda s: (s / "file").write_text("x")),
+    "tmpdir_used": Case(HEADLESS, 0, ["Stopped after 5 frames"], writes=[f"tmp/bix-{UID}"], silent=[NO_FOLDER]),
+    "runtime_folder_used": Case(HEADLESS, 0, ["Stopped after 5 frames"], writes=["run/bix"], silent=[NO_FOLDER],
+                                env={"XDG_RUNTIME_DIR": "{s}/run"}, setup=lambda s: folder(s / "run")),
+    "planted_link_refused": Case(
+        HEADLESS, 0, [NO_FOLDER + f"{{s}}/tmp/bix-{UID} is a link", "Stopped after 5 frames"],
+        setup=lambda s: (folder(s / "elsewhere"), (s / "tmp" / f"bix-{UID}").symlink_to(s / "elsewhere"))),
+    "open_folder_refused": Case(
+        HEADLESS, 0, [NO_FOLDER + f"{{s}}/tmp/bix-{UID} is open to other users (mode 0777)"],
+        setup=lambda s: folder(s / "tmp" / f"bix-{UID}", 0o777)),
+    "data_option_overrides": Case(HEADLESS + ["--data", "{s}/data"], 0, ["Stopped after 5 frames"],
+                                  writes=["data"], silent=[NO_FOLDER], env={"TMPDIR": "{s}/nope"}),
+    # The command line.
+    "frames_4294967295": Case(["--headless", "--frames", "4294967295"], 2, [FRAMES + ", not '4294967295'"]),
+    "frames_4294967296": Case(["--headless", "--frames", "4294967296"], 2, [FRAMES + ", not '4294967296'"]),
+    "frames_2147483648": Case(["--headless", "--frames", "2147483648"], 2, [FRAMES]),
+    "frames_negative": Case(["--headless", "--frames", "-1"], 2, [FRAMES]),
+    "frames_not_a_number": Case(["--headless", "--frames", "5x"], 2, [FRAMES]),
+    # The build list and what it names.
+    "build_list_a_pipe": Case(HEADLESS + ["--content", "{s}/content"], 1,
+                              ["Scenes/build.txt is not a regular file", "bix: no usable build list"],
+                              setup=content(make=lambda p: os.mkfifo(p))),
+    "build_list_a_directory": Case(HEADLESS + ["--content", "{s}/content"], 1,
+                                   ["Scenes/build.txt is a directory", "bix: no usable build list"],
+                                   setup=content(make=lambda p: p.mkdir())),
+    "build_list_empty": Case(HEADLESS + ["--content", "{s}/content"], 1,
+                             ["the build list names no scene", "bix: no usable build list"],
+                             setup=content(build_list="[]")),
+    "build_list_missing": Case(HEADLESS + ["--content", "{s}/content"], 1,
+                               ["Scenes/build is missing (no .txt, .json or .bytes file)"],
+                               setup=content(make=lambda p: None)),
+    "scene_path_with_a_nul": Case(HEADLESS + ["--content", "{s}/content"], 0,
+                                  ["could not be loaded: Asset path 'Scenes/Main\\x00Menu' is not allowed",
+                                   "Stopped after 5 frames"],
+                                  setup=content(build_list='["Scenes/Main\\u0000Menu"]'), writes=[f"tmp/bix-{UID}"]),
+    "template_of_itself_refused": Case(
+        HEADLESS + ["--content", "{s}/content"], 0,
+        ["Scenes/Bomb.scene.json: the scene would make more than 1000000 objects, the limit for one scene load, "
+         "through template 'Templates/Fan'; nothing was made", "Stopped after 5 frames"],
+        setup=content(build_list='["Scenes/Bomb"]', files={
+            "Templates/Fan.tpl.json": template_of_itself(8),
+            "Scenes/Bomb.scene.json": json.dumps({"kind": "scene", "objects": [
+                {"id": 1, "template": "Templates/Fan"}]})}),
+        writes=[f"tmp/bix-{UID}"]),
+    # Runs with a window.
+    "no_display": Case(["--frames", "5"], 1, ["no display was found", "use --headless to run without a display"]),
+    "asked_for_driver": Case(["--frames", "5"], 0, ["Stopped after 5 frames"], writes=["share"],
+                             silent=[NO_FOLDER], env={"SDL_VIDEODRIVER": "dummy", "XDG_DATA_HOME": "{s}/share"}),
+    "window_data_folder_unusable": Case(
+        ["--frames", "5"], 0, [NO_FOLDER + "the user's application folder cannot be made", "Stopped after 5 frames"],
+        env={"SDL_VIDEODRIVER": "dummy", "XDG_DATA_HOME": "{s}/file"}, setup=lambda s: (s / "file").write_text("x")),
+}
+
+
+def snapshot(root: Path) -> dict[str, tuple]:
+    """Every entry below root: files by size and time, links by target, folders by presence."""
+    seen: dict[str, tuple] = {}
+    for dirpath, dirnames, filenames in os.walk(root):
+        for name in dirnames + filenames:
+            p = Path(dirpath) / name
+            st = p.lstat()
+            rel = str(p.relative_to(root))
+            if stat.S_ISLNK(st.st_mode):
+                seen[rel] = ("link", os.readlink(p))
+            elif stat.S_ISDIR(st.st_mode):
+                seen[rel] = ("dir", stat.S_IMODE(st.st_mode))
+            else:
+                seen[rel] = ("file", st.st_size, st.st_mtime_ns)
+    return seen
+
+
+def run(bix: str, name: str) -> int:
+    case = CASES[name]
+    with tempfile.TemporaryDirectory(prefix="bix-startup-") as tmp:
+        s = Path(tmp)
+        for sub in ("tmp", "home", "cwd"):
+            folder(s / sub)
+        case.setup(s)
+        env = {k: v for k, v in os.environ.items()
+               if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR", "XDG_DATA_HOME")}
+        env.update(HOME=str(s / "home"), TMPDIR=str(s / "tmp"))
+        for key, value in case.env.items():
+            if value is None:
+                env.pop(key, None)
+            else:
+                env[key] = value.format(s=s)
+        args = [a.format(s=s) for a in case.args]
+        before = snapshot(s)
+        try:
+            done = subprocess.run([bix, *args], env=env, cwd=s / "cwd", capture_output=True, timeout=RUN_LIMIT,
+                                  stdin=subprocess.DEVNULL)
+        except subprocess.TimeoutExpired:
+            print(f"{name}: still running after {RUN_LIMIT} s")
+            return 1
+        after = snapshot(s)
+        out = (done.stdout + done.stderr).decode(errors="replace")
+        print(out)
+        problems = []
+        if done.returncode != case.code:
+            problems.append(f"exit code {done.returncode}, expected {case.code}")
+        problems += [f"does not say: {w.format(s=s)}" for w in case.says if w.format(s=s) not in out]
+        problems += [f"says: {w}" for w in case.silent if w in out]
+        allowed = [w + os.sep for w in case.writes] + case.writes
+        for rel in sorted(set(before) | set(after)):
+            if before.get(rel) != after.get(rel) and not any(rel == a or rel.startswith(a) for a in allowed):
+                problems.append(f"changed outside the intended folder: {rel} ({before.get(rel)} -> {after.get(rel)})")
+        for w in case.writes:
+            if w not in after:
+                problems.append(f"the intended folder {w} was not made")
+            elif after[w][0] == "dir" and w.startswith(("tmp/", "run/")) and after[w][1] != 0o700:
+                problems.append(f"{w} has mode {after[w][1]:o}, not 700")
+        for p in problems:
+            print(f"{name}: {p}")
+        return 1 if problems else 0
+
+
+def main() -> int:
+    if sys.argv[1:] == ["--list"]:
+        print(";".join(CASES))
+        return 0
+    if len(sys.argv) != 3 or sys.argv[2] not in CASES:
+        print(__doc__)
+        return 2
+    return run(sys.argv[1], sys.argv[2])
+
+
+if __name__ == "__main__":
+    sys.exit(main())
