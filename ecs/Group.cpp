@@ -1,5 +1,7 @@
 #include "ecs/Group.h"
 
+#include <algorithm>
+
 #include "ecs/Entity.h"
 #include "ecs/MorvelException.h"
 
@@ -16,32 +18,33 @@ std::shared_ptr<const std::vector<Entity*>> RebuildEntityArray(std::shared_ptr<s
 GroupBase::GroupBase(const MatcherBase& matcher) : _matcher(matcher) {}
 GroupBase::~GroupBase() = default;
 
-bool GroupBase::AddSilently(Entity* entity) {
-    if (!entity->isEnabled() || !_entities.Add(entity)) return false;
-    _entitiesCacheValid = false;
-    _singleEntityCache = nullptr;
-    entity->Retain(this);
-    return true;
+std::vector<GroupBase::MaskWord> GroupBase::MasksOf(const std::vector<int>& indices, int totalNonFlagComponents) {
+    std::vector<MaskWord> words;
+    for (int index : indices) {
+        const bool flag = index >= totalNonFlagComponents;
+        const int bit = flag ? index - totalNonFlagComponents : index;
+        const int offset = flag ? bit / Entity::FLAG_BUCKET_SIZE : -1 - bit / Entity::FLAG_BUCKET_SIZE;
+        const std::uint32_t mask = std::uint32_t{1} << (bit % Entity::FLAG_BUCKET_SIZE);
+        auto it = std::find_if(words.begin(), words.end(), [&](const MaskWord& w) { return w.offset == offset; });
+        if (it == words.end())
+            words.push_back(MaskWord{offset, mask});
+        else
+            it->bits |= mask;
+    }
+    return words;
 }
 
-bool GroupBase::RemoveSilently(Entity* entity) {
-    if (!_entities.Remove(entity)) return false;
-    _entitiesCacheValid = false;
-    _singleEntityCache = nullptr;
-    entity->Release(this);
-    return true;
-}
-
-void GroupBase::HandleEntitySilently(Entity* entity) {
-    if (_matcher.Matches(*entity))
-        AddSilently(entity);
-    else
-        RemoveSilently(entity);
-}
-
-GroupChanged::Snapshot GroupBase::HandleEntity(Entity* entity) {
-    if (_matcher.Matches(*entity)) return AddSilently(entity) ? OnEntityAdded.snapshot() : nullptr;
-    return RemoveSilently(entity) ? OnEntityRemoved.snapshot() : nullptr;
+void GroupBase::CompileFor(int totalNonFlagComponents) {
+    const std::vector<int> none;
+    _masks = MasksOf(_matcher.allOfIndices().value_or(none), totalNonFlagComponents);
+    _allOfCount = _masks.size();
+    _hasAnyOf = _matcher.anyOfIndices().has_value();
+    const std::vector<MaskWord> anyOf = MasksOf(_matcher.anyOfIndices().value_or(none), totalNonFlagComponents);
+    _anyOfCount = anyOf.size();
+    _masks.insert(_masks.end(), anyOf.begin(), anyOf.end());
+    const std::vector<MaskWord> noneOf = MasksOf(_matcher.noneOfIndices().value_or(none), totalNonFlagComponents);
+    _masks.insert(_masks.end(), noneOf.begin(), noneOf.end());
+    _compiled = true;
 }
 
 void GroupBase::UpdateEntity(Entity* entity, int index, IComponent* previousComponent, IComponent* newComponent) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ecs/Entity.h"
 #include "ecs/EntityArray.h"
 #include "ecs/EntitySet.h"
 #include "ecs/Event.h"
@@ -41,10 +42,40 @@ public:
     bool ContainsEntity(const Entity* entity) const noexcept { return _entities.Contains(entity); }
 
     // Adds or removes the entity as the matcher says, without events.
-    void HandleEntitySilently(Entity* entity);
+    void HandleEntitySilently(Entity* entity) { Settle(entity); }
     // As HandleEntitySilently, and returns the subscribers to tell (added or removed) when the
     // membership changed, else nothing. The caller calls them.
-    GroupChanged::Snapshot HandleEntity(Entity* entity);
+    GroupChanged::Capture HandleEntity(Entity* entity) {
+        GroupChanged* changed = Settle(entity);
+        return changed ? changed->capture() : GroupChanged::Capture();
+    }
+    // Settles the entity's membership; the event whose subscribers are to hear of a change, or
+    // nullptr when the membership did not change.
+    GroupChanged* Settle(Entity* entity) {
+        if (Accepts(*entity)) return AddSilently(entity) ? &OnEntityAdded : nullptr;
+        return RemoveSilently(entity) ? &OnEntityRemoved : nullptr;
+    }
+    // Turns the matcher into masks over the presence bits of entities of a context with that many
+    // data components; until then membership asks the matcher index by index.
+    void CompileFor(int totalNonFlagComponents);
+    bool Accepts(const Entity& entity) const noexcept {
+        if (!_compiled) [[unlikely]]
+            return _matcher.Matches(entity);
+        const std::uint32_t* bits = entity.presenceBits();
+        const MaskWord* w = _masks.data();
+        for (const MaskWord* end = w + _allOfCount; w != end; ++w)
+            if ((bits[w->offset] & w->bits) != w->bits) return false;
+        if (_hasAnyOf) {
+            const MaskWord* end = w + _anyOfCount;
+            for (; w != end; ++w)
+                if ((bits[w->offset] & w->bits) != 0) break;
+            if (w == end) return false;
+            w = end;
+        }
+        for (const MaskWord* end = _masks.data() + _masks.size(); w != end; ++w)
+            if ((bits[w->offset] & w->bits) != 0) return false;
+        return true;
+    }
     // A member's matched component was replaced: removed (previous), added (new), updated.
     void UpdateEntity(Entity* entity, int index, IComponent* previousComponent, IComponent* newComponent);
 
@@ -59,10 +90,36 @@ public:
     std::string ToString() const override;
 
 private:
-    bool AddSilently(Entity* entity);
-    bool RemoveSilently(Entity* entity);
+    // Only an enabled entity enters; a member is retained by the group.
+    bool AddSilently(Entity* entity) {
+        if (!entity->isEnabled() || !_entities.Add(entity)) return false;
+        _entitiesCacheValid = false;
+        _singleEntityCache = nullptr;
+        entity->Retain(this);
+        return true;
+    }
+    bool RemoveSilently(Entity* entity) {
+        if (!_entities.Remove(entity)) return false;
+        _entitiesCacheValid = false;
+        _singleEntityCache = nullptr;
+        entity->Release(this);
+        return true;
+    }
+
+    // The bits of one presence word that a matcher part names.
+    struct MaskWord {
+        int offset;  // relative to the entity's presence bits
+        std::uint32_t bits;
+    };
+    static std::vector<MaskWord> MasksOf(const std::vector<int>& indices, int totalNonFlagComponents);
 
     MatcherBase _matcher;
+    bool _compiled = false;
+    bool _hasAnyOf = false;
+    // The all-of words, then the any-of words, then the none-of words.
+    std::vector<MaskWord> _masks;
+    std::size_t _allOfCount = 0;
+    std::size_t _anyOfCount = 0;
     EntitySet _entities;
     std::shared_ptr<std::vector<Entity*>> _entitiesCache;
     bool _entitiesCacheValid = false;

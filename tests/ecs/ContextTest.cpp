@@ -234,6 +234,38 @@ TEST(ContextGroups, AllGroupsSettleBeforeAnySubscriberInCreationOrder) {
     EXPECT_EQ(log, expected);
 }
 
+// The subscribers of every group are taken when the group settles: a subscription made by an
+// earlier group's subscriber reaches the next change only, whether the later group had
+// subscribers at that moment or none.
+TEST(ContextGroups, SubscriptionsMadeWhileAChangeIsRoutedHearTheNextChangeOnly) {
+    for (bool laterHasSubscriber : {true, false}) {
+        SCOPED_TRACE(laterHasSubscriber ? "later group watched" : "later group unwatched");
+        TestWorld world(2, 0);
+        GroupBase& first = world.context->GetGroup(M::AllOf({0}));
+        GroupBase& later = world.context->GetGroup(M::AnyOf({0, 1}));
+        std::vector<std::string> log;
+        if (laterHasSubscriber)
+            later.OnEntityAdded.Add([&](GroupBase*, Entity*, int, IComponent*) { log.push_back("later"); });
+        bool subscribed = false;
+        first.OnEntityAdded.Add([&](GroupBase*, Entity*, int, IComponent*) {
+            log.push_back("first");
+            if (subscribed) return;
+            subscribed = true;
+            later.OnEntityAdded.Add([&](GroupBase*, Entity*, int, IComponent*) { log.push_back("new"); });
+        });
+        TestEntity* e = world.Create();
+        TestWorld::AddValue(*e, 0, 1);
+        e->RemoveNonFlagComponent(0);
+        TestWorld::AddValue(*e, 0, 2);
+        std::vector<std::string> expected = {"first"};
+        if (laterHasSubscriber) expected.push_back("later");
+        expected.push_back("first");
+        if (laterHasSubscriber) expected.push_back("later");
+        expected.push_back("new");
+        EXPECT_EQ(log, expected);
+    }
+}
+
 TEST(ContextGroups, ReplacementIsAnnouncedRemovedAddedUpdatedAndMemberStays) {
     TestWorld world(2, 0);
     GroupBase& g = world.context->GetGroup(M::AllOf({0}));
