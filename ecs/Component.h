@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ecs/Object.h"
+#include "ecs/Stack.h"
 
 namespace bix {
 
@@ -61,13 +62,8 @@ public:
     // The object on top of the stack, or nullptr.
     IComponent* Peek() const noexcept { return _spare.empty() ? nullptr : _spare.back(); }
     // Takes the top object, or nullptr when the pool is empty.
-    IComponent* Pop() noexcept {
-        if (_spare.empty()) return nullptr;
-        IComponent* top = _spare.back();
-        _spare.pop_back();
-        return top;
-    }
-    void Push(IComponent* component) { _spare.push_back(component); }
+    IComponent* Pop() noexcept { return _spare.empty() ? nullptr : _spare.Pop(); }
+    void Push(IComponent* component) { _spare.Push(component); }
     // Takes ownership of a newly made object and returns it (not on the spare stack).
     IComponent* Adopt(std::unique_ptr<IComponent> component);
     // A new object of the type, owned by the pool (not on the spare stack).
@@ -81,7 +77,7 @@ private:
         std::size_t capacity;
         std::size_t used;
     };
-    std::vector<IComponent*> _spare;
+    detail::Stack<IComponent*> _spare;
     std::vector<std::unique_ptr<IComponent>> _owned;
     std::vector<Slab> _slabs;
 };

@@ -94,8 +94,7 @@ Entity* ContextBase::NewEntityObject() {
 Entity* ContextBase::CreateEntity() {
     Entity* entity;
     if (!_reusableEntities.empty()) {
-        entity = _reusableEntities.back();
-        _reusableEntities.pop_back();
+        entity = _reusableEntities.Pop();
         entity->Reactivate(_creationIndex++);
     } else {
         const unsigned object = _entityObjects;
@@ -207,8 +206,12 @@ void ContextBase::HandleComponentAddedOrRemoved(Entity* entity, int index, IComp
                 routing.erase(routing.begin() + static_cast<std::ptrdiff_t>(base), routing.end());
         }
     } unwind{_routing, base};
+    const bool flag = index >= _totalNonFlagComponents;
+    const int bit = flag ? index - _totalNonFlagComponents : index;
+    const int offset = flag ? bit >> 5 : -1 - (bit >> 5);
+    const std::uint32_t mask = std::uint32_t{1} << (bit & 31);
     for (GroupBase* group : groups)
-        if (GroupChanged* changed = group->Settle(entity); changed && !changed->empty())
+        if (GroupChanged* changed = group->SettleChange(entity, offset, mask); changed && !changed->empty())
             _routing.push_back(Routed{group, changed->capture()});
     // By position: a subscriber's own changes route above this one and may move the array.
     for (std::size_t i = base; i < _routing.size(); ++i) {
@@ -234,7 +237,7 @@ void ContextBase::HandleDestroyEntity(Entity* entity) {
     OnEntityDestroyed(this, entity);
     if (entity->retainCount() == 1) {
         entity->UnsubscribeOwnerReleased();
-        _reusableEntities.push_back(entity);
+        _reusableEntities.Push(entity);
         entity->Release(this);
         entity->RemoveAllOnEntityReleasedHandlers();
     } else {
@@ -247,7 +250,7 @@ void ContextBase::HandleEntityReleased(Entity* entity) {
     if (entity->isEnabled()) throw EntityIsNotDestroyedException("Cannot release " + entity->ToString() + "!");
     entity->RemoveAllOnEntityReleasedHandlers();
     _retainedEntities.Remove(entity);
-    _reusableEntities.push_back(entity);
+    _reusableEntities.Push(entity);
 }
 
 }  // namespace bix

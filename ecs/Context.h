@@ -173,7 +173,7 @@ private:
     AercFactory _aercFactory;
     EntityFactory _entityFactory;
     EntitySet _entities;
-    std::vector<Entity*> _reusableEntities;
+    detail::Stack<Entity*> _reusableEntities;
     EntitySet _retainedEntities;
     std::unordered_map<MatcherBase, std::unique_ptr<GroupBase>, MatcherHash> _groups;
     std::vector<std::vector<GroupBase*>> _groupsForIndex;

@@ -263,33 +263,26 @@ const std::string& Entity::NameOf(int index) const {
     return static_cast<unsigned>(index) < names.size() ? names[static_cast<unsigned>(index)] : unknown;
 }
 
-void Entity::CheckIndex(int index) const {
-    if (index < 0 || index >= totalComponents())
-        throw std::out_of_range("component index " + std::to_string(index) + " is outside 0.." +
-                                std::to_string(totalComponents() - 1) + " of " + ToString());
+void Entity::ThrowIndex(int index) const {
+    throw std::out_of_range("component index " + std::to_string(index) + " is outside 0.." +
+                            std::to_string(totalComponents() - 1) + " of " + ToString());
 }
 
-void Entity::CheckDataIndex(int index) const {
-    if (!IsDataIndex(index))
-        throw std::out_of_range("component index " + std::to_string(index) + " is not a data component of " +
-                                ToString());
+void Entity::ThrowDataIndex(int index) const {
+    throw std::out_of_range("component index " + std::to_string(index) + " is not a data component of " + ToString());
 }
 
-void Entity::CheckFlag(int index, int slot) const {
-    if (index < totalNonFlagComponents() || index >= totalComponents() ||
-        static_cast<unsigned>(slot) >= static_cast<unsigned>(shape().flagWords))
-        throw std::out_of_range("flag index " + std::to_string(index) + " / slot " + std::to_string(slot) +
-                                " is not a flag of " + ToString());
+void Entity::ThrowFlag(int index, int slot) const {
+    throw std::out_of_range("flag index " + std::to_string(index) + " / slot " + std::to_string(slot) +
+                            " is not a flag of " + ToString());
 }
 
-void Entity::CheckEnabledToAdd(int index) const {
-    if (!isEnabled())
-        throw EntityIsNotEnabledException("Cannot add component '" + NameOf(index) + "' to " + ToString() + "!");
+void Entity::ThrowNotEnabledToAdd(int index) const {
+    throw EntityIsNotEnabledException("Cannot add component '" + NameOf(index) + "' to " + ToString() + "!");
 }
 
-void Entity::CheckEnabledToRemove(int index) const {
-    if (!isEnabled())
-        throw EntityIsNotEnabledException("Cannot remove component '" + NameOf(index) + "' from " + ToString() + "!");
+void Entity::ThrowNotEnabledToRemove(int index) const {
+    throw EntityIsNotEnabledException("Cannot remove component '" + NameOf(index) + "' from " + ToString() + "!");
 }
 
 void Entity::ThrowAlreadyHas(int index) const {
@@ -304,23 +297,23 @@ void Entity::ThrowDoesNotHaveToRemove(int index) const {
 
 // The context hears first; the entity's own subscribers are captured before it, so that a
 // subscription made while the context routes the change does not hear this change.
-void Entity::RaiseChanged(std::uint16_t ownerBit, EntityComponentChanged detail::EntityCold::*event, int index,
-                          IComponent* component) {
+template <std::uint16_t OwnerBit, EntityComponentChanged detail::EntityCold::*Subscribers>
+inline void Entity::RaiseChanged(int index, IComponent* component) {
     if (_state & kHasSubscribers) [[unlikely]] {
-        EntityComponentChanged::Capture subscribers = (Cold().*event).capture();
-        if (_state & ownerBit) shape().owner->RouteAddedOrRemoved(this, index, component);
+        EntityComponentChanged::Capture subscribers = (Cold().*Subscribers).capture();
+        if (_state & OwnerBit) shape().owner->RouteAddedOrRemoved(this, index, component);
         subscribers.Invoke(this, index, component);
-    } else if (_state & ownerBit) {
+    } else if (_state & OwnerBit) {
         shape().owner->RouteAddedOrRemoved(this, index, component);
     }
 }
 
 void Entity::RaiseAdded(int index, IComponent* component) {
-    RaiseChanged(kOwnerAdded, &detail::EntityCold::added, index, component);
+    RaiseChanged<kOwnerAdded, &detail::EntityCold::added>(index, component);
 }
 
 void Entity::RaiseRemoved(int index, IComponent* component) {
-    RaiseChanged(kOwnerRemoved, &detail::EntityCold::removed, index, component);
+    RaiseChanged<kOwnerRemoved, &detail::EntityCold::removed>(index, component);
 }
 
 void Entity::RaiseReplaced(int index, IComponent* previous, IComponent* replacement) {

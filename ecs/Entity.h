@@ -257,11 +257,33 @@ private:
         return static_cast<unsigned>(index) < static_cast<unsigned>(shape().totalNonFlagComponents);
     }
     const std::string& NameOf(int index) const;
-    void CheckIndex(int index) const;
-    void CheckDataIndex(int index) const;
-    void CheckFlag(int index, int slot) const;
-    void CheckEnabledToAdd(int index) const;
-    void CheckEnabledToRemove(int index) const;
+    void CheckIndex(int index) const {
+        if (static_cast<unsigned>(index) >= static_cast<unsigned>(totalComponents())) [[unlikely]]
+            ThrowIndex(index);
+    }
+    void CheckDataIndex(int index) const {
+        if (!IsDataIndex(index)) [[unlikely]]
+            ThrowDataIndex(index);
+    }
+    void CheckFlag(int index, int slot) const {
+        const detail::EntityShape& s = shape();
+        if (index < s.totalNonFlagComponents || index >= s.totalNonFlagComponents + s.totalFlagComponents ||
+            static_cast<unsigned>(slot) >= static_cast<unsigned>(s.flagWords)) [[unlikely]]
+            ThrowFlag(index, slot);
+    }
+    void CheckEnabledToAdd(int index) const {
+        if (!isEnabled()) [[unlikely]]
+            ThrowNotEnabledToAdd(index);
+    }
+    void CheckEnabledToRemove(int index) const {
+        if (!isEnabled()) [[unlikely]]
+            ThrowNotEnabledToRemove(index);
+    }
+    [[noreturn]] void ThrowIndex(int index) const;
+    [[noreturn]] void ThrowDataIndex(int index) const;
+    [[noreturn]] void ThrowFlag(int index, int slot) const;
+    [[noreturn]] void ThrowNotEnabledToAdd(int index) const;
+    [[noreturn]] void ThrowNotEnabledToRemove(int index) const;
     [[noreturn]] void ThrowAlreadyHas(int index) const;
     [[noreturn]] void ThrowDoesNotHaveToRemove(int index) const;
     IComponent* FlagInstance(int index) const noexcept {
@@ -275,8 +297,8 @@ private:
     void ClearFlag(int index, int slot, std::int32_t bitMask);
     void ReplaceNonFlag(int index, IComponent* replacement);
     detail::EntityCold& Subscribers();
-    void RaiseChanged(std::uint16_t ownerBit, EntityComponentChanged detail::EntityCold::*event, int index,
-                      IComponent* component);
+    template <std::uint16_t OwnerBit, EntityComponentChanged detail::EntityCold::*Subscribers>
+    void RaiseChanged(int index, IComponent* component);
     void RaiseAdded(int index, IComponent* component);
     void RaiseRemoved(int index, IComponent* component);
     void RaiseReplaced(int index, IComponent* previous, IComponent* replacement);

@@ -2,31 +2,34 @@
 
 namespace bix {
 
-void EntitySet::MakePage(std::uint32_t page) {
-    if (page >= _pages.size()) _pages.resize(page + 1);
-    _pages[page] = std::make_unique<std::int32_t[]>(kPageSize);
+void EntitySet::MakeKeyPage(std::uint32_t page) {
+    if (page >= _keyPages.size()) _keyPages.resize(page + 1);
+    _keyPages[page] = std::make_unique<std::int32_t[]>(kPageSize);
 }
 
+void EntitySet::AddSlotPage() { _slotPages.push_back(std::make_unique<Entity*[]>(kSlotPageSize)); }
+
 void EntitySet::Clear() noexcept {
-    for (Entity* e : _slots) {
-        if (!e) continue;
-        const std::uint32_t key = e->setKey();
-        _pages[key >> kPageBits][key & (kPageSize - 1)] = 0;
+    for (std::uint32_t i = 0; i < _slotCount; ++i) {
+        if (Entity* e = Slot(i)) {
+            const std::uint32_t key = e->setKey();
+            _keyPages[key >> kPageBits][key & kPageMask] = 0;
+        }
     }
-    _slots.clear();
+    _slotCount = 0;
     _freeSlots.clear();
     _count = 0;
 }
 
 Entity* EntitySet::First() const noexcept {
-    for (Entity* e : _slots)
-        if (e) return e;
+    for (std::uint32_t i = 0; i < _slotCount; ++i)
+        if (Entity* e = slotAt(i)) return e;
     return nullptr;
 }
 
 void EntitySet::AppendTo(std::vector<Entity*>& out) const {
-    for (Entity* e : _slots)
-        if (e) out.push_back(e);
+    for (std::uint32_t i = 0; i < _slotCount; ++i)
+        if (Entity* e = slotAt(i)) out.push_back(e);
 }
 
 }  // namespace bix

@@ -33,8 +33,10 @@ class Event {
 public:
     using Fn = std::function<void(Args...)>;
 
-private:
+public:
     using Call = void (*)(void* target, Args... args);
+
+private:
     struct Handler {
         HandlerId id;
         Call call;
@@ -149,11 +151,14 @@ public:
     Capture capture() const noexcept { return empty() ? Capture() : Capture(_list); }
 
     void operator()(Args... args) const {
-        if (empty()) return;
-        Capture(_list).Invoke(args...);
+        if (!empty()) Raise(args...);
     }
 
+    // Subscribes a plain function called with the target; the id unsubscribes it.
+    void Add(HandlerId id, Call call, void* target) { Writable().items.push_back(Handler{id, call, target, nullptr}); }
+
 private:
+    [[gnu::noinline]] void Raise(Args... args) const { Capture(_list).Invoke(args...); }
     static void CallCallable(void* target, Args... args) { (*static_cast<Fn*>(target))(args...); }
     template <auto Method, class T>
     static void CallMethod(void* target, Args... args) {

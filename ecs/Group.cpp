@@ -45,6 +45,15 @@ void GroupBase::CompileFor(int totalNonFlagComponents) {
     const std::vector<MaskWord> noneOf = MasksOf(_matcher.noneOfIndices().value_or(none), totalNonFlagComponents);
     _masks.insert(_masks.end(), noneOf.begin(), noneOf.end());
     _compiled = true;
+    // Only a non-empty all-of set is simple: an entity without components is never offered to the
+    // groups, so a matcher that accepts one would have members that do not follow its matches.
+    _simple = !_hasAnyOf && noneOf.empty() && _allOfCount >= 1 && _allOfCount <= 2;
+    if (_simple) {
+        _offset0 = _masks[0].offset;
+        _bits0 = _masks[0].bits;
+        _offset1 = _allOfCount == 2 ? _masks[1].offset : _offset0;
+        _bits1 = _allOfCount == 2 ? _masks[1].bits : 0;
+    }
 }
 
 void GroupBase::UpdateEntity(Entity* entity, int index, IComponent* previousComponent, IComponent* newComponent) {

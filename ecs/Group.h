@@ -55,6 +55,24 @@ public:
         if (Accepts(*entity)) return AddSilently(entity) ? &OnEntityAdded : nullptr;
         return RemoveSilently(entity) ? &OnEntityRemoved : nullptr;
     }
+    // Settle for a change of one component: `offset` and `bit` locate its presence bit, already
+    // set (added) or cleared (removed). A group whose matcher is a plain all-of set looks at its
+    // members only when the entity is accepted now or was accepted just before the change; every
+    // other group settles as above.
+    [[gnu::always_inline]] GroupChanged* SettleChange(Entity* entity, int offset, std::uint32_t bit) {
+        if (!_simple) return Settle(entity);
+        const std::uint32_t* bits = entity->presenceBits();
+        std::uint32_t missing0 = ~bits[_offset0] & _bits0;
+        std::uint32_t missing1 = ~bits[_offset1] & _bits1;
+        if ((missing0 | missing1) == 0) return AddSilently(entity) ? &OnEntityAdded : nullptr;
+        // An added component cannot make a plain all-of set fail; before a removal the removed
+        // bit was there.
+        if (bits[offset] & bit) return nullptr;
+        if (offset == _offset0) missing0 &= ~bit;
+        if (offset == _offset1) missing1 &= ~bit;
+        if ((missing0 | missing1) != 0) return nullptr;
+        return RemoveSilently(entity) ? &OnEntityRemoved : nullptr;
+    }
     // Turns the matcher into masks over the presence bits of entities of a context with that many
     // data components; until then membership asks the matcher index by index.
     void CompileFor(int totalNonFlagComponents);
@@ -120,6 +138,13 @@ private:
     std::vector<MaskWord> _masks;
     std::size_t _allOfCount = 0;
     std::size_t _anyOfCount = 0;
+    // A matcher of a non-empty all-of set over at most two presence words and nothing else, whose
+    // membership follows its matches exactly: those words and their bits (the second may be empty).
+    bool _simple = false;
+    int _offset0 = 0;
+    int _offset1 = 0;
+    std::uint32_t _bits0 = 0;
+    std::uint32_t _bits1 = 0;
     EntitySet _entities;
     std::shared_ptr<std::vector<Entity*>> _entitiesCache;
     bool _entitiesCacheValid = false;

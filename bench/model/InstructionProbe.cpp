@@ -37,10 +37,10 @@ using FL = GameFlagComponentsLookup;
 // Runs the workload twice: once to warm pools and tables, once between the client requests.
 template <class Work>
 void Measure(const char* row, int operations, Work work) {
+    const std::string name = std::string(row) + "/" + std::to_string(operations);
     work();
     CALLGRIND_ZERO_STATS;
     work();
-    const std::string name = std::string(row) + "/" + std::to_string(operations);
     CALLGRIND_DUMP_STATS_AT(name.c_str());
 }
 
@@ -210,7 +210,7 @@ int Report(const std::filesystem::path& dir) {
     }
     for (const auto& [name, perOp] : rows) {
         const auto target = kInstructionTargets.find(name);
-        std::printf("%-40s %10.0f instructions per operation", name.c_str(), perOp);
+        std::printf("%-40s %10.1f instructions per operation", name.c_str(), perOp);
         if (target != kInstructionTargets.end())
             std::printf("   (target %d: %s)", target->second, perOp <= target->second ? "met" : "missed");
         std::printf("\n");
