@@ -221,12 +221,6 @@ void ContextBase::HandleComponentAddedOrRemoved(Entity* entity, int index, IComp
     }
 }
 
-void ContextBase::HandleComponentReplaced(Entity* entity, int index, IComponent* previous, IComponent* replacement) {
-    const auto slot = static_cast<std::size_t>(index);
-    for (std::size_t i = 0; i < _groupsForIndex[slot].size(); ++i)
-        _groupsForIndex[slot][i]->UpdateEntity(entity, index, previous, replacement);
-}
-
 void ContextBase::HandleDestroyEntity(Entity* entity) {
     if (!_entities.Remove(entity))
         throw ContextDoesNotContainEntityException("'" + ToString() + "' cannot destroy " + entity->ToString() + "!",

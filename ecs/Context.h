@@ -112,12 +112,13 @@ private:
         if (!_groupsForIndex[static_cast<std::size_t>(index)].empty())
             HandleComponentAddedOrRemoved(entity, index, component);
     }
+    // Membership cannot change by a replacement: each group that mentions the index, in creation
+    // order, tells its subscribers when the entity is a member (groups made meanwhile included).
     void RouteReplaced(Entity* entity, int index, IComponent* previous, IComponent* replacement) {
-        if (!_groupsForIndex[static_cast<std::size_t>(index)].empty())
-            HandleComponentReplaced(entity, index, previous, replacement);
+        const std::vector<GroupBase*>& groups = _groupsForIndex[static_cast<std::size_t>(index)];
+        for (std::size_t i = 0; i < groups.size(); ++i) groups[i]->UpdateEntity(entity, index, previous, replacement);
     }
     void HandleComponentAddedOrRemoved(Entity* entity, int index, IComponent* component);
-    void HandleComponentReplaced(Entity* entity, int index, IComponent* previous, IComponent* replacement);
     void HandleEntityReleased(Entity* entity);
     void HandleDestroyEntity(Entity* entity);
     Entity* NewEntityObject();

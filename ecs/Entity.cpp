@@ -104,7 +104,7 @@ void EntityBlock::Free(EntityBlock* block, int dataComponents) noexcept {
     ::operator delete(block);
 }
 
-IComponent** EntityBlock::WritablePage(IComponent**& page) {
+[[gnu::noinline]] IComponent** EntityBlock::WritablePage(IComponent**& page) {
     if (page == kNoComponents) page = new IComponent* [kLanes] {};
     return page;
 }
@@ -250,11 +250,17 @@ void Entity::ReleaseExternal(const Object* owner) {
     if (counter.retainCount() == 0) RaiseReleased();
 }
 
-void Entity::RaiseReleased() {
-    EntityEvent::Capture subscribers;
-    if (_state & kHasSubscribers) subscribers = Cold().released.capture();
+[[gnu::noinline]] void Entity::RaiseReleasedToSubscribers() {
+    EntityEvent::Capture subscribers = Cold().released.capture();
     if (_state & kOwnerReleased) shape().owner->HandleEntityReleased(this);
     subscribers.Invoke(this);
+}
+
+void Entity::RaiseReleased() {
+    if (_state & kHasSubscribers) [[unlikely]]
+        RaiseReleasedToSubscribers();
+    else if (_state & kOwnerReleased)
+        shape().owner->HandleEntityReleased(this);
 }
 
 const std::string& Entity::NameOf(int index) const {
@@ -298,32 +304,39 @@ void Entity::ThrowDoesNotHaveToRemove(int index) const {
 // The context hears first; the entity's own subscribers are captured before it, so that a
 // subscription made while the context routes the change does not hear this change.
 template <std::uint16_t OwnerBit, EntityComponentChanged detail::EntityCold::*Subscribers>
-inline void Entity::RaiseChanged(int index, IComponent* component) {
-    if (_state & kHasSubscribers) [[unlikely]] {
-        EntityComponentChanged::Capture subscribers = (Cold().*Subscribers).capture();
-        if (_state & OwnerBit) shape().owner->RouteAddedOrRemoved(this, index, component);
-        subscribers.Invoke(this, index, component);
-    } else if (_state & OwnerBit) {
-        shape().owner->RouteAddedOrRemoved(this, index, component);
-    }
+[[gnu::noinline]] void Entity::RaiseChangedToSubscribers(int index, IComponent* component) {
+    EntityComponentChanged::Capture subscribers = (Cold().*Subscribers).capture();
+    if (_state & OwnerBit) shape().owner->RouteAddedOrRemoved(this, index, component);
+    subscribers.Invoke(this, index, component);
 }
 
-void Entity::RaiseAdded(int index, IComponent* component) {
+template <std::uint16_t OwnerBit, EntityComponentChanged detail::EntityCold::*Subscribers>
+[[gnu::always_inline]] inline void Entity::RaiseChanged(int index, IComponent* component) {
+    if (_state & kHasSubscribers) [[unlikely]]
+        RaiseChangedToSubscribers<OwnerBit, Subscribers>(index, component);
+    else if (_state & OwnerBit)
+        shape().owner->RouteAddedOrRemoved(this, index, component);
+}
+
+inline void Entity::RaiseAdded(int index, IComponent* component) {
     RaiseChanged<kOwnerAdded, &detail::EntityCold::added>(index, component);
 }
 
-void Entity::RaiseRemoved(int index, IComponent* component) {
+inline void Entity::RaiseRemoved(int index, IComponent* component) {
     RaiseChanged<kOwnerRemoved, &detail::EntityCold::removed>(index, component);
 }
 
-void Entity::RaiseReplaced(int index, IComponent* previous, IComponent* replacement) {
-    if (_state & kHasSubscribers) [[unlikely]] {
-        EntityComponentReplaced::Capture subscribers = Cold().replaced.capture();
-        if (_state & kOwnerReplaced) shape().owner->RouteReplaced(this, index, previous, replacement);
-        subscribers.Invoke(this, index, previous, replacement);
-    } else if (_state & kOwnerReplaced) {
+[[gnu::noinline]] void Entity::RaiseReplacedToSubscribers(int index, IComponent* previous, IComponent* replacement) {
+    EntityComponentReplaced::Capture subscribers = Cold().replaced.capture();
+    if (_state & kOwnerReplaced) shape().owner->RouteReplaced(this, index, previous, replacement);
+    subscribers.Invoke(this, index, previous, replacement);
+}
+
+inline void Entity::RaiseReplaced(int index, IComponent* previous, IComponent* replacement) {
+    if (_state & kHasSubscribers) [[unlikely]]
+        RaiseReplacedToSubscribers(index, previous, replacement);
+    else if (_state & kOwnerReplaced)
         shape().owner->RouteReplaced(this, index, previous, replacement);
-    }
 }
 
 inline void Entity::SetSlot(int index, IComponent* component) {
@@ -365,7 +378,7 @@ void Entity::ClearFlag(int index, int slot, std::int32_t bitMask) {
     RaiseRemoved(index, FlagInstance(index));
 }
 
-void Entity::ReplaceNonFlag(int index, IComponent* replacement) {
+[[gnu::always_inline]] inline void Entity::ReplaceNonFlag(int index, IComponent* replacement) {
     IComponent* previous = NonFlagComponentAt(index);
     if (replacement == previous) {
         RaiseReplaced(index, previous, replacement);
@@ -397,7 +410,7 @@ void Entity::RemoveNonFlagComponent(int index) {
     ReplaceNonFlag(index, nullptr);
 }
 
-IComponent* Entity::CreateNonFlagComponent(int index, const ComponentType* type) {
+IComponent* Entity::MakeNonFlagComponent(int index, const ComponentType* type) {
     CheckDataIndex(index);
     ComponentPool& pool = PoolAt(index);
     if (IComponent* pooled = pool.Pop()) return pooled;
@@ -446,7 +459,9 @@ void Entity::AddComponent(int index, IComponent* component) {
     }
 }
 
-void Entity::ReplaceComponent(int index, IComponent* component) {
+void Entity::ReplaceHeldNonFlag(int index, IComponent* replacement) { ReplaceNonFlag(index, replacement); }
+
+void Entity::ReplaceAnyComponent(int index, IComponent* component) {
     CheckIndex(index);
     if (!isEnabled())
         throw EntityIsNotEnabledException("Cannot replace component '" + NameOf(index) + "' on " + ToString() + "!");
@@ -502,7 +517,7 @@ IComponent* Entity::CreateComponent(int index, const ComponentType* type) {
     return IsFlagComponent(index) ? CreateFlagComponent(index, type) : CreateNonFlagComponent(index, type);
 }
 
-ComponentPool& Entity::GetComponentPool(int index) {
+[[gnu::noinline]] ComponentPool& Entity::GetComponentPool(int index) {
     auto& pools = *shape().componentPools;
     const auto slot = static_cast<std::size_t>(index);
     if (slot >= pools.size()) {
@@ -590,12 +605,19 @@ std::string Entity::ToString() const {
     return cold.text;
 }
 
-void Entity::Destroy() {
-    if (!isEnabled()) throw EntityIsNotEnabledException("Cannot destroy " + ToString() + "!");
-    EntityEvent::Capture subscribers;
-    if (_state & kHasSubscribers) subscribers = Cold().destroy.capture();
+[[gnu::noinline]] void Entity::RaiseDestroyToSubscribers() {
+    EntityEvent::Capture subscribers = Cold().destroy.capture();
     if (_state & kOwnerDestroy) shape().owner->HandleDestroyEntity(this);
     subscribers.Invoke(this);
+}
+
+void Entity::Destroy() {
+    if (!isEnabled()) [[unlikely]]
+        throw EntityIsNotEnabledException("Cannot destroy " + ToString() + "!");
+    if (_state & kHasSubscribers) [[unlikely]]
+        RaiseDestroyToSubscribers();
+    else if (_state & kOwnerDestroy)
+        shape().owner->HandleDestroyEntity(this);
 }
 
 void Entity::InternalDestroy() {

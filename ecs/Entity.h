@@ -156,7 +156,14 @@ public:
         return (_bits[-1 - (index >> 5)] & (std::uint32_t{1} << (index & 31))) != 0;
     }
     // The top of the index's pool, or a new object of the type; not attached.
-    IComponent* CreateNonFlagComponent(int index, const ComponentType* type);
+    IComponent* CreateNonFlagComponent(int index, const ComponentType* type) {
+        if (IsDataIndex(index)) [[likely]] {
+            ComponentPool* pool = (*shape().componentPools)[static_cast<unsigned>(index)].get();
+            if (pool && !pool->empty()) [[likely]]
+                return pool->Pop();
+        }
+        return MakeNonFlagComponent(index, type);
+    }
     template <class T>
     T* CreateNonFlagComponent(int index, const ComponentType& type) {
         return static_cast<T*>(CreateNonFlagComponent(index, &type));
@@ -175,7 +182,13 @@ public:
 
     // Any index.
     void AddComponent(int index, IComponent* component);
-    void ReplaceComponent(int index, IComponent* component);
+    void ReplaceComponent(int index, IComponent* component) {
+        // The typed layer's replace of a held data component by another object goes straight on.
+        if (IsDataIndex(index) && (_state & kEnabled) && component && HasNonFlagComponentAt(index)) [[likely]]
+            ReplaceHeldNonFlag(index, component);
+        else
+            ReplaceAnyComponent(index, component);
+    }
     IComponent* GetComponent(int index) const;
     bool HasComponent(int index) const noexcept;
     bool HasComponents(std::span<const int> indices) const noexcept;
@@ -296,9 +309,17 @@ private:
     void SetFlag(int index, int slot, std::int32_t bitMask);
     void ClearFlag(int index, int slot, std::int32_t bitMask);
     void ReplaceNonFlag(int index, IComponent* replacement);
+    void ReplaceHeldNonFlag(int index, IComponent* replacement);
+    void ReplaceAnyComponent(int index, IComponent* component);
+    IComponent* MakeNonFlagComponent(int index, const ComponentType* type);
     detail::EntityCold& Subscribers();
     template <std::uint16_t OwnerBit, EntityComponentChanged detail::EntityCold::*Subscribers>
     void RaiseChanged(int index, IComponent* component);
+    template <std::uint16_t OwnerBit, EntityComponentChanged detail::EntityCold::*Subscribers>
+    void RaiseChangedToSubscribers(int index, IComponent* component);
+    void RaiseReplacedToSubscribers(int index, IComponent* previous, IComponent* replacement);
+    void RaiseReleasedToSubscribers();
+    void RaiseDestroyToSubscribers();
     void RaiseAdded(int index, IComponent* component);
     void RaiseRemoved(int index, IComponent* component);
     void RaiseReplaced(int index, IComponent* previous, IComponent* replacement);

@@ -2,12 +2,12 @@
 
 namespace bix {
 
-void EntitySet::MakeKeyPage(std::uint32_t page) {
+[[gnu::noinline]] void EntitySet::MakeKeyPage(std::uint32_t page) {
     if (page >= _keyPages.size()) _keyPages.resize(page + 1);
     _keyPages[page] = std::make_unique<std::int32_t[]>(kPageSize);
 }
 
-void EntitySet::AddSlotPage() { _slotPages.push_back(std::make_unique<Entity*[]>(kSlotPageSize)); }
+[[gnu::noinline]] void EntitySet::AddSlotPage() { _slotPages.push_back(std::make_unique<Entity*[]>(kSlotPageSize)); }
 
 void EntitySet::Clear() noexcept {
     for (std::uint32_t i = 0; i < _slotCount; ++i) {

@@ -75,10 +75,9 @@ public:
                 Capture& capture;
                 ~Done() { capture.Drop(); }
             } done{*this};
-            for (std::size_t i = 0; i < list->items.size(); ++i) {
-                const Handler& h = list->items[i];
-                h.call(h.target, args...);
-            }
+            // The items do not change while captured: a change copies the list first.
+            for (const Handler *h = list->items.data(), *end = h + list->items.size(); h != end; ++h)
+                h->call(h->target, args...);
         }
         void Drop() noexcept {
             if (_list) Event::Release(std::exchange(_list, nullptr));

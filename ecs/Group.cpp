@@ -56,13 +56,6 @@ void GroupBase::CompileFor(int totalNonFlagComponents) {
     }
 }
 
-void GroupBase::UpdateEntity(Entity* entity, int index, IComponent* previousComponent, IComponent* newComponent) {
-    if (!_entities.Contains(entity)) return;
-    OnEntityRemoved(this, entity, index, previousComponent);
-    OnEntityAdded(this, entity, index, newComponent);
-    OnEntityUpdated(this, entity, index, previousComponent, newComponent);
-}
-
 EntityArray<Entity> GroupBase::GetEntities() {
     if (!_entitiesCacheValid) {
         RebuildEntityArray(_entitiesCache, _entities);

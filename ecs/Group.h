@@ -95,7 +95,12 @@ public:
         return true;
     }
     // A member's matched component was replaced: removed (previous), added (new), updated.
-    void UpdateEntity(Entity* entity, int index, IComponent* previousComponent, IComponent* newComponent);
+    void UpdateEntity(Entity* entity, int index, IComponent* previousComponent, IComponent* newComponent) {
+        if (!_entities.Contains(entity)) return;
+        OnEntityRemoved(this, entity, index, previousComponent);
+        OnEntityAdded(this, entity, index, newComponent);
+        OnEntityUpdated(this, entity, index, previousComponent, newComponent);
+    }
 
     // The members in set order, cached until membership changes.
     EntityArray<Entity> GetEntities();
