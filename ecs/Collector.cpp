@@ -9,8 +9,7 @@ void RetainedEntities::Clear() {
         EntitySet& set;
         ~Empty() { set.Clear(); }
     } empty{_set};
-    for (std::size_t i = 0; i < _set.slotCount(); ++i)
-        if (Entity* e = _set.slotAt(i)) e->Release(&_owner);
+    _set.ForEach([this](Entity* e) { e->Release(&_owner); });
 }
 
 BaseCollector::BaseCollector(std::vector<GroupBase*> groups, std::vector<GroupEvent> groupEvents)

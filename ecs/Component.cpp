@@ -31,7 +31,7 @@ IComponent* ComponentPool::Make(const ComponentType& type) {
         // Slabs double from 8 objects up to 1024, so a pool of n objects makes about log n + n / 1024 of them.
         const std::size_t capacity = _slabs.empty() ? 8 : std::min<std::size_t>(_slabs.back().capacity * 2, 1024);
         const std::size_t align = std::max(type.align, alignof(std::max_align_t));
-        _slabs.reserve(_slabs.size() + 1);
+        detail::ReserveOneMore(_slabs);
         void* storage = ::operator new(capacity* type.size, std::align_val_t(align));
         _slabs.push_back(Slab{storage, type.size, align, capacity, 0});
     }

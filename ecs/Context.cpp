@@ -70,7 +70,7 @@ ContextBase::EntitySlabs::~EntitySlabs() {
 Entity* ContextBase::EntitySlabs::Make() {
     if (_slabs.empty() || _slabs.back().used == _slabs.back().capacity) {
         const std::size_t capacity = _slabs.empty() ? 8 : std::min<std::size_t>(_slabs.back().capacity * 2, 1024);
-        _slabs.reserve(_slabs.size() + 1);
+        detail::ReserveOneMore(_slabs);
         void* storage = ::operator new(capacity* _layout.size, std::align_val_t(_layout.align));
         _slabs.push_back(Slab{storage, capacity, 0});
     }
@@ -86,7 +86,7 @@ ContextBase::Blocks::~Blocks() {
 
 Entity* ContextBase::NewEntityObject() {
     if (!_entityFactory) return _entitySlabs.Make();
-    _ownedEntities.reserve(_ownedEntities.size() + 1);
+    detail::ReserveOneMore(_ownedEntities);
     _ownedEntities.push_back(_entityFactory());
     return _ownedEntities.back().get();
 }
@@ -100,7 +100,7 @@ Entity* ContextBase::CreateEntity() {
         const unsigned object = _entityObjects;
         const unsigned block = object >> detail::EntityBlock::kLaneBits;
         if (block == _blocks.list.size()) {
-            _blocks.list.reserve(_blocks.list.size() + 1);
+            detail::ReserveOneMore(_blocks.list);
             _blocks.list.push_back(detail::EntityBlock::Make(&_shape, _totalNonFlagComponents));
         }
         entity = NewEntityObject();

@@ -459,7 +459,20 @@ void Entity::AddComponent(int index, IComponent* component) {
     }
 }
 
-void Entity::ReplaceHeldNonFlag(int index, IComponent* replacement) { ReplaceNonFlag(index, replacement); }
+// A held component is replaced by an object (maybe the same): the page is a real one and the
+// presence bit stays.
+void Entity::ReplaceHeldNonFlag(int index, IComponent* replacement) {
+    IComponent*& slot = _block->pages()[static_cast<unsigned>(index)][_lane];
+    IComponent* previous = slot;
+    if (replacement == previous) {
+        RaiseReplaced(index, previous, replacement);
+        return;
+    }
+    slot = replacement;
+    _state &= static_cast<std::uint16_t>(~kComponentsCached);
+    RaiseReplaced(index, previous, replacement);
+    PoolAt(index).Push(previous);
+}
 
 void Entity::ReplaceAnyComponent(int index, IComponent* component) {
     CheckIndex(index);

@@ -10,12 +10,10 @@ namespace bix {
 [[gnu::noinline]] void EntitySet::AddSlotPage() { _slotPages.push_back(std::make_unique<Entity*[]>(kSlotPageSize)); }
 
 void EntitySet::Clear() noexcept {
-    for (std::uint32_t i = 0; i < _slotCount; ++i) {
-        if (Entity* e = Slot(i)) {
-            const std::uint32_t key = e->setKey();
-            _keyPages[key >> kPageBits][key & kPageMask] = 0;
-        }
-    }
+    ForEach([this](Entity* e) {
+        const std::uint32_t key = e->setKey();
+        _keyPages[key >> kPageBits][key & kPageMask] = 0;
+    });
     _slotCount = 0;
     _freeSlots.clear();
     _count = 0;
@@ -28,8 +26,7 @@ Entity* EntitySet::First() const noexcept {
 }
 
 void EntitySet::AppendTo(std::vector<Entity*>& out) const {
-    for (std::uint32_t i = 0; i < _slotCount; ++i)
-        if (Entity* e = slotAt(i)) out.push_back(e);
+    ForEach([&out](Entity* e) { out.push_back(e); });
 }
 
 }  // namespace bix

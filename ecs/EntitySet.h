@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <memory>
@@ -20,7 +21,7 @@ class EntitySet {
     static constexpr unsigned kPageBits = 10;  // of the key pages
     static constexpr std::uint32_t kPageSize = 1u << kPageBits;
     static constexpr std::uint32_t kPageMask = kPageSize - 1;
-    static constexpr unsigned kSlotPageBits = 8;  // of the slot pages
+    static constexpr unsigned kSlotPageBits = 10;  // of the slot pages
     static constexpr std::uint32_t kSlotPageSize = 1u << kSlotPageBits;
     static constexpr std::uint32_t kSlotPageMask = kSlotPageSize - 1;
 
@@ -103,6 +104,17 @@ public:
     int count() const noexcept { return _count; }
     bool empty() const noexcept { return _count == 0; }
     void Clear() noexcept;
+    // Calls `f` with each member in set order, page by page. Like a walk by slot position, it also
+    // reaches members that `f` adds in slots not walked yet.
+    template <class F>
+    void ForEach(F f) const {
+        for (std::uint32_t i = 0; i < _slotCount;) {
+            Entity* const* page = _slotPages[i >> kSlotPageBits].get();
+            const std::uint32_t pageEnd = std::min((i | kSlotPageMask) + 1, _slotCount);
+            for (; i < pageEnd; ++i)
+                if (Entity* e = page[i & kSlotPageMask]) f(e);
+        }
+    }
     // The member in the lowest occupied slot, or nullptr.
     Entity* First() const noexcept;
     // Appends the members in set order.

@@ -43,3 +43,14 @@ private:
 };
 
 }  // namespace bix::detail
+
+namespace bix::detail {
+
+// Makes room for one more element with the usual doubling, so that a push_back after it cannot
+// fail (and lose what is being pushed).
+template <class Vector>
+void ReserveOneMore(Vector& v) {
+    if (v.size() == v.capacity()) v.reserve(v.empty() ? 8 : v.size() * 2);
+}
+
+}  // namespace bix::detail
