@@ -332,7 +332,7 @@ inline void Entity::RaiseRemoved(int index, IComponent* component) {
     subscribers.Invoke(this, index, previous, replacement);
 }
 
-inline void Entity::RaiseReplaced(int index, IComponent* previous, IComponent* replacement) {
+[[gnu::always_inline]] inline void Entity::RaiseReplaced(int index, IComponent* previous, IComponent* replacement) {
     if (_state & kHasSubscribers) [[unlikely]]
         RaiseReplacedToSubscribers(index, previous, replacement);
     else if (_state & kOwnerReplaced)

@@ -3,7 +3,10 @@
 namespace bix {
 
 [[gnu::noinline]] void EntitySet::MakeKeyPage(std::uint32_t page) {
-    if (page >= _keyPages.size()) _keyPages.resize(page + 1);
+    if (page >= _keyPages.size()) {
+        _keyPages.resize(page + 1);
+        _keyPageCount = page + 1;
+    }
     _keyPages[page] = std::make_unique<std::int32_t[]>(kPageSize);
 }
 

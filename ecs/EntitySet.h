@@ -68,7 +68,7 @@ public:
     [[gnu::always_inline]] bool Add(Entity* entity) {
         const std::uint32_t key = entity->setKey();
         const std::uint32_t page = key >> kPageBits;
-        if (page >= _keyPages.size() || !_keyPages[page]) [[unlikely]]
+        if (page >= _keyPageCount || !_keyPages[page]) [[unlikely]]
             MakeKeyPage(page);
         std::int32_t& entry = _keyPages[page][key & kPageMask];
         if (entry != 0) return false;
@@ -133,7 +133,7 @@ private:
     std::int32_t* Find(const Entity* entity) const noexcept {
         const std::uint32_t key = entity->setKey();
         const std::uint32_t page = key >> kPageBits;
-        if (page >= _keyPages.size() || !_keyPages[page]) return nullptr;
+        if (page >= _keyPageCount || !_keyPages[page]) return nullptr;
         std::int32_t* entry = &_keyPages[page][key & kPageMask];
         return *entry != 0 ? entry : nullptr;
     }
@@ -144,6 +144,7 @@ private:
     std::uint32_t _slotCount = 0;                            // slots in use or vacated
     detail::Stack<std::uint32_t> _freeSlots;                 // vacated slots, most recent last
     std::vector<std::unique_ptr<std::int32_t[]>> _keyPages;  // key -> slot + 1
+    std::uint32_t _keyPageCount = 0;                         // _keyPages.size()
     int _count = 0;
 };
 
