@@ -98,6 +98,7 @@ public:
         auto callable = std::make_shared<Fn>(std::move(fn));
         Fn* target = callable.get();
         Writable().items.push_back(Handler{id, &CallCallable, target, std::move(callable)});
+        ++_count;
     }
 
     // Subscribes a callable; the returned id unsubscribes it.
@@ -112,6 +113,7 @@ public:
     template <auto Method, class T>
     void Add(T* target) {
         Writable().items.push_back(Handler{Id<Method>(target), &CallMethod<Method, T>, target, nullptr});
+        ++_count;
     }
 
     // Removes the last subscription with that identity; nothing when there is none.
@@ -121,6 +123,7 @@ public:
             if (_list->items[i].id == id) {
                 auto& items = Writable().items;
                 items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
+                --_count;
                 return;
             }
         }
@@ -142,9 +145,10 @@ public:
             Abandon();
         else
             _list->items.clear();
+        _count = 0;
     }
-    bool empty() const noexcept { return !_list || _list->items.empty(); }
-    std::size_t size() const noexcept { return _list ? _list->items.size() : 0; }
+    bool empty() const noexcept { return _count == 0; }
+    std::size_t size() const noexcept { return _count; }
 
     // The subscribers as they are now, for a raise later; nothing when there are none.
     Capture capture() const noexcept { return empty() ? Capture() : Capture(_list); }
@@ -154,7 +158,10 @@ public:
     }
 
     // Subscribes a plain function called with the target; the id unsubscribes it.
-    void Add(HandlerId id, Call call, void* target) { Writable().items.push_back(Handler{id, call, target, nullptr}); }
+    void Add(HandlerId id, Call call, void* target) {
+        Writable().items.push_back(Handler{id, call, target, nullptr});
+        ++_count;
+    }
 
 private:
     [[gnu::noinline]] void Raise(Args... args) const { Capture(_list).Invoke(args...); }
@@ -192,6 +199,7 @@ private:
     }
 
     List* _list = nullptr;
+    std::uint32_t _count = 0;  // the subscriptions in _list, read by every raise
 };
 
 }  // namespace bix
