@@ -35,6 +35,9 @@ private:
 // Counts only; trusts every owner to release exactly once what it retained.
 class UnsafeAERC final : public IAERC {
 public:
+    UnsafeAERC() = default;
+    // A counter that takes over a count kept elsewhere so far.
+    explicit UnsafeAERC(int retainCount) : _retainCount(retainCount) {}
     int retainCount() const override { return _retainCount; }
     void Retain(const Object*) override { ++_retainCount; }
     void Release(const Object*) override { --_retainCount; }

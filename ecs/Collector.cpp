@@ -9,12 +9,15 @@ void RetainedEntities::Clear() {
         EntitySet& set;
         ~Empty() { set.Clear(); }
     } empty{_set};
-    for (std::size_t i = 0; i < _set.slotCount(); ++i)
-        if (Entity* e = _set.slotAt(i)) e->Release(&_owner);
+    _set.ForEach([this](Entity* e) { e->Release(&_owner); });
 }
 
 BaseCollector::BaseCollector(std::vector<GroupBase*> groups, std::vector<GroupEvent> groupEvents)
-    : _groups(std::move(groups)), _groupEvents(std::move(groupEvents)) {
+    : BaseCollector(std::move(groups), std::move(groupEvents), &BaseCollector::CallAddEntity) {}
+
+BaseCollector::BaseCollector(std::vector<GroupBase*> groups, std::vector<GroupEvent> groupEvents,
+                             GroupChanged::Call handler)
+    : _handler(handler), _groups(std::move(groups)), _groupEvents(std::move(groupEvents)) {
     if (_groups.size() != _groupEvents.size())
         throw CollectorException("Unbalanced count with groups (" + std::to_string(_groups.size()) +
                                      ") and group events (" + std::to_string(_groupEvents.size()) + ").",
@@ -24,25 +27,24 @@ BaseCollector::BaseCollector(std::vector<GroupBase*> groups, std::vector<GroupEv
 
 BaseCollector::~BaseCollector() { Unsubscribe(); }
 
+void BaseCollector::Subscribe(GroupChanged& event) {
+    event.Remove(Id());
+    event.Add(Id(), _handler, static_cast<BaseCollector*>(this));
+}
+
 void BaseCollector::Activate() {
     for (std::size_t i = 0; i < _groups.size(); ++i) {
         GroupBase& g = *_groups[i];
         const GroupEvent e = _groupEvents[i];
-        if (e == GroupEvent::Added || e == GroupEvent::AddedOrRemoved) {
-            g.OnEntityAdded.Remove<&BaseCollector::HandleGroupEntity>(this);
-            g.OnEntityAdded.Add<&BaseCollector::HandleGroupEntity>(this);
-        }
-        if (e == GroupEvent::Removed || e == GroupEvent::AddedOrRemoved) {
-            g.OnEntityRemoved.Remove<&BaseCollector::HandleGroupEntity>(this);
-            g.OnEntityRemoved.Add<&BaseCollector::HandleGroupEntity>(this);
-        }
+        if (e == GroupEvent::Added || e == GroupEvent::AddedOrRemoved) Subscribe(g.OnEntityAdded);
+        if (e == GroupEvent::Removed || e == GroupEvent::AddedOrRemoved) Subscribe(g.OnEntityRemoved);
     }
 }
 
 void BaseCollector::Unsubscribe() noexcept {
     for (GroupBase* g : _groups) {
-        g->OnEntityAdded.Remove<&BaseCollector::HandleGroupEntity>(this);
-        g->OnEntityRemoved.Remove<&BaseCollector::HandleGroupEntity>(this);
+        g->OnEntityAdded.Remove(Id());
+        g->OnEntityRemoved.Remove(Id());
     }
 }
 
@@ -60,7 +62,7 @@ std::vector<Entity*>& BaseCollector::GetGroupEntities(std::vector<Entity*>& buff
 }
 
 Collector::Collector(std::vector<GroupBase*> groups, std::vector<GroupEvent> groupEvents)
-    : BaseCollector(std::move(groups), std::move(groupEvents)) {}
+    : BaseCollector(std::move(groups), std::move(groupEvents), &Collector::Collect) {}
 
 Collector::~Collector() { Deactivate(); }
 

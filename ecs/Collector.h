@@ -88,6 +88,9 @@ public:
 protected:
     // CollectorException when the two lists differ in length; nothing is subscribed then.
     BaseCollector(std::vector<GroupBase*> groups, std::vector<GroupEvent> groupEvents);
+    // The same with the function that hears the groups in place of addEntity (a collector whose
+    // class is final hands its own, so that no virtual call sits on the path).
+    BaseCollector(std::vector<GroupBase*> groups, std::vector<GroupEvent> groupEvents, GroupChanged::Call handler);
     virtual void addEntity(GroupBase* group, Entity* entity, int index, IComponent* component) = 0;
     void Unsubscribe() noexcept;
 
@@ -95,6 +98,13 @@ private:
     void HandleGroupEntity(GroupBase* group, Entity* entity, int index, IComponent* component) {
         addEntity(group, entity, index, component);
     }
+    static void CallAddEntity(void* self, GroupBase* group, Entity* entity, int index, IComponent* component) {
+        static_cast<BaseCollector*>(self)->addEntity(group, entity, index, component);
+    }
+    HandlerId Id() { return GroupChanged::Id<&BaseCollector::HandleGroupEntity>(this); }
+    void Subscribe(GroupChanged& event);
+
+    GroupChanged::Call _handler;
 
     std::vector<GroupBase*> _groups;
     std::vector<GroupEvent> _groupEvents;
@@ -117,6 +127,10 @@ protected:
     void addEntity(GroupBase*, Entity* entity, int, IComponent*) override { _collected.Add(entity); }
 
 private:
+    static void Collect(void* self, GroupBase*, Entity* entity, int, IComponent*) {
+        static_cast<Collector*>(static_cast<BaseCollector*>(self))->_collected.Add(entity);
+    }
+
     RetainedEntities _collected{*this};
     mutable std::optional<std::string> _toStringCache;
 };

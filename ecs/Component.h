@@ -1,12 +1,15 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
 #include "ecs/Object.h"
+#include "ecs/Stack.h"
 
 namespace bix {
 
@@ -15,13 +18,17 @@ namespace bix {
 // inside an entity's text (the class name unless a component says otherwise).
 class IComponent : public Object {};
 
-// Describes one component class: its name, how to make an empty one, how to copy one onto
-// another of the same class (a shallow copy of every field, for cloning entities) and its text.
+// Describes one component class: its name, how to make an empty one (on the heap, or in place in
+// storage of its size and alignment), how to copy one onto another of the same class (a shallow
+// copy of every field, for cloning entities) and its text.
 struct ComponentType {
     std::string_view name;
     std::unique_ptr<IComponent> (*create)() = nullptr;
     void (*copy)(const IComponent& from, IComponent& to) = nullptr;
     std::string (*text)(const IComponent& component) = nullptr;
+    std::size_t size = 0;
+    std::size_t align = 0;
+    IComponent* (*construct)(void* storage) = nullptr;
 
     template <class T>
     static constexpr ComponentType Of(std::string_view name) {
@@ -32,28 +39,47 @@ struct ComponentType {
             []() -> std::unique_ptr<IComponent> { return std::make_unique<T>(); },
             [](const IComponent& from, IComponent& to) { static_cast<T&>(to) = static_cast<const T&>(from); },
             [](const IComponent& component) { return component.ToString(); },
+            sizeof(T),
+            alignof(T),
+            [](void* storage) -> IComponent* { return ::new (storage) T(); },
         };
     }
 };
 
 // Spare data-component objects of one component index. The pool owns every object it has made,
 // attached or spare, and frees them only when it is destroyed with its context; so a component
-// pointer handed out by a pool stays valid for the context's whole life.
+// pointer handed out by a pool stays valid for the context's whole life. Objects of a type that
+// can be made in place are laid out in slabs of growing size, so making one rarely allocates.
 class ComponentPool {
 public:
+    ComponentPool() = default;
+    ComponentPool(const ComponentPool&) = delete;
+    ComponentPool& operator=(const ComponentPool&) = delete;
+    ~ComponentPool();
+
     bool empty() const noexcept { return _spare.empty(); }
     std::size_t count() const noexcept { return _spare.size(); }
     // The object on top of the stack, or nullptr.
     IComponent* Peek() const noexcept { return _spare.empty() ? nullptr : _spare.back(); }
     // Takes the top object, or nullptr when the pool is empty.
-    IComponent* Pop() noexcept;
-    void Push(IComponent* component);
+    IComponent* Pop() noexcept { return _spare.empty() ? nullptr : _spare.Pop(); }
+    void Push(IComponent* component) { _spare.Push(component); }
     // Takes ownership of a newly made object and returns it (not on the spare stack).
     IComponent* Adopt(std::unique_ptr<IComponent> component);
+    // A new object of the type, owned by the pool (not on the spare stack).
+    IComponent* Make(const ComponentType& type);
 
 private:
-    std::vector<IComponent*> _spare;
+    struct Slab {
+        void* storage;
+        std::size_t stride;
+        std::size_t align;
+        std::size_t capacity;
+        std::size_t used;
+    };
+    detail::Stack<IComponent*> _spare;
     std::vector<std::unique_ptr<IComponent>> _owned;
+    std::vector<Slab> _slabs;
 };
 
 // One pool entry per component index, shared by a context and all its entities; an entry is made

@@ -1,5 +1,7 @@
 #include "ecs/Context.h"
 
+#include <algorithm>
+#include <new>
 #include <stdexcept>
 
 #include "ecs/MorvelException.h"
@@ -9,8 +11,17 @@ namespace bix {
 ContextBase::ContextBase(int totalComponents, std::span<IComponent* const> flagComponents, int startCreationIndex,
                          std::shared_ptr<const ContextInfo> contextInfo, AercFactory aercFactory,
                          EntityFactory entityFactory)
-    : _totalComponents(totalComponents),
-      _flagComponents(flagComponents.begin(), flagComponents.end()),
+    : ContextBase(totalComponents, flagComponents, startCreationIndex, std::move(contextInfo), std::move(aercFactory),
+                  std::move(entityFactory), EntityLayout{sizeof(Entity), alignof(Entity), [](void* storage) -> Entity* {
+                                                             return ::new (storage) Entity();
+                                                         }}) {}
+
+ContextBase::ContextBase(int totalComponents, std::span<IComponent* const> flagComponents, int startCreationIndex,
+                         std::shared_ptr<const ContextInfo> contextInfo, AercFactory aercFactory,
+                         EntityFactory entityFactory, EntityLayout layout)
+    : _flagComponents(flagComponents.begin(), flagComponents.end()),
+      _entitySlabs(layout),
+      _totalComponents(totalComponents),
       _totalFlagComponents(static_cast<int>(flagComponents.size())),
       _totalNonFlagComponents(totalComponents - static_cast<int>(flagComponents.size())),
       _creationIndex(startCreationIndex) {
@@ -29,10 +40,18 @@ ContextBase::ContextBase(int totalComponents, std::span<IComponent* const> flagC
     }
     _aercFactory = aercFactory ? std::move(aercFactory)
                                : AercFactory([](Entity* entity) { return std::make_unique<SafeAERC>(entity); });
-    _entityFactory =
-        entityFactory ? std::move(entityFactory) : EntityFactory([] { return std::make_unique<Entity>(); });
+    _entityFactory = std::move(entityFactory);
     _groupsForIndex.resize(static_cast<std::size_t>(totalComponents));
     _componentPools.resize(static_cast<std::size_t>(totalComponents));
+    _shape.totalNonFlagComponents = _totalNonFlagComponents;
+    _shape.totalFlagComponents = _totalFlagComponents;
+    _shape.dataWords = Entity::GetArrayLength(_totalNonFlagComponents, Entity::FLAG_BUCKET_SIZE);
+    _shape.flagWords = Entity::GetArrayLength(_totalFlagComponents, Entity::FLAG_BUCKET_SIZE);
+    _shape.flagComponents = _flagComponents;
+    _shape.componentPools = &_componentPools;
+    _shape.contextInfo = _contextInfo;
+    _shape.owner = this;
+    _blocks.dataComponents = _totalNonFlagComponents;
 }
 
 ContextBase::~ContextBase() {
@@ -40,24 +59,60 @@ ContextBase::~ContextBase() {
     _entityIndices.clear();
 }
 
+ContextBase::EntitySlabs::~EntitySlabs() {
+    for (const Slab& slab : _slabs) {
+        for (std::size_t i = 0; i < slab.used; ++i)
+            std::launder(reinterpret_cast<Entity*>(static_cast<char*>(slab.storage) + i * _layout.size))->~Entity();
+        ::operator delete(slab.storage, std::align_val_t(_layout.align));
+    }
+}
+
+Entity* ContextBase::EntitySlabs::Make() {
+    if (_slabs.empty() || _slabs.back().used == _slabs.back().capacity) {
+        const std::size_t capacity = _slabs.empty() ? 8 : std::min<std::size_t>(_slabs.back().capacity * 2, 1024);
+        detail::ReserveOneMore(_slabs);
+        void* storage = ::operator new(capacity* _layout.size, std::align_val_t(_layout.align));
+        _slabs.push_back(Slab{storage, capacity, 0});
+    }
+    Slab& slab = _slabs.back();
+    Entity* made = _layout.construct(static_cast<char*>(slab.storage) + slab.used * _layout.size);
+    ++slab.used;
+    return made;
+}
+
+ContextBase::Blocks::~Blocks() {
+    for (detail::EntityBlock* block : list) detail::EntityBlock::Free(block, dataComponents);
+}
+
+Entity* ContextBase::NewEntityObject() {
+    if (!_entityFactory) return _entitySlabs.Make();
+    detail::ReserveOneMore(_ownedEntities);
+    _ownedEntities.push_back(_entityFactory());
+    return _ownedEntities.back().get();
+}
+
 Entity* ContextBase::CreateEntity() {
     Entity* entity;
     if (!_reusableEntities.empty()) {
-        entity = _reusableEntities.back();
-        _reusableEntities.pop_back();
+        entity = _reusableEntities.Pop();
         entity->Reactivate(_creationIndex++);
     } else {
-        std::unique_ptr<Entity> made = _entityFactory();
-        entity = made.get();
+        const unsigned object = _entityObjects;
+        const unsigned block = object >> detail::EntityBlock::kLaneBits;
+        if (block == _blocks.list.size()) {
+            detail::ReserveOneMore(_blocks.list);
+            _blocks.list.push_back(detail::EntityBlock::Make(&_shape, _totalNonFlagComponents));
+        }
+        entity = NewEntityObject();
+        ++_entityObjects;
         std::unique_ptr<IAERC> aerc = _aercFactory(entity);
-        _ownedEntities.push_back(std::move(made));
-        entity->Initialize(_creationIndex++, _totalComponents, _flagComponents, &_componentPools, _contextInfo,
-                           std::move(aerc));
+        entity->Attach(_creationIndex++, _blocks.list[block], object & (detail::EntityBlock::kLanes - 1),
+                       std::move(aerc));
     }
     _entities.Add(entity);
     entity->Retain(this);
     _entitiesCacheValid = false;
-    entity->SubscribeOwner(this);
+    entity->SubscribeOwner();
     OnEntityCreated(this, entity);
     return entity;
 }
@@ -119,6 +174,7 @@ GroupBase& ContextBase::GetGroup(const MatcherBase& matcher) {
                                     ToString() + "'");
     std::unique_ptr<GroupBase> made = MakeGroup(matcher);
     GroupBase* group = made.get();
+    group->CompileFor(_totalNonFlagComponents);
     for (Entity* entity : _entities) group->HandleEntitySilently(entity);
     _groups.emplace(matcher, std::move(made));
     for (int index : matcher.indices()) _groupsForIndex[static_cast<std::size_t>(index)].push_back(group);
@@ -137,41 +193,32 @@ IEntityIndex* ContextBase::GetEntityIndex(const std::string& name) const {
     return it == _entityIndices.end() ? nullptr : it->second.get();
 }
 
-std::unique_ptr<ContextBase::CallbackList> ContextBase::TakeCallbackList() {
-    if (_groupChangedListPool.empty()) return std::make_unique<CallbackList>();
-    std::unique_ptr<CallbackList> list = std::move(_groupChangedListPool.back());
-    _groupChangedListPool.pop_back();
-    return list;
-}
-
-void ContextBase::ReturnCallbackList(std::unique_ptr<CallbackList> list) noexcept {
-    list->clear();
-    // The pool's capacity covers the deepest nesting seen so far; growing it is the only allocation.
-    try {
-        _groupChangedListPool.push_back(std::move(list));
-    } catch (...) {}
-}
-
 void ContextBase::HandleComponentAddedOrRemoved(Entity* entity, int index, IComponent* component) {
-    const auto slot = static_cast<std::size_t>(index);
-    if (_groupsForIndex[slot].empty()) return;
-    // The list goes back to the pool also when a subscriber throws.
-    struct Lease {
-        ContextBase& context;
-        std::unique_ptr<CallbackList> list;
-        ~Lease() { context.ReturnCallbackList(std::move(list)); }
-    } lease{*this, TakeCallbackList()};
-    CallbackList& callbacks = *lease.list;
-    for (GroupBase* group : _groupsForIndex[slot]) callbacks.push_back(group->HandleEntity(entity));
-    // Groups made by a subscriber are appended behind; index access stays valid.
-    for (std::size_t i = 0; i < callbacks.size(); ++i)
-        if (callbacks[i]) GroupChanged::Invoke(callbacks[i], _groupsForIndex[slot][i], entity, index, component);
-}
-
-void ContextBase::HandleComponentReplaced(Entity* entity, int index, IComponent* previous, IComponent* replacement) {
-    const auto slot = static_cast<std::size_t>(index);
-    for (std::size_t i = 0; i < _groupsForIndex[slot].size(); ++i)
-        _groupsForIndex[slot][i]->UpdateEntity(entity, index, previous, replacement);
+    const std::vector<GroupBase*>& groups = _groupsForIndex[static_cast<std::size_t>(index)];
+    // Every group settles its membership first, capturing the subscribers to tell; then they are
+    // told in group order. Captures not reached because a subscriber threw are dropped.
+    const std::size_t base = _routing.size();
+    struct Unwind {
+        std::vector<Routed>& routing;
+        std::size_t base;
+        ~Unwind() {
+            if (routing.size() > base)
+                routing.erase(routing.begin() + static_cast<std::ptrdiff_t>(base), routing.end());
+        }
+    } unwind{_routing, base};
+    const bool flag = index >= _totalNonFlagComponents;
+    const int bit = flag ? index - _totalNonFlagComponents : index;
+    const int offset = flag ? bit >> 5 : -1 - (bit >> 5);
+    const std::uint32_t mask = std::uint32_t{1} << (bit & 31);
+    for (GroupBase* group : groups)
+        if (GroupChanged* changed = group->SettleChange(entity, offset, mask); changed && !changed->empty())
+            _routing.push_back(Routed{group, changed->capture()});
+    // By position: a subscriber's own changes route above this one and may move the array.
+    for (std::size_t i = base; i < _routing.size(); ++i) {
+        GroupBase* group = _routing[i].group;
+        GroupChanged::Capture subscribers = std::move(_routing[i].subscribers);
+        subscribers.Invoke(group, entity, index, component);
+    }
 }
 
 void ContextBase::HandleDestroyEntity(Entity* entity) {
@@ -184,7 +231,7 @@ void ContextBase::HandleDestroyEntity(Entity* entity) {
     OnEntityDestroyed(this, entity);
     if (entity->retainCount() == 1) {
         entity->UnsubscribeOwnerReleased();
-        _reusableEntities.push_back(entity);
+        _reusableEntities.Push(entity);
         entity->Release(this);
         entity->RemoveAllOnEntityReleasedHandlers();
     } else {
@@ -197,7 +244,7 @@ void ContextBase::HandleEntityReleased(Entity* entity) {
     if (entity->isEnabled()) throw EntityIsNotDestroyedException("Cannot release " + entity->ToString() + "!");
     entity->RemoveAllOnEntityReleasedHandlers();
     _retainedEntities.Remove(entity);
-    _reusableEntities.push_back(entity);
+    _reusableEntities.Push(entity);
 }
 
 }  // namespace bix

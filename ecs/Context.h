@@ -3,8 +3,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <new>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -23,12 +25,37 @@ using ContextGroupChanged = Event<ContextBase*, GroupBase*>;
 
 // The store of all entities of one kind: creates, pools, reuses and destroys them, routes every
 // component change to the groups that watch the changed index, keeps one group per distinct
-// matcher and the named entity indices. Entity objects live as long as the context.
+// matcher and the named entity indices. Entity objects live as long as the context; unless a
+// factory makes them, they are laid out in slabs, and their component pointers in the context's
+// blocks (see Entity.h).
 //
 // Systems, collectors and anything else subscribed to its groups must be destroyed before it.
-class ContextBase : public Object, public IContext, private EntityOwnerHandlers {
+class ContextBase : public Object, public IContext {
 public:
-    using AercFactory = std::function<std::unique_ptr<IAERC>(Entity* entity)>;
+    // Makes each new entity's retain counter. Unsafe() gives every entity its own counting-only
+    // counter, kept inside the entity; a function makes a counter object per entity; none means a
+    // SafeAERC per entity.
+    class AercFactory {
+    public:
+        using Make = std::function<std::unique_ptr<IAERC>(Entity* entity)>;
+        AercFactory() = default;
+        AercFactory(std::nullptr_t) {}
+        template <class F, class = std::enable_if_t<std::is_constructible_v<Make, F>>>
+        AercFactory(F make) : _make(std::move(make)) {}
+        static AercFactory Unsafe() {
+            AercFactory factory;
+            factory._unsafe = true;
+            return factory;
+        }
+        bool unsafe() const noexcept { return _unsafe; }
+        explicit operator bool() const noexcept { return _unsafe || static_cast<bool>(_make); }
+        // The counter object of a new entity; nothing for the counting-only counters kept inline.
+        std::unique_ptr<IAERC> operator()(Entity* entity) const { return _unsafe ? nullptr : _make(entity); }
+
+    private:
+        Make _make;
+        bool _unsafe = false;
+    };
     using EntityFactory = std::function<std::unique_ptr<Entity>()>;
 
     ContextEntityChanged OnEntityWillBeDestroyed;
@@ -65,35 +92,94 @@ public:
     std::string ToString() const override { return _contextInfo->name; }
 
 protected:
+    // How the context lays out entity objects of its own type in its slabs.
+    struct EntityLayout {
+        std::size_t size;
+        std::size_t align;
+        Entity* (*construct)(void* storage);
+    };
+    ContextBase(int totalComponents, std::span<IComponent* const> flagComponents, int startCreationIndex,
+                std::shared_ptr<const ContextInfo> contextInfo, AercFactory aercFactory, EntityFactory entityFactory,
+                EntityLayout layout);
     virtual std::unique_ptr<GroupBase> MakeGroup(const MatcherBase& matcher);
     [[noreturn]] static void ThrowArrayTooShort(std::size_t length, std::size_t count);
 
 private:
-    void HandleComponentAddedOrRemoved(Entity* entity, int index, IComponent* component) override;
-    void HandleComponentReplaced(Entity* entity, int index, IComponent* previous, IComponent* replacement) override;
-    void HandleEntityReleased(Entity* entity) override;
-    void HandleDestroyEntity(Entity* entity) override;
+    friend class Entity;
 
-    using CallbackList = std::vector<GroupChanged::Snapshot>;
-    std::unique_ptr<CallbackList> TakeCallbackList();
-    void ReturnCallbackList(std::unique_ptr<CallbackList> list) noexcept;
+    // An index that no group mentions costs one array read.
+    void RouteAddedOrRemoved(Entity* entity, int index, IComponent* component) {
+        if (!_groupsForIndex[static_cast<std::size_t>(index)].empty())
+            HandleComponentAddedOrRemoved(entity, index, component);
+    }
+    // Membership cannot change by a replacement: each group that mentions the index, in creation
+    // order, tells its subscribers when the entity is a member (groups made meanwhile included).
+    void RouteReplaced(Entity* entity, int index, IComponent* previous, IComponent* replacement) {
+        const std::vector<GroupBase*>& groups = _groupsForIndex[static_cast<std::size_t>(index)];
+        for (std::size_t i = 0; i < groups.size(); ++i) groups[i]->UpdateEntity(entity, index, previous, replacement);
+    }
+    void HandleComponentAddedOrRemoved(Entity* entity, int index, IComponent* component);
+    void HandleEntityReleased(Entity* entity);
+    void HandleDestroyEntity(Entity* entity);
+    Entity* NewEntityObject();
+
+    // Entity objects made in place, in slabs that double up to 1024 objects; destroyed with the context.
+    class EntitySlabs {
+    public:
+        explicit EntitySlabs(EntityLayout layout) : _layout(layout) {}
+        EntitySlabs(const EntitySlabs&) = delete;
+        EntitySlabs& operator=(const EntitySlabs&) = delete;
+        ~EntitySlabs();
+        Entity* Make();
+
+    private:
+        struct Slab {
+            void* storage;
+            std::size_t capacity;
+            std::size_t used;
+        };
+        EntityLayout _layout;
+        std::vector<Slab> _slabs;
+    };
+
+    // The blocks of component pages, one per 1024 entity objects; freed after the entities.
+    class Blocks {
+    public:
+        Blocks() = default;
+        Blocks(const Blocks&) = delete;
+        Blocks& operator=(const Blocks&) = delete;
+        ~Blocks();
+        std::vector<detail::EntityBlock*> list;
+        int dataComponents = 0;
+    };
+
+    // One group's share of routing one change: the group and the subscribers it captured.
+    struct Routed {
+        GroupBase* group;
+        GroupChanged::Capture subscribers;
+    };
 
     // Declared first so that everything below is destroyed before the components and entities.
     ComponentPools _componentPools;
-    std::vector<std::unique_ptr<Entity>> _ownedEntities;
-    int _totalComponents;
     std::vector<IComponent*> _flagComponents;
+    detail::EntityShape _shape;
+    Blocks _blocks;
+    EntitySlabs _entitySlabs;
+    std::vector<std::unique_ptr<Entity>> _ownedEntities;
+    unsigned _entityObjects = 0;
+    int _totalComponents;
     int _totalFlagComponents;
     int _totalNonFlagComponents;
     std::shared_ptr<const ContextInfo> _contextInfo;
     AercFactory _aercFactory;
     EntityFactory _entityFactory;
     EntitySet _entities;
-    std::vector<Entity*> _reusableEntities;
+    detail::Stack<Entity*> _reusableEntities;
     EntitySet _retainedEntities;
     std::unordered_map<MatcherBase, std::unique_ptr<GroupBase>, MatcherHash> _groups;
     std::vector<std::vector<GroupBase*>> _groupsForIndex;
-    std::vector<std::unique_ptr<CallbackList>> _groupChangedListPool;
+    // The routings in progress, nested ones above the outer ones; its capacity is reused.
+    std::vector<Routed> _routing;
     std::map<std::string, std::unique_ptr<IEntityIndex>> _entityIndices;
     int _creationIndex;
     std::shared_ptr<std::vector<Entity*>> _entitiesCache;
@@ -110,7 +196,9 @@ public:
             std::shared_ptr<const ContextInfo> contextInfo, AercFactory aercFactory,
             TypedEntityFactory entityFactory = nullptr)
         : ContextBase(totalComponents, flagComponents, startCreationIndex, std::move(contextInfo),
-                      std::move(aercFactory), Wrap(std::move(entityFactory))) {}
+                      std::move(aercFactory), Wrap(std::move(entityFactory)),
+                      EntityLayout{sizeof(TEntity), alignof(TEntity),
+                                   [](void* storage) -> Entity* { return ::new (storage) TEntity(); }}) {}
 
     TEntity* CreateEntity() { return static_cast<TEntity*>(ContextBase::CreateEntity()); }
     Group<TEntity>& GetGroup(const MatcherBase& matcher) {
@@ -136,7 +224,7 @@ protected:
 
 private:
     static EntityFactory Wrap(TypedEntityFactory factory) {
-        if (!factory) return [] { return std::unique_ptr<Entity>(std::make_unique<TEntity>()); };
+        if (!factory) return nullptr;
         return [f = std::move(factory)] { return std::unique_ptr<Entity>(f()); };
     }
     mutable std::vector<Entity*> _scratch;

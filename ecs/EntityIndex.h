@@ -56,7 +56,7 @@ protected:
     // Whether this index counts as an owner of the entity: always with a counting-only counter; with
     // an owner-checking counter, only when it lists the index.
     bool IsRetainedByThis(const Entity* entity) const {
-        const auto* safe = dynamic_cast<const SafeAERC*>(&entity->aerc());
+        const SafeAERC* safe = entity->ownerCheckingCounter();
         return safe == nullptr || safe->Contains(this);
     }
 
@@ -120,7 +120,7 @@ protected:
             throw EntityIndexException("Entity for key '" + detail::KeyText(key) + "' already exists!",
                                        "Only one entity for a primary key is allowed.");
         _index.emplace(key, entity);
-        const auto* safe = dynamic_cast<const SafeAERC*>(&entity->aerc());
+        const SafeAERC* safe = entity->ownerCheckingCounter();
         if (safe == nullptr || !safe->Contains(this)) entity->Retain(this);
     }
 

@@ -1,5 +1,7 @@
 #include "ecs/Group.h"
 
+#include <algorithm>
+
 #include "ecs/Entity.h"
 #include "ecs/MorvelException.h"
 
@@ -16,39 +18,42 @@ std::shared_ptr<const std::vector<Entity*>> RebuildEntityArray(std::shared_ptr<s
 GroupBase::GroupBase(const MatcherBase& matcher) : _matcher(matcher) {}
 GroupBase::~GroupBase() = default;
 
-bool GroupBase::AddSilently(Entity* entity) {
-    if (!entity->isEnabled() || !_entities.Add(entity)) return false;
-    _entitiesCacheValid = false;
-    _singleEntityCache = nullptr;
-    entity->Retain(this);
-    return true;
+std::vector<GroupBase::MaskWord> GroupBase::MasksOf(const std::vector<int>& indices, int totalNonFlagComponents) {
+    std::vector<MaskWord> words;
+    for (int index : indices) {
+        const bool flag = index >= totalNonFlagComponents;
+        const int bit = flag ? index - totalNonFlagComponents : index;
+        const int offset = flag ? bit / Entity::FLAG_BUCKET_SIZE : -1 - bit / Entity::FLAG_BUCKET_SIZE;
+        const std::uint32_t mask = std::uint32_t{1} << (bit % Entity::FLAG_BUCKET_SIZE);
+        auto it = std::find_if(words.begin(), words.end(), [&](const MaskWord& w) { return w.offset == offset; });
+        if (it == words.end())
+            words.push_back(MaskWord{offset, mask});
+        else
+            it->bits |= mask;
+    }
+    return words;
 }
 
-bool GroupBase::RemoveSilently(Entity* entity) {
-    if (!_entities.Remove(entity)) return false;
-    _entitiesCacheValid = false;
-    _singleEntityCache = nullptr;
-    entity->Release(this);
-    return true;
-}
-
-void GroupBase::HandleEntitySilently(Entity* entity) {
-    if (_matcher.Matches(*entity))
-        AddSilently(entity);
-    else
-        RemoveSilently(entity);
-}
-
-GroupChanged::Snapshot GroupBase::HandleEntity(Entity* entity) {
-    if (_matcher.Matches(*entity)) return AddSilently(entity) ? OnEntityAdded.snapshot() : nullptr;
-    return RemoveSilently(entity) ? OnEntityRemoved.snapshot() : nullptr;
-}
-
-void GroupBase::UpdateEntity(Entity* entity, int index, IComponent* previousComponent, IComponent* newComponent) {
-    if (!_entities.Contains(entity)) return;
-    OnEntityRemoved(this, entity, index, previousComponent);
-    OnEntityAdded(this, entity, index, newComponent);
-    OnEntityUpdated(this, entity, index, previousComponent, newComponent);
+void GroupBase::CompileFor(int totalNonFlagComponents) {
+    const std::vector<int> none;
+    _masks = MasksOf(_matcher.allOfIndices().value_or(none), totalNonFlagComponents);
+    _allOfCount = _masks.size();
+    _hasAnyOf = _matcher.anyOfIndices().has_value();
+    const std::vector<MaskWord> anyOf = MasksOf(_matcher.anyOfIndices().value_or(none), totalNonFlagComponents);
+    _anyOfCount = anyOf.size();
+    _masks.insert(_masks.end(), anyOf.begin(), anyOf.end());
+    const std::vector<MaskWord> noneOf = MasksOf(_matcher.noneOfIndices().value_or(none), totalNonFlagComponents);
+    _masks.insert(_masks.end(), noneOf.begin(), noneOf.end());
+    _compiled = true;
+    // Only a non-empty all-of set is simple: an entity without components is never offered to the
+    // groups, so a matcher that accepts one would have members that do not follow its matches.
+    _simple = !_hasAnyOf && noneOf.empty() && _allOfCount >= 1 && _allOfCount <= 2;
+    if (_simple) {
+        _offset0 = _masks[0].offset;
+        _bits0 = _masks[0].bits;
+        _offset1 = _allOfCount == 2 ? _masks[1].offset : _offset0;
+        _bits1 = _allOfCount == 2 ? _masks[1].bits : 0;
+    }
 }
 
 EntityArray<Entity> GroupBase::GetEntities() {

@@ -69,7 +69,7 @@ std::string Joined(const std::vector<std::string>& parts, const char* separator)
 std::string RetainedLines(std::span<Entity* const> entities) {
     std::vector<std::string> lines;
     for (const Entity* e : entities) {
-        const auto* safe = dynamic_cast<const SafeAERC*>(&e->aerc());
+        const SafeAERC* safe = e->ownerCheckingCounter();
         if (!safe) {
             lines.push_back(e->ToString());
             continue;

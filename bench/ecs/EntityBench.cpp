@@ -30,7 +30,7 @@ struct World {
             flags.push_back(flagObjects.back().get());
         }
         context = std::make_unique<Context<BenchEntity>>(kData + kFlags, flags, 0, nullptr,
-                                                         [](Entity*) { return std::make_unique<UnsafeAERC>(); });
+                                                         ContextBase::AercFactory::Unsafe());
     }
     std::vector<std::unique_ptr<TagComponent>> flagObjects;
     std::vector<IComponent*> flags;
@@ -92,13 +92,15 @@ void BM_CreateDestroy(benchmark::State& state) {
 }
 BENCHMARK(BM_CreateDestroy);
 
-// An entity entering and leaving N live groups that all watch the changed flag.
+// Entities entering and leaving N live groups that all watch the changed flag: a handful that stays
+// in the caches, and 10 000 whose entities and group tables do not.
 void BM_GroupChurn(benchmark::State& state) {
     World world;
     const int groups = static_cast<int>(state.range(0));
+    const int count = static_cast<int>(state.range(1));
     for (int g = 0; g < groups; ++g) world.context->GetGroup(M::AllOf({kData, kData + 1 + g}));
     std::vector<Entity*> entities;
-    for (int i = 0; i < 64; ++i) {
+    for (int i = 0; i < count; ++i) {
         Entity* e = world.context->CreateEntity();
         for (int g = 0; g < groups; ++g) e->AddComponent(kData + 1 + g, nullptr);
         entities.push_back(e);
@@ -107,9 +109,9 @@ void BM_GroupChurn(benchmark::State& state) {
         for (Entity* e : entities) e->AddFlagComponent(kData, 0, 1);
         for (Entity* e : entities) e->RemoveFlagComponent(kData, 0, 1);
     }
-    state.SetItemsProcessed(state.iterations() * 128);
+    state.SetItemsProcessed(state.iterations() * 2 * count);
 }
-BENCHMARK(BM_GroupChurn)->Arg(1)->Arg(4)->Arg(16);
+BENCHMARK(BM_GroupChurn)->ArgsProduct({{1, 4, 16}, {64, 10000}});
 
 }  // namespace
 }  // namespace bix

@@ -38,7 +38,7 @@ protected:
 
 std::unique_ptr<Context<BenchEntity>> MakeContext(int components) {
     return std::make_unique<Context<BenchEntity>>(components, std::span<IComponent* const>(), 0, nullptr,
-                                                  [](Entity*) { return std::make_unique<UnsafeAERC>(); });
+                                                  ContextBase::AercFactory::Unsafe());
 }
 
 // One execute over 10 000 collected entities (collecting them again is not timed).

@@ -37,6 +37,57 @@ TEST(ContextCreation, FreshIndicesThenReuseOfTheSameObjectWithTheNextIndex) {
     EXPECT_EQ(reused->ToString(), "Entity_3()");
 }
 
+// Counting-only counters kept inside the entities: each entity still has a counter object of its
+// own when asked for one, and the count carries over to it.
+TEST(ContextCreation, InlineCountersCountAndBecomeObjectsWhenAskedFor) {
+    TestWorld world(1, 0, /*safeCounters=*/false);
+    Context<TestEntity> context(1, {}, 0, world.info, ContextBase::AercFactory::Unsafe());
+    TestEntity* e = context.CreateEntity();
+    const NamedOwner owner("owner");
+    e->Retain(&owner);
+    EXPECT_EQ(e->retainCount(), 2);
+    EXPECT_EQ(e->ownerCheckingCounter(), nullptr);
+    IAERC& counter = e->aerc();
+    EXPECT_NE(dynamic_cast<UnsafeAERC*>(&counter), nullptr);
+    EXPECT_EQ(counter.retainCount(), 2);
+    EXPECT_EQ(&e->aerc(), &counter);
+    TestEntity* other = context.CreateEntity();
+    EXPECT_NE(&other->aerc(), &counter);
+    e->Destroy();  // retained by the owner: waits
+    EXPECT_EQ(counter.retainCount(), 1);
+    e->Release(&owner);
+    EXPECT_EQ(context.CreateEntity(), e);  // released to 0: reused
+    EXPECT_EQ(e->retainCount(), 1);
+}
+
+// Entity objects and their component pages come in blocks of 1024: entities on both sides of a
+// block boundary keep their own components, through destruction and reuse.
+TEST(ContextCreation, ManyEntitiesKeepTheirOwnComponentsAcrossBlocks) {
+    TestWorld world(2, 1, /*safeCounters=*/false);
+    GroupBase& group = world.context->GetGroup(M::AllOf({1}));
+    std::vector<TestEntity*> entities;
+    for (int i = 0; i < 2500; ++i) {
+        entities.push_back(world.Create());
+        TestWorld::AddValue(*entities.back(), i % 2, i);
+    }
+    for (int i = 0; i < 2500; i += 3) entities[static_cast<std::size_t>(i)]->Destroy();
+    for (int i = 0; i < 2500; i += 3) {
+        TestEntity* e = world.Create();
+        TestWorld::AddValue(*e, i % 2, -i);
+        entities[static_cast<std::size_t>(i)] = e;
+    }
+    int odd = 0;
+    for (int i = 0; i < 2500; ++i) {
+        TestEntity* e = entities[static_cast<std::size_t>(i)];
+        const int index = i % 2;
+        ASSERT_TRUE(e->HasComponent(index)) << i;
+        ASSERT_FALSE(e->HasComponent(1 - index)) << i;
+        EXPECT_EQ(static_cast<ValueComponent*>(e->GetComponent(index))->value, i % 3 == 0 ? -i : i) << i;
+        odd += index;
+    }
+    EXPECT_EQ(group.count(), odd);
+}
+
 TEST(ContextCreation, CreatedEventRunsAfterTheContextsOwnSubscriptions) {
     TestWorld world(1, 0);
     GroupBase& group = world.context->GetGroup(M::AllOf({0}));
@@ -232,6 +283,38 @@ TEST(ContextGroups, AllGroupsSettleBeforeAnySubscriberInCreationOrder) {
         "g2- counts 000 rc 1",
     };
     EXPECT_EQ(log, expected);
+}
+
+// The subscribers of every group are taken when the group settles: a subscription made by an
+// earlier group's subscriber reaches the next change only, whether the later group had
+// subscribers at that moment or none.
+TEST(ContextGroups, SubscriptionsMadeWhileAChangeIsRoutedHearTheNextChangeOnly) {
+    for (bool laterHasSubscriber : {true, false}) {
+        SCOPED_TRACE(laterHasSubscriber ? "later group watched" : "later group unwatched");
+        TestWorld world(2, 0);
+        GroupBase& first = world.context->GetGroup(M::AllOf({0}));
+        GroupBase& later = world.context->GetGroup(M::AnyOf({0, 1}));
+        std::vector<std::string> log;
+        if (laterHasSubscriber)
+            later.OnEntityAdded.Add([&](GroupBase*, Entity*, int, IComponent*) { log.push_back("later"); });
+        bool subscribed = false;
+        first.OnEntityAdded.Add([&](GroupBase*, Entity*, int, IComponent*) {
+            log.push_back("first");
+            if (subscribed) return;
+            subscribed = true;
+            later.OnEntityAdded.Add([&](GroupBase*, Entity*, int, IComponent*) { log.push_back("new"); });
+        });
+        TestEntity* e = world.Create();
+        TestWorld::AddValue(*e, 0, 1);
+        e->RemoveNonFlagComponent(0);
+        TestWorld::AddValue(*e, 0, 2);
+        std::vector<std::string> expected = {"first"};
+        if (laterHasSubscriber) expected.push_back("later");
+        expected.push_back("first");
+        if (laterHasSubscriber) expected.push_back("later");
+        expected.push_back("new");
+        EXPECT_EQ(log, expected);
+    }
 }
 
 TEST(ContextGroups, ReplacementIsAnnouncedRemovedAddedUpdatedAndMemberStays) {

@@ -212,17 +212,17 @@ TEST(EntityChangeOrder, SubscribersSeeTheChangeAndAnIntactUnpooledObject) {
     TestWorld world(2, 1);
     TestEntity* e = world.Create();
     std::vector<std::string> seen;
-    e->OnComponentAdded.Add([&](Entity* entity, int index, IComponent* c) {
+    e->OnComponentAdded().Add([&](Entity* entity, int index, IComponent* c) {
         seen.push_back("added has=" + std::to_string(entity->HasComponent(index)) + " text=" + entity->ToString() +
                        " count=" + std::to_string(entity->GetComponents().size()) +
                        " same=" + std::to_string(c == entity->GetComponent(index)));
     });
-    e->OnComponentReplaced.Add([&](Entity* entity, int index, IComponent* previous, IComponent* next) {
+    e->OnComponentReplaced().Add([&](Entity* entity, int index, IComponent* previous, IComponent* next) {
         seen.push_back("replaced prev=" + std::to_string(static_cast<ValueComponent*>(previous)->value) +
                        " slot=new:" + std::to_string(entity->GetNonFlagComponent(index) == next) +
                        " pooled=" + std::to_string(entity->GetComponentPool(index).count()));
     });
-    e->OnComponentRemoved.Add([&](Entity* entity, int index, IComponent* previous) {
+    e->OnComponentRemoved().Add([&](Entity* entity, int index, IComponent* previous) {
         seen.push_back("removed has=" + std::to_string(entity->HasComponent(index)) +
                        " value=" + std::to_string(static_cast<ValueComponent*>(previous)->value) + " pooled=" +
                        std::to_string(entity->GetComponentPool(index).count()) + " text=" + entity->ToString());
@@ -247,7 +247,7 @@ TEST(EntityChangeOrder, NestedChangeInsideASubscriberRunsToCompletionFirst) {
     TestEntity* e = world.Create();
     EventLog log;
     log.Watch(*e);
-    e->OnComponentAdded.Add([&](Entity* entity, int index, IComponent*) {
+    e->OnComponentAdded().Add([&](Entity* entity, int index, IComponent*) {
         if (index == 0) TestWorld::AddValue(*entity, 1, 1);
     });
     TestWorld::AddValue(*e, 0, 0);
@@ -325,7 +325,7 @@ TEST(EntityReplace, EveryKindPresenceAndArgument) {
                            : e->CreateNonFlagComponent(0, &kValueType);
         IComponent* seenPrevious = nullptr;
         IComponent* seenNext = nullptr;
-        e->OnComponentReplaced.Add([&](Entity*, int, IComponent* p, IComponent* n) {
+        e->OnComponentReplaced().Add([&](Entity*, int, IComponent* p, IComponent* n) {
             seenPrevious = p;
             seenNext = n;
         });
@@ -421,7 +421,7 @@ TEST(EntityLifeCycle, StandaloneEntityHasDefaultsAndDestroyDoesNothingByItself) 
     EXPECT_EQ(e.contextInfo().componentNames, (std::vector<std::string>{"0", "1"}));
     EXPECT_NE(dynamic_cast<SafeAERC*>(&e.aerc()), nullptr);
     int destroyEvents = 0;
-    e.OnDestroyEntity.Add([&](Entity*) { ++destroyEvents; });
+    e.OnDestroyEntity().Add([&](Entity*) { ++destroyEvents; });
     e.Destroy();
     EXPECT_EQ(destroyEvents, 1);
     EXPECT_TRUE(e.isEnabled());
@@ -432,7 +432,7 @@ TEST(EntityLifeCycle, ReleaseToZeroRaisesReleasedOnceAndStrangerReleaseKeepsCoun
     e.Initialize(0, 1, {}, nullptr, nullptr, nullptr);
     NamedOwner a("a"), b("b");
     int released = 0;
-    e.OnEntityReleased.Add([&](Entity*) { ++released; });
+    e.OnEntityReleased().Add([&](Entity*) { ++released; });
     e.Retain(&a);
     e.Retain(&b);
     e.Release(&a);
@@ -458,16 +458,16 @@ TEST(EntityLifeCycle, InternalDestroyDropsChangeSubscribersButNotReleasedOnes) {
     Entity e;
     e.Initialize(0, 1, {}, nullptr, nullptr, nullptr);
     int calls = 0;
-    e.OnComponentAdded.Add([&](Entity*, int, IComponent*) { ++calls; });
-    e.OnDestroyEntity.Add([&](Entity*) { ++calls; });
-    e.OnEntityReleased.Add([&](Entity*) { ++calls; });
+    e.OnComponentAdded().Add([&](Entity*, int, IComponent*) { ++calls; });
+    e.OnDestroyEntity().Add([&](Entity*) { ++calls; });
+    e.OnEntityReleased().Add([&](Entity*) { ++calls; });
     e.InternalDestroy();
     EXPECT_FALSE(e.isEnabled());
-    EXPECT_TRUE(e.OnComponentAdded.empty());
-    EXPECT_TRUE(e.OnDestroyEntity.empty());
-    EXPECT_FALSE(e.OnEntityReleased.empty());
+    EXPECT_TRUE(e.OnComponentAdded().empty());
+    EXPECT_TRUE(e.OnDestroyEntity().empty());
+    EXPECT_FALSE(e.OnEntityReleased().empty());
     e.RemoveAllOnEntityReleasedHandlers();
-    EXPECT_TRUE(e.OnEntityReleased.empty());
+    EXPECT_TRUE(e.OnEntityReleased().empty());
     EXPECT_EQ(calls, 0);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,38 @@ TEST(Event, RaiseWalksTheListAsItWasWhenTheRaiseBegan) {
     event(1);
     event(2);
     EXPECT_EQ(log, (std::vector<std::string>{"first1", "second1", "first2", "late2"}));
+}
+
+TEST(Event, CaptureHoldsTheListUntilItIsInvokedOrDropped) {
+    Event<int> event;
+    std::vector<std::string> log;
+    Listener a{&log, "a"};
+    Listener b{&log, "b"};
+    event.Add<&Listener::On>(&a);
+    Event<int>::Capture captured = event.capture();
+    event.Remove<&Listener::On>(&a);  // the capture keeps the list it took
+    event.Add<&Listener::On>(&b);
+    captured.Invoke(1);
+    EXPECT_FALSE(captured);
+    event(2);
+    Event<int>::Capture dropped = event.capture();
+    event.Clear();
+    dropped.Drop();
+    event(3);
+    EXPECT_FALSE(Event<int>().capture());  // nothing to capture without subscribers
+    EXPECT_EQ(log, (std::vector<std::string>{"a1", "b2"}));
+}
+
+TEST(Event, DestroyedWhileItsSubscribersRunIsSafe) {
+    auto event = std::make_unique<Event<int>>();
+    int calls = 0;
+    event->Add([&](int) {
+        ++calls;
+        event.reset();  // the raise in progress keeps the list alive
+    });
+    event->Add([&](int) { ++calls; });
+    (*event)(1);
+    EXPECT_EQ(calls, 2);
 }
 
 TEST(Event, RemoveTakesTheLastMatchingSubscriptionOnly) {

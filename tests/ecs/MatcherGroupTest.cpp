@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <optional>
+#include <random>
+
 #include "ecs/Context.h"
 #include "ecs/EntityIndex.h"
 #include "ecs/MorvelException.h"
@@ -155,6 +159,58 @@ TEST(GroupEntities, ArrayBufferAndWalkAgree) {
     EXPECT_FALSE(array.SameArray(g.GetEntities()));
     EXPECT_EQ(g.GetEntities().size(), 2u);
     EXPECT_EQ(g.ToString(), "Group(AllOf(0))");
+}
+
+// Membership follows the matcher through random changes, for matchers of every shape: all-of sets
+// over one, two and three presence words, data and flag words, any-of, none-of and their mixes.
+TEST(GroupMembership, FollowsTheMatcherUnderRandomChurn) {
+    constexpr int data = 70;   // three data words
+    constexpr int flags = 40;  // two flag slots
+    TestWorld world(data, flags, /*safeCounters=*/false);
+    const std::vector<M> matchers = {
+        M::AllOf({3}),
+        M::AllOf({3, 40}),
+        M::AllOf({3, data + 1}),
+        M::AllOf({3, 40, 68}),
+        M::AllOf({data + 2, data + 35}),
+        M::AnyOf({3, data + 1}),
+        M(V{3}, std::nullopt, V{data + 1}),
+        M(std::nullopt, V{40, 68}, V{5}),
+        M(V{3, 40}, V{data + 2, 68}, std::nullopt),
+    };
+    std::vector<GroupBase*> groups;
+    for (const M& m : matchers) groups.push_back(&world.context->GetGroup(m));
+    const int watched[] = {3, 5, 40, 68, data + 1, data + 2, data + 35};
+    std::vector<TestEntity*> alive;
+    std::mt19937 random(11);
+    for (int step = 0; step < 4000; ++step) {
+        const unsigned roll = random() % 100;
+        if (alive.empty() || roll < 5) {
+            alive.push_back(world.Create());
+        } else if (roll < 9) {
+            const auto at = random() % alive.size();
+            alive[at]->Destroy();
+            alive.erase(alive.begin() + static_cast<std::ptrdiff_t>(at));
+        } else {
+            TestEntity* e = alive[random() % alive.size()];
+            const int index = watched[random() % std::size(watched)];
+            if (e->HasComponent(index))
+                e->ReplaceComponent(index, nullptr);
+            else if (index < data)
+                TestWorld::AddValue(*e, index, step);
+            else
+                e->AddComponent(index, nullptr);
+        }
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+            int members = 0;
+            for (TestEntity* e : alive) {
+                ASSERT_EQ(groups[g]->ContainsEntity(e), matchers[g].Matches(*e))
+                    << "step " << step << ", " << matchers[g].ToString() << ", " << e->ToString();
+                members += groups[g]->ContainsEntity(e) ? 1 : 0;
+            }
+            ASSERT_EQ(groups[g]->count(), members) << "step " << step << ", " << matchers[g].ToString();
+        }
+    }
 }
 
 // --- primary index ------------------------------------------------------------------------------

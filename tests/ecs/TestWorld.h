@@ -69,10 +69,11 @@ struct TestWorld {
 struct EventLog {
     std::vector<std::string> lines;
     void Watch(Entity& e) {
-        e.OnComponentAdded.Add([this](Entity*, int i, IComponent*) { lines.push_back("added " + std::to_string(i)); });
-        e.OnComponentRemoved.Add(
+        e.OnComponentAdded().Add(
+            [this](Entity*, int i, IComponent*) { lines.push_back("added " + std::to_string(i)); });
+        e.OnComponentRemoved().Add(
             [this](Entity*, int i, IComponent*) { lines.push_back("removed " + std::to_string(i)); });
-        e.OnComponentReplaced.Add(
+        e.OnComponentReplaced().Add(
             [this](Entity*, int i, IComponent*, IComponent*) { lines.push_back("replaced " + std::to_string(i)); });
     }
 };

@@ -12,18 +12,19 @@ namespace bix {
 class EventRecorder {
 public:
     explicit EventRecorder(Entity& entity) : _entity(entity) {
-        _added = entity.OnComponentAdded.Add([this](Entity*, int index, IComponent* c) { Log("added", index, c); });
+        _added = entity.OnComponentAdded().Add([this](Entity*, int index, IComponent* c) { Log("added", index, c); });
         _removed =
-            entity.OnComponentRemoved.Add([this](Entity*, int index, IComponent* c) { Log("removed", index, c); });
-        _replaced = entity.OnComponentReplaced.Add([this](Entity*, int index, IComponent* previous, IComponent* next) {
-            Log("replaced", index, next);
-            replaced.emplace_back(previous, next);
-        });
+            entity.OnComponentRemoved().Add([this](Entity*, int index, IComponent* c) { Log("removed", index, c); });
+        _replaced =
+            entity.OnComponentReplaced().Add([this](Entity*, int index, IComponent* previous, IComponent* next) {
+                Log("replaced", index, next);
+                replaced.emplace_back(previous, next);
+            });
     }
     ~EventRecorder() {
-        _entity.OnComponentAdded.Remove(_added);
-        _entity.OnComponentRemoved.Remove(_removed);
-        _entity.OnComponentReplaced.Remove(_replaced);
+        _entity.OnComponentAdded().Remove(_added);
+        _entity.OnComponentRemoved().Remove(_removed);
+        _entity.OnComponentReplaced().Remove(_replaced);
     }
     EventRecorder(const EventRecorder&) = delete;
     EventRecorder& operator=(const EventRecorder&) = delete;

@@ -228,8 +228,8 @@ def _data_accessors(ctx: Context, m: Member) -> list[str]:
     p = cpp.params(cls)
     t = cls.cpp_class
     out = [f"  // {n}",
-           f"  {t}* {lower_first(n)}() const {{ return static_cast<{t}*>(GetNonFlagComponent({lk})); }}",
-           f"  bool has{n}() const {{ return HasNonFlagComponent({lk}); }}",
+           f"  {t}* {lower_first(n)}() const {{ return static_cast<{t}*>(NonFlagComponentAt({lk})); }}",
+           f"  bool has{n}() const {{ return HasNonFlagComponentAt({lk}); }}",
            f"  void Add{n}({p}) {{",
            f"    auto* component = CreateNonFlagComponent<{t}>({lk}, {t}::Descriptor);",
            *_assign_fields(cls, "component"),
@@ -536,13 +536,11 @@ def context_cpp(ctx: Context) -> str:
             f"  return std::make_shared<const ::bix::ContextInfo>(\"{x}\", std::vector<std::string>(names.begin(), names.end()),",
             "                                                    std::vector<const ::bix::ComponentType*>(types.begin(), types.end()));",
             "}\n",
-            "// Every entity gets a counter that only counts.",
-            "std::unique_ptr<::bix::IAERC> MakeAerc(::bix::Entity*) { return std::make_unique<::bix::UnsafeAERC>(); }\n",
-            f"std::unique_ptr<{x}Entity> MakeEntity() {{ return std::make_unique<{x}Entity>(); }}\n",
             "}  // namespace\n",
+            "// Every entity gets a counter of its own that only counts; the context makes the entities.",
             f"{x}Context::{x}Context()",
             f"    : ::bix::Context<{x}Entity>({x}ComponentsLookup::TotalComponents, {x}FlagComponentsLookup::flagComponents(), 0,",
-            f"                               MakeInfo(), &MakeAerc, &MakeEntity) {{}}\n"]
+            f"                               MakeInfo(), ::bix::ContextBase::AercFactory::Unsafe()) {{}}\n"]
     out += _unique_members_cpp(ctx)
     out.append("}  // namespace bix\n")
     return "\n".join(out)
