@@ -122,9 +122,7 @@ void AppController::Initialize() {
         });
     }
     // Every Game entity that gains an ID (or has it replaced) receives its template in the same call.
-    _contexts->game().GetGroup(GameMatcher::ID()).OnEntityAdded.Add([](GroupBase*, Entity* entity, int, IComponent*) {
-        DatabaseToGameConverter::Convert(Contexts::sharedInstance().database(), static_cast<GameEntity*>(entity));
-    });
+    DatabaseToGameConverter::ConvertWhenIDIsAdded(_contexts->game(), Contexts::sharedInstance().database());
     _viewService.Initialize(*_contexts);
     Services::ViewToEntityService = &_viewService;
     _core = std::make_unique<Core>(*_contexts, world().clock(), world().analytics());

@@ -121,6 +121,12 @@ void DatabaseToGameConverter::Convert(const DatabaseEntity* dbEntity, GameEntity
     }
 }
 
+void DatabaseToGameConverter::ConvertWhenIDIsAdded(GameContext& game, DatabaseContext& db) {
+    game.GetGroup(GameMatcher::ID()).OnEntityAdded.Add([&db](GroupBase*, Entity* entity, int, IComponent*) {
+        Convert(db, static_cast<GameEntity*>(entity));
+    });
+}
+
 void DatabaseToGameConverter::ResetForTests() { State() = Cache{}; }
 
 void DatabaseToPlayerPrefsConverter::Convert(DatabaseContext& db, PlayerPrefsEntity* e) {

@@ -28,6 +28,10 @@ public:
     // The component copy; nothing when dbEntity is none.
     static void Convert(const DatabaseEntity* dbEntity, GameEntity* e);
 
+    // Makes every Game entity that enters the group of ID (it gains an ID, or has it replaced)
+    // receive its template at once, from db.
+    static void ConvertWhenIDIsAdded(GameContext& game, DatabaseContext& db);
+
     // Builds the look-up from the context's templates now and keeps it up to date from then on.
     static void BuildCache(DatabaseContext& db);
 
