@@ -52,7 +52,9 @@ protected:
     }
     PlayerPrefsContext& prefs() { return contexts->playerPrefs(); }
     std::string File() const { return testing::SaveFolder::Read(folder.file("PlayerPrefsLocalStorage")); }
-    void WriteFile(const std::string& text) { testing::SaveFolder::Write(folder.file("PlayerPrefsLocalStorage"), text); }
+    void WriteFile(const std::string& text) {
+        testing::SaveFolder::Write(folder.file("PlayerPrefsLocalStorage"), text);
+    }
     PlayerPrefsEntity* Keyed(std::string_view key) {
         for (PlayerPrefsEntity* e : prefs().GetEntities())
             if (e->hasCloudKey() && e->cloudKey()->CloudKey == key) return e;

@@ -6,6 +6,7 @@
 
 #include "data/tables/Databases.h"
 #include "data/tables/PlayerConstants.h"
+#include "data/templates/DatabaseSystems.h"
 #include "tests/data/storage/SaveFolder.h"
 
 namespace bix {
@@ -23,6 +24,7 @@ protected:
         PrefabDatabase::ResetForTests();
         ObjectLabelDatabase::ResetForTests();
         DeathSoundDatabase::ResetForTests();
+        SpawnSoundDatabase::ResetForTests();
         PlayerConstants::ResetForTests();
     }
     void Shipped(const std::string& table, std::string_view text) {
@@ -131,9 +133,10 @@ TEST_F(TablesTest, AnUnsortedTableIsSortedStablyWithAWarning) {
 }
 
 TEST_F(TablesTest, LabelQueries) {
-    Shipped("ObjectLabelDatabase", R"({"Entries":[{"ObjectID":4,"Label":0},{"ObjectID":4,"Label":7},)"
-                                   R"({"ObjectID":50,"Label":2},{"ObjectID":69,"Label":4},)"
-                                   R"({"ObjectID":71,"Label":6},{"ObjectID":71,"Label":8},{"ObjectID":174,"Label":8}]})");
+    Shipped("ObjectLabelDatabase",
+            R"({"Entries":[{"ObjectID":4,"Label":0},{"ObjectID":4,"Label":7},)"
+            R"({"ObjectID":50,"Label":2},{"ObjectID":69,"Label":4},)"
+            R"({"ObjectID":71,"Label":6},{"ObjectID":71,"Label":8},{"ObjectID":174,"Label":8}]})");
     const ObjectLabelDatabase& table = ObjectLabelDatabase::Instance();
     EXPECT_EQ(table.QueryID(static_cast<int>(LabelTypeEnum::RuntimeAsset)), 71);
     EXPECT_EQ(table.QueryID(static_cast<int>(LabelTypeEnum::Player)), 69);
@@ -149,7 +152,8 @@ TEST_F(TablesTest, LabelQueries) {
     EXPECT_TRUE(table.QueryAllIndex(5).empty());
 
     std::vector<LabelTypeEnum> labels = {LabelTypeEnum::Cinematic};
-    EXPECT_EQ(table.QueryAllLabel(4, labels), (std::vector<LabelTypeEnum>{LabelTypeEnum::Enemy, LabelTypeEnum::KillOnContact}));
+    EXPECT_EQ(table.QueryAllLabel(4, labels),
+              (std::vector<LabelTypeEnum>{LabelTypeEnum::Enemy, LabelTypeEnum::KillOnContact}));
     EXPECT_TRUE(table.QueryAllLabel(3).empty());
 
     EXPECT_TRUE(table.HasLabel(4, 7));
@@ -268,6 +272,26 @@ TEST_F(TablesTest, TheSerializerLoaderReadsTheSameFiles) {
     Override("SerializedRecord", R"({"Count":6})");
     EXPECT_EQ(SerializedRecord::Instance().Count, 6);
     SerializedRecord::ResetForTests();
+}
+
+// The game's own content: every shipped table and template reads without a message.
+TEST_F(TablesTest, TheShippedContentReadsWithoutAWord) {
+    folder.world.assets().setRoot(std::filesystem::path(BIX_CONTENT_DIR) / "Resources");
+    PrefabDatabase::Instance();
+    SpawnSoundDatabase::Instance();
+    EXPECT_EQ(ObjectLabelDatabase::Instance().QueryID(static_cast<int>(LabelTypeEnum::Player)), ObjectDatabase::Player);
+    EXPECT_TRUE(ObjectLabelDatabase::Instance().HasLabel(ObjectDatabase::BixFood, 3));
+    EXPECT_FLOAT_EQ(PlayerConstants::DELAY_BEFORE_SCENE_CHANGE(), 0.1f);
+    DeathSoundDatabase::Instance();
+    ObjectDatabase::ResetForTests();
+    ASSERT_NE(ObjectDatabase::Instance().Query(ObjectDatabase::Checkpoint), nullptr);
+    EXPECT_EQ(ObjectDatabase::Instance().Query(ObjectDatabase::Checkpoint)->TempName, "Checkpoint");
+    DatabaseContext db;
+    EntityResolverManager::PARTIAL_CreateContextFromDatabaseEntities(db, folder.world.assets());
+    EXPECT_EQ(db.GetEntities().size(), 7u);
+    EXPECT_EQ(Logged(engine::LogLevel::Warning, ""), 0);
+    EXPECT_EQ(Logged(engine::LogLevel::Error, ""), 0);
+    ObjectDatabase::ResetForTests();
 }
 
 }  // namespace

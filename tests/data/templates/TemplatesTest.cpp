@@ -29,8 +29,8 @@ constexpr const char* kPlacedPlayer =
     R"({"e":33,"f":"{\"Position\":{\"x\":1.0,\"y\":0.1,\"z\":0.0}}"}]})";
 
 std::string Positioned(int id, float x) {
-    return R"({"d":[{"e":21,"f":"{\"ID\":)" + std::to_string(id) +
-           R"(}"},{"e":33,"f":"{\"Position\":{\"x\":)" + std::to_string(x) + R"(,\"y\":0.0,\"z\":0.0}}"}]})";
+    return R"({"d":[{"e":21,"f":"{\"ID\":)" + std::to_string(id) + R"(}"},{"e":33,"f":"{\"Position\":{\"x\":)" +
+           std::to_string(x) + R"(,\"y\":0.0,\"z\":0.0}}"}]})";
 }
 
 // The shared contexts with the template copy hooked on the Game group of ID, as at start-up.
@@ -115,10 +115,10 @@ TEST_F(TemplatesTest, ComponentsAreCopiedInTheFixedOrderEachRaisingItsEventAtOnc
     e->AddID(5);
     // The copy runs inside the add of ID, from the context's group, before the entity's own
     // subscribers hear of the ID.
-    EXPECT_EQ(added, (std::vector<int>{GameComponentsLookup::Asset, GameComponentsLookup::Checkpoint,
-                                       GameComponentsLookup::Points, GameComponentsLookup::Position,
-                                       GameComponentsLookup::Destroy, GameComponentsLookup::Map,
-                                       GameComponentsLookup::ID}));
+    EXPECT_EQ(added,
+              (std::vector<int>{GameComponentsLookup::Asset, GameComponentsLookup::Checkpoint,
+                                GameComponentsLookup::Points, GameComponentsLookup::Position,
+                                GameComponentsLookup::Destroy, GameComponentsLookup::Map, GameComponentsLookup::ID}));
     // The points are shared with the template, the position is a copy.
     EXPECT_EQ(e->points()->Points, t->points()->Points);
     e->ReplacePosition(Vector3{});
@@ -201,8 +201,10 @@ public:
     static constexpr std::uint32_t kFrameHooks = engine::FrameHook::None;
     void Link(GameEntity*, Contexts&) override {}
     void Unlink() override {}
-    void OnMapInitializeComplete() override { calls->push_back(sceneObject().name() + " complete, entities " +
-                                                                std::to_string(Contexts::sharedInstance().game().GetEntities().size())); }
+    void OnMapInitializeComplete() override {
+        calls->push_back(sceneObject().name() + " complete, entities " +
+                         std::to_string(Contexts::sharedInstance().game().GetEntities().size()));
+    }
     std::vector<std::string>* calls = nullptr;
 };
 
@@ -237,7 +239,8 @@ protected:
 };
 
 TEST_F(BakedLevelTest, EntitiesAreMadeLinkedAndTheListenersCalledOnceAllExist) {
-    RuntimeEntityInitializerBehaviour& initializer = folder.world.create("Map").add<RuntimeEntityInitializerBehaviour>();
+    RuntimeEntityInitializerBehaviour& initializer =
+        folder.world.create("Map").add<RuntimeEntityInitializerBehaviour>();
     initializer.Entities = {&Place("FoodA", Positioned(71, 1.0f)), &Place("Marker", Positioned(300, 2.0f), false),
                             &Place("FoodB", Positioned(71, 3.0f)), &Place("Broken", "{\"d\":7}")};
     initializer.Initialize();
@@ -252,7 +255,8 @@ TEST_F(BakedLevelTest, EntitiesAreMadeLinkedAndTheListenersCalledOnceAllExist) {
 }
 
 TEST_F(BakedLevelTest, AMissingEntryRebuildsTheListFromTheRootsOnceAndLogsIt) {
-    RuntimeEntityInitializerBehaviour& initializer = folder.world.create("Map").add<RuntimeEntityInitializerBehaviour>();
+    RuntimeEntityInitializerBehaviour& initializer =
+        folder.world.create("Map").add<RuntimeEntityInitializerBehaviour>();
     RuntimeEntityBehaviour& gone = Place("Gone", Positioned(71, 0.0f));
     engine::SceneObject& group = folder.world.create("Group");
     Place("Nested1", Positioned(71, 5.0f), true, &group.transform());
@@ -284,7 +288,8 @@ TEST_F(TemplateToolsTest, TheTemplateFolderIsMadeOnFirstReadAndNamesFilesAfterOb
     EXPECT_FALSE(std::filesystem::exists(Folder()));
     EXPECT_EQ(BixTemplateCreator::TEMPLATE_DIRECTORY(), (folder.root / "Project" / "Data").string() + "/BixData/");
     EXPECT_TRUE(std::filesystem::is_directory(Folder()));
-    EXPECT_EQ(BixTemplateCreator::GetFileNameFromObjectName("Rat"), BixTemplateCreator::TEMPLATE_DIRECTORY() + "Rat.je");
+    EXPECT_EQ(BixTemplateCreator::GetFileNameFromObjectName("Rat"),
+              BixTemplateCreator::TEMPLATE_DIRECTORY() + "Rat.je");
     for (const char* name : {"../Rat", "Sub/Rat", "Sub\\Rat", "..", "/etc/passwd"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(BixTemplateCreator::GetFileNameFromObjectName(name), "");
