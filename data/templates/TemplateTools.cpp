@@ -51,7 +51,14 @@ DatabaseEntity* LoadTemplateFile(const std::string& file, DatabaseContext& conte
 const std::string& BixTemplateCreator::TEMPLATE_DIRECTORY() {
     std::optional<std::string>& directory = Directory();
     if (!directory) {
-        directory = PathHelper::AssetFolder() + "/BixData/";
+        const std::string data = PathHelper::AssetFolder();
+        // Without a data folder the path would start at the root of the file system: no folder.
+        if (data.empty()) {
+            engine::Log::error("There is no template folder: the application has no data folder");
+            directory.emplace();
+            return *directory;
+        }
+        directory = data + "/BixData/";
         std::error_code error;
         std::filesystem::create_directories(*directory, error);
         if (error) engine::Log::error("The template folder " + *directory + " cannot be made: " + error.message());
@@ -60,7 +67,7 @@ const std::string& BixTemplateCreator::TEMPLATE_DIRECTORY() {
 }
 
 std::string BixTemplateCreator::GetFileNameFromObjectName(std::string_view objectName) {
-    if (Refused(objectName)) return {};
+    if (Refused(objectName) || TEMPLATE_DIRECTORY().empty()) return {};
     return TEMPLATE_DIRECTORY() + std::string(objectName) + std::string(JsonEntity::EXT);
 }
 
@@ -94,6 +101,7 @@ std::unique_ptr<DatabaseContext> DatabaseContextHelper::CreateContextFromDatabas
 
 void DatabaseContextHelper::CreateContextFromDatabaseEntities(DatabaseContext& context) {
     const std::string& folder = BixTemplateCreator::TEMPLATE_DIRECTORY();
+    if (folder.empty()) return;
     std::vector<std::string> files;
     std::error_code error;
     std::size_t seen = 0;

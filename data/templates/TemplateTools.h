@@ -17,9 +17,10 @@ namespace bix {
 
 class BixTemplateCreator {
 public:
-    // The template folder, computed once; the first read creates it when it is missing.
+    // The template folder, computed once; the first read creates it when it is missing. Empty
+    // (reported) when the application has no data folder.
     static const std::string& TEMPLATE_DIRECTORY();
-    // TEMPLATE_DIRECTORY + name + ".je"; empty for a refused name.
+    // TEMPLATE_DIRECTORY + name + ".je"; empty for a refused name or without a template folder.
     static std::string GetFileNameFromObjectName(std::string_view objectName);
 
     // The entity made in the context from the object's template file; false with entity none when

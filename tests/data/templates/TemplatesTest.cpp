@@ -300,6 +300,15 @@ TEST_F(TemplateToolsTest, TheTemplateFolderIsMadeOnFirstReadAndNamesFilesAfterOb
     EXPECT_EQ(Logged(engine::LogLevel::Error, "cannot name a template file"), 15);
 }
 
+TEST_F(TemplateToolsTest, WithoutADataFolderThereIsNoTemplateFolder) {
+    folder.world.paths().data.clear();
+    EXPECT_EQ(BixTemplateCreator::TEMPLATE_DIRECTORY(), "");
+    EXPECT_EQ(BixTemplateCreator::GetFileNameFromObjectName("Rat"), "");
+    EXPECT_EQ(DatabaseContextHelper::GetNextID(), 0);
+    EXPECT_FALSE(std::filesystem::exists("/BixData"));
+    EXPECT_EQ(Logged(engine::LogLevel::Error, "There is no template folder"), 1);
+}
+
 TEST_F(TemplateToolsTest, TemplateFilesLoadIntoAGivenOrANewContext) {
     DatabaseEntity* entity = db().CreateEntity();
     std::unique_ptr<DatabaseContext> made;
