@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/scene/SceneFile.h"
 #include "framework/core/ScriptableObjectBase.h"
 
@@ -51,10 +52,11 @@ public:
         v("MaterialMapBasedOnLayer", MaterialMapBasedOnLayer);
     }
 
-    // The template of the first entry whose GUID equals hash exactly; none when there is none.
+    // The template of the first entry whose GUID equals hash exactly; none, reported, when there is none.
     engine::AssetRef<engine::ObjectTemplate> GetAsset(const std::string& hash) const {
         for (const GuidObjectMap& entry : AssetMap)
             if (entry.GUID == hash) return entry.Object;
+        engine::Log::error("No object template has the GUID " + hash);
         return nullptr;
     }
 };

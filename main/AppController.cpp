@@ -6,6 +6,8 @@
 
 #include "data/Map.h"
 #include "data/storage/StorageManager.h"
+#include "data/templates/DatabaseToGameConverter.h"
+#include "data/templates/RuntimeEntityBehaviour.h"
 #include "engine/core/Log.h"
 #include "engine/platform/App.h"
 #include "engine/platform/Engine.h"
@@ -119,6 +121,8 @@ void AppController::Initialize() {
             if (auto* game = dynamic_cast<GameEntity*>(entity)) game->AddRuntimeID(game->creationIndex());
         });
     }
+    // Every Game entity that gains an ID (or has it replaced) receives its template in the same call.
+    DatabaseToGameConverter::ConvertWhenIDIsAdded(_contexts->game(), Contexts::sharedInstance().database());
     _viewService.Initialize(*_contexts);
     Services::ViewToEntityService = &_viewService;
     _core = std::make_unique<Core>(*_contexts, world().clock(), world().analytics());
@@ -148,6 +152,7 @@ void AppController::ResetForTests() {
     if (AppController* live = s_instance.get()) live->_core.reset();
     s_instance = engine::Ref<AppController>();
     Services::ViewToEntityService = nullptr;
+    DatabaseToGameConverter::ResetForTests();
 }
 
 void RequestSceneBehaviour::onWake() {
@@ -160,6 +165,7 @@ void RequestSceneBehaviour::onWake() {
 void RegisterMainTypes(engine::TypeCatalog& catalog) {
     catalog.add<AppController>("AppController");
     catalog.add<RequestSceneBehaviour>("RequestSceneBehaviour");
+    RegisterTemplateTypes(catalog);
     RegisterPresentationTypes(catalog);
 }
 

@@ -1,5 +1,7 @@
 #include "main/Core.h"
 
+#include "data/prefs/PlayerPrefsSystems.h"
+#include "data/templates/DatabaseSystems.h"
 #include "ecs/SingleEntityCollector.h"
 #include "gameplay/physics/AutoUpdatePositionSystem.h"
 #include "gameplay/physics/PhysicsSystems.h"
@@ -91,6 +93,8 @@ void CommandSystems::Cleanup() {
 
 Logic::Logic(Contexts& contexts, engine::Analytics& analytics) : Processor(contexts) {
     Add(std::make_shared<LoadingSystems>(contexts));
+    Add(std::make_shared<DatabaseSystems>(contexts.database()));
+    Add(std::make_shared<PlayerPrefsSystems>(contexts));
     Add(std::make_shared<PhysicsSystems>(contexts));
     Add(std::make_shared<MenuSystems>(contexts));
     Add(std::make_shared<GameSystems>(contexts));

@@ -3,21 +3,10 @@
 // Links the views placed in a level scene to their entities and unlinks them when the entity is
 // destroyed. The application controller makes one and keeps it in Services::ViewToEntityService.
 
+#include "data/templates/ViewToEntityService.h"
 #include "generated/Contexts.h"
 
 namespace bix {
-
-class IViewToEntityService {
-public:
-    virtual void Connect(GameEntity* gameEntity, IView* view) = 0;
-
-protected:
-    ~IViewToEntityService() = default;
-};
-
-struct Services {
-    static inline IViewToEntityService* ViewToEntityService = nullptr;
-};
 
 class ScenaViewService final : public IGameDestroyListener, public IViewToEntityService {
 public:

@@ -2,8 +2,6 @@
 // is never lost: it stays as it was when it reads, else it is kept byte for byte as .corrupt. What
 // reads is written back to a fixed point, and its stored entities apply to the PlayerPrefs context.
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,6 +17,7 @@
 #include "engine/scene/Assets.h"
 #include "engine/scene/World.h"
 #include "generated/contexts/playerPrefs/PlayerPrefsContext.h"
+#include "tests/fuzz/ScratchWorld.h"
 #include "tests/fuzz/StoredFuzz.h"
 
 namespace {
@@ -63,19 +62,7 @@ std::string Read(const std::filesystem::path& file) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     engine::Log::setStderrEnabled(false);
-    // A scratch save folder of this process, removed when the run ends.
-    static const struct Scratch {
-        Scratch() : root(std::filesystem::temp_directory_path() / ("bix-fuzz-save-" + std::to_string(::getpid()))) {
-            world.paths().persistentData = root;
-        }
-        ~Scratch() {
-            std::error_code ignored;
-            std::filesystem::remove_all(root, ignored);
-        }
-        // The running world whose folders the store reads.
-        engine::World world;
-        std::filesystem::path root;
-    } scratch;
+    static const fuzzing::ScratchWorld scratch("save");
     static bix::PlayerPrefsContext prefs;
     const std::string input(reinterpret_cast<const char*>(data), size);
     const std::string file = bix::StorageManager::GetFileName(SaveRecord::FullTypeName);

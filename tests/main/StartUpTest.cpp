@@ -7,6 +7,7 @@
 
 #include "data/AssetResolver.h"
 #include "data/Map.h"
+#include "data/storage/PathHelper.h"
 #include "data/storage/StorageManager.h"
 #include "engine/testing/Harness.h"
 #include "framework/core/AndroidInput.h"
@@ -47,6 +48,7 @@ protected:
         CoroutineHandler::ResetForTests();
         AssetResolver::ResetForTests();
         StorageManager::ResetForTests();
+        PathHelper::ResetForTests();
         Contexts::ResetSharedInstanceForTests();
     }
     void BuildList(const char* buildList) { writeResource("Scenes/build.txt", buildList); }
@@ -234,6 +236,99 @@ TEST_F(StartUpTest, RequestSceneBehaviourAsksForItsSceneWithTheMapBesideIt) {
     EXPECT_EQ(requests[0]->changeScene()->Index, 4);
     EXPECT_EQ(requests[1]->changeScene()->RequestedScene, Scenes::Menu);
     EXPECT_EQ(requests[1]->changeScene()->Index, -1);
+}
+
+// The settings of a first run as the first level start writes them.
+constexpr const char* kFirstRunSave =
+    R"({"Entries":[{"Key":"sound","Value":{"d":[{"e":9,"f":"{\"CloudKey\":\"sound\"}"},)"
+    R"({"e":38,"f":"{\"SoundVolume\":1.0}"}]}},{"Key":"music","Value":{"d":[{"e":9,"f":"{\"CloudKey\":\"music\"}"},)"
+    R"({"e":28,"f":"{\"MusicVolume\":1.0}"}]}},{"Key":"color","Value":{"d":[{"e":9,"f":"{\"CloudKey\":\"color\"}"},)"
+    R"({"e":10,"f":"{\"ColorIndex\":0}"}]}},{"Key":"map_0","Value":{"d":[{"e":9,"f":"{\"CloudKey\":\"map_0\"}"},)"
+    R"({"e":21,"f":"{\"ID\":0}"},{"e":60,"f":"{}"}]}}]})";
+
+class SettingsStartUpTest : public StartUpTest {
+protected:
+    void SetUp() override {
+        StartUpTest::SetUp();
+        BuildList(R"(["Scenes/Main_Menu"])");
+        writeResource("Scenes/Main_Menu.scene.json", kEmptyScene);
+    }
+    std::filesystem::path SaveFile() const {
+        return harness.root() / "Persistent" / "Documents" / "PlayerPrefsLocalStorage";
+    }
+    std::string Saved() const {
+        std::ifstream in(SaveFile(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    PlayerPrefsEntity* Keyed(std::string_view key) {
+        for (PlayerPrefsEntity* e : Contexts::sharedInstance().playerPrefs().GetEntities())
+            if (e->hasCloudKey() && e->cloudKey()->CloudKey == key) return e;
+        return nullptr;
+    }
+};
+
+TEST_F(SettingsStartUpTest, TheFirstRunWritesItsDefaultsOneFrameAfterTheSaveRequest) {
+    harness.boot();
+    step();
+    EXPECT_FALSE(std::filesystem::exists(SaveFile()));
+    // What the level start does when the game scene mode begins.
+    Contexts::sharedInstance().playerPrefs().forceSavePlayerPrefs(true);
+    EXPECT_FALSE(std::filesystem::exists(SaveFile()));
+    step();
+    EXPECT_EQ(Saved(), kFirstRunSave);
+    EXPECT_EQ(Saved().size(), 449u);
+}
+
+TEST_F(SettingsStartUpTest, ASecondRunThatChangesTheSoundVolumeWritesIt) {
+    std::filesystem::create_directories(SaveFile().parent_path());
+    std::ofstream(SaveFile(), std::ios::binary) << kFirstRunSave;
+    harness.boot();
+    step();
+    ASSERT_NE(Keyed("sound"), nullptr);
+    Keyed("sound")->ReplaceSoundVolume(0.5f);
+    Contexts::sharedInstance().playerPrefs().forceSavePlayerPrefs(true);
+    step();
+    std::string expected = kFirstRunSave;
+    expected.replace(expected.find("1.0"), 3, "0.5");
+    EXPECT_EQ(Saved(), expected);
+}
+
+TEST_F(SettingsStartUpTest, APauseAfterAChangeWritesItWithoutASaveRequest) {
+    harness.boot();
+    step();
+    Keyed("color")->ReplaceColorIndex(3);
+    backend().pauseAt(3, true);
+    step();
+    EXPECT_FALSE(std::filesystem::exists(SaveFile()));
+    step();
+    std::string expected = kFirstRunSave;
+    const std::string from = R"(ColorIndex\":0)";
+    expected.replace(expected.find(from), from.size(), R"(ColorIndex\":3)");
+    EXPECT_EQ(Saved(), expected);
+}
+
+TEST_F(SettingsStartUpTest, TemplatesAreLoadedInTheFirstFrameAndCopiedOntoEveryNewID) {
+    writeResource("Generated/Database/Drone_Dinamic.json",
+                  R"({"d":[{"e":17,"f":"{}"},{"e":20,"f":"{\"Health\":4.0}"},{"e":21,"f":"{\"ID\":477}"}]})");
+    harness.boot();
+    step();
+    EXPECT_EQ(log().count(engine::LogLevel::Info, "Loaded 1 entity templates"), 1);
+    GameEntity* drone = Contexts::sharedInstance().game().CreateEntity();
+    drone->AddID(477);
+    EXPECT_TRUE(drone->isEnemy());
+    EXPECT_FLOAT_EQ(drone->health()->Health, 4.0f);
+
+    // A template that carries Destroy: each new entity of its kind is destroyed at the end of the
+    // frame in which it gains the ID.
+    DatabaseEntity* doomed = Contexts::sharedInstance().database().CreateEntity();
+    doomed->AddID(300);
+    doomed->isDestroy(true);
+    GameEntity* e = Contexts::sharedInstance().game().CreateEntity();
+    e->AddID(300);
+    EXPECT_TRUE(e->isDestroy());
+    step();
+    EXPECT_FALSE(e->isEnabled());
+    EXPECT_TRUE(drone->isEnabled());
 }
 
 }  // namespace

@@ -1,0 +1,136 @@
+#include "data/prefs/PlayerPrefsSystems.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/storage/StorageManager.h"
+#include "data/stored/JsonEntityExtension.h"
+#include "engine/core/Log.h"
+
+namespace bix {
+
+namespace {
+
+void MarkDirty(Entity* entity, int index) {
+    // Clearing Dirty is no change, nor is anything that happens while the entity is destroyed.
+    if (index == PlayerPrefsComponentsLookup::Dirty || !entity->isEnabled()) return;
+    static_cast<PlayerPrefsEntity*>(entity)->isDirty(true);
+}
+
+void Watch(Entity* entity) {
+    entity->OnComponentAdded.Add([](Entity* e, int index, IComponent*) { MarkDirty(e, index); });
+    entity->OnComponentReplaced.Add([](Entity* e, int index, IComponent*, IComponent*) { MarkDirty(e, index); });
+    entity->OnComponentRemoved.Add([](Entity* e, int index, IComponent*) { MarkDirty(e, index); });
+}
+
+bool IsLevelIndex(const PlayerPrefsEntity& entity) {
+    if (!entity.hasID()) return false;
+    const std::int32_t level = entity.iD()->ID;
+    return level >= 0 && level <= PlayerPrefsKeys::MaxLevelIndex;
+}
+
+}  // namespace
+
+PlayerPrefsEntity* PlayerPrefsExtension::CreateNewMap(PlayerPrefsContext& playerPrefsContext, std::int32_t id,
+                                                      PlayerPrefsEntity* newMapEntity) {
+    PlayerPrefsEntity* entity = newMapEntity != nullptr ? newMapEntity : playerPrefsContext.CreateEntity();
+    entity->ReplaceCloudKey(std::string(PlayerPrefsKeys::MapPrefix) + std::to_string(id));
+    entity->isMap(true);
+    entity->AddID(id);
+    return entity;
+}
+
+void LoadPlayerPrefsSystem::Initialize() {
+    const std::shared_ptr<PlayerPrefsLocalStorage> record = StorageManager::Data<PlayerPrefsLocalStorage>();
+    if (!record || !record->Entries) return;
+    const std::vector<PlayerPrefsLocalStorageEntry>& entries = *record->Entries;
+    if (entries.size() > PlayerPrefsKeys::MaxEntries)
+        engine::Log::error("The save holds " + std::to_string(entries.size()) + " entries; only the first " +
+                           std::to_string(PlayerPrefsKeys::MaxEntries) + " are read");
+    for (std::size_t i = 0; i < entries.size() && i < PlayerPrefsKeys::MaxEntries; ++i) {
+        PlayerPrefsEntity* entity = _context.CreateEntity();
+        JsonEntityExtension::ApplyBlueprint(*entity, _context, entries[i].Value, false);
+        // A level index from the file later names a scene: only the levels that exist count.
+        if (entity->isEnabled() && entity->isMap() && !IsLevelIndex(*entity)) {
+            engine::Log::error("The saved entry " + entries[i].Key + " names no level from 0 to " +
+                               std::to_string(PlayerPrefsKeys::MaxLevelIndex) + "; it is ignored");
+            entity->Destroy();
+        }
+    }
+}
+
+void RegisterPlayerPrefsChangeWatcherSystem::Initialize() {
+    if (_registered) return;
+    _registered = true;
+    for (PlayerPrefsEntity* entity : _context.GetEntities()) Watch(entity);
+    _context.OnEntityCreated.Add([](ContextBase*, Entity* entity) {
+        static_cast<PlayerPrefsEntity*>(entity)->isDirty(true);
+        Watch(entity);
+    });
+}
+
+SavePlayerPrefsSystem::SavePlayerPrefsSystem(Contexts& contexts)
+    : EventReactiveSystem(CreateCollector(contexts.playerPrefs(), PlayerPrefsMatcher::SavePlayerPrefs())),
+      _context(contexts.playerPrefs()),
+      _dirty(contexts.playerPrefs().GetGroup(PlayerPrefsMatcher::Dirty())) {
+    PlayerPrefsLocalStorage::SetWriter(this);
+}
+
+SavePlayerPrefsSystem::~SavePlayerPrefsSystem() { PlayerPrefsLocalStorage::ClearWriter(this); }
+
+void SavePlayerPrefsSystem::WriteDirty(PlayerPrefsLocalStorage& record) {
+    if (!record.Entries) record.Entries.emplace();
+    std::vector<PlayerPrefsEntity*>& buffer = PlayerPrefsContext::EntityBuffer;
+    _dirty.GetEntities(buffer);
+    for (PlayerPrefsEntity* entity : buffer) {
+        entity->isDirty(false);
+        if (!entity->hasCloudKey()) {
+            engine::Log::error("Missing cloud key for entity: " + entity->ToString());
+            continue;
+        }
+        PlayerPrefsJsonEntity stored = PlayerPrefsJsonEntity::CreateNew(entity);
+        // The key alone is nothing to keep.
+        if (stored.Components.size() > 1) record.Write(entity->cloudKey()->CloudKey, std::move(stored));
+    }
+    buffer.clear();
+}
+
+void SavePlayerPrefsSystem::OnTrigger() {
+    const std::shared_ptr<PlayerPrefsLocalStorage> record = StorageManager::Data<PlayerPrefsLocalStorage>();
+    WriteDirty(*record);
+    _context.forceSavePlayerPrefs(false);
+    // Written at once; a failed write is reported by the store, and the record in memory keeps the
+    // change for the next write.
+    StorageManager::Set(record, true);
+}
+
+ValidatePlayerPrefsSystem::ValidatePlayerPrefsSystem(Contexts& contexts)
+    : EventReactiveSystem(CreateCollector(contexts.playerPrefs(), PlayerPrefsMatcher::ValidatePlayerPrefs())),
+      _context(contexts.playerPrefs()) {}
+
+void ValidatePlayerPrefsSystem::Validate() {
+    const auto missing = [this](const PlayerPrefsMatcher::MatcherType& matcher, std::string_view key) {
+        if (_context.GetGroup(matcher).count() > 0) return static_cast<PlayerPrefsEntity*>(nullptr);
+        PlayerPrefsEntity* entity = _context.CreateEntity();
+        entity->AddCloudKey(std::string(key));
+        return entity;
+    };
+    if (PlayerPrefsEntity* e = missing(PlayerPrefsMatcher::SoundVolume(), PlayerPrefsKeys::Sound))
+        e->AddSoundVolume(1.0f);
+    if (PlayerPrefsEntity* e = missing(PlayerPrefsMatcher::MusicVolume(), PlayerPrefsKeys::Music))
+        e->AddMusicVolume(1.0f);
+    if (PlayerPrefsEntity* e = missing(PlayerPrefsMatcher::ColorIndex(), PlayerPrefsKeys::Color)) e->AddColorIndex(0);
+    if (PlayerPrefsEntity* e = missing(PlayerPrefsMatcher::Map(), std::string(PlayerPrefsKeys::MapPrefix) + "0"))
+        PlayerPrefsExtension::CreateNewMap(_context, 0, e);
+    _context.forceValidatePlayerPrefs(false);
+}
+
+PlayerPrefsSystems::PlayerPrefsSystems(Contexts& contexts) : Feature("PlayerPrefsSystems") {
+    Add(std::make_shared<LoadPlayerPrefsSystem>(contexts));
+    Add(std::make_shared<RegisterPlayerPrefsChangeWatcherSystem>(contexts));
+    Add(std::make_shared<SavePlayerPrefsSystem>(contexts));
+    Add(std::make_shared<ValidatePlayerPrefsSystem>(contexts));
+}
+
+}  // namespace bix

@@ -1,0 +1,63 @@
+#include "data/templates/RuntimeEntityBehaviour.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "data/stored/JsonEntityExtension.h"
+#include "data/templates/ViewToEntityService.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/TypeCatalog.h"
+#include "engine/scene/World.h"
+#include "generated/Contexts.h"
+
+namespace bix {
+
+namespace {
+bool Missing(const engine::Ref<RuntimeEntityBehaviour>& entry) {
+    const RuntimeEntityBehaviour* behaviour = entry.get();
+    return behaviour == nullptr || behaviour->pendingDestroy() || behaviour->sceneObject().pendingDestroy();
+}
+}  // namespace
+
+void RuntimeEntityInitializerBehaviour::Initialize() {
+    GameContext& game = Contexts::sharedInstance().game();
+    IViewToEntityService* service = Services::ViewToEntityService;
+    if (std::any_of(Entities.begin(), Entities.end(), Missing)) {
+        engine::Log::warning("Detected an invalid scene entry! Reconstruct from code", &sceneObject());
+        std::vector<engine::Ref<RuntimeEntityBehaviour>> rebuilt;
+        const engine::Scene& scene = world().activeScene();
+        for (int i = 0; i < scene.rootCount(); ++i)
+            if (auto* found = scene.root(i)->findInTree<RuntimeEntityBehaviour>(true)) rebuilt.emplace_back(found);
+        Entities = std::move(rebuilt);
+    }
+    Listeners.clear();
+    for (const engine::Ref<RuntimeEntityBehaviour>& entry : Entities) {
+        const engine::SceneObject& object = entry->sceneObject();
+        const std::optional<JsonEntity> stored = JsonEntity::TryDeserialize(entry->SerializedJsonEntity, object.name());
+        if (!stored) {
+            if (entry->SerializedJsonEntity.empty())
+                engine::Log::error("The baked entity of " + object.name() + " is empty; it is skipped", &object);
+            continue;
+        }
+        GameEntity* entity = game.CreateEntity();
+        JsonEntityExtension::ApplyBlueprint(*entity, game, *stored, false);
+        IView* view = object.find<IView>();
+        if (view == nullptr || !entity->isEnabled()) continue;
+        if (service != nullptr)
+            service->Connect(entity, view);
+        else
+            engine::Log::error("No view service: the view of " + object.name() + " is not linked", &object);
+        if (auto* listener = dynamic_cast<IMapInitializeComplete*>(view)) Listeners.push_back(listener);
+    }
+    const std::size_t count = Listeners.size();
+    for (std::size_t i = 0; i < count; ++i) Listeners[i]->OnMapInitializeComplete();
+}
+
+void RegisterTemplateTypes(engine::TypeCatalog& catalog) {
+    catalog.add<RuntimeEntityBehaviour>("RuntimeEntityBehaviour");
+    catalog.add<RuntimeEntityInitializerBehaviour>("RuntimeEntityInitializerBehaviour");
+}
+
+}  // namespace bix
