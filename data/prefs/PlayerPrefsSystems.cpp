@@ -19,9 +19,9 @@ void MarkDirty(Entity* entity, int index) {
 }
 
 void Watch(Entity* entity) {
-    entity->OnComponentAdded.Add([](Entity* e, int index, IComponent*) { MarkDirty(e, index); });
-    entity->OnComponentReplaced.Add([](Entity* e, int index, IComponent*, IComponent*) { MarkDirty(e, index); });
-    entity->OnComponentRemoved.Add([](Entity* e, int index, IComponent*) { MarkDirty(e, index); });
+    entity->OnComponentAdded().Add([](Entity* e, int index, IComponent*) { MarkDirty(e, index); });
+    entity->OnComponentReplaced().Add([](Entity* e, int index, IComponent*, IComponent*) { MarkDirty(e, index); });
+    entity->OnComponentRemoved().Add([](Entity* e, int index, IComponent*) { MarkDirty(e, index); });
 }
 
 bool IsLevelIndex(const PlayerPrefsEntity& entity) {

@@ -111,7 +111,7 @@ TEST_F(TemplatesTest, ComponentsAreCopiedInTheFixedOrderEachRaisingItsEventAtOnc
 
     GameEntity* e = game().CreateEntity();
     std::vector<int> added;
-    e->OnComponentAdded.Add([&](Entity*, int index, IComponent*) { added.push_back(index); });
+    e->OnComponentAdded().Add([&](Entity*, int index, IComponent*) { added.push_back(index); });
     e->AddID(5);
     // The copy runs inside the add of ID, from the context's group, before the entity's own
     // subscribers hear of the ID.
