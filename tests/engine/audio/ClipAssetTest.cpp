@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <vorbis/vorbisenc.h>
+
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,7 +17,78 @@
 namespace engine {
 namespace {
 
+// An OGG Vorbis file of the interleaved samples (-1..1), made with the encoder library.
+std::string oggFile(int rate, int channels, const std::vector<float>& samples) {
+    vorbis_info info;
+    vorbis_info_init(&info);
+    if (vorbis_encode_init_vbr(&info, channels, rate, 0.5f) != 0) return {};
+    vorbis_comment comment;
+    vorbis_comment_init(&comment);
+    vorbis_dsp_state dsp;
+    vorbis_analysis_init(&dsp, &info);
+    vorbis_block block;
+    vorbis_block_init(&dsp, &block);
+    ogg_stream_state stream;
+    ogg_stream_init(&stream, 1);
+    std::string out;
+    ogg_page page;
+    auto put = [&] {
+        out.append(reinterpret_cast<const char*>(page.header), static_cast<std::size_t>(page.header_len));
+        out.append(reinterpret_cast<const char*>(page.body), static_cast<std::size_t>(page.body_len));
+    };
+    ogg_packet header, commentHeader, codeHeader;
+    vorbis_analysis_headerout(&dsp, &comment, &header, &commentHeader, &codeHeader);
+    ogg_stream_packetin(&stream, &header);
+    ogg_stream_packetin(&stream, &commentHeader);
+    ogg_stream_packetin(&stream, &codeHeader);
+    while (ogg_stream_flush(&stream, &page) != 0) put();
+    const int frames = static_cast<int>(samples.size()) / channels;
+    float** buffer = vorbis_analysis_buffer(&dsp, frames);
+    for (int i = 0; i < frames; ++i)
+        for (int c = 0; c < channels; ++c) buffer[c][i] = samples[static_cast<std::size_t>(i * channels + c)];
+    vorbis_analysis_wrote(&dsp, frames);
+    vorbis_analysis_wrote(&dsp, 0);
+    ogg_packet packet;
+    while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+        vorbis_analysis(&block, nullptr);
+        vorbis_bitrate_addblock(&block);
+        while (vorbis_bitrate_flushpacket(&dsp, &packet) != 0) {
+            ogg_stream_packetin(&stream, &packet);
+            while (ogg_stream_pageout(&stream, &page) != 0) put();
+        }
+    }
+    while (ogg_stream_flush(&stream, &page) != 0) put();
+    ogg_stream_clear(&stream);
+    vorbis_block_clear(&block);
+    vorbis_dsp_clear(&dsp);
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
+    return out;
+}
+
 class ClipAssetTest : public testing::EngineTest {};
+
+// A quarter second of a 440 Hz tone at half scale, mono at 22.05 kHz and stereo at 44.1 kHz.
+TEST_F(ClipAssetTest, OggFilesAreDecodedToTheMixFormat) {
+    for (const int channels : {1, 2}) {
+        const int rate = channels == 1 ? 22050 : 44100;
+        SCOPED_TRACE(std::to_string(channels) + " channels");
+        std::vector<float> samples;
+        for (int i = 0; i < rate / 4; ++i)
+            for (int c = 0; c < channels; ++c)
+                samples.push_back(0.5f *
+                                  std::sin(2.0f * kPi * 440.0f * static_cast<float>(i) / static_cast<float>(rate)));
+        const std::string path = "Sounds/Ogg" + std::to_string(channels);
+        writeResource(path + ".ogg", oggFile(rate, channels, samples));
+        auto clip = world().assets().load<SoundClip>(path);
+        ASSERT_TRUE(clip) << (log().entries.empty() ? "" : log().entries.back().message);
+        EXPECT_NEAR(clip->length(), 0.25f, 0.002f);
+        std::int16_t peak = 0;
+        for (std::int16_t v : clip->samples())
+            peak = std::max<std::int16_t>(peak, static_cast<std::int16_t>(std::abs(v)));
+        EXPECT_NEAR(peak, 16384, 1600) << "the tone's level survives the lossy round trip";
+    }
+}
 
 // Files in other formats come out as 44.1 kHz stereo of the same length.
 TEST_F(ClipAssetTest, WavFilesAreDecodedToTheMixFormat) {
