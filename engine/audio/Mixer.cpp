@@ -69,6 +69,7 @@ void Mixer::take(const MixBatch& batch) {
             pan += (std::clamp(direction, -1.0f, 1.0f) - pan) * blend;
             gain *= 1.0f + (rollOff(distance, p.minDistance, p.maxDistance) - 1.0f) * blend;
         }
+        if (!std::isfinite(gain) || !std::isfinite(pan)) gain = pan = 0.0f;  // distances that are no numbers
         const Gains g = panGains(pan);
         v.gainLeft = gain * g.left;
         v.gainRight = gain * g.right;
@@ -163,7 +164,9 @@ void Mixer::advance(Voice& v, int frames, float* mix) {
 
 void PulledOutput::exchange(MixBatch& batch, float delta) {
     _mixer.take(batch);
-    const double wanted = (std::isfinite(delta) && delta > 0.0f ? delta * static_cast<double>(kMixRate) : 0.0) + _carry;
+    // A frame counts for at most an hour.
+    const double seconds = std::isfinite(delta) ? std::clamp(static_cast<double>(delta), 0.0, 3600.0) : 0.0;
+    const double wanted = seconds * kMixRate + _carry;
     const auto frames = static_cast<std::int64_t>(std::floor(wanted));
     _carry = wanted - static_cast<double>(frames);
     // At most a second is kept as samples; what a longer frame lasted beyond that only advances.

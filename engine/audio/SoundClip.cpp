@@ -59,7 +59,9 @@ std::shared_ptr<SoundClip> SoundClip::decode(const std::string& bytes, std::stri
     static const int formats = Mix_Init(MIX_INIT_OGG);  // loads the OGG decoder once
     static_cast<void>(formats);
     SDL_RWops* in = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    Mix_Chunk* chunk = in ? Mix_LoadWAV_RW(in, 1) : nullptr;
+    // Closed here: SDL_mixer leaves the stream open on some of its refusals even when asked to close it.
+    Mix_Chunk* chunk = in ? Mix_LoadWAV_RW(in, 0) : nullptr;
+    if (in) SDL_RWclose(in);
     if (chunk == nullptr) {
         why = std::string("cannot be decoded as WAV or OGG sound: ") + Mix_GetError();
         return nullptr;

@@ -100,6 +100,12 @@ TEST_F(MixerTest, LevelsFollowVolumePanDistanceAndTheListener) {
          .ear = Ear::TurnedAround,
          .left = 5000.0f,
          .right = 0.0f},
+        {.name = "a max distance that is no number",
+         .spatial = 1.0f,
+         .at = {5.0f, 0.0f, 0.0f},
+         .maxDistance = std::nanf(""),
+         .left = 0.0f,
+         .right = 0.0f},
         // Half the roll-off (gain 0.5) and half way from the centre to the right.
         {.name = "half spatial at max distance",
          .spatial = 0.5f,
