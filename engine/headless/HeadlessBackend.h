@@ -2,12 +2,14 @@
 
 // Deterministic backend for tests and tools: a fixed frame time (or a per-frame script), a
 // configured screen, simulated (or injected) real time, and scripted pause and quit notices.
+// Sound is mixed on the spot, as many frames as each frame lasted, so tests can read it.
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <vector>
 
+#include "engine/audio/Mixer.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Backend.h"
 
@@ -48,6 +50,8 @@ public:
     void keepScreenOn(bool on) override { _screenKeptOn = on; }
     bool screenKeptOn() const { return _screenKeptOn; }
     std::uint64_t framesBegun() const { return _frames; }
+    AudioOutput* audio() override { return &_audio; }
+    PulledOutput& pulledAudio() { return _audio; }
 
 private:
     Config _config;
@@ -60,6 +64,7 @@ private:
     double _realTime = 0.0;
     std::function<double()> _realTimeSource;
     bool _screenKeptOn = false;
+    PulledOutput _audio;
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 namespace engine {
 
+class AudioOutput;
 class InputState;
 
 struct BackendFrame {
@@ -30,6 +31,8 @@ public:
     // Seconds since start() as the backend measures them.
     virtual double realTime() const = 0;
     virtual void keepScreenOn(bool /*on*/) {}
+    // Where the frame's sound goes; nullptr: nowhere, playback advances in silence.
+    virtual AudioOutput* audio() { return nullptr; }
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/audio/AudioWorld.h"
 #include "engine/core/Display.h"
 #include "engine/physics2d/PhysicsSettings.h"
 #include "engine/physics2d/PhysicsWorld2D.h"
@@ -23,9 +24,12 @@ Engine::Engine(Backend& backend) : _backend(backend), _previous(currentEngine())
     PhysicsSettings::setCurrent(&_physics);
     registerRenderTypes(_world.catalog());
     registerPhysicsTypes(_world.catalog());
+    registerAudioTypes(_world.catalog(), _world.assets());
 }
 
 Engine::~Engine() {
+    // The output outlives the world: what its sources play stops with them.
+    if (auto* audio = _world.findModule<AudioWorld>()) audio->release(_backend.audio());
     if (currentEngine() == this) {
         currentEngine() = _previous;
         InputState::setCurrent(_previous ? &_previous->_input : nullptr);
@@ -115,6 +119,7 @@ void Engine::runFrame() {
         eachSubsystem([&](EngineSubsystem& s) { s.afterRoutines(*this); });
         _world.runLatePass();
         eachSubsystem([&](EngineSubsystem& s) { s.afterLate(*this); });
+        if (auto* audio = _world.findModule<AudioWorld>()) audio->update(_backend.audio(), _frame.delta);
         eachSubsystem([&](EngineSubsystem& s) { s.render(*this); });
         _backend.present();
         _world.runEndOfFramePass();

@@ -318,6 +318,18 @@ bool AssetStore::readRecordText(const std::string& normalized, Json& fields) {
     return true;
 }
 
+std::shared_ptr<Asset> AssetReadContext::resolveAsset(const Json& ref, const std::type_info& kind, std::string& error) {
+    const auto path = ref.is_object() ? ref.find("asset") : ref.end();
+    if (path == ref.end() || !path->is_string()) {
+        error = "is no asset reference ({\"asset\": path})";
+        return nullptr;
+    }
+    AssetFailure failure;
+    if (auto asset = _store.loadAny(std::type_index(kind), path->get<std::string>(), &failure)) return asset;
+    error = "refers to asset '" + path->get<std::string>() + "', which cannot be loaded: " + failure.reason;
+    return nullptr;
+}
+
 void AssetStore::put(std::type_index kind, std::string_view path, std::shared_ptr<Asset> asset) {
     std::string normalized;
     if (!asset || !safePath(path, normalized)) return;

@@ -128,6 +128,17 @@ private:
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> _records;
 };
 
+// Reads records whose asset fields ({"asset": path}) load through a store; a field whose asset
+// cannot be had gives the store's reason.
+class AssetReadContext final : public ReadContext {
+public:
+    explicit AssetReadContext(AssetStore& store) : _store(store) {}
+    std::shared_ptr<Asset> resolveAsset(const Json& ref, const std::type_info& kind, std::string& error) override;
+
+private:
+    AssetStore& _store;
+};
+
 template <class T>
 std::shared_ptr<T> AssetStore::loadRecord(std::string_view path) {
     std::string normalized;
@@ -140,7 +151,7 @@ std::shared_ptr<T> AssetStore::loadRecord(std::string_view path) {
     Json fields;
     if (!readRecordText(normalized, fields)) return nullptr;
     auto record = std::make_shared<T>();
-    ReadContext context;
+    AssetReadContext context(*this);
     context.where = normalized + ".rec.json";
     fromJson(fields, *record, context);
     _records[key] = record;

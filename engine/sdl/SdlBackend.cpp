@@ -53,6 +53,7 @@ bool SdlBackend::open() {
 
 void SdlBackend::start() {
     if (_window == nullptr && !open()) Log::error("The window could not be opened: " + _error);
+    _audio.open();
     _frequency = SDL_GetPerformanceFrequency();
     _startCounter = SDL_GetPerformanceCounter();
     _lastFrame = _startCounter;
@@ -192,6 +193,7 @@ void SdlBackend::keepScreenOn(bool on) {
 }
 
 void SdlBackend::shutdown() {
+    _audio.close();
     if (_renderer != nullptr) SDL_DestroyRenderer(_renderer);
     if (_window != nullptr) {
         SDL_DestroyWindow(_window);

@@ -2,13 +2,15 @@
 
 // The window backend: an SDL2 window (1366x768, resizable), the event pump, frame pacing to the
 // target rate, the mouse as finger 0, Escape (and the Android back key) as the back key,
-// minimise/restore as pause notices. Closing the window raises the pause before the quit.
+// minimise/restore as pause notices. Closing the window raises the pause before the quit. Sound
+// goes to the audio device (SdlAudio.h), opened at start.
 // Drawing is limited to clearing the window.
 
 #include <cstdint>
 #include <string>
 
 #include "engine/platform/Backend.h"
+#include "engine/sdl/SdlAudio.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -43,6 +45,7 @@ public:
     int screenHeight() const override { return _height; }
     double realTime() const override;
     void keepScreenOn(bool on) override;
+    AudioOutput* audio() override { return &_audio; }
 
     // One event as the pump handles it (public for tests that push events).
     void handle(const SDL_Event& event, BackendFrame& frame);
@@ -63,6 +66,7 @@ private:
     std::uint64_t _frameBegan = 0;
     bool _mouseDown = false;
     bool _closing = false;
+    SdlAudioDevice _audio;
 };
 
 }  // namespace engine

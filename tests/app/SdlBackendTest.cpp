@@ -20,6 +20,7 @@ class SdlBackendTest : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
         if (!backend.open()) GTEST_SKIP() << "no SDL video driver: " << backend.error();
         backend.start();
     }

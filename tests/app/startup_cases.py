@@ -37,6 +37,7 @@ class Case:
     env: dict[str, str | None] = field(default_factory=dict)
     setup: Callable[[Path], None] = lambda s: None
     silent: list[str] = field(default_factory=list)  # words that must not appear
+    once: list[str] = field(default_factory=list)  # words that must appear exactly once
 
 
 def folder(path: Path, mode: int = 0o700) -> Path:
@@ -70,6 +71,7 @@ def template_of_itself(children: int) -> str:
 
 
 NO_FOLDER = "No data folder: "
+PLAYS_NOWHERE = "audio driver, which plays nowhere; the game runs silently"
 FRAMES = "bix: --frames needs a whole number of frames from 0 to 2147483647"
 
 CASES: dict[str, Case] = {
@@ -126,11 +128,18 @@ CASES: dict[str, Case] = {
         writes=[f"tmp/bix-{UID}"]),
     # Runs with a window.
     "no_display": Case(["--frames", "5"], 1, ["no display was found", "use --headless to run without a display"]),
+    # Window runs use SDL's silent audio driver: a sound server's client library keeps files of
+    # its own in the home folder.
     "asked_for_driver": Case(["--frames", "5"], 0, ["Stopped after 5 frames"], writes=["share"],
-                             silent=[NO_FOLDER], env={"SDL_VIDEODRIVER": "dummy", "XDG_DATA_HOME": "{s}/share"}),
+                             silent=[NO_FOLDER], once=[PLAYS_NOWHERE],
+                             env={"SDL_VIDEODRIVER": "dummy", "XDG_DATA_HOME": "{s}/share"}),
     "window_data_folder_unusable": Case(
         ["--frames", "5"], 0, [NO_FOLDER + "the user's application folder cannot be made", "Stopped after 5 frames"],
         env={"SDL_VIDEODRIVER": "dummy", "XDG_DATA_HOME": "{s}/file"}, setup=lambda s: (s / "file").write_text("x")),
+    "no_sound_device": Case(["--frames", "5"], 0, ["Stopped after 5 frames"], writes=["share"],
+                            once=["No sound device (", "the game runs silently"], silent=[PLAYS_NOWHERE],
+                            env={"SDL_VIDEODRIVER": "dummy", "SDL_AUDIODRIVER": "no-such-driver",
+                                 "XDG_DATA_HOME": "{s}/share"}),
 }
 
 
@@ -159,8 +168,9 @@ def run(bix: str, name: str) -> int:
             folder(s / sub)
         case.setup(s)
         env = {k: v for k, v in os.environ.items()
-               if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR", "XDG_DATA_HOME")}
-        env.update(HOME=str(s / "home"), TMPDIR=str(s / "tmp"))
+               if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR", "XDG_DATA_HOME",
+                            "SDL_AUDIODRIVER")}
+        env.update(HOME=str(s / "home"), TMPDIR=str(s / "tmp"), SDL_AUDIODRIVER="dummy")
         for key, value in case.env.items():
             if value is None:
                 env.pop(key, None)
@@ -182,6 +192,7 @@ def run(bix: str, name: str) -> int:
             problems.append(f"exit code {done.returncode}, expected {case.code}")
         problems += [f"does not say: {w.format(s=s)}" for w in case.says if w.format(s=s) not in out]
         problems += [f"says: {w}" for w in case.silent if w in out]
+        problems += [f"says {out.count(w)} times, not once: {w}" for w in case.once if out.count(w) != 1]
         allowed = [w + os.sep for w in case.writes] + case.writes
         for rel in sorted(set(before) | set(after)):
             if before.get(rel) != after.get(rel) and not any(rel == a or rel.startswith(a) for a in allowed):
