@@ -22,6 +22,7 @@ Engine::Engine(Backend& backend) : _backend(backend), _previous(currentEngine())
     InputState::setCurrent(&_input);
     PhysicsSettings::setCurrent(&_physics);
     registerRenderTypes(_world.catalog());
+    registerRenderAssets(_world.assets(), _backend.imageDecoder());
     registerPhysicsTypes(_world.catalog());
 }
 
@@ -116,6 +117,7 @@ void Engine::runFrame() {
         _world.runLatePass();
         eachSubsystem([&](EngineSubsystem& s) { s.afterLate(*this); });
         eachSubsystem([&](EngineSubsystem& s) { s.render(*this); });
+        if (RenderSurface* surface = _backend.renderSurface()) _renderer.render(_world, *surface);
         _backend.present();
         _world.runEndOfFramePass();
         _world.flushDestroys();

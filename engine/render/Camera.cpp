@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Display.h"
+#include "engine/render/Renderers.h"
 #include "engine/scene/TypeCatalog.h"
 
 namespace engine {
@@ -77,6 +78,10 @@ Vec3 Camera::viewportToScreen(Vec3 v) const {
     return {r.x + v.x * r.width, r.y + v.y * r.height, v.z};
 }
 
-void registerRenderTypes(TypeCatalog& catalog) { catalog.add<Camera>("Camera"); }
+void registerRenderTypes(TypeCatalog& catalog) {
+    catalog.add<Camera>("Camera");
+    catalog.add<SpriteDraw>("SpriteDraw");
+    catalog.add<MeshDraw>("MeshDraw");
+}
 
 }  // namespace engine

@@ -370,3 +370,21 @@ void FileRequest::completePending() {
 int FileRequest::pendingCount() { return static_cast<int>(pending().size()); }
 
 }  // namespace engine
+
+namespace engine {
+
+std::shared_ptr<Asset> AssetReadContext::resolveAsset(const Json& ref, const std::type_info& kind, std::string& error) {
+    if (ref.is_object()) {
+        auto path = ref.find("asset");
+        if (path != ref.end() && path->is_string()) {
+            AssetFailure failure;
+            if (auto asset = _store.loadAny(std::type_index(kind), path->get<std::string>(), &failure)) return asset;
+            error = "refers to asset '" + path->get<std::string>() + "', which cannot be loaded: " + failure.reason;
+            return nullptr;
+        }
+    }
+    error = "is no asset reference ({\"asset\": path})";
+    return nullptr;
+}
+
+}  // namespace engine

@@ -62,6 +62,18 @@ struct AssetFailure {
     std::string reason;    // names the file: "Scenes/build.txt is a directory"
 };
 
+class AssetStore;
+
+// Reads records whose fields name assets ({"asset": path}) of a store; objects it knows none.
+class AssetReadContext final : public ReadContext {
+public:
+    explicit AssetReadContext(AssetStore& store) : _store(store) {}
+    std::shared_ptr<Asset> resolveAsset(const Json& ref, const std::type_info& kind, std::string& error) override;
+
+private:
+    AssetStore& _store;
+};
+
 class AssetStore {
 public:
     using Loader =
@@ -140,7 +152,7 @@ std::shared_ptr<T> AssetStore::loadRecord(std::string_view path) {
     Json fields;
     if (!readRecordText(normalized, fields)) return nullptr;
     auto record = std::make_shared<T>();
-    ReadContext context;
+    AssetReadContext context(*this);
     context.where = normalized + ".rec.json";
     fromJson(fields, *record, context);
     _records[key] = record;
