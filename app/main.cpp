@@ -4,6 +4,7 @@
 //   bix --headless           runs the same loop without a window or audio device
 //   bix --content DIR        reads the game's content from DIR (it holds Resources/)
 //   bix --data DIR           keeps saves and the analytics file in DIR (tests, scratch runs)
+//   bix --screenshot F.bmp   with --headless: draws every frame and writes the last one to F.bmp
 // It boots the first scene of the build list under content/Resources. Saves and analytics go to
 // the user's application folder with a window, to a folder of this user's own for headless runs.
 
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <limits>
 #include <memory>
@@ -32,6 +34,7 @@
 #include "engine/sdl/FileAnalytics.h"
 #include "engine/sdl/SdlBackend.h"
 #include "main/AppController.h"
+#include "presentation/image/BmpEncoder.h"
 
 #ifndef BIX_CONTENT_DIR
 #define BIX_CONTENT_DIR "content"
@@ -44,6 +47,7 @@ struct Options {
     int frames = -1;
     std::filesystem::path content = BIX_CONTENT_DIR;
     std::optional<std::filesystem::path> data;
+    std::optional<std::filesystem::path> screenshot;
 };
 
 bool Parse(int argc, char** argv, Options& options) {
@@ -65,11 +69,43 @@ bool Parse(int argc, char** argv, Options& options) {
             options.content = argv[++i];
         } else if (arg == "--data" && i + 1 < argc) {
             options.data = argv[++i];
+        } else if (arg == "--screenshot" && i + 1 < argc) {
+            const std::filesystem::path file = argv[++i];
+            const std::string extension = file.extension().string();
+            if (file.filename().string().size() <= extension.size() || extension.empty() ||
+                !bix::BmpEncoder::IsSupportedFileExtension(extension.substr(1))) {
+                std::cerr << "bix: --screenshot needs a file name ending in .bmp, not '" << file.string() << "'\n";
+                return false;
+            }
+            options.screenshot = file;
         } else {
-            std::cerr << "usage: bix [--headless] [--frames N] [--content DIR] [--data DIR]\n";
+            std::cerr << "usage: bix [--headless] [--frames N] [--content DIR] [--data DIR] [--screenshot FILE.bmp]\n";
             return false;
         }
     }
+    if (options.screenshot && !options.headless) {
+        std::cerr << "bix: --screenshot draws the frames of a --headless run\n";
+        return false;
+    }
+    return true;
+}
+
+// The picture of the last frame as a bitmap; false (said why) when it cannot be written.
+bool WriteScreenshot(engine::HeadlessBackend& backend, const std::filesystem::path& file) {
+    engine::SoftwareSurface* picture = backend.pixels();
+    if (picture == nullptr || !picture->valid()) {
+        std::cerr << "bix: no picture was drawn, so no screenshot was written\n";
+        return false;
+    }
+    std::vector<engine::Color32> pixels;
+    picture->readPixels(pixels);
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (!out || !bix::BmpEncoder::Encode(picture->width(), picture->height(), out, pixels)) {
+        std::cerr << "bix: the screenshot could not be written to " << file.string() << "\n";
+        return false;
+    }
+    engine::Log::info("Screenshot written: " + file.string() + " (" + std::to_string(picture->width()) + "x" +
+                      std::to_string(picture->height()) + ")");
     return true;
 }
 
@@ -126,7 +162,10 @@ int Main(int argc, char** argv) {
     }
     if (options.headless) {
         engine::HeadlessBackend backend;
-        return Run(backend, options, std::move(buildList));
+        if (options.screenshot) backend.drawPixels();
+        const int code = Run(backend, options, std::move(buildList));
+        if (code == 0 && options.screenshot && !WriteScreenshot(backend, *options.screenshot)) return 1;
+        return code;
     }
     engine::SdlBackend backend;
     if (!backend.open()) {

@@ -37,6 +37,7 @@ class Case:
     env: dict[str, str | None] = field(default_factory=dict)
     setup: Callable[[Path], None] = lambda s: None
     silent: list[str] = field(default_factory=list)  # words that must not appear
+    check: Callable[[Path], list[str]] = lambda s: []  # problems with what the run left behind
 
 
 def folder(path: Path, mode: int = 0o700) -> Path:
@@ -69,6 +70,17 @@ def template_of_itself(children: int) -> str:
     return json.dumps({"kind": "template", "objects": objects})
 
 
+def bitmap_of_screen(name: str) -> Callable[[Path], list[str]]:
+    """The file is a 24-bit bitmap of the default 1366x768 screen: rows of 4100 bytes."""
+    def check(s: Path) -> list[str]:
+        data = (s / name).read_bytes() if (s / name).is_file() else b""
+        expected = 54 + 768 * 4100
+        if data[:2] != b"BM" or len(data) != expected or int.from_bytes(data[2:6], "little") != expected:
+            return [f"{name} is not the bitmap of a 1366x768 screen ({len(data)} bytes)"]
+        return []
+    return check
+
+
 NO_FOLDER = "No data folder: "
 FRAMES = "bix: --frames needs a whole number of frames from 0 to 2147483647"
 
@@ -98,6 +110,17 @@ CASES: dict[str, Case] = {
     "frames_2147483648": Case(["--headless", "--frames", "2147483648"], 2, [FRAMES]),
     "frames_negative": Case(["--headless", "--frames", "-1"], 2, [FRAMES]),
     "frames_not_a_number": Case(["--headless", "--frames", "5x"], 2, [FRAMES]),
+    # Screenshots of headless runs.
+    "screenshot_written": Case(HEADLESS + ["--screenshot", "{s}/shot.bmp", "--data", "{s}/data"], 0,
+                               ["Screenshot written: {s}/shot.bmp (1366x768)"], writes=["shot.bmp", "data"],
+                               check=bitmap_of_screen("shot.bmp")),
+    "screenshot_needs_headless": Case(["--frames", "5", "--screenshot", "{s}/shot.bmp"], 2,
+                                      ["bix: --screenshot draws the frames of a --headless run"]),
+    "screenshot_not_bmp": Case(HEADLESS + ["--screenshot", "{s}/shot.png"], 2,
+                               ["bix: --screenshot needs a file name ending in .bmp, not '{s}/shot.png'"]),
+    "screenshot_unwritable": Case(HEADLESS + ["--screenshot", "{s}/nowhere/shot.bmp", "--data", "{s}/data"], 1,
+                                  ["bix: the screenshot could not be written to {s}/nowhere/shot.bmp"],
+                                  writes=["data"]),
     # The build list and what it names.
     "build_list_a_pipe": Case(HEADLESS + ["--content", "{s}/content"], 1,
                               ["Scenes/build.txt is not a regular file", "bix: no usable build list"],
@@ -191,6 +214,8 @@ def run(bix: str, name: str) -> int:
                 problems.append(f"the intended folder {w} was not made")
             elif after[w][0] == "dir" and w.startswith(("tmp/", "run/")) and after[w][1] != 0o700:
                 problems.append(f"{w} has mode {after[w][1]:o}, not 700")
+        if done.returncode == case.code:
+            problems += case.check(s)
         for p in problems:
             print(f"{name}: {p}")
         return 1 if problems else 0
