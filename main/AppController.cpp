@@ -12,6 +12,7 @@
 #include "engine/scene/TypeCatalog.h"
 #include "framework/core/AndroidInput.h"
 #include "presentation/PresentationTypes.h"
+#include "presentation/config/BixConfiguration.h"
 #include "ui/ScenaGUIResourcesInitializer.h"
 
 namespace bix {
@@ -119,6 +120,7 @@ void AppController::Initialize() {
             if (auto* game = dynamic_cast<GameEntity*>(entity)) game->AddRuntimeID(game->creationIndex());
         });
     }
+    BixConfiguration::Instance()->Initialize(*_contexts);
     _viewService.Initialize(*_contexts);
     Services::ViewToEntityService = &_viewService;
     _core = std::make_unique<Core>(*_contexts, world().clock(), world().analytics());
