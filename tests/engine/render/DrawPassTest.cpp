@@ -195,6 +195,39 @@ TEST_F(DrawPassTest, RepeatingTextureTilesAcrossTextureCoordinatesPastOne) {
     EXPECT_EQ(pixelAt({1.5f, 0.5f, 0}), kBlue);
 }
 
+TEST_F(DrawPassTest, WindSwaysVerticesByTheAdditionalStreamWhoseColoursWin) {
+    auto mesh = std::make_shared<Mesh>();
+    mesh->vertices = {{-1, 0, 0}, {1, 0, 0}, {1, 1, 0}, {-1, 1, 0}};
+    mesh->colors.assign(4, Color::red());
+    const int quad[] = {0, 2, 1, 0, 3, 2};
+    ASSERT_TRUE(mesh->setTriangles(quad));
+    mesh->recalculateBounds();
+    auto stream = std::make_shared<Mesh>();
+    stream->colors.assign(4, Color::green());
+    // Only the upper corners sway; a phase of a quarter turn puts them at their full offset.
+    stream->uv1 = {{0, 0.25f}, {0, 0.25f}, {1, 0.25f}, {1, 0.25f}};
+    MeshDraw& draw = world().create("Bush").add<MeshDraw>();
+    draw.mesh = mesh;
+    draw.additionalVertexStreams = stream;
+    auto wind = std::make_shared<Material>();
+    wind->kind = MaterialKind::Wind;
+    wind->windStrength = 0.5f;
+    draw.sharedMaterials = {wind};
+    FrameRenderer& renderer = harness.engine().renderer();
+    const FrameGeometry& g = renderer.build(world(), *camera, 100);
+    ASSERT_EQ(g.vertices.size(), 4u);
+    // The corners in the order the triangles first use them: 0, 2, 1, 3.
+    const float unit = camera->worldToScreen({1, 0, 0}).x - camera->worldToScreen({0, 0, 0}).x;
+    EXPECT_NEAR(g.vertices[0].x, camera->worldToScreen({-1, 0, 0}).x, 1e-3f);
+    EXPECT_NEAR(g.vertices[1].x, camera->worldToScreen({1, 0, 0}).x + 0.5f * unit, 1e-3f);
+    EXPECT_NEAR(g.vertices[3].x, camera->worldToScreen({-1, 0, 0}).x + 0.5f * unit, 1e-3f);
+    EXPECT_EQ(g.vertices[0].color, kGreen);
+    // Without wind the same stream only colours.
+    wind->kind = MaterialKind::VertexColour;
+    const FrameGeometry& still = renderer.build(world(), *camera, 100);
+    EXPECT_NEAR(still.vertices[1].x, camera->worldToScreen({1, 0, 0}).x, 1e-3f);
+}
+
 TEST_F(DrawPassTest, OneDeviceCallPerRunOfOneMaterial) {
     auto shared = std::make_shared<Material>();
     auto other = std::make_shared<Material>();
