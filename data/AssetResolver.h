@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/render/Material.h"
 #include "engine/scene/SceneFile.h"
 #include "framework/core/ScriptableObjectBase.h"
 
@@ -23,11 +24,10 @@ struct GuidObjectMap {
     }
 };
 
-// Materials are named by their asset path until the engine has a material asset.
 struct MaterialMap {
-    std::string Front;
-    std::string BackWithWind;
-    std::string Back;
+    engine::AssetRef<engine::Material> Front;
+    engine::AssetRef<engine::Material> BackWithWind;
+    engine::AssetRef<engine::Material> Back;
 
     template <class V>
     void fields(V& v) {
@@ -41,7 +41,7 @@ class AssetResolver final : public ScriptableObjectBase<AssetResolver> {
 public:
     std::vector<engine::AssetRef<engine::ObjectTemplate>> Canvases;
     std::vector<GuidObjectMap> AssetMap;
-    std::vector<std::string> FrontGroundMaterials;
+    std::vector<engine::AssetRef<engine::Material>> FrontGroundMaterials;
     std::vector<MaterialMap> MaterialMapBasedOnLayer;
 
     template <class V>

@@ -14,6 +14,7 @@
 #include "engine/scene/TypeCatalog.h"
 #include "framework/core/AndroidInput.h"
 #include "presentation/PresentationTypes.h"
+#include "presentation/config/BixConfiguration.h"
 #include "ui/ScenaGUIResourcesInitializer.h"
 
 namespace bix {
@@ -123,6 +124,7 @@ void AppController::Initialize() {
     }
     // Every Game entity that gains an ID (or has it replaced) receives its template in the same call.
     DatabaseToGameConverter::ConvertWhenIDIsAdded(_contexts->game(), Contexts::sharedInstance().database());
+    BixConfiguration::Instance()->Initialize(*_contexts);
     _viewService.Initialize(*_contexts);
     Services::ViewToEntityService = &_viewService;
     _core = std::make_unique<Core>(*_contexts, world().clock(), world().analytics());

@@ -1,5 +1,7 @@
 #include "engine/headless/HeadlessBackend.h"
 
+#include "engine/core/Log.h"
+
 namespace engine {
 
 void HeadlessBackend::scriptDeltas(std::vector<float> deltas) {
@@ -22,6 +24,24 @@ void HeadlessBackend::beginFrame(BackendFrame& frame) {
     }
     frame.quitRequested = _quitFrame != 0 && _frames >= _quitFrame;
     if (frame.input) _input.apply(_frames, *frame.input);
+}
+
+SoftwareSurface* HeadlessBackend::pixels() {
+    if (!_config.drawPixels) return nullptr;
+    if (!_pixels) {
+        _pixels = std::make_unique<SoftwareSurface>(_config.screenWidth, _config.screenHeight);
+        if (!_pixels->valid()) Log::error("The headless picture could not be made: " + _pixels->error());
+    }
+    return _pixels.get();
+}
+
+RenderSurface* HeadlessBackend::renderSurface() {
+    SoftwareSurface* p = pixels();
+    return p && p->valid() ? &p->surface() : nullptr;
+}
+
+void HeadlessBackend::present() {
+    if (_pixels) _pixels->surface().endFrame();
 }
 
 }  // namespace engine

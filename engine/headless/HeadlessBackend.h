@@ -3,13 +3,16 @@
 // Deterministic backend for tests and tools: a fixed frame time (or a per-frame script), a
 // configured screen, simulated (or injected) real time, and scripted pause and quit notices.
 // Sound is mixed on the spot, as many frames as each frame lasted, so tests can read it.
+// Frames are drawn only when asked for: into a software surface of the screen's size.
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "engine/audio/Mixer.h"
+#include "engine/headless/SoftwareSurface.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Backend.h"
 
@@ -21,6 +24,7 @@ public:
         float delta = 1.0f / 60.0f;
         int screenWidth = 1366;
         int screenHeight = 768;
+        bool drawPixels = false;  // render each frame into pixels()
     };
     HeadlessBackend() = default;
     explicit HeadlessBackend(Config config) : _config(config) {}
@@ -40,7 +44,12 @@ public:
     void setScreen(int width, int height) {
         _config.screenWidth = width;
         _config.screenHeight = height;
+        _pixels.reset();
     }
+    // From now on every frame is drawn into pixels().
+    void drawPixels() { _config.drawPixels = true; }
+    // The picture of the last frame; nullptr unless frames are drawn.
+    SoftwareSurface* pixels();
 
     void start() override;
     void beginFrame(BackendFrame& frame) override;
@@ -48,6 +57,9 @@ public:
     int screenHeight() const override { return _config.screenHeight; }
     double realTime() const override { return _realTimeSource ? _realTimeSource() : _realTime; }
     void keepScreenOn(bool on) override { _screenKeptOn = on; }
+    RenderSurface* renderSurface() override;
+    ImageDecoder imageDecoder() const override { return decodeImageSdl; }
+    void present() override;
     bool screenKeptOn() const { return _screenKeptOn; }
     std::uint64_t framesBegun() const { return _frames; }
     AudioOutput* audio() override { return &_audio; }
@@ -65,6 +77,7 @@ private:
     std::function<double()> _realTimeSource;
     bool _screenKeptOn = false;
     PulledOutput _audio;
+    std::unique_ptr<SoftwareSurface> _pixels;
 };
 
 }  // namespace engine

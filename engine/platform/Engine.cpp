@@ -23,6 +23,7 @@ Engine::Engine(Backend& backend) : _backend(backend), _previous(currentEngine())
     InputState::setCurrent(&_input);
     PhysicsSettings::setCurrent(&_physics);
     registerRenderTypes(_world.catalog());
+    registerRenderAssets(_world.assets(), _backend.imageDecoder());
     registerPhysicsTypes(_world.catalog());
     registerAudioTypes(_world.catalog(), _world.assets());
 }
@@ -121,6 +122,7 @@ void Engine::runFrame() {
         eachSubsystem([&](EngineSubsystem& s) { s.afterLate(*this); });
         if (auto* audio = _world.findModule<AudioWorld>()) audio->update(_backend.audio(), _frame.delta);
         eachSubsystem([&](EngineSubsystem& s) { s.render(*this); });
+        if (RenderSurface* surface = _backend.renderSurface()) _renderer.render(_world, *surface);
         _backend.present();
         _world.runEndOfFramePass();
         _world.flushDestroys();

@@ -12,6 +12,7 @@
 #include "engine/physics2d/PhysicsSettings.h"
 #include "engine/platform/Backend.h"
 #include "engine/platform/StartHooks.h"
+#include "engine/render/DrawPass.h"
 #include "engine/scene/World.h"
 
 namespace engine {
@@ -48,6 +49,8 @@ public:
     InputState& input() { return _input; }
     // Loaded at boot from the record "Settings/Physics" of the world's assets.
     PhysicsSettings& physicsSettings() { return _physics; }
+    // The draw pass, run in the render phase when the backend has a surface.
+    FrameRenderer& renderer() { return _renderer; }
 
     // Replaces the boot's first-scene step (by default: build index 0 of the build list, if any).
     void setFirstSceneLoader(std::function<void()> loader) { _firstScene = std::move(loader); }
@@ -75,6 +78,7 @@ private:
     World _world;
     InputState _input;
     PhysicsSettings _physics;
+    FrameRenderer _renderer;
     StartHooks _startHooks;
     std::function<void()> _firstScene;
     std::vector<EngineSubsystem*> _subsystems;

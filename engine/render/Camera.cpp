@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Display.h"
+#include "engine/render/Renderers.h"
 #include "engine/scene/TypeCatalog.h"
 
 namespace engine {
@@ -30,8 +31,11 @@ Camera* Camera::main() {
 void Camera::all(std::vector<Camera*>& out) {
     const std::size_t first = out.size();
     out.insert(out.end(), enabledCameras().begin(), enabledCameras().end());
-    std::stable_sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
-                     [](const Camera* a, const Camera* b) { return a->drawOrder < b->drawOrder; });
+    // An insertion sort: stable, and unlike std::stable_sort it needs no buffer (the draw pass
+    // asks every frame). Cameras are few.
+    for (std::size_t i = first + 1; i < out.size(); ++i)
+        for (std::size_t j = i; j > first && out[j]->drawOrder < out[j - 1]->drawOrder; --j)
+            std::swap(out[j], out[j - 1]);
 }
 
 Rect Camera::pixelRect() const {
@@ -77,6 +81,10 @@ Vec3 Camera::viewportToScreen(Vec3 v) const {
     return {r.x + v.x * r.width, r.y + v.y * r.height, v.z};
 }
 
-void registerRenderTypes(TypeCatalog& catalog) { catalog.add<Camera>("Camera"); }
+void registerRenderTypes(TypeCatalog& catalog) {
+    catalog.add<Camera>("Camera");
+    catalog.add<SpriteDraw>("SpriteDraw");
+    catalog.add<MeshDraw>("MeshDraw");
+}
 
 }  // namespace engine

@@ -6,6 +6,11 @@ namespace engine {
 
 Texture::Texture(int width, int height) { resize(width, height); }
 
+std::uint64_t Texture::nextSerial() {
+    static std::uint64_t next = 0;
+    return ++next;
+}
+
 void Texture::resize(int width, int height) {
     _width = std::max(1, width);
     _height = std::max(1, height);

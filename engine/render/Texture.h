@@ -40,6 +40,9 @@ public:
     int uploadCount() const { return _uploads; }
     // Bumped by every change of the pixels; a renderer compares it with what it sent.
     std::uint64_t revision() const { return _revision; }
+    // Unique per texture made in this process, so that a device cache never mistakes a new
+    // texture for a freed one at the same address.
+    std::uint64_t serial() const { return _serial; }
 
     TextureFilter filter = TextureFilter::Bilinear;
     TextureWrap wrap = TextureWrap::Clamp;
@@ -50,6 +53,8 @@ private:
     std::vector<Color32> _pixels = std::vector<Color32>(1);
     int _uploads = 0;
     std::uint64_t _revision = 0;
+    std::uint64_t _serial = nextSerial();
+    static std::uint64_t nextSerial();
 };
 
 }  // namespace engine

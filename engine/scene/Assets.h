@@ -62,6 +62,19 @@ struct AssetFailure {
     std::string reason;    // names the file: "Scenes/build.txt is a directory"
 };
 
+class AssetStore;
+
+// Reads records whose asset fields ({"asset": path}) load through a store; a field whose asset
+// cannot be had gives the store's reason. Objects it knows none.
+class AssetReadContext final : public ReadContext {
+public:
+    explicit AssetReadContext(AssetStore& store) : _store(store) {}
+    std::shared_ptr<Asset> resolveAsset(const Json& ref, const std::type_info& kind, std::string& error) override;
+
+private:
+    AssetStore& _store;
+};
+
 class AssetStore {
 public:
     using Loader =
@@ -126,17 +139,6 @@ private:
     std::map<std::type_index, Kind> _kinds;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> _cache;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> _records;
-};
-
-// Reads records whose asset fields ({"asset": path}) load through a store; a field whose asset
-// cannot be had gives the store's reason.
-class AssetReadContext final : public ReadContext {
-public:
-    explicit AssetReadContext(AssetStore& store) : _store(store) {}
-    std::shared_ptr<Asset> resolveAsset(const Json& ref, const std::type_info& kind, std::string& error) override;
-
-private:
-    AssetStore& _store;
 };
 
 template <class T>

@@ -42,6 +42,15 @@ struct FrameHook {
     static constexpr std::uint32_t All = Frame | Late | Fixed;
 };
 
+// A component that completes itself from its loaded fields. Loading a scene calls it on every
+// such component of the scene, in the order they were made, once every field of the scene is set
+// and before any of its objects wakes. Spawning a template or cloning does not.
+class LoadedFieldsReceiver {
+public:
+    virtual ~LoadedFieldsReceiver() = default;
+    virtual void onFieldsLoaded() = 0;
+};
+
 class Script : public Component {
 public:
     bool enabled() const { return _enabled; }

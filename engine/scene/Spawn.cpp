@@ -99,6 +99,8 @@ public:
                std::vector<SceneObject*>* roots);
     // Reads every collected field block, in the order collected.
     void readFields();
+    // Tells each component made that receives it that its fields are set, in the order made.
+    void fieldsLoaded();
 
 private:
     class Scope final : public ReadContext {
@@ -132,6 +134,7 @@ private:
     bool _allowLive;
     std::unordered_map<std::string, ObjectId> _ids;
     std::vector<FieldBlock> _blocks;
+    std::vector<Ref<Component>> _made;
     std::vector<std::shared_ptr<ObjectTemplate>> _inner;  // keeps the nested layouts the blocks point into
     // Why the assets that could not be had failed, shared with nested builders.
     std::shared_ptr<std::map<std::pair<std::type_index, std::string>, std::string>> _unusable =
@@ -214,6 +217,7 @@ void Builder::addComponents(SceneObject& object, const std::vector<ComponentLayo
             continue;
         }
         Component& made = object.addComponent(info->create(), info->frameHooks());
+        _made.emplace_back(&made);
         if (auto* s = dynamic_cast<Script*>(&made); s && !c.enabled) s->setEnabled(false);
         if (!c.id.empty()) _ids[prefix + c.id] = made.id();
         if (!c.fields.empty())
@@ -266,6 +270,7 @@ void Builder::build(const SceneLayout& layout, const std::string& prefix, Transf
             nested.build(inner->layout, innerPrefix, under, scene, depth + 1, &innerRoots);
             std::swap(nested._ids, _ids);
             for (auto& b : nested._blocks) _blocks.push_back(std::move(b));
+            for (auto& m : nested._made) _made.push_back(m);
             for (auto& t : nested._inner) _inner.push_back(std::move(t));
             _inner.push_back(inner);
             if (innerRoots.empty()) continue;
@@ -309,6 +314,20 @@ void Builder::readFields() {
         Scope scope(*this, b.prefix);
         scope.where = _file + ": " + b.where;
         info->readFields(*c, *b.fields, scope);
+    }
+}
+
+void Builder::fieldsLoaded() {
+    for (const Ref<Component>& ref : _made) {
+        auto* receiver = dynamic_cast<LoadedFieldsReceiver*>(ref.get());
+        if (!receiver) continue;
+        try {
+            receiver->onFieldsLoaded();
+        } catch (const std::exception& e) {
+            Log::exception(e, &ref->sceneObject());
+        } catch (...) {
+            Log::error("Finishing a loaded component threw an unknown exception", &ref->sceneObject());
+        }
     }
 }
 
@@ -465,6 +484,7 @@ bool World::instantiate(const SceneLayout& layout, Scene& into, const std::strin
     beginWakeBatch();
     builder.build(layout, "", nullptr, &into, 0, nullptr);
     builder.readFields();
+    builder.fieldsLoaded();
     endWakeBatch();
     return true;
 }

@@ -45,6 +45,7 @@ bool SdlBackend::open() {
     _width = _config.width;
     _height = _config.height;
     if (_renderer != nullptr) SDL_GetRendererOutputSize(_renderer, &_width, &_height);
+    _draw.attach(_renderer);
     // Touches are delivered as touches; the mouse is handled on its own as finger 0.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -173,9 +174,8 @@ void SdlBackend::handle(const SDL_Event& event, BackendFrame& frame) {
 
 void SdlBackend::present() {
     if (_renderer == nullptr) return;
-    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(_renderer);
     SDL_RenderPresent(_renderer);
+    _draw.endFrame();
 }
 
 void SdlBackend::pace(int fps) {
@@ -194,6 +194,7 @@ void SdlBackend::keepScreenOn(bool on) {
 
 void SdlBackend::shutdown() {
     _audio.close();
+    _draw.attach(nullptr);
     if (_renderer != nullptr) SDL_DestroyRenderer(_renderer);
     if (_window != nullptr) {
         SDL_DestroyWindow(_window);

@@ -4,13 +4,14 @@
 // target rate, the mouse as finger 0, Escape (and the Android back key) as the back key,
 // minimise/restore as pause notices. Closing the window raises the pause before the quit. Sound
 // goes to the audio device (SdlAudio.h), opened at start.
-// Drawing is limited to clearing the window.
+// Each frame is drawn by the engine's draw pass on the window's SDL_Renderer, then presented.
 
 #include <cstdint>
 #include <string>
 
 #include "engine/platform/Backend.h"
 #include "engine/sdl/SdlAudio.h"
+#include "engine/render/SdlDraw.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -46,6 +47,8 @@ public:
     double realTime() const override;
     void keepScreenOn(bool on) override;
     AudioOutput* audio() override { return &_audio; }
+    RenderSurface* renderSurface() override { return _draw.renderer() ? &_draw : nullptr; }
+    ImageDecoder imageDecoder() const override { return decodeImageSdl; }
 
     // One event as the pump handles it (public for tests that push events).
     void handle(const SDL_Event& event, BackendFrame& frame);
@@ -57,6 +60,7 @@ private:
     Config _config;
     SDL_Window* _window = nullptr;
     SDL_Renderer* _renderer = nullptr;
+    SdlDrawSurface _draw;
     std::string _error;
     int _width = 1366;
     int _height = 768;

@@ -38,6 +38,7 @@ class Case:
     setup: Callable[[Path], None] = lambda s: None
     silent: list[str] = field(default_factory=list)  # words that must not appear
     once: list[str] = field(default_factory=list)  # words that must appear exactly once
+    check: Callable[[Path], list[str]] = lambda s: []  # problems with what the run left behind
 
 
 def folder(path: Path, mode: int = 0o700) -> Path:
@@ -70,6 +71,25 @@ def template_of_itself(children: int) -> str:
     return json.dumps({"kind": "template", "objects": objects})
 
 
+def bitmap_of_screen(name: str, pixels: dict[tuple[int, int], tuple[int, int, int]] | None = None
+                     ) -> Callable[[Path], list[str]]:
+    """The file is a 24-bit bitmap of the default 1366x768 screen (rows of 4100 bytes, the bottom one
+    first), with the given colours at the given pixels (x, y from the lower left)."""
+    def check(s: Path) -> list[str]:
+        data = (s / name).read_bytes() if (s / name).is_file() else b""
+        expected = 54 + 768 * 4100
+        if data[:2] != b"BM" or len(data) != expected or int.from_bytes(data[2:6], "little") != expected:
+            return [f"{name} is not the bitmap of a 1366x768 screen ({len(data)} bytes)"]
+        problems = []
+        for (x, y), rgb in (pixels or {}).items():
+            at = 54 + y * 4100 + 3 * x
+            seen = (data[at + 2], data[at + 1], data[at])
+            if max(abs(a - b) for a, b in zip(seen, rgb)) > 2:
+                problems.append(f"{name}: pixel ({x}, {y}) is {seen}, not {rgb}")
+        return problems
+    return check
+
+
 NO_FOLDER = "No data folder: "
 PLAYS_NOWHERE = "audio driver, which plays nowhere; the game runs silently"
 FRAMES = "bix: --frames needs a whole number of frames from 0 to 2147483647"
@@ -100,6 +120,26 @@ CASES: dict[str, Case] = {
     "frames_2147483648": Case(["--headless", "--frames", "2147483648"], 2, [FRAMES]),
     "frames_negative": Case(["--headless", "--frames", "-1"], 2, [FRAMES]),
     "frames_not_a_number": Case(["--headless", "--frames", "5x"], 2, [FRAMES]),
+    # Screenshots of headless runs.
+    "screenshot_written": Case(HEADLESS + ["--screenshot", "{s}/shot.bmp", "--data", "{s}/data"], 0,
+                               ["Screenshot written: {s}/shot.bmp (1366x768)"], writes=["shot.bmp", "data"],
+                               check=bitmap_of_screen("shot.bmp")),
+    # The demonstration level: sky at the top, the ground's body at the bottom.
+    "level_screenshot": Case(HEADLESS + ["--level", "0", "--screenshot", "{s}/level.bmp", "--data", "{s}/data"], 0,
+                             ["BakedLevel0", "Screenshot written: {s}/level.bmp (1366x768)"],
+                             writes=["level.bmp", "data"], silent=["[error]", "[warning]"],
+                             check=bitmap_of_screen("level.bmp", {(10, 760): (140, 199, 242),
+                                                                  (683, 10): (140, 102, 71)})),
+    "level_not_in_build_list": Case(HEADLESS + ["--level", "3"], 1,
+                                    ["bix: the build list has no level scene BakedLevel3"]),
+    "level_not_a_number": Case(HEADLESS + ["--level", "x"], 2, ["bix: --level needs a level number, not 'x'"]),
+    "screenshot_needs_headless": Case(["--frames", "5", "--screenshot", "{s}/shot.bmp"], 2,
+                                      ["bix: --screenshot draws the frames of a --headless run"]),
+    "screenshot_not_bmp": Case(HEADLESS + ["--screenshot", "{s}/shot.png"], 2,
+                               ["bix: --screenshot needs a file name ending in .bmp, not '{s}/shot.png'"]),
+    "screenshot_unwritable": Case(HEADLESS + ["--screenshot", "{s}/nowhere/shot.bmp", "--data", "{s}/data"], 1,
+                                  ["bix: the screenshot could not be written to {s}/nowhere/shot.bmp"],
+                                  writes=["data"]),
     # The build list and what it names.
     "build_list_a_pipe": Case(HEADLESS + ["--content", "{s}/content"], 1,
                               ["Scenes/build.txt is not a regular file", "bix: no usable build list"],
@@ -202,6 +242,8 @@ def run(bix: str, name: str) -> int:
                 problems.append(f"the intended folder {w} was not made")
             elif after[w][0] == "dir" and w.startswith(("tmp/", "run/")) and after[w][1] != 0o700:
                 problems.append(f"{w} has mode {after[w][1]:o}, not 700")
+        if done.returncode == case.code:
+            problems += case.check(s)
         for p in problems:
             print(f"{name}: {p}")
         return 1 if problems else 0

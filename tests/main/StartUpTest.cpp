@@ -15,6 +15,7 @@
 #include "framework/core/CoroutineHandler.h"
 #include "framework/jobs/CallbackManager.h"
 #include "main/AppController.h"
+#include "presentation/config/BixConfiguration.h"
 
 namespace bix {
 namespace {
@@ -47,6 +48,7 @@ protected:
         CallbackManager::ResetForTests();
         CoroutineHandler::ResetForTests();
         AssetResolver::ResetForTests();
+        BixConfiguration::ResetForTests();
         StorageManager::ResetForTests();
         PathHelper::ResetForTests();
         Contexts::ResetSharedInstanceForTests();
@@ -216,6 +218,30 @@ TEST_F(StartUpTest, PausingTheApplicationWritesTheStoredRecords) {
     std::string text;
     std::getline(in, text);
     EXPECT_EQ(text, R"({"Level":3})");
+}
+
+TEST_F(StartUpTest, ThePlayerColourMaterialFollowsTheStoredColourIndexInTheSameStep) {
+    BuildList(R"(["Scenes/Main_Menu"])");
+    writeResource("Scenes/Main_Menu.scene.json", kEmptyScene);
+    writeResource("Materials/Player.mat.json", R"({"kind": 0})");
+    writeResource("BixConfiguration.rec.json", R"({"kind": "record", "type": "BixConfiguration", "fields": {
+        "PlayerColors": [{"r": 1, "g": 0, "b": 0, "a": 1}, {"r": 0, "g": 1, "b": 0, "a": 1}],
+        "PlayerColorMaterial": {"asset": "Materials/Player"}}})");
+    harness.boot();
+    auto material = world().assets().load<engine::Material>("Materials/Player");
+    ASSERT_EQ(BixConfiguration::Instance()->PlayerColorMaterial, material);
+    EXPECT_EQ(material->color, engine::Color::white());  // nothing is applied before an index is stored
+    PlayerPrefsEntity* saved = Contexts::sharedInstance().playerPrefs().CreateEntity();
+    saved->AddColorIndex(1);
+    step();
+    EXPECT_EQ(material->color, engine::Color::green());
+    saved->ReplaceColorIndex(0);
+    step();
+    EXPECT_EQ(material->color, engine::Color::red());
+    // A damaged save's index is clamped into the list.
+    saved->ReplaceColorIndex(7);
+    step();
+    EXPECT_EQ(material->color, engine::Color::green());
 }
 
 TEST_F(StartUpTest, RequestSceneBehaviourAsksForItsSceneWithTheMapBesideIt) {

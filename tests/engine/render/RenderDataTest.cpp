@@ -71,6 +71,19 @@ TEST_F(CameraTest, PerspectiveConventions) {
     EXPECT_EQ(Camera::main(), nullptr);
 }
 
+TEST_F(CameraTest, CamerasListByDrawOrderThenByWhenTheyWereEnabled) {
+    engine().boot();
+    const float orders[] = {2, 0, 1, 0};
+    std::vector<Camera*> made;
+    for (float order : orders) {
+        made.push_back(&camera({0, 0, -10}));
+        made.back()->drawOrder = order;
+    }
+    std::vector<Camera*> cams;
+    Camera::all(cams);
+    EXPECT_EQ(cams, (std::vector<Camera*>{made[1], made[3], made[2], made[0]}));
+}
+
 TEST(MeshData, SubmeshesTrianglesAndBounds) {
     Mesh m;
     m.vertices = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 2}};

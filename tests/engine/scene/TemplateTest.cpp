@@ -59,11 +59,25 @@ constexpr const char* kOuter = R"({"kind":"template","version":1,"objects":[
    "set":[{"cmp":"10:4","fields":{"Value":9}}],
    "add":[{"id":11,"type":"Holder","enabled":false,"fields":{"Value":11}}]}]})";
 
+// Records, when its scene's fields are all set, what it and its peer hold.
+class Finisher : public Holder, public LoadedFieldsReceiver {
+public:
+    std::string seenWhenLoaded;
+    static inline std::vector<Finisher*> order;
+    void onFieldsLoaded() override {
+        order.push_back(this);
+        seenWhenLoaded = std::to_string(Value) + (Peer ? " peer=" + std::to_string(Peer->Value) : "") +
+                         (woken() ? " woken" : " asleep");
+        if (Value < 0) throw std::runtime_error("cannot finish");
+    }
+};
+
 class TemplateTest : public testing::EngineTest {
 protected:
     TemplateTest() {
         world().catalog().add<Holder>("Holder");
         world().catalog().add<Louder, Holder>("Louder");
+        world().catalog().add<Finisher, Holder>("Finisher");
         writeResource("Texts/Hello.txt", "hello");
         writeResource("Templates/Leaf.tpl.json", kLeaf);
         writeResource("Templates/Outer.tpl.json", kOuter);
@@ -324,6 +338,32 @@ TEST_F(TemplateTest, ExpansionIsCountedFirstAndRefusedWholePastTheLimit) {
         EXPECT_EQ(world().sceneCount(), scenes) << c.name;
         EXPECT_EQ(log().count(LogLevel::Error, c.message), 1) << c.name << ": " << log().entries.at(0).message;
     }
+}
+
+TEST_F(TemplateTest, ASceneLoadFinishesItsComponentsOnceEveryFieldIsSet) {
+    // The first finisher's peer is set later in the file, and inside a template instance.
+    writeResource("Templates/Finished.tpl.json", R"({"kind":"template","objects":[
+      {"id":1,"name":"Inside","components":[{"id":2,"type":"Finisher","fields":{"Value":3}}]}]})");
+    writeResource("Scenes/Finish.scene.json", R"({"kind":"scene","objects":[
+      {"id":1,"name":"A","components":[{"id":2,"type":"Finisher","fields":{"Value":1,"Peer":{"cmp":4}}}]},
+      {"id":3,"name":"B","components":[{"id":4,"type":"Holder","fields":{"Value":7}},
+                                       {"id":5,"type":"Finisher","fields":{"Value":-1}}]},
+      {"id":6,"template":"Templates/Finished","set":[{"cmp":"6:2","fields":{"Value":4}}]}]})");
+    world().scenes().setBuildList({"Scenes/Finish"});
+    Finisher::order.clear();
+    Scene* scene = world().scenes().loadNow(0, SceneLoad::Add);
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(Finisher::order.size(), 3u);
+    EXPECT_EQ(Finisher::order[0]->seenWhenLoaded, "1 peer=7 asleep");
+    EXPECT_EQ(Finisher::order[1]->seenWhenLoaded, "-1 asleep");
+    EXPECT_EQ(Finisher::order[2]->seenWhenLoaded, "4 asleep");  // the instance's override is set
+    // One that throws is logged with its object; the others and the load go on.
+    EXPECT_EQ(log().count(LogLevel::Exception, "cannot finish"), 1);
+    EXPECT_TRUE(Finisher::order[2]->woken());
+    // Spawning a template is no scene load.
+    Finisher::order.clear();
+    world().spawn(*world().assets().load<ObjectTemplate>("Templates/Finished"));
+    EXPECT_TRUE(Finisher::order.empty());
 }
 
 // Files served from memory, counting how often each path is looked at.

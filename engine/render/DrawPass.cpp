@@ -1,0 +1,283 @@
+#include "engine/render/DrawPass.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Mat4.h"
+#include "engine/scene/Transform.h"
+
+namespace engine {
+
+namespace {
+constexpr float kTwoPi = 6.28318530717958647692f;
+
+float maxColumnScale(const Mat4& m) {
+    const float sx = m.multiplyVector({1, 0, 0}).magnitude();
+    const float sy = m.multiplyVector({0, 1, 0}).magnitude();
+    const float sz = m.multiplyVector({0, 0, 1}).magnitude();
+    return std::max(sx, std::max(sy, sz));
+}
+
+float clampUnit(float f) { return f < 0.0f ? 0.0f : (f > 1.0f ? 1.0f : f); }
+}  // namespace
+
+// What a camera sees, in the terms the projection needs.
+struct FrameRenderer::View {
+    Vec3 position;
+    Quat inverseRotation;
+    float tanHalfFov = 0.0f;
+    float aspect = 1.0f;
+    bool orthographic = false;
+    float orthoHalfHeight = 1.0f;
+    float nearPlane = 0.1f;
+    float farPlane = 500.0f;
+    Rect pixels;
+    float screenHeight = 0.0f;
+
+    View(const Camera& camera, int height)
+        : position(camera.transform().position()),
+          inverseRotation(camera.transform().rotation().inverse()),
+          tanHalfFov(std::tan(camera.verticalFov * 0.5f * kDeg2Rad)),
+          aspect(camera.aspect()),
+          orthographic(camera.orthographic),
+          orthoHalfHeight(camera.orthoHalfHeight),
+          nearPlane(camera.nearPlane),
+          farPlane(camera.farPlane),
+          pixels(camera.pixelRect()),
+          screenHeight(static_cast<float>(height)) {}
+
+    Vec3 toCamera(Vec3 world) const { return inverseRotation * (world - position); }
+    float halfHeightAt(float depth) const { return orthographic ? orthoHalfHeight : depth * tanHalfFov; }
+
+    // Pixels from the upper left; false when the point is not in front of the camera.
+    bool project(Vec3 world, RenderVertex& out) const {
+        const Vec3 c = toCamera(world);
+        if (!orthographic && c.z < nearPlane) return false;
+        const float halfH = halfHeightAt(c.z);
+        const float halfW = halfH * aspect;
+        const float vx = 0.5f + c.x / (2.0f * halfW);
+        const float vy = 0.5f + c.y / (2.0f * halfH);
+        out.x = pixels.x + vx * pixels.width;
+        out.y = screenHeight - (pixels.y + vy * pixels.height);
+        return true;
+    }
+
+    // Whether a sphere can be seen at all.
+    bool mayShow(Vec3 c, float radius) const {
+        if (c.z + radius < nearPlane || c.z - radius > farPlane) return false;
+        const float halfH = halfHeightAt(c.z + radius);
+        return std::fabs(c.y) - radius <= halfH && std::fabs(c.x) - radius <= halfH * aspect;
+    }
+};
+
+void FrameRenderer::collect(World& world, const Camera& camera) {
+    _items.clear();
+    RenderRegistry* registry = world.findModule<RenderRegistry>();
+    if (!registry) return;
+    const View view(camera, 1);
+    for (const DrawComponent* r : registry->renderers()) {
+        const SceneObject& object = r->sceneObject();
+        if ((camera.layerMask & (1u << static_cast<unsigned>(object.layer() & 31))) == 0) continue;
+        const Mat4 m = r->transform().localToWorld();
+        const Bounds b = r->localBounds();
+        const Vec3 c = view.toCamera(m.multiplyPoint3x4(b.center));
+        const float radius = b.extents.magnitude() * maxColumnScale(m);
+        // Zero extents: nothing to cull by (a mesh whose bounds were never computed).
+        if (b.extents != Vec3::zero() && !view.mayShow(c, radius)) continue;
+        Item item{r->sortingLayer, r->sortingOrder, c.z, r->drawSerial(), 0, r, nullptr};
+        if (const auto* sprite = dynamic_cast<const SpriteDraw*>(r)) {
+            if (!sprite->sprite || !sprite->sprite->texture) continue;
+            item.material = sprite->sharedMaterial ? sprite->sharedMaterial.get() : &_defaultSprite;
+            _items.push_back(item);
+        } else if (const auto* mesh = dynamic_cast<const MeshDraw*>(r)) {
+            if (!mesh->mesh) continue;
+            const int count = std::min(mesh->mesh->subMeshCount(), static_cast<int>(mesh->sharedMaterials.size()));
+            for (int s = 0; s < count; ++s) {
+                const Material* material = mesh->sharedMaterials[static_cast<std::size_t>(s)].get();
+                if (!material) continue;
+                item.submesh = s;
+                item.material = material;
+                _items.push_back(item);
+            }
+        }
+    }
+    std::sort(_items.begin(), _items.end(), [](const Item& a, const Item& b) {
+        if (a.sortingLayer != b.sortingLayer) return a.sortingLayer < b.sortingLayer;
+        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+        if (a.distance != b.distance) return a.distance > b.distance;
+        if (a.serial != b.serial) return a.serial < b.serial;
+        return a.submesh < b.submesh;
+    });
+}
+
+DrawBatch& FrameRenderer::batchFor(const Material* material, const Texture* texture) {
+    if (!_geometry.batches.empty()) {
+        DrawBatch& last = _geometry.batches.back();
+        if (last.material == material && last.texture == texture) return last;
+    }
+    DrawBatch b;
+    b.material = material;
+    b.texture = texture;
+    b.firstVertex = static_cast<int>(_geometry.vertices.size());
+    b.firstIndex = static_cast<int>(_geometry.indices.size());
+    _geometry.batches.push_back(b);
+    return _geometry.batches.back();
+}
+
+void FrameRenderer::emitSprite(const View& view, const SpriteDraw& draw, const Material& material) {
+    const Sprite& sprite = *draw.sprite;
+    const Mat4 m = draw.transform().localToWorld();
+    const Color32 color = (draw.color * material.color).to32();
+    const std::vector<Vec2>& local = sprite.vertices();
+    const std::vector<Vec2>& uv = sprite.uv();
+    const std::vector<std::uint16_t>& triangles = sprite.triangles();
+    DrawBatch& batch = batchFor(&material, sprite.texture.get());
+    _projected.assign(local.size(), -1);
+    for (std::size_t i = 0; i < local.size(); ++i) {
+        const Vec3 p{draw.flipX ? -local[i].x : local[i].x, draw.flipY ? -local[i].y : local[i].y, 0.0f};
+        RenderVertex v;
+        if (!view.project(m.multiplyPoint3x4(p), v)) continue;
+        v.color = color;
+        v.u = clampUnit(uv[i].x);
+        v.v = clampUnit(1.0f - uv[i].y);
+        _projected[i] = batch.vertexCount++;
+        _geometry.vertices.push_back(v);
+    }
+    for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
+        const int a = _projected[triangles[t]], b = _projected[triangles[t + 1]], c = _projected[triangles[t + 2]];
+        if (a < 0 || b < 0 || c < 0) continue;
+        _geometry.indices.insert(_geometry.indices.end(), {a, b, c});
+        batch.indexCount += 3;
+    }
+}
+
+void FrameRenderer::emitMesh(const View& view, const MeshDraw& draw, int submesh, const Material& material,
+                             float time) {
+    const Mesh& mesh = *draw.mesh;
+    const Mesh* stream = draw.additionalVertexStreams.get();
+    const std::size_t n = mesh.vertices.size();
+    const auto given = [n](const auto& list) { return list.size() == n; };
+    const std::vector<Color>* colors = stream && given(stream->colors) ? &stream->colors
+                                       : given(mesh.colors)            ? &mesh.colors
+                                                                       : nullptr;
+    const std::vector<Vec2>* uv2 = stream && given(stream->uv1) ? &stream->uv1 : given(mesh.uv1) ? &mesh.uv1 : nullptr;
+    const bool hasUv = given(mesh.uv0);
+    const Texture* texture = material.textured() ? material.mainTexture.get() : nullptr;
+    const bool repeat = texture && texture->wrap == TextureWrap::Repeat;
+    const bool wind = material.kind == MaterialKind::Wind && uv2;
+    const Mat4 m = draw.transform().localToWorld();
+
+    DrawBatch& batch = batchFor(&material, texture);
+    const std::span<const int> triangles = mesh.triangles(submesh);
+    // Project each used vertex once; with a repeating texture each triangle gets its own corners
+    // so that its texture coordinates can be shifted into the one tile the device accepts.
+    const int base = static_cast<int>(_geometry.vertices.size()) - batch.firstVertex;
+    _projected.assign(n, -2);
+    const std::size_t firstProjected = _geometry.vertices.size();
+    for (int index : triangles) {
+        const auto i = static_cast<std::size_t>(index);
+        if (_projected[i] != -2) continue;
+        Vec3 p = mesh.vertices[i];
+        if (wind) {
+            const Vec2 w = (*uv2)[i];
+            p.x += material.windStrength * w.x * std::sin(kTwoPi * (time * material.windSpeed + w.y));
+        }
+        RenderVertex v;
+        if (!view.project(m.multiplyPoint3x4(p), v)) {
+            _projected[i] = -1;
+            continue;
+        }
+        v.color = ((colors ? (*colors)[i] : Color::white()) * material.color).to32();
+        const Vec2 uv = hasUv ? mesh.uv0[i] : Vec2{};
+        v.u = uv.x;
+        v.v = uv.y;
+        _projected[i] = static_cast<int>(_geometry.vertices.size());
+        _geometry.vertices.push_back(v);
+    }
+    if (!repeat) {
+        for (std::size_t k = firstProjected; k < _geometry.vertices.size(); ++k) {
+            RenderVertex& v = _geometry.vertices[k];
+            v.u = clampUnit(v.u);
+            v.v = clampUnit(1.0f - v.v);
+        }
+        batch.vertexCount += static_cast<int>(_geometry.vertices.size() - firstProjected);
+        const int offset = -batch.firstVertex;
+        for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
+            const int a = _projected[static_cast<std::size_t>(triangles[t])];
+            const int b = _projected[static_cast<std::size_t>(triangles[t + 1])];
+            const int c = _projected[static_cast<std::size_t>(triangles[t + 2])];
+            if (a < 0 || b < 0 || c < 0) continue;
+            _geometry.indices.insert(_geometry.indices.end(), {a + offset, b + offset, c + offset});
+            batch.indexCount += 3;
+        }
+        return;
+    }
+    // Repeating: the projected corners stay where they are as a scratch list; the triangles'
+    // own corners follow them and the scratch is dropped.
+    const std::size_t scratchEnd = _geometry.vertices.size();
+    for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
+        const int corners[3] = {_projected[static_cast<std::size_t>(triangles[t])],
+                                _projected[static_cast<std::size_t>(triangles[t + 1])],
+                                _projected[static_cast<std::size_t>(triangles[t + 2])]};
+        if (corners[0] < 0 || corners[1] < 0 || corners[2] < 0) continue;
+        float uMin = _geometry.vertices[static_cast<std::size_t>(corners[0])].u;
+        float vMin = _geometry.vertices[static_cast<std::size_t>(corners[0])].v;
+        for (int c : corners) {
+            uMin = std::min(uMin, _geometry.vertices[static_cast<std::size_t>(c)].u);
+            vMin = std::min(vMin, _geometry.vertices[static_cast<std::size_t>(c)].v);
+        }
+        const float du = std::floor(uMin), dv = std::floor(vMin);
+        for (int c : corners) {
+            RenderVertex v = _geometry.vertices[static_cast<std::size_t>(c)];
+            v.u = clampUnit(v.u - du);
+            v.v = clampUnit(1.0f - (v.v - dv));
+            _geometry.indices.push_back(static_cast<int>(_geometry.vertices.size() - scratchEnd) + base);
+            _geometry.vertices.push_back(v);
+        }
+        batch.indexCount += 3;
+    }
+    _geometry.vertices.erase(_geometry.vertices.begin() + static_cast<std::ptrdiff_t>(firstProjected),
+                             _geometry.vertices.begin() + static_cast<std::ptrdiff_t>(scratchEnd));
+    batch.vertexCount += static_cast<int>(_geometry.vertices.size() - firstProjected);
+}
+
+const FrameGeometry& FrameRenderer::build(World& world, const Camera& camera, int screenHeight) {
+    _geometry.clear();
+    collect(world, camera);
+    const View view(camera, screenHeight);
+    const float time = static_cast<float>(world.clock().time());
+    for (const Item& item : _items) {
+        if (const auto* sprite = dynamic_cast<const SpriteDraw*>(item.renderer))
+            emitSprite(view, *sprite, *item.material);
+        else
+            emitMesh(view, static_cast<const MeshDraw&>(*item.renderer), item.submesh, *item.material, time);
+    }
+    // Batches that lost every triangle to the near plane are dropped.
+    _geometry.batches.erase(std::remove_if(_geometry.batches.begin(), _geometry.batches.end(),
+                                           [](const DrawBatch& b) { return b.indexCount == 0; }),
+                            _geometry.batches.end());
+    return _geometry;
+}
+
+void FrameRenderer::render(World& world, RenderSurface& surface) {
+    _drawCalls = 0;
+    _triangles = 0;
+    _cameras.clear();
+    Camera::all(_cameras);
+    surface.clear(_cameras.empty() ? Color::black() : _cameras.front()->background);
+    for (const Camera* camera : _cameras) {
+        const FrameGeometry& g = build(world, *camera, surface.height());
+        for (const DrawBatch& b : g.batches) {
+            surface.drawGeometry(
+                b.texture,
+                std::span<const RenderVertex>(g.vertices)
+                    .subspan(static_cast<std::size_t>(b.firstVertex), static_cast<std::size_t>(b.vertexCount)),
+                std::span<const int>(g.indices).subspan(static_cast<std::size_t>(b.firstIndex),
+                                                        static_cast<std::size_t>(b.indexCount)));
+            ++_drawCalls;
+            _triangles += b.indexCount / 3;
+        }
+    }
+}
+
+}  // namespace engine

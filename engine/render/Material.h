@@ -1,0 +1,48 @@
+#pragma once
+
+// How a renderer's geometry is coloured. There are no shaders: each kind is a fixed rule that the
+// CPU draw pass applies per vertex before the geometry goes to the device.
+//   Sprite                 texture x vertex colour x tint (the sprite renderer's colour)
+//   VertexColour           vertex colour x material colour, no texture
+//   TexturedVertexColour   texture x vertex colour x material colour (the ground)
+//   Wind                   as TexturedVertexColour, the vertices swayed along x by the second
+//                          texture coordinate of the renderer's additional vertex stream:
+//                          x += windStrength * uv2.x * sin(2 pi (time * windSpeed + uv2.y))
+// Materials are shared by reference: a change of a shared material's colour reaches every
+// renderer that uses it. A renderer asked for its own instance gets a copy.
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Color.h"
+#include "engine/core/Record.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+enum class MaterialKind { Sprite = 0, VertexColour = 1, TexturedVertexColour = 2, Wind = 3 };
+
+class Material final : public Asset {
+public:
+    MaterialKind kind = MaterialKind::Sprite;
+    Color color = Color::white();
+    AssetRef<Texture> mainTexture;
+    float windStrength = 0.0f;  // world units at uv2.x = 1
+    float windSpeed = 0.0f;     // sways per second
+
+    template <class V>
+    void fields(V& v) {
+        v("kind", kind);
+        v("color", color);
+        v("mainTexture", mainTexture);
+        v("windStrength", windStrength);
+        v("windSpeed", windSpeed);
+    }
+
+    // Whether the kind samples the main texture.
+    bool textured() const { return kind != MaterialKind::VertexColour; }
+    // A copy that can be changed without touching this one (named after it).
+    std::shared_ptr<Material> instance() const;
+};
+
+}  // namespace engine

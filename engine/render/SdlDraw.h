@@ -1,0 +1,59 @@
+#pragma once
+
+// Drawing on an SDL_Renderer, for the window and for the software surface of headless runs:
+// each batch of the draw pass is one SDL_RenderGeometry call. Textures are uploaded on first use
+// and again when their pixels change; textures not drawn for a while are released. Also the PNG
+// decoder of texture assets, through SDL2_image.
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "engine/render/DrawPass.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace engine {
+
+class SdlDrawSurface final : public RenderSurface {
+public:
+    // The renderer stays the caller's; it must outlive this surface or be detached first.
+    explicit SdlDrawSurface(SDL_Renderer* renderer = nullptr) { attach(renderer); }
+    ~SdlDrawSurface() override;
+    SdlDrawSurface(const SdlDrawSurface&) = delete;
+    SdlDrawSurface& operator=(const SdlDrawSurface&) = delete;
+
+    // Releases every uploaded texture and draws on the given renderer from now on.
+    void attach(SDL_Renderer* renderer);
+    SDL_Renderer* renderer() const { return _renderer; }
+
+    int width() const override;
+    int height() const override;
+    void clear(Color color) override;
+    void drawGeometry(const Texture* texture, std::span<const RenderVertex> vertices,
+                      std::span<const int> indices) override;
+    // Once per frame: textures unused for this many frames are released.
+    void endFrame(int keepFrames = 120);
+    int uploads() const { return _uploads; }
+
+private:
+    struct Uploaded {
+        SDL_Texture* texture = nullptr;
+        std::uint64_t serial = 0;
+        std::uint64_t revision = 0;
+        std::uint64_t lastUsed = 0;
+    };
+    SDL_Texture* deviceTexture(const Texture& texture);
+    void releaseAll();
+
+    SDL_Renderer* _renderer = nullptr;
+    std::unordered_map<const Texture*, Uploaded> _textures;
+    std::uint64_t _frame = 0;
+    int _uploads = 0;
+};
+
+// Decodes a PNG (or any image SDL2_image reads) into the texture, rows from the bottom.
+bool decodeImageSdl(const std::string& bytes, Texture& out, std::string& error);
+
+}  // namespace engine

@@ -1,0 +1,162 @@
+#include "presentation/ground/BixGround2D.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "data/AssetResolver.h"
+#include "engine/core/Log.h"
+#include "engine/physics2d/Body2D.h"
+#include "engine/render/Renderers.h"
+#include "framework/extensions/ListExtension.h"
+#include "presentation/StaticContainer.h"
+#include "presentation/ground/Triangulator.h"
+
+namespace bix {
+
+std::string BixGround2D::Unbuildable() const {
+    if (TileRepeatingCount < 1) return "TileRepeatingCount is " + std::to_string(TileRepeatingCount) + ", below 1";
+    if (SplitThreshold < 1) return "SplitThreshold is " + std::to_string(SplitThreshold) + ", below 1";
+    if (UpperMeshDatas.empty()) return "it has no texture set (UpperMeshDatas is empty)";
+    for (std::size_t i = 0; i < UpperMeshDatas.size(); ++i)
+        if (UpperMeshDatas[i].Alphas.empty()) return "texture set " + std::to_string(i) + " has no alphas";
+    return {};
+}
+
+void BixGround2D::Visualize() {
+    if (const std::string why = Unbuildable(); !why.empty()) {
+        engine::Log::error("The ground '" + sceneObject().name() + "' is not built: " + why, &sceneObject());
+        return;
+    }
+    const int p = TileRepeatingCount * SplitThreshold;
+    const int m = std::max(1, static_cast<int>(std::ceil(static_cast<float>(Size) / static_cast<float>(p))));
+    engine::Transform& t = transform();
+    while (t.childCount() > 0) world().destroyNow(t.child(t.childCount() - 1)->sceneObject());
+    const auto last = static_cast<std::ptrdiff_t>(Points.size()) - 1;
+    for (int k = 0; k < m; ++k) {
+        const std::ptrdiff_t from = static_cast<std::ptrdiff_t>(k) * p;
+        if (from > last) break;  // fewer points than Size asks for
+        const std::ptrdiff_t to = std::min<std::ptrdiff_t>(from + p, last);
+        const std::vector<engine::Vec3> points(Points.begin() + from, Points.begin() + to + 1);
+        const engine::Vec3 start{points.front().x, 0.0f, points.front().z};
+        CreateMesh(points, k, start);
+    }
+    if (ColliderEnabled) {
+        std::vector<engine::Vec2> line;
+        line.reserve(Points.size());
+        for (const engine::Vec3& point : Points) line.push_back({point.x, point.y});
+        sceneObject().findOrAdd<engine::EdgeShape2D>().setPoints(line);
+    }
+}
+
+void BixGround2D::CreateMesh(const std::vector<engine::Vec3>& points, int meshIndex, engine::Vec3 startPosition) {
+    engine::SceneObject& chunk = world().create(std::to_string(meshIndex), &transform());
+    chunk.transform().setLocalPosition(startPosition);
+    chunk.staticHint = true;
+    engine::MeshDraw& draw = chunk.add<engine::MeshDraw>();
+    draw.sharedMaterials = AssetResolver::Instance()->FrontGroundMaterials;
+    draw.sortingOrder = SortingOrder;
+    auto mesh = std::make_shared<engine::Mesh>();
+    mesh->setSubMeshCount(static_cast<int>(draw.sharedMaterials.size()));
+
+    const int sets = static_cast<int>(UpperMeshDatas.size());
+    selectedUVDataIndex = std::clamp(selectedUVDataIndex, 0, sets - 1);
+    const int c = static_cast<int>(points.size()) - 1;
+    const int T = TileRepeatingCount;
+    // Tile boundaries strictly inside the chunk; each is emitted twice.
+    const int d = sets >= 2 ? std::max(0, c / T - (c % T == 0 ? 1 : 0)) : 0;
+    const float du = 1.0f / static_cast<float>(T);
+    mesh->vertices.reserve(static_cast<std::size_t>(2 * (c + d + 1) + 2));
+    float minY = points.front().y;
+    for (const engine::Vec3& point : points) minY = std::min(minY, point.y);
+
+    std::size_t alpha = 0;
+    float u = 0.0f;
+    bool repeated = false;  // the point being handled is a tile boundary's second copy
+    for (int i = 0; i <= c; ++i) {
+        const UpperMeshData& set = UpperMeshDatas[static_cast<std::size_t>(selectedUVDataIndex)];
+        const UpperMeshAlphaData& a = set.Alphas[alpha];
+        alpha = (alpha + 1) % set.Alphas.size();
+        const float x = Step * static_cast<float>(i), y = points[static_cast<std::size_t>(i)].y;
+        mesh->vertices.push_back({x, y + a.TopAlpha * HeightTop, 0.0f});
+        mesh->uv0.push_back({u, set.UVTop - (1.0f - a.TopAlpha) * set.UVDiff()});
+        mesh->uv1.push_back({1.0f, 1.0f});
+        mesh->vertices.push_back({x, y + a.BottomAlpha * HeightTop, 0.0f});
+        mesh->uv0.push_back({u, set.UVBottom + a.BottomAlpha * set.UVDiff()});
+        mesh->uv1.push_back({0.0f, 0.0f});
+        u += du;
+        // The alpha just used opened its cycle: a new tile with a set picked at random, which
+        // starts with this same point again.
+        if (sets >= 2 && !repeated && alpha == 1 && 0 < i && i < c) {
+            selectedUVDataIndex = ListExtension::RandomIndex(UpperMeshDatas);
+            alpha = 0;
+            u = 0.0f;
+            repeated = true;
+            --i;
+            continue;
+        }
+        repeated = false;
+    }
+    const int pairs = static_cast<int>(mesh->vertices.size()) / 2;
+    const int baseLeft = static_cast<int>(mesh->vertices.size());
+    mesh->vertices.push_back({0.0f, minY + HeightBottom, 0.0f});
+    mesh->vertices.push_back({Step * static_cast<float>(c), minY + HeightBottom, 0.0f});
+    for (int k = 0; k < 2; ++k) {
+        mesh->uv0.push_back({0.0f, 0.0f});
+        mesh->uv1.push_back({0.0f, 0.0f});
+    }
+
+    // Top strip: a quad between neighbouring pairs, except the one joining a boundary's copies.
+    std::vector<int> top;
+    int emitted = 0;
+    bool skippedLast = false;
+    for (int j = 0; j + 1 < pairs; ++j) {
+        if (sets >= 2 && emitted == T && !skippedLast) {
+            emitted = 0;
+            skippedLast = true;
+            continue;
+        }
+        const int i = 2 * j;
+        top.insert(top.end(), {i, i + 3, i + 1, i, i + 2, i + 3});
+        ++emitted;
+        skippedLast = false;
+    }
+    mesh->setTriangles(top, 0);
+
+    // Body: the bottom vertices left to right, then the base right and left.
+    std::vector<engine::Vec2> outline;
+    std::vector<int> indices;
+    for (int v = 1; v < baseLeft; v += 2) {
+        engine::Vec2 p{mesh->vertices[static_cast<std::size_t>(v)].x, mesh->vertices[static_cast<std::size_t>(v)].y};
+        if (!outline.empty() && p.x == outline.back().x) p.x += 0.00001f;  // a boundary's second copy
+        outline.push_back(p);
+        indices.push_back(v);
+    }
+    for (int v : {baseLeft + 1, baseLeft}) {
+        const engine::Vec3& b = mesh->vertices[static_cast<std::size_t>(v)];
+        outline.push_back({b.x, b.y});
+        indices.push_back(v);
+    }
+    mesh->setTriangles(Triangulator(std::move(outline), std::move(indices)).Triangulate(), 1);
+
+    mesh->colors = StaticContainer::CreateColorArray(ColorID, mesh->vertexCount());
+    mesh->recalculateNormals();
+    mesh->recalculateBounds();
+    draw.mesh = std::move(mesh);
+}
+
+void BixGround2D::Regenerate() {
+    Points.clear();
+    for (int i = 0; i <= Size; ++i) Points.push_back({Step * static_cast<float>(i), 0.0f, 0.0f});
+}
+
+void BixGround2D::ResetUVS() {
+    if (UpperMeshDatas.empty()) return;
+    selectedUVDataIndex = std::clamp(selectedUVDataIndex, 0, static_cast<int>(UpperMeshDatas.size()) - 1);
+    for (UpperMeshAlphaData& a : SelectedData().Alphas) {
+        a.TopAlpha = 1.0f;
+        a.BottomAlpha = 0.0f;
+    }
+}
+
+}  // namespace bix

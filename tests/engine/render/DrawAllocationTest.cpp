@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/render/DrawPass.h"
+#include "engine/testing/Harness.h"
+#include "tests/support/AllocationCounter.h"
+
+namespace engine {
+namespace {
+
+TEST(DrawAllocation, WarmDrawnFramesAllocateNothing) {
+    HeadlessBackend::Config config;
+    config.screenWidth = 320;
+    config.screenHeight = 180;
+    config.drawPixels = true;
+    testing::Harness h(config);
+    Camera& camera = h.world().create("Camera").add<Camera>();
+    camera.transform().setPosition({0, 0, -10});
+    auto texture = std::make_shared<Texture>(8, 8);
+    texture->fill(Color::white());
+    auto sprite = std::make_shared<Sprite>(texture, 8.0f, "Dot");
+    for (int i = 0; i < 100; ++i) {
+        SceneObject& o = h.world().create("Sprite");
+        o.transform().setPosition({-3.0f + 0.06f * static_cast<float>(i), 0, 0.01f * static_cast<float>(i % 7)});
+        SpriteDraw& s = o.add<SpriteDraw>();
+        s.sprite = sprite;
+        s.sortingOrder = i % 4;
+    }
+    // A mesh with a repeating texture (each triangle its own corners) and one without.
+    auto strip = std::make_shared<Material>();
+    strip->kind = MaterialKind::TexturedVertexColour;
+    strip->mainTexture = std::make_shared<Texture>(4, 4);
+    strip->mainTexture->wrap = TextureWrap::Repeat;
+    auto plain = std::make_shared<Material>();
+    plain->kind = MaterialKind::VertexColour;
+    auto mesh = std::make_shared<Mesh>();
+    mesh->vertices = {{-2, -1, 0}, {2, -1, 0}, {2, 0, 0}, {-2, 0, 0}};
+    mesh->uv0 = {{0, 0}, {3, 0}, {3, 1}, {0, 1}};
+    mesh->colors.assign(4, Color::green());
+    mesh->setSubMeshCount(2);
+    const int quad[] = {0, 2, 1, 0, 3, 2};
+    mesh->setTriangles(quad, 0);
+    mesh->setTriangles(quad, 1);
+    mesh->recalculateBounds();
+    MeshDraw& draw = h.world().create("Mesh").add<MeshDraw>();
+    draw.mesh = mesh;
+    draw.sharedMaterials = {strip, plain};
+    h.step(3);
+    bix::testing::AllocationScope scope;
+    h.step(5);
+    EXPECT_EQ(scope.allocations(), 0u);
+    EXPECT_GT(h.engine().renderer().drawCalls(), 2);
+}
+
+}  // namespace
+}  // namespace engine
