@@ -10,8 +10,8 @@
 #include <string>
 
 #include "engine/platform/Backend.h"
-#include "engine/sdl/SdlAudio.h"
 #include "engine/render/SdlDraw.h"
+#include "engine/sdl/SdlAudio.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
