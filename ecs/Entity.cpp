@@ -378,20 +378,12 @@ void Entity::ClearFlag(int index, int slot, std::int32_t bitMask) {
     RaiseRemoved(index, FlagInstance(index));
 }
 
-[[gnu::always_inline]] inline void Entity::ReplaceNonFlag(int index, IComponent* replacement) {
+// A held component is never null: removing one is its replacement by nothing.
+[[gnu::always_inline]] inline void Entity::RemoveHeldNonFlag(int index) {
     IComponent* previous = NonFlagComponentAt(index);
-    if (replacement == previous) {
-        RaiseReplaced(index, previous, replacement);
-        return;
-    }
-    SetSlot(index, replacement);
-    if (replacement) {
-        _state &= static_cast<std::uint16_t>(~kComponentsCached);
-        RaiseReplaced(index, previous, replacement);
-    } else {
-        ClearCaches();
-        RaiseRemoved(index, previous);
-    }
+    SetSlot(index, nullptr);
+    ClearCaches();
+    RaiseRemoved(index, previous);
     PoolAt(index).Push(previous);
 }
 
@@ -407,7 +399,7 @@ void Entity::RemoveNonFlagComponent(int index) {
     CheckDataIndex(index);
     CheckEnabledToRemove(index);
     if (!HasNonFlagComponentAt(index)) ThrowDoesNotHaveToRemove(index);
-    ReplaceNonFlag(index, nullptr);
+    RemoveHeldNonFlag(index);
 }
 
 IComponent* Entity::MakeNonFlagComponent(int index, const ComponentType* type) {
@@ -479,10 +471,14 @@ void Entity::ReplaceAnyComponent(int index, IComponent* component) {
     if (!isEnabled())
         throw EntityIsNotEnabledException("Cannot replace component '" + NameOf(index) + "' on " + ToString() + "!");
     if (!IsFlagComponent(index)) {
-        if (HasNonFlagComponentAt(index))
-            ReplaceNonFlag(index, component);
-        else if (component)
+        if (HasNonFlagComponentAt(index)) {
+            if (component)
+                ReplaceHeldNonFlag(index, component);
+            else
+                RemoveHeldNonFlag(index);
+        } else if (component) {
             StoreNonFlag(index, component);
+        }
         return;
     }
     const int k = index - totalNonFlagComponents();
@@ -582,7 +578,7 @@ void Entity::RemoveAllComponents() {
     // Only the set bits are visited: data indices ascending, then flags slot by slot, bit by bit.
     for (int w = 0; w < s.dataWords; ++w)
         while (const std::uint32_t word = _bits[-1 - w])
-            ReplaceNonFlag(w * FLAG_BUCKET_SIZE + std::countr_zero(word), nullptr);
+            RemoveHeldNonFlag(w * FLAG_BUCKET_SIZE + std::countr_zero(word));
     for (int slot = 0; slot < s.flagWords; ++slot) {
         while (const std::uint32_t word = _bits[slot]) {
             const int bit = std::countr_zero(word);

@@ -308,7 +308,7 @@ private:
     void StoreNonFlag(int index, IComponent* component);
     void SetFlag(int index, int slot, std::int32_t bitMask);
     void ClearFlag(int index, int slot, std::int32_t bitMask);
-    void ReplaceNonFlag(int index, IComponent* replacement);
+    void RemoveHeldNonFlag(int index);
     void ReplaceHeldNonFlag(int index, IComponent* replacement);
     void ReplaceAnyComponent(int index, IComponent* component);
     IComponent* MakeNonFlagComponent(int index, const ComponentType* type);

@@ -26,8 +26,9 @@ std::uintptr_t NextCallableTag() noexcept;
 // A multicast event. Subscribers are called in subscription order. A raise walks the list as it
 // was when the raise began (or when the list was captured for a later raise): changing the
 // subscriptions while a raise or a capture is in progress copies the list, so the change reaches
-// the next raise only. Otherwise the list is one plain array changed in place; raising and
-// capturing allocate nothing.
+// the next raise only (a lone subscriber owning nothing in the list is called without a capture,
+// as nothing of the list is read after its call). Otherwise the list is one plain array changed in
+// place; raising and capturing allocate nothing.
 template <class... Args>
 class Event {
 public:
@@ -164,7 +165,15 @@ public:
     }
 
 private:
-    [[gnu::noinline]] void Raise(Args... args) const { Capture(_list).Invoke(args...); }
+    [[gnu::noinline]] void Raise(Args... args) const {
+        // A lone subscriber that owns nothing in the list is called straight: nothing of the list
+        // is read after the call, so whatever the call does to the subscriptions reaches the next
+        // raise only, as with a capture.
+        const Handler& only = _list->items.front();
+        if (_count == 1 && !only.callable) return only.call(only.target, args...);
+        RaiseCaptured(args...);
+    }
+    [[gnu::noinline]] void RaiseCaptured(Args... args) const { Capture(_list).Invoke(args...); }
     static void CallCallable(void* target, Args... args) { (*static_cast<Fn*>(target))(args...); }
     template <auto Method, class T>
     static void CallMethod(void* target, Args... args) {

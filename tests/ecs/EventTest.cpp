@@ -34,6 +34,62 @@ TEST(Event, RaiseWalksTheListAsItWasWhenTheRaiseBegan) {
     EXPECT_EQ(log, (std::vector<std::string>{"first1", "second1", "first2", "late2"}));
 }
 
+// A lone subscriber is called without a capture of the list; what it changes reaches the next
+// raise only, and a bare callable that unsubscribes itself (or drops the event) stays alive.
+struct SwappingListener {
+    Event<int>* event;
+    std::vector<std::string>* log;
+    Listener* next;
+    void On(int v) {
+        log->push_back("swap" + std::to_string(v));
+        event->Remove<&SwappingListener::On>(this);
+        event->Add<&Listener::On>(next);
+    }
+};
+
+TEST(Event, LoneSubscriberChangingTheSubscriptionsReachesTheNextRaiseOnly) {
+    {
+        Event<int> event;
+        std::vector<std::string> log;
+        Listener next{&log, "next"};
+        SwappingListener swapper{&event, &log, &next};
+        event.Add<&SwappingListener::On>(&swapper);
+        event(1);
+        event(2);
+        EXPECT_EQ(log, (std::vector<std::string>{"swap1", "next2"}));
+    }
+    {
+        Event<int> event;
+        std::vector<std::string> log;
+        Listener next{&log, "next"};
+        HandlerId self{};
+        self = event.Add([&, text = std::string("callable")](int v) {
+            event.Remove(self);  // frees this callable's list entry while it runs
+            event.Add<&Listener::On>(&next);
+            log.push_back(text + std::to_string(v));
+        });
+        event(1);
+        event(2);
+        EXPECT_EQ(log, (std::vector<std::string>{"callable1", "next2"}));
+    }
+    {
+        auto event = std::make_unique<Event<int>>();
+        std::vector<std::string> log;
+        struct Dropper {
+            std::unique_ptr<Event<int>>* event;
+            std::vector<std::string>* log;
+            void On(int v) {
+                event->reset();
+                log->push_back("dropped" + std::to_string(v));
+            }
+        } dropper{&event, &log};
+        event->Add<&Dropper::On>(&dropper);
+        (*event)(1);
+        EXPECT_EQ(event, nullptr);
+        EXPECT_EQ(log, (std::vector<std::string>{"dropped1"}));
+    }
+}
+
 TEST(Event, CaptureHoldsTheListUntilItIsInvokedOrDropped) {
     Event<int> event;
     std::vector<std::string> log;
