@@ -3,6 +3,7 @@
 #include "data/prefs/PlayerPrefsSystems.h"
 #include "data/templates/DatabaseSystems.h"
 #include "ecs/SingleEntityCollector.h"
+#include "gameplay/movement/MovementSystems.h"
 #include "gameplay/physics/AutoUpdatePositionSystem.h"
 #include "gameplay/physics/PhysicsSystems.h"
 #include "generated/contexts/command/CommandEventSystems.h"
@@ -122,6 +123,7 @@ GameSystems::GameSystems(Contexts& contexts)
     : Processor(contexts, WhileFlag(contexts, MetaMatcher::InGameSceneMode())) {
     Add(std::make_shared<InitializeGameSystem>(contexts));
     Add(std::make_shared<AutoUpdatePositionSystem>(contexts));
+    Add(std::make_shared<MoveForwardSystem>(contexts));
     // Last but one: the game scene is left.
     Add(std::make_shared<DestroyVisibleEntitiesBeforeSceneLoadSystem>(contexts));
     Add(std::make_shared<UnlinkEntitiesBeforeSceneLoadSystem>(contexts));
