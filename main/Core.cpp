@@ -6,6 +6,7 @@
 #include "gameplay/movement/MovementSystems.h"
 #include "gameplay/physics/AutoUpdatePositionSystem.h"
 #include "gameplay/physics/PhysicsSystems.h"
+#include "gameplay/timing/TimingSystems.h"
 #include "generated/contexts/command/CommandEventSystems.h"
 #include "generated/contexts/database/DatabaseEventSystems.h"
 #include "generated/contexts/input/InputEventSystems.h"
@@ -123,7 +124,17 @@ GameSystems::GameSystems(Contexts& contexts)
     : Processor(contexts, WhileFlag(contexts, MetaMatcher::InGameSceneMode())) {
     Add(std::make_shared<InitializeGameSystem>(contexts));
     Add(std::make_shared<AutoUpdatePositionSystem>(contexts));
+    Add(std::make_shared<EmitAfterDelaySystem>(contexts));
     Add(std::make_shared<MoveForwardSystem>(contexts));
+    Add(std::make_shared<LerpWithDurationSystem>(contexts));
+    Add(std::make_shared<LerpSinEaseOutProgressSystem>(contexts));
+    Add(std::make_shared<LerpPositionToPositionSystem>(contexts));
+    Add(std::make_shared<LerpViewportSystem>(contexts));
+    Add(std::make_shared<LerpFinishSystem>(contexts));
+    Add(std::make_shared<HideEntityOnLerpFinishedSystem>(contexts));
+    Add(std::make_shared<RemoveMovingOnLerpFinishedSystem>(contexts));
+    Add(std::make_shared<CooldownSystem>(contexts));
+    Add(std::make_shared<InvokeAfterCooldownFinishedSystem>(contexts));
     // Last but one: the game scene is left.
     Add(std::make_shared<DestroyVisibleEntitiesBeforeSceneLoadSystem>(contexts));
     Add(std::make_shared<UnlinkEntitiesBeforeSceneLoadSystem>(contexts));

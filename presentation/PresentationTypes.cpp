@@ -1,9 +1,12 @@
 #include "presentation/PresentationTypes.h"
 
 #include "engine/scene/TypeCatalog.h"
+#include "gameplay/timing/Emitters.h"
+#include "presentation/drops/DropViews.h"
 #include "presentation/movement/AlienGroundSnapBehaviour.h"
 #include "presentation/physics/PhysicsEntityListenerBehaviour.h"
 #include "presentation/physics/PlayerLandedStateCheckerEntityListenerBehaviour.h"
+#include "presentation/triggers/Triggers.h"
 
 namespace bix {
 
@@ -11,6 +14,19 @@ void RegisterPresentationTypes(engine::TypeCatalog& catalog) {
     catalog.add<AlienGroundSnapBehaviour>("AlienGroundSnapBehaviour");
     catalog.add<PhysicsEntityListenerBehaviour>("PhysicsEntityListenerBehaviour");
     catalog.add<PlayerLandedStateCheckerEntityListenerBehaviour>("PlayerLandedStateCheckerEntityListenerBehaviour");
+    catalog.add<Emitter>("Emitter");
+    catalog.add<RuntimeEntityEmitterBehaviour>("RuntimeEntityEmitterBehaviour");
+    catalog.add<RuntimePrefabEmitterBehaviour>("RuntimePrefabEmitterBehaviour");
+    catalog.add<EmitterEmitAfterDelay>("EmitterEmitAfterDelay");
+    catalog.add<EmitterObjectFromPrefab>("EmitterObjectFromPrefab");
+    catalog.add<Triggerable>("Triggerable");
+    catalog.add<TriggerOnContact>("TriggerOnContact");
+    catalog.add<TriggerOnDeath>("TriggerOnDeath");
+    catalog.add<TransformTrigger>("TransformTrigger");
+    catalog.add<TriggerReceiverSetBodyType>("TriggerReceiverSetBodyType");
+    catalog.add<TriggerReceiverSetDeathState>("TriggerReceiverSetDeathState");
+    catalog.add<StoneDropViewBehaviour>("StoneDropViewBehaviour");
+    catalog.add<WaterDropViewBehaviour>("WaterDropViewBehaviour");
 }
 
 }  // namespace bix

@@ -6,20 +6,10 @@
 #include "data/tables/PlayerConstants.h"
 #include "engine/core/Display.h"
 #include "framework/extensions/Vector2Extension.h"
+#include "gameplay/core/Snapshot.h"
 #include "gameplay/movement/AlienConstants.h"
 
 namespace bix {
-
-namespace {
-// Walks a snapshot of the group in the shared buffer, so rules may change the entities.
-template <class F>
-void EachOf(Group<GameEntity>& group, F&& f) {
-    std::vector<GameEntity*>& buffer = GameContext::EntityBuffer;
-    group.GetEntities(buffer);
-    for (GameEntity* e : buffer) f(e);
-    buffer.clear();
-}
-}  // namespace
 
 PlayerPositionUpdateSystem::PlayerPositionUpdateSystem(Contexts& contexts)
     : TickReactiveSystem(contexts.command()), _group(contexts.game().GetGroup(GameMatcher::Position())) {}
