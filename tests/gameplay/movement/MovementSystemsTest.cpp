@@ -97,6 +97,17 @@ TEST_F(MovementSystemsTest, SteeringTargetsOneFrameFromRest) {
     }
 }
 
+// The top band follows the screen's height as it is now, like the screen positions do.
+TEST_F(MovementSystemsTest, FlyingClampFollowsAResizedScreen) {
+    GameEntity* e = Player();
+    e->AddScreenPosition({600.0f, 0.9f * 768.0f});
+    Frame();
+    e->AddMovementInput({0.0f, 1.0f});
+    engine::Display::setSize(1366, 2000);  // the same pixel row is now low on the screen
+    Frame();
+    EXPECT_NEAR(e->velocity()->Value.y, 0.1289646f, 1e-6f);
+}
+
 TEST_F(MovementSystemsTest, ReleasedStickCapsTheFallAndLightensGravity) {
     struct Case {
         Vector2 velocity;
