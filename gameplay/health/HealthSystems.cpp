@@ -41,26 +41,27 @@ void GameContextExtension::AddOrReplaceHealthConsumption(GameEntity* entityA, fl
 
 // --- targets ---
 
-TargetTracker::TargetTracker(GameContext& game) {
+TargetTracker::TargetTracker(GameContext& game)
+    : _watch(
+          game.GetGroup(GameMatcher::Target()),
+          [this](GroupBase*, Entity* holder, int, IComponent* component) {
+              GameEntity* target = static_cast<TargetComponent*>(component)->Target;
+              for (Entry& entry : _entries)
+                  if (entry.holder == holder) {
+                      entry.target = EntityHandle(target);
+                      return;
+                  }
+              _entries.push_back({holder, EntityHandle(target)});
+          },
+          [this](GroupBase*, Entity* holder, int, IComponent*) {
+              for (std::size_t i = 0; i < _entries.size(); ++i)
+                  if (_entries[i].holder == holder) {
+                      _entries[i] = _entries.back();
+                      _entries.pop_back();
+                      return;
+                  }
+          }) {
     _entries.reserve(64);
-    Group<GameEntity>& holders = game.GetGroup(GameMatcher::Target());
-    holders.OnEntityAdded.Add([this](GroupBase*, Entity* holder, int, IComponent* component) {
-        GameEntity* target = static_cast<TargetComponent*>(component)->Target;
-        for (Entry& entry : _entries)
-            if (entry.holder == holder) {
-                entry.target = EntityHandle(target);
-                return;
-            }
-        _entries.push_back({holder, EntityHandle(target)});
-    });
-    holders.OnEntityRemoved.Add([this](GroupBase*, Entity* holder, int, IComponent*) {
-        for (std::size_t i = 0; i < _entries.size(); ++i)
-            if (_entries[i].holder == holder) {
-                _entries[i] = _entries.back();
-                _entries.pop_back();
-                return;
-            }
-    });
 }
 
 GameEntity* TargetTracker::LiveTarget(GameEntity* holder) const {
@@ -219,18 +220,19 @@ void ApplyExplosionDamageSystem::Execute(const std::vector<GameEntity*>& entitie
     }
 }
 
-ApplyPlayerMoveCostSystem::ApplyPlayerMoveCostSystem(Contexts& contexts) {
-    Group<GameEntity>& players = contexts.game().GetGroup(GameMatcher::Player());
-    auto follow = [this](GameEntity* e) {
-        _player = EntityHandle(e);
-        if (!e->hasDirection()) e->AddDirection({0.0f, 0.0f, 0.0f});
-    };
-    players.OnEntityAdded.Add(
-        [follow](GroupBase*, Entity* e, int, IComponent*) { follow(static_cast<GameEntity*>(e)); });
-    players.OnEntityRemoved.Add([this](GroupBase*, Entity* e, int, IComponent*) {
-        if (_player.refersTo(e)) _player.reset();
-    });
-    if (GameEntity* player = contexts.game().playerEntity()) follow(player);
+ApplyPlayerMoveCostSystem::ApplyPlayerMoveCostSystem(Contexts& contexts)
+    : _players(
+          contexts.game().GetGroup(GameMatcher::Player()),
+          [this](GroupBase*, Entity* e, int, IComponent*) { Follow(static_cast<GameEntity*>(e)); },
+          [this](GroupBase*, Entity* e, int, IComponent*) {
+              if (_player.refersTo(e)) _player.reset();
+          }) {
+    if (GameEntity* player = contexts.game().playerEntity()) Follow(player);
+}
+
+void ApplyPlayerMoveCostSystem::Follow(GameEntity* player) {
+    _player = EntityHandle(player);
+    if (!player->hasDirection()) player->AddDirection({0.0f, 0.0f, 0.0f});
 }
 
 void ApplyPlayerMoveCostSystem::Execute() {

@@ -8,6 +8,7 @@
 
 #include "ecs/ReactiveSystem.h"
 #include "gameplay/core/EntityHandle.h"
+#include "gameplay/core/GroupWatch.h"
 #include "generated/Contexts.h"
 #include "loop/CommandReactiveSystem.h"
 #include "loop/TickReactiveSystem.h"
@@ -32,6 +33,7 @@ private:
         EntityHandle<GameEntity> target;
     };
     std::vector<Entry> _entries;
+    GroupWatch _watch;
 };
 
 // Reactive Game system over contacts: Command CollisionEnter pairs.
@@ -141,7 +143,9 @@ public:
     void Execute() override;
 
 private:
+    void Follow(GameEntity* player);
     EntityHandle<GameEntity> _player;
+    GroupWatch _players;
 };
 
 class ApplyAlienMoveCostSystem final : public TickReactiveSystem {

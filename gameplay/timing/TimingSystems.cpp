@@ -108,13 +108,13 @@ void LerpPositionToPositionSystem::Execute(const std::vector<GameEntity*>& entit
 }
 
 LerpViewportSystem::LerpViewportSystem(Contexts& contexts)
-    : ReactiveSystem(CreateCollector(contexts.game(), GameMatcher::LerpProgress())) {
-    Group<GameEntity>& players = contexts.game().GetGroup(GameMatcher::Player());
-    players.OnEntityAdded.Add(
-        [this](GroupBase*, Entity* e, int, IComponent*) { _player = EntityHandle(static_cast<GameEntity*>(e)); });
-    players.OnEntityRemoved.Add([this](GroupBase*, Entity* e, int, IComponent*) {
-        if (_player.refersTo(e)) _player.reset();
-    });
+    : ReactiveSystem(CreateCollector(contexts.game(), GameMatcher::LerpProgress())),
+      _players(
+          contexts.game().GetGroup(GameMatcher::Player()),
+          [this](GroupBase*, Entity* e, int, IComponent*) { _player = EntityHandle(static_cast<GameEntity*>(e)); },
+          [this](GroupBase*, Entity* e, int, IComponent*) {
+              if (_player.refersTo(e)) _player.reset();
+          }) {
     if (GameEntity* player = contexts.game().playerEntity()) _player = EntityHandle(player);
 }
 

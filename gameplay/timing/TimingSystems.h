@@ -6,6 +6,7 @@
 
 #include "ecs/ReactiveSystem.h"
 #include "gameplay/core/EntityHandle.h"
+#include "gameplay/core/GroupWatch.h"
 #include "generated/Contexts.h"
 #include "loop/TickReactiveSystem.h"
 
@@ -81,6 +82,7 @@ protected:
 
 private:
     EntityHandle<GameEntity> _player;
+    GroupWatch _players;
 };
 
 class LerpFinishSystem final : public ReactiveSystem<GameEntity> {
