@@ -3,8 +3,11 @@
 #include "data/prefs/PlayerPrefsSystems.h"
 #include "data/templates/DatabaseSystems.h"
 #include "ecs/SingleEntityCollector.h"
+#include "gameplay/health/HealthSystems.h"
+#include "gameplay/movement/MovementSystems.h"
 #include "gameplay/physics/AutoUpdatePositionSystem.h"
 #include "gameplay/physics/PhysicsSystems.h"
+#include "gameplay/timing/TimingSystems.h"
 #include "generated/contexts/command/CommandEventSystems.h"
 #include "generated/contexts/database/DatabaseEventSystems.h"
 #include "generated/contexts/input/InputEventSystems.h"
@@ -122,9 +125,40 @@ GameSystems::GameSystems(Contexts& contexts)
     : Processor(contexts, WhileFlag(contexts, MetaMatcher::InGameSceneMode())) {
     Add(std::make_shared<InitializeGameSystem>(contexts));
     Add(std::make_shared<AutoUpdatePositionSystem>(contexts));
-    // Last but one: the game scene is left.
+    Add(std::make_shared<EmitAfterDelaySystem>(contexts));
+    Add(std::make_shared<AssignTargetSystem>(contexts));
+    Add(std::make_shared<MoveForwardSystem>(contexts));
+    Add(std::make_shared<ConvertPlayerMaxHealthToHealthSystem>(contexts));
+    Add(std::make_shared<ConvertMaxHealthToHealthSystem>(contexts));
+    Add(std::make_shared<ApplyDamageReductionSystem>(contexts));
+    Add(std::make_shared<AttackSystem>(contexts));
+    Add(std::make_shared<ApplyHealSystem>(contexts));
+    Add(std::make_shared<ApplyExplosionDamageSystem>(contexts));
+    Add(std::make_shared<ApplyDamageSystem>(contexts));
+    Add(std::make_shared<ApplySpawnCostSystem>(contexts));
+    Add(std::make_shared<ApplyPlayerMoveCostSystem>(contexts));
+    Add(std::make_shared<ApplyAlienMoveCostSystem>(contexts));
+    Add(std::make_shared<LerpWithDurationSystem>(contexts));
+    Add(std::make_shared<LerpSinEaseOutProgressSystem>(contexts));
+    Add(std::make_shared<LerpPositionToPositionSystem>(contexts));
+    Add(std::make_shared<LerpViewportSystem>(contexts));
+    Add(std::make_shared<LerpFinishSystem>(contexts));
+    Add(std::make_shared<HideEntityOnLerpFinishedSystem>(contexts));
+    Add(std::make_shared<KillTargetOnLerpFinishedSystem>(contexts));
+    Add(std::make_shared<RemoveMovingOnLerpFinishedSystem>(contexts));
+    Add(std::make_shared<SpawnDamagedAssetSystem>(contexts));
+    Add(std::make_shared<DamagedSystem>(contexts));
+    Add(std::make_shared<OutOfHealthSystem>(contexts));
+    Add(std::make_shared<DropFoodSystem>(contexts));
+    Add(std::make_shared<KillPlayerOnEnemyContactSystem>(contexts));
+    Add(std::make_shared<DestroyContactEntitySystem>(contexts));
+    Add(std::make_shared<SpawnDeathAssetSystem>(contexts));
+    Add(std::make_shared<CooldownSystem>(contexts));
+    Add(std::make_shared<InvokeAfterCooldownFinishedSystem>(contexts));
+    // The game scene is left.
     Add(std::make_shared<DestroyVisibleEntitiesBeforeSceneLoadSystem>(contexts));
     Add(std::make_shared<UnlinkEntitiesBeforeSceneLoadSystem>(contexts));
+    Add(std::make_shared<DestroyDeadEntitiesSystem>(contexts));
 }
 
 ScenaSystems::ScenaSystems(Contexts& contexts, engine::Analytics& analytics) : Processor(contexts) {

@@ -4,12 +4,17 @@
 #include "presentation/config/ColorComponents.h"
 #include "presentation/ground/BixGround2D.h"
 #include "presentation/ground/SpriteWindCalculator.h"
+#include "gameplay/timing/Emitters.h"
+#include "presentation/drops/DropViews.h"
+#include "presentation/movement/AlienGroundSnapBehaviour.h"
 #include "presentation/physics/PhysicsEntityListenerBehaviour.h"
 #include "presentation/physics/PlayerLandedStateCheckerEntityListenerBehaviour.h"
+#include "presentation/triggers/Triggers.h"
 
 namespace bix {
 
 void RegisterPresentationTypes(engine::TypeCatalog& catalog) {
+    catalog.add<AlienGroundSnapBehaviour>("AlienGroundSnapBehaviour");
     catalog.add<PhysicsEntityListenerBehaviour>("PhysicsEntityListenerBehaviour");
     catalog.add<PlayerLandedStateCheckerEntityListenerBehaviour>("PlayerLandedStateCheckerEntityListenerBehaviour");
     catalog.add<BixGround2D>("BixGround2D");
@@ -17,6 +22,19 @@ void RegisterPresentationTypes(engine::TypeCatalog& catalog) {
     catalog.add<AddColorIndexComponent>("AddColorIndexComponent");
     catalog.add<AddCustomColorComponent>("AddCustomColorComponent");
     catalog.add<AddCustomizeColorPerMaterialComponent>("AddCustomizeColorPerMaterialComponent");
+    catalog.add<Emitter>("Emitter");
+    catalog.add<RuntimeEntityEmitterBehaviour>("RuntimeEntityEmitterBehaviour");
+    catalog.add<RuntimePrefabEmitterBehaviour>("RuntimePrefabEmitterBehaviour");
+    catalog.add<EmitterEmitAfterDelay>("EmitterEmitAfterDelay");
+    catalog.add<EmitterObjectFromPrefab>("EmitterObjectFromPrefab");
+    catalog.add<Triggerable>("Triggerable");
+    catalog.add<TriggerOnContact>("TriggerOnContact");
+    catalog.add<TriggerOnDeath>("TriggerOnDeath");
+    catalog.add<TransformTrigger>("TransformTrigger");
+    catalog.add<TriggerReceiverSetBodyType>("TriggerReceiverSetBodyType");
+    catalog.add<TriggerReceiverSetDeathState>("TriggerReceiverSetDeathState");
+    catalog.add<StoneDropViewBehaviour>("StoneDropViewBehaviour");
+    catalog.add<WaterDropViewBehaviour>("WaterDropViewBehaviour");
 }
 
 }  // namespace bix

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/core/Display.h"
+#include "gameplay/movement/MovementSystems.h"
 #include "gameplay/physics/Layers.h"
 
 namespace bix {
@@ -40,7 +41,8 @@ PhysicsSystems::PhysicsSystems(Contexts& contexts) : PhysicsSystems(contexts, Ru
 
 PhysicsSystems::PhysicsSystems(Contexts& contexts, engine::PhysicsWorld2D& physics) : Processor(contexts) {
     Add(std::make_shared<ScreenPositionUpdateSystem>(contexts));
-    // The player and alien movement rules join here.
+    Add(std::make_shared<PlayerPositionUpdateSystem>(contexts));
+    Add(std::make_shared<AlienPositionUpdateSystem>(contexts));
     Add(std::make_shared<SnapToGroundSystem>(contexts, physics));
     Add(std::make_shared<CheckForHorizontalBlockageSystem>(contexts, physics));
     Add(std::make_shared<FreezePositionSystem>(contexts));

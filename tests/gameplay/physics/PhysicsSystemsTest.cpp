@@ -144,7 +144,7 @@ TEST_F(PhysicsSystemsTest, PlayerDistanceAndRotationFromTheStep) {
     GameEntity* player = Ball({0.0f, 10.0f, 1.0f});
     player->isPlayer(true);
     Frame();
-    const float fallen = 9.81f * kH * kH;
+    const float fallen = 0.4f * 9.81f * kH * kH;  // the released stick's fall gravity, set in the pass
     ASSERT_TRUE(player->hasDirection());
     EXPECT_NEAR(player->direction()->Direction.y, fallen, 1e-5f);
     EXPECT_EQ(player->direction()->Direction.z, 1.0f);  // the body's z is 0
