@@ -1,11 +1,11 @@
 #include "presentation/PresentationTypes.h"
 
 #include "engine/scene/TypeCatalog.h"
+#include "gameplay/timing/Emitters.h"
 #include "presentation/config/ColorComponents.h"
+#include "presentation/drops/DropViews.h"
 #include "presentation/ground/BixGround2D.h"
 #include "presentation/ground/SpriteWindCalculator.h"
-#include "gameplay/timing/Emitters.h"
-#include "presentation/drops/DropViews.h"
 #include "presentation/movement/AlienGroundSnapBehaviour.h"
 #include "presentation/physics/PhysicsEntityListenerBehaviour.h"
 #include "presentation/physics/PlayerLandedStateCheckerEntityListenerBehaviour.h"
