@@ -219,7 +219,9 @@ bool FileHelper::TryReplaceAllText(const std::string& path, std::string_view tex
 bool FileHelper::TryReadAllText(const std::string& path, std::string& out, std::size_t maxBytes, std::string& error) {
     out.clear();
     error.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opened without blocking, so that a pipe planted at the path cannot stall the game; what was
+    // opened is then checked to be a regular file.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errno != ENOENT) error = "cannot open the file: " + Reason(errno);
         return false;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -52,6 +53,10 @@ TEST_F(FileLayerTest, PlainFormsRaiseAndTryFormsReportFalse) {
     EXPECT_FALSE(FileHelper::TryReadAllText(Path("missing"), text, 100, error));
     EXPECT_EQ(error, "");
     EXPECT_FALSE(FileHelper::TryReadAllText(Path("folder"), text, 100, error));
+    EXPECT_EQ(error, "is not a regular file");
+    // A pipe planted where a save belongs is refused at once instead of waiting for a writer.
+    ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
+    EXPECT_FALSE(FileHelper::TryReadAllText(Path("pipe"), text, 100, error));
     EXPECT_EQ(error, "is not a regular file");
     EXPECT_FALSE(FileHelper::TryReadAllText(Path("fine"), text, 3, error));
     EXPECT_EQ(error, "is larger than 3 bytes");
