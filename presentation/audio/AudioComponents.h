@@ -81,7 +81,6 @@ public:
     template <class M>
     static void methods(M& m) {
         m("PlaySound", &AnimationAudioManagerPlayer::PlaySound);
-        m("Stop", &AnimationAudioManagerPlayer::Stop);
     }
 
     void PlaySound(const std::string& name);

@@ -171,12 +171,12 @@ public:
         v("Settings", Settings);
     }
 
-    ~AudioManager() override { FreeTokens(); }
-
     // The registry: loaded on first use from the resource "AudioManager", an empty one when there
     // is none or it cannot be read.
     static AudioManager& Instance();
     static std::shared_ptr<AudioManager> SharedInstance();
+    // The registry lives for the run, so its overlay job is cancelled only when another registry
+    // takes its place (or at a reset).
     static void SetInstanceFromBundle(std::shared_ptr<AudioManager> am);
 
     // Name to item, built from AudioItems on first use; with a repeated name the first item wins.

@@ -260,18 +260,13 @@ TEST_F(AudioTriggersTest, AnimationEventsPlayNamedSoundsOnTheirAttachPoint) {
     auto& animation = body.add<AnimationAudioManagerPlayer>();
     animation.AnimationSoundParents.push_back({"step", &foot.transform()});
 
-    // Animation events reach the component through its named operation.
-    const engine::TypeInfo* info = world().catalog().of(animation);
-    ASSERT_NE(info, nullptr);
-    const engine::TypeInfo::Invoker* event = info->method("PlaySound");
-    ASSERT_NE(event, nullptr);
-    engine::CallArguments args;
-    args.stringValue = "step";
-    (*event)(animation, args);
-    args.stringValue = "shout";
-    (*event)(animation, args);
-    args.stringValue = "nothing";
-    (*event)(animation, args);
+    // Clip events call the named operation on the behaviours of the animated object.
+    const engine::TypeCatalog& catalog = world().catalog();
+    for (const char* name : {"step", "shout", "nothing"}) {
+        engine::CallArguments args;
+        args.stringValue = name;
+        EXPECT_EQ(catalog.callNamed(body, "PlaySound", args), 1) << name;
+    }
     ASSERT_EQ(Playing("step").size(), 1u);
     EXPECT_EQ(Playing("step")[0]->transform().parent(), &foot.transform());
     ASSERT_EQ(Playing("shout").size(), 1u);
