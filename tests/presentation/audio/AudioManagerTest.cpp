@@ -376,5 +376,54 @@ TEST_F(AudioTest, NamedHandlesForwardToTheNameForms) {
     EXPECT_EQ(AudioManagerGenerated::bix_food_pickup.Play(), nullptr) << "not in this registry";
 }
 
+TEST_F(AudioTest, PoolUpkeepDropsDeadPlayersInOrderAndClearingForgetsThePool) {
+    Registry({Item("hit")});
+    std::vector<engine::Ref<AudioSourceComp>> before = AudioManager::AudioSources();
+    world().destroyNow(before[0]->sceneObject());
+    world().destroyNow(before[5]->sceneObject());
+    AudioManager::MuteEverything();  // removes the missing players first
+    std::vector<engine::Ref<AudioSourceComp>>& pool = AudioManager::AudioSources();
+    ASSERT_EQ(pool.size(), 18u);
+    EXPECT_EQ(pool[0].get(), before[1].get());
+    EXPECT_EQ(pool[4].get(), before[6].get());
+    EXPECT_TRUE(pool[0]->source->mute);
+
+    AudioManager::ClearCaches();
+    EXPECT_EQ(AudioManager::AudioSources().size(), 20u) << "a new pool of new players";
+    EXPECT_NE(AudioManager::AudioSources()[0].get(), before[1].get());
+    EXPECT_TRUE(before[1]) << "the old players stay in their scene";
+}
+
+TEST_F(AudioTest, PlayersSeekCopyAnotherPositionAndPauseInPlace) {
+    Registry({Item("long", 1, 10.0f)});
+    AudioSourceComp* a = AudioManager::PlaySound("long");
+    AudioSourceComp* b = AudioManager::PlaySound("long");
+    a->SetTime(2.5f);
+    b->Sync(*a);
+    EXPECT_FLOAT_EQ(b->source->time(), 2.5f);
+    a->Pause();
+    EXPECT_TRUE(a->isPlaying()) << "a paused player is not handed out";
+    EXPECT_NE(AudioManager::PlaySound("long"), a);
+    step(2);
+    EXPECT_FLOAT_EQ(a->source->time(), 2.5f);
+    a->Resume();
+    EXPECT_TRUE(a->source->playing());
+    EXPECT_FALSE(a->isPaused);
+}
+
+TEST_F(AudioTest, ClipsAnswerOutsideTheirRangeWithNone) {
+    Clips clips;
+    EXPECT_EQ(clips.GetRandom(), nullptr);
+    EXPECT_EQ(clips.Item(0), nullptr);
+    clips.clips = {Clip(1.0f), Clip(2.0f)};
+    const auto first = clips.clips[0];
+    EXPECT_EQ(clips.Item(2), nullptr);
+    EXPECT_EQ(clips.Item(-1), nullptr);
+    clips.Swap(0, 1);
+    EXPECT_EQ(clips.Item(1), first);
+    clips.Swap(0, 2);  // outside: nothing moves
+    EXPECT_EQ(clips.Item(1), first);
+}
+
 }  // namespace
 }  // namespace bix
