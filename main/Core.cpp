@@ -18,6 +18,7 @@
 #include "main/AnalyticsSystems.h"
 #include "main/ClockSystems.h"
 #include "main/ModeSystems.h"
+#include "presentation/audio/AudioSystems.h"
 #include "presentation/view/ViewSystems.h"
 
 namespace bix {
@@ -97,7 +98,10 @@ void CommandSystems::Cleanup() {
 Logic::Logic(Contexts& contexts, engine::Analytics& analytics) : Processor(contexts) {
     Add(std::make_shared<LoadingSystems>(contexts));
     Add(std::make_shared<DatabaseSystems>(contexts.database()));
-    Add(std::make_shared<PlayerPrefsSystems>(contexts));
+    auto prefs = std::make_shared<PlayerPrefsSystems>(contexts);
+    prefs->Add(std::make_shared<MusicChangedSystem>(contexts));
+    prefs->Add(std::make_shared<SoundChangedSystem>(contexts));
+    Add(prefs);
     Add(std::make_shared<PhysicsSystems>(contexts));
     Add(std::make_shared<MenuSystems>(contexts));
     Add(std::make_shared<GameSystems>(contexts));
@@ -124,6 +128,8 @@ MenuSystems::MenuSystems(Contexts& contexts)
 GameSystems::GameSystems(Contexts& contexts)
     : Processor(contexts, WhileFlag(contexts, MetaMatcher::InGameSceneMode())) {
     Add(std::make_shared<InitializeGameSystem>(contexts));
+    Add(std::make_shared<InitializeAudioListenerSystem>(contexts));
+    Add(std::make_shared<InitializeMusicSystem>());
     Add(std::make_shared<AutoUpdatePositionSystem>(contexts));
     Add(std::make_shared<EmitAfterDelaySystem>(contexts));
     Add(std::make_shared<AssignTargetSystem>(contexts));
@@ -162,6 +168,7 @@ GameSystems::GameSystems(Contexts& contexts)
 }
 
 ScenaSystems::ScenaSystems(Contexts& contexts, engine::Analytics& analytics) : Processor(contexts) {
+    Add(std::make_shared<ScenaAudioFeature>(contexts));
     Add(std::make_shared<ScenaAnalyticsFeature>(contexts, analytics));
     Add(std::make_shared<ScenaUIFeature>(contexts));
 }
