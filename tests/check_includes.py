@@ -42,7 +42,9 @@ LAYERS: dict[str, list[str]] = {
     "gameplay": ["data"],
     "presentation": ["gameplay"],
     "ui": ["presentation"],
-    "main": ["ui"],
+    # The touch road and the player input systems: the input systems of the main tree.
+    "ui/input": ["presentation"],
+    "main": ["ui", "ui/input"],
     "app": ["main", "engine/sdl", "engine/headless"],
     # The allocation counter of tests and benchmarks stands on nothing.
     "tests/support": [],
