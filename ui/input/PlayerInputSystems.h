@@ -48,6 +48,7 @@ private:
 class PlayerMovementInputReleasedSystem final : public UnfilteredReactiveSystem<InputEntity> {
 public:
     explicit PlayerMovementInputReleasedSystem(Contexts& contexts);
+    using UnfilteredReactiveSystem::Execute;
 
 protected:
     void Execute(const std::vector<InputEntity*>& entities) override;
@@ -61,6 +62,7 @@ private:
 class PlayerAttackInputSystem final : public UnfilteredReactiveSystem<InputEntity> {
 public:
     explicit PlayerAttackInputSystem(Contexts& contexts);
+    using UnfilteredReactiveSystem::Execute;
 
 protected:
     void Execute(const std::vector<InputEntity*>& entities) override;
@@ -73,6 +75,7 @@ private:
 class PlayerDefendInputSystem final : public UnfilteredReactiveSystem<InputEntity> {
 public:
     explicit PlayerDefendInputSystem(Contexts& contexts);
+    using UnfilteredReactiveSystem::Execute;
 
 protected:
     void Execute(const std::vector<InputEntity*>& entities) override;
@@ -84,6 +87,7 @@ private:
 class PlayerStopDefendInputSystem final : public UnfilteredReactiveSystem<InputEntity> {
 public:
     explicit PlayerStopDefendInputSystem(Contexts& contexts);
+    using UnfilteredReactiveSystem::Execute;
 
 protected:
     void Execute(const std::vector<InputEntity*>& entities) override;
