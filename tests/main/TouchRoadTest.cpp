@@ -2,45 +2,46 @@
 
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <vector>
 
 #include "data/tables/PlayerConstants.h"
 #include "engine/core/Analytics.h"
-#include "engine/core/Display.h"
-#include "engine/core/FrameClock.h"
-#include "engine/core/Log.h"
-#include "engine/input/Input.h"
-#include "engine/scene/World.h"
+#include "engine/testing/Harness.h"
+#include "engine/ui/EventHub.h"
+#include "engine/ui/UiWorld.h"
 #include "generated/Contexts.h"
 #include "main/Core.h"
-#include "ui/input/PointerOverUI.h"
 
 namespace bix {
 namespace {
 
-constexpr float kDelta = 1.0f / 60.0f;
-constexpr float kHeight = 768.0f;
-constexpr float kCenter = 683.0f;                  // half of 1366
+constexpr float kHeight = 768.0f;                  // the headless screen is 1366 x 768
+constexpr float kCenter = 683.0f;                  // half its width
 constexpr float kTenth = 0.1f * kHeight;           // one unit of stick deflection
 constexpr std::int64_t kA = 11, kB = 12, kC = 13;  // raw finger ids; the device numbers them 0, 1, 2
 
-// Fingers over the UI, by the device's small finger id.
-std::set<int>& OverUi() {
-    static std::set<int> fingers;
-    return fingers;
-}
+// Steps the tree in the engine's frame, as the application does.
+class CoreStepper final : public engine::Script {
+public:
+    Core* core = nullptr;
 
-// The whole tree in the game scene, fed by scripted touches of the engine's touch list.
-class TouchRoadTest : public ::testing::Test {
+protected:
+    void onFrame() override {
+        if (core != nullptr) core->Step();
+    }
+};
+
+// The whole tree in the game scene inside a headless engine with the UI installed, fed by the
+// backend's scripted touches.
+class TouchRoadTest : public engine::testing::EngineTest {
 protected:
     void SetUp() override {
-        engine::Display::setSize(1366, static_cast<int>(kHeight));
+        engine::installUi(engine());
+        harness.boot();
         PlayerConstants::AssignInstance(std::make_shared<PlayerConstants>());
-        engine::InputState::setCurrent(&device);
-        OverUi().clear();
-        PointerOverUI::Install([](int finger) { return OverUi().count(finger) > 0; });
-        core = std::make_unique<Core>(contexts, clock, analytics);
+        core = std::make_unique<Core>(contexts, clock(), analytics);
+        stepper = &world().create("Core").add<CoreStepper>();
+        stepper->core = core.get();
         GameGroup(GameMatcher::MovementInput()).OnEntityAdded.Add([this](GroupBase*, Entity* e, int, IComponent*) {
             playerInputs.push_back(static_cast<GameEntity*>(e)->movementInput()->NormalizedPosition);
         });
@@ -55,23 +56,15 @@ protected:
         ASSERT_TRUE(meta.isInGameSceneMode());
     }
     void TearDown() override {
+        stepper->core = nullptr;
         core.reset();
-        PointerOverUI::Install(nullptr);
-        engine::InputState::setCurrent(nullptr);
         PlayerConstants::ResetForTests();
     }
 
     Group<GameEntity>& GameGroup(const GameMatcher::MatcherType& m) { return contexts.game().GetGroup(m); }
-    // The next frame, as the engine runs it: the device starts its frame, the frame's scripted
-    // events arrive, then the tree steps.
-    void Frame() {
-        ++frame;
-        device.beginFrame(kDelta);
-        script.apply(frame, device);
-        clock.beginFrame(kDelta, 0.0);
-        core->Step();
-    }
-    std::uint64_t Next() const { return frame + 1; }
+    void Frame() { step(); }
+    // The next loop frame; scripted input for it arrives in the next Frame().
+    std::uint64_t Next() { return clock().frame() + 1; }
     GameEntity* Player() {
         GameEntity* e = contexts.game().CreateEntity();
         e->isPlayer(true);
@@ -91,22 +84,37 @@ protected:
         script.up(Next(), finger, at);
         Frame();
     }
+    // An event hub with its pointer module and a canvas with its hit tester.
+    void Ui() {
+        canvas = &world().create("Canvas");
+        canvas->add<engine::Canvas>();
+        canvas->add<engine::UiGraphicHitTester>();
+        engine::SceneObject& hub = world().create("EventHub");
+        hub.add<engine::UiEventHub>();
+        hub.add<engine::PointerModule>();
+    }
+    // A hit area on the canvas of that size centred on a screen point.
+    void UiBox(engine::Vec2 centre, engine::Vec2 size) {
+        engine::SceneObject& box = world().create("Box", &canvas->transform());
+        engine::UiRect& rect = box.add<engine::UiRect>();
+        rect.anchorLo = rect.anchorHi = rect.pivot = {0.5f, 0.5f};
+        rect.anchorOffset = centre - engine::Vec2{kCenter, kHeight / 2.0f};
+        rect.sizeBeyondAnchors = size;
+        box.add<engine::UiHitArea>();
+    }
 
     // Probes outlive the contexts whose groups call them.
     std::vector<Vector2> playerInputs;
     int attacks = 0;
     int attackRequests = 0;
 
-    engine::World world;
-    engine::FrameClock clock;
     engine::RecordingAnalytics analytics;
-    engine::ScopedLogCapture logs;
-    engine::InputState device;
-    engine::InputScript script;
-    std::uint64_t frame = 0;
+    engine::InputScript& script = backend().input();
     Contexts contexts;
     MetaContext& meta = contexts.meta();
     std::unique_ptr<Core> core;
+    CoreStepper* stepper = nullptr;
+    engine::SceneObject* canvas = nullptr;
 };
 
 TEST_F(TouchRoadTest, HeldLeftFingerSteersEveryFrameAndItsReleaseLetsGo) {
@@ -197,15 +205,18 @@ TEST_F(TouchRoadTest, TapOnTheRightHalfMakesAFlyingPlayerAttackOnce) {
     EXPECT_EQ(attackRequests, 2);
 }
 
-TEST_F(TouchRoadTest, FingerOverTheUiNeitherSteersNorAttacksWhereverItSlides) {
+TEST_F(TouchRoadTest, FingerOverAUiGraphicNeitherSteersNorAttacksWhereverItSlides) {
     GameEntity* player = Player();
-    OverUi() = {0, 1};  // the first two fingers the device numbers
-    script.down(Next(), kA, {200.0f, 200.0f}).down(Next(), kB, {1000.0f, 200.0f});
+    Ui();
+    UiBox({200.0f, 200.0f}, {200.0f, 200.0f});
+    UiBox({1100.0f, 200.0f}, {200.0f, 200.0f});
+    Frame();  // the widgets are laid out at the end of their first frame
+    script.down(Next(), kA, {200.0f, 200.0f}).down(Next(), kB, {1100.0f, 200.0f});
     Frame();
     ASSERT_EQ(Touches(), 2);
     for (TouchEntity* e : contexts.touch().GetEntities()) EXPECT_TRUE(e->isTouchIsUnderGUI());
-    OverUi().clear();  // off the widget now: the press decided
-    script.move(Next(), kA, {250.0f, 400.0f}).move(Next(), kB, {300.0f, 200.0f});
+    // Off the widgets now: the press decided.
+    script.move(Next(), kA, {400.0f, 500.0f}).move(Next(), kB, {300.0f, 500.0f});
     Frame();
     for (TouchEntity* e : contexts.touch().GetEntities()) EXPECT_FALSE(e->isTouchIsUnderGUI());
     EXPECT_EQ(Main(), nullptr);
@@ -214,11 +225,12 @@ TEST_F(TouchRoadTest, FingerOverTheUiNeitherSteersNorAttacksWhereverItSlides) {
     EXPECT_FALSE(player->isMoving());
     EXPECT_TRUE(playerInputs.empty());
 
-    // Over the UI is judged per finger: a third finger beside them steers.
-    script.down(Next(), kC, {100.0f, 100.0f});
+    // Over the UI is judged per finger: a third finger beside the widgets steers.
+    script.down(Next(), kC, {500.0f, 600.0f});
     Frame();
     ASSERT_NE(Main(), nullptr);
     EXPECT_EQ(Main()->touchID()->ID, 2);
+    EXPECT_FALSE(Main()->isTouchIsUnderGUI());
     EXPECT_TRUE(player->isMoving());
 }
 

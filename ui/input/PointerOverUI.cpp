@@ -1,19 +1,12 @@
 #include "ui/input/PointerOverUI.h"
 
+#include "engine/ui/EventHub.h"
+
 namespace bix {
 
-namespace {
-PointerOverUI::Query& installed() {
-    static PointerOverUI::Query query = nullptr;
-    return query;
-}
-}  // namespace
-
-void PointerOverUI::Install(Query query) noexcept { installed() = query; }
-
 bool PointerOverUI::IsPointerOverGameObject(int pointerId) {
-    const Query query = installed();
-    return query != nullptr && query(pointerId);
+    const engine::UiEventHub* hub = engine::UiEventHub::current();
+    return hub != nullptr && hub->pointerOverUi(pointerId);
 }
 
 }  // namespace bix
