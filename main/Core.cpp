@@ -20,6 +20,8 @@
 #include "main/ModeSystems.h"
 #include "presentation/audio/AudioSystems.h"
 #include "presentation/view/ViewSystems.h"
+#include "ui/input/PlayerInputSystems.h"
+#include "ui/input/TouchInputSystems.h"
 
 namespace bix {
 
@@ -59,6 +61,12 @@ InputSystems::InputSystems(Contexts& contexts, const engine::FrameClock& clock)
     _inputEntities.reserve(SnapshotCapacity);
     Add(std::make_shared<RealTimeSimulationFeature>(contexts, clock));
     Add(std::make_shared<TimeInputSystem>(contexts));
+    Add(std::make_shared<GameInputSystems>(contexts));
+    Add(std::make_shared<PlayerMovementInputSystem>(contexts));
+    Add(std::make_shared<PlayerMovementInputReleasedSystem>(contexts));
+    Add(std::make_shared<PlayerAttackInputSystem>(contexts));
+    Add(std::make_shared<PlayerDefendInputSystem>(contexts));
+    Add(std::make_shared<PlayerStopDefendInputSystem>(contexts));
     Add(std::make_shared<InputScenaSceneFeature>(contexts));
     // Last: the clock's processor and its collector exist now, so it runs from the first frame.
     contexts.meta().isInRealTimeMode(true);

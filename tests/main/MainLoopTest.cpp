@@ -85,6 +85,20 @@ TEST_F(MainLoopTest, TreeRunsItsSystemsInTheirFixedOrder) {
                                                "RealTimeSimulationFeature",
                                                "RealTimeSimulationSystem",
                                                "TimeInputSystem",
+                                               "GameInputSystems",
+                                               "TouchInputSystem",
+                                               "SelectMainTouchSystem",
+                                               "TouchPressedToPlayerInputSystem",
+                                               "TouchPositionToPlayerInputSystem",
+                                               "TouchReleasedToPlayerInputSystem",
+                                               "TouchToPlayerAttackSystem",
+                                               "NormalizePlayerInputSystem",
+                                               "ReleasePlayerInputSystem",
+                                               "PlayerMovementInputSystem",
+                                               "PlayerMovementInputReleasedSystem",
+                                               "PlayerAttackInputSystem",
+                                               "PlayerDefendInputSystem",
+                                               "PlayerStopDefendInputSystem",
                                                "InputScenaSceneFeature",
                                                "ValidateSwitchSceneSystem",
                                                "InitiateSwitchSceneSystem",
@@ -187,6 +201,9 @@ TEST_F(MainLoopTest, FirstFrameRunsOnlyTheAlwaysOnGroupsAndTheClock) {
     EXPECT_FALSE(logic[3]->enabled());                                                // GameSystems
     EXPECT_TRUE(logic[4]->enabled());                                                 // ScenaSystems
     EXPECT_TRUE(core->Processors()[1]->Processors()[0]->Processors()[0]->enabled());  // the clock
+    // The touch road waits for the game scene.
+    const Processor* touchRoad = core->Processors()[1]->Processors()[0]->Processors()[1];
+    EXPECT_FALSE(touchRoad->enabled());
     EXPECT_EQ(contexts.command().GetEntities().size(), 0u);
 }
 
