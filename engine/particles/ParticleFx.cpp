@@ -40,7 +40,22 @@ void ParticleFx::onSwitchOff() {
     if (auto* w = world().findModule<ParticleWorld>()) w->remove(*this);
 }
 
+void ParticleFx::reserve() {
+    const auto n = static_cast<std::size_t>(std::max(0, maxParticles));
+    if (!_mesh || maxParticles <= _reserved) return;
+    _reserved = maxParticles;
+    _particles.reserve(n);
+    _indices.assign(n * 6, 0);
+    Mesh& m = *_mesh;
+    m.vertices.resize(n * 4);
+    m.colors.reserve(n * 4);
+    m.uv0.reserve(n * 4);
+    m.setTriangles(_indices);  // sizes the mesh's own index list
+    rebuildMesh();
+}
+
 void ParticleFx::play() {
+    reserve();
     const std::uint64_t s = seed != 0 ? seed : (std::uint64_t(id().slot) << 32 | id().generation);
     _random = SeededRandom(s);
     _time = 0.0f;

@@ -129,6 +129,8 @@ protected:
 
 private:
     friend class ParticleWorld;
+    // Sizes every buffer for maxParticles, so that playing never allocates.
+    void reserve();
     void emit(int count);
     int burstsIn(double from, double to, bool includeFrom) const;
     void rebuildMesh();
@@ -137,6 +139,7 @@ private:
     SeededRandom _random{1};
     std::shared_ptr<Mesh> _mesh;
     std::vector<int> _indices;
+    int _reserved = 0;
     MeshDraw* _draw = nullptr;
     float _time = 0.0f;
     double _cycleTime = 0.0;  // time since play, across loops

@@ -96,6 +96,23 @@ TEST_F(ClipPlayerTest, QueueNowStartsAtOnceAndStopAllDropsTheCopies) {
     EXPECT_FALSE(player->isPlaying());
 }
 
+TEST_F(ClipPlayerTest, AQueuedFadeStartsFromNothingOnceTheOthersEnd) {
+    player->addClip(slide("A", 0.5f, 1));
+    player->addClip(slide("B", 10, 0, "loop"));
+    player->play("A");
+    ClipStateRef next = player->queueFade("B", 0.2f);
+    player->advance(0.4f);
+    EXPECT_FALSE(next->enabled());
+    player->advance(0.1f);
+    ASSERT_TRUE(next->enabled());
+    EXPECT_FLOAT_EQ(next->weight(), 0.0f);
+    player->advance(0.1f);
+    EXPECT_NEAR(next->weight(), 0.5f, 1e-5f);
+    player->advance(0.1f);
+    EXPECT_NEAR(next->weight(), 1.0f, 1e-5f);
+    EXPECT_TRUE(player->isPlaying("B"));
+}
+
 TEST_F(ClipPlayerTest, CrossFadeWeightsAtStartMiddleAndEnd) {
     player->addClip(slide("From", 10, 0, "loop"));
     player->addClip(slide("To", 10, 0, "loop"));
