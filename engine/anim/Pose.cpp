@@ -184,8 +184,11 @@ float ClipTrack::sampleTime() const {
     if (!clip || clip->length <= 0.0f) return 0.0f;
     const double length = clip->length;
     switch (clip->wrap) {
-        case WrapMode::Loop:
-            return static_cast<float>(std::fmod(time, length));
+        case WrapMode::Loop: {
+            // A whole number of turns shows the end: a loop posed at its end takes its last pose.
+            const double u = std::fmod(time, length);
+            return static_cast<float>(u == 0.0 && time > 0.0 ? length : u);
+        }
         case WrapMode::PingPong: {
             const double u = std::fmod(time, 2.0 * length);
             return static_cast<float>(u <= length ? u : 2.0 * length - u);

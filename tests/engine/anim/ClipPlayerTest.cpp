@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "engine/anim/ClipPlayer.h"
@@ -204,6 +205,33 @@ TEST_F(ClipPlayerTest, CurvesReachActivityAndTheSpriteColour) {
     player->advance(0.5f);
     EXPECT_FALSE(flash.activeSelf());
     EXPECT_NEAR(sprite.color.a, 0.25f, 1e-5f) << "an inactive object is still posed";
+}
+
+TEST_F(ClipPlayerTest, SpriteCurvesSwapTheSpriteAndANormalisedTimeOfOnePosesTheEnd) {
+    auto a = std::make_shared<Sprite>(nullptr, 100.0f, "a");
+    auto b = std::make_shared<Sprite>(nullptr, 100.0f, "b");
+    world().assets().put(std::type_index(typeid(Sprite)), "Sprites/a", a);
+    world().assets().put(std::type_index(typeid(Sprite)), "Sprites/b", b);
+    SpriteDraw& draw = object->add<SpriteDraw>();
+    for (const char* wrap : {"once", "loop"}) {
+        const std::string name = std::string("Flip") + wrap;
+        player->addClip(clip(name, std::string(R"({"length":1,"wrap":")") + wrap + R"(","curves":[
+            {"property":"sprite","sprites":["Sprites/a","Sprites/b"],"keys":[[0,0],[0.5,1]]},
+            {"property":"position.x","keys":[[0,0],[1,3]]}]})"));
+        player->play(name);
+        player->advance(0.25f);
+        EXPECT_EQ(draw.sprite, a) << wrap;
+        player->advance(0.5f);
+        EXPECT_EQ(draw.sprite, b) << wrap;
+        // Posing the end as a routine that waits for a clip would.
+        player->stopAll();
+        player->play(name);
+        player->state(name)->setNormalizedTime(1.0f);
+        player->sampleNow();
+        player->stop(name);
+        EXPECT_FLOAT_EQ(x(), 3.0f) << wrap;
+        EXPECT_EQ(draw.sprite, b) << wrap;
+    }
 }
 
 TEST_F(ClipPlayerTest, KeysInterpolateAsTheirCurveSays) {
