@@ -252,7 +252,7 @@ void ClipPlayer::advance(float dt) {
     pose();
     dropEnded();
     if (!_crossed.empty()) {
-        callClipEvents(sceneObject(), _crossed);
+        _events.call(sceneObject(), _crossed);
         _crossed.clear();
         _crossedClips.clear();
     }

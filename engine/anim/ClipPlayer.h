@@ -145,6 +145,7 @@ private:
     ClipState* _default = nullptr;
     PoseMixer _mixer;
     std::vector<const ClipEvent*> _crossed;
+    ClipEventCaller _events;
     std::vector<AssetRef<Clip>> _crossedClips;  // keeps the clips of crossed events alive while they run
     std::vector<int> _layers;
     std::uint64_t _nextSerial = 1;

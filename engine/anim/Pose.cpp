@@ -31,15 +31,29 @@ void setAxis(Vec3& v, int i, float value) { (i == 0 ? v.x : i == 1 ? v.y : v.z) 
 
 }  // namespace
 
-void callClipEvents(SceneObject& object, std::span<const ClipEvent* const> events) {
+void ClipEventCaller::call(SceneObject& object, std::span<const ClipEvent* const> events) {
     if (events.empty()) return;
-    CallArguments args;
     const TypeCatalog& catalog = object.world().catalog();
     for (const ClipEvent* e : events) {
-        args.intValue = e->intValue;
-        args.floatValue = e->floatValue;
-        args.stringValue = e->stringValue;
-        catalog.callNamed(object, e->method, args);
+        _args.intValue = e->intValue;
+        _args.floatValue = e->floatValue;
+        _args.stringValue = e->stringValue;
+        // The components there now: what an operation adds is not called for this event.
+        _components.clear();
+        for (int i = 0; i < object.componentCount(); ++i) _components.push_back(object.component(i).id());
+        for (ObjectId id : _components) {
+            auto* c = dynamic_cast<Component*>(EngineObject::lookup(id));
+            const TypeInfo* info = c ? catalog.of(*c) : nullptr;
+            const TypeInfo::Invoker* invoke = info ? info->method(e->method) : nullptr;
+            if (!invoke) continue;
+            try {
+                (*invoke)(*c, _args);
+            } catch (const std::exception& error) {
+                Log::exception(error, &object);
+            } catch (...) {
+                Log::error("A clip event's operation threw an unknown exception", &object);
+            }
+        }
     }
 }
 

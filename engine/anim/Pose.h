@@ -17,14 +17,24 @@
 #include "engine/anim/Clip.h"
 #include "engine/core/Object.h"
 #include "engine/scene/Transform.h"
+#include "engine/scene/TypeCatalog.h"
 
 namespace engine {
 
 class SceneObject;
 class Transform;
 
-// Calls each event's operation, with its argument, on every behaviour of the object that has it.
-void callClipEvents(SceneObject& object, std::span<const ClipEvent* const> events);
+// Calls each event's operation, with its argument, on every behaviour of the object that has it
+// (a throwing one is logged and the others still run). Its buffers are kept, so that warm calls
+// allocate nothing.
+class ClipEventCaller {
+public:
+    void call(SceneObject& object, std::span<const ClipEvent* const> events);
+
+private:
+    std::vector<ObjectId> _components;
+    CallArguments _args;
+};
 
 class PoseMixer {
 public:

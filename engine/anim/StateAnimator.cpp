@@ -429,7 +429,7 @@ void StateAnimator::advance(float dt) {
         }
     }
     pose();
-    callClipEvents(sceneObject(), _crossed);
+    _events.call(sceneObject(), _crossed);
     _crossed.clear();
 }
 

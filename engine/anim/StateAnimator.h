@@ -159,6 +159,7 @@ private:
     std::vector<LayerRun> _layers;
     PoseMixer _mixer;
     std::vector<const ClipEvent*> _crossed;
+    ClipEventCaller _events;
     mutable bool _warned = false;
     int _slot = -1;
 };

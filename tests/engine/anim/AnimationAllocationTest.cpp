@@ -13,11 +13,25 @@
 namespace engine {
 namespace {
 
+// Counts the clip events that reach it.
+struct Beats : Script {
+    static constexpr std::uint32_t kFrameHooks = FrameHook::None;
+    static inline int count = 0;
+    void Beat(int n) { count += n; }
+    template <class M>
+    static void methods(M& m) {
+        m("Beat", &Beats::Beat);
+    }
+};
+
 // Warm frames of clip players (a cross-fade under way, a second layer, a queued clip), animators
-// that change state every frame and looping particle effects allocate nothing.
+// that change state every frame, the clip events they call and looping particle effects allocate
+// nothing.
 TEST(AnimationAllocation, WarmFramesOfPlayersAnimatorsAndEffectsAllocateNothing) {
     testing::Harness h;
-    h.writeResource("Anim/Sway.clip.json", R"({"length":1,"wrap":"loop","curves":[
+    h.writeResource("Anim/Sway.clip.json", R"({"length":1,"wrap":"loop",
+        "events":[{"time":0.2,"method":"Beat","int":1},{"time":0.7,"method":"PlaySound","string":"a sound name longer than a short string"}],
+        "curves":[
         {"property":"position.x","keys":[[0,0],[0.5,1],[1,0]]},
         {"path":"Arm","property":"rotation.z","interpolation":"hermite","keys":[[0,0,0,0],[1,40,0,0]]},
         {"path":"Arm","property":"color.a","keys":[[0,1],[1,0]]}]})");
@@ -28,6 +42,7 @@ TEST(AnimationAllocation, WarmFramesOfPlayersAnimatorsAndEffectsAllocateNothing)
           "transitions":[{"from":"A","to":"B","when":[{"parameter":"On","is":"true"}]},
                          {"from":"B","to":"A","fade":0.05,"when":[{"parameter":"On","is":"false"}]}]}]})");
     h.boot();
+    h.world().catalog().add<Beats>("Beats");
     auto sway = h.world().assets().load<Clip>("Anim/Sway");
     auto bob = h.world().assets().load<Clip>("Anim/Bob");
     auto graph = h.world().assets().load<AnimatorGraph>("Anim/Toggle");
@@ -36,6 +51,7 @@ TEST(AnimationAllocation, WarmFramesOfPlayersAnimatorsAndEffectsAllocateNothing)
     std::vector<StateAnimator*> animators;
     for (int i = 0; i < 60; ++i) {
         SceneObject& o = h.world().create("Animated");
+        o.add<Beats>();
         h.world().create("Arm", &o.transform()).add<SpriteDraw>();
         if (i % 2 == 0) {
             ClipPlayer& p = o.add<ClipPlayer>();
@@ -68,10 +84,12 @@ TEST(AnimationAllocation, WarmFramesOfPlayersAnimatorsAndEffectsAllocateNothing)
         h.step();
     };
     for (int n = 0; n < 120; ++n) frame(n);
+    const int beatsBefore = Beats::count;
     bix::testing::AllocationScope scope;
     for (int n = 120; n < 240; ++n)
         if (n % 30 != 0) frame(n);
     EXPECT_EQ(scope.allocations(), 0u);
+    EXPECT_GT(Beats::count, beatsBefore);
     EXPECT_EQ(animators[0]->currentState(0), "A");
 }
 
