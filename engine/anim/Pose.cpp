@@ -38,22 +38,7 @@ void ClipEventCaller::call(SceneObject& object, std::span<const ClipEvent* const
         _args.intValue = e->intValue;
         _args.floatValue = e->floatValue;
         _args.stringValue = e->stringValue;
-        // The components there now: what an operation adds is not called for this event.
-        _components.clear();
-        for (int i = 0; i < object.componentCount(); ++i) _components.push_back(object.component(i).id());
-        for (ObjectId id : _components) {
-            auto* c = dynamic_cast<Component*>(EngineObject::lookup(id));
-            const TypeInfo* info = c ? catalog.of(*c) : nullptr;
-            const TypeInfo::Invoker* invoke = info ? info->method(e->method) : nullptr;
-            if (!invoke) continue;
-            try {
-                (*invoke)(*c, _args);
-            } catch (const std::exception& error) {
-                Log::exception(error, &object);
-            } catch (...) {
-                Log::error("A clip event's operation threw an unknown exception", &object);
-            }
-        }
+        catalog.callNamed(object, e->method, _args, _components);
     }
 }
 

@@ -24,9 +24,8 @@ namespace engine {
 class SceneObject;
 class Transform;
 
-// Calls each event's operation, with its argument, on every behaviour of the object that has it
-// (a throwing one is logged and the others still run). Its buffers are kept, so that warm calls
-// allocate nothing.
+// Calls each event's operation, with its argument, on every behaviour of the object that has it.
+// Its buffers are kept, so that warm calls allocate nothing.
 class ClipEventCaller {
 public:
     void call(SceneObject& object, std::span<const ClipEvent* const> events);
