@@ -187,7 +187,10 @@ void ParticleFx::rebuildMesh() {
     }
     m.setTriangles(_indices);
     m.recalculateBounds();
-    if (_draw) _draw->sortingOrder = sortingOrder;
+    if (!_draw) return;
+    _draw->sortingOrder = sortingOrder;
+    if (material && (_draw->sharedMaterials.size() != 1 || _draw->sharedMaterials[0] != material))
+        _draw->sharedMaterials.assign(1, material);
 }
 
 ParticleWorld& ParticleWorld::of(World& world) { return world.module<ParticleWorld>(); }

@@ -97,6 +97,21 @@ TEST_F(ClipPlayerTest, QueueNowStartsAtOnceAndStopAllDropsTheCopies) {
     EXPECT_FALSE(player->isPlaying());
 }
 
+TEST_F(ClipPlayerTest, ClipsQueuedOneAfterAnotherPlayInTurn) {
+    player->addClip(slide("A", 0.5f, 1));
+    player->addClip(slide("B", 0.5f, 2));
+    player->play("A");
+    ClipStateRef first = player->queue("B");
+    ClipStateRef second = player->queue("B");
+    player->advance(0.6f);
+    EXPECT_TRUE(first->enabled());
+    EXPECT_FALSE(second->enabled()) << "waits for the first copy";
+    player->advance(0.6f);
+    EXPECT_FALSE(first);
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(second->enabled());
+}
+
 TEST_F(ClipPlayerTest, AQueuedFadeStartsFromNothingOnceTheOthersEnd) {
     player->addClip(slide("A", 0.5f, 1));
     player->addClip(slide("B", 10, 0, "loop"));

@@ -187,6 +187,13 @@ TEST_F(ParticleFxTest, ParticlesAreDrawnAsQuadsThroughTheDrawPass) {
     EXPECT_EQ(g.indices.size(), 18u);
     ASSERT_FALSE(g.vertices.empty());
     EXPECT_EQ(g.vertices[0].color, Color::green().to32());
+    auto tinted = std::make_shared<Material>();
+    tinted->kind = MaterialKind::VertexColour;
+    tinted->color = Color::red();
+    fx.material = tinted;
+    fx.advance(0.1f);
+    EXPECT_EQ(renderer.build(world(), camera, 768).vertices[0].color, Color::black().to32())
+        << "a material set later is drawn with: green times red";
     fx.clear();
     EXPECT_EQ(renderer.build(world(), camera, 768).indices.size(), 0u);
 }
