@@ -69,6 +69,10 @@ public:
     virtual void clear(Color color) = 0;
     virtual void drawGeometry(const Texture* texture, std::span<const RenderVertex> vertices,
                               std::span<const int> indices, BlendMode blend) = 0;
+    // Blended by alpha.
+    void drawGeometry(const Texture* texture, std::span<const RenderVertex> vertices, std::span<const int> indices) {
+        drawGeometry(texture, vertices, indices, BlendMode::Alpha);
+    }
     // Drawing goes into the target from now on; nullptr: onto the screen.
     virtual void setTarget(RenderTarget* target) = 0;
     virtual RenderTarget* target() const = 0;

@@ -34,6 +34,7 @@ public:
     int width() const override;
     int height() const override;
     void clear(Color color) override;
+    using RenderSurface::drawGeometry;
     void drawGeometry(const Texture* texture, std::span<const RenderVertex> vertices, std::span<const int> indices,
                       BlendMode blend) override;
     void setTarget(RenderTarget* target) override;

@@ -40,7 +40,8 @@ bool SdlBackend::open() {
         SDL_Quit();
         return false;
     }
-    _renderer = SDL_CreateRenderer(_window, -1, 0);
+    // Render targets are needed (camera pictures); the software renderer always has them.
+    _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_TARGETTEXTURE);
     if (_renderer == nullptr) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
     _width = _config.width;
     _height = _config.height;

@@ -3,13 +3,16 @@
 #include <SDL.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/input/Input.h"
+#include "engine/render/RenderTarget.h"
 #include "engine/sdl/SdlBackend.h"
 
 namespace engine {
@@ -194,6 +197,31 @@ TEST_F(SdlBackendTest, F11AndAltEnterSwitchTheWholeScreenOnAndOff) {
     Push(repeat);
     Frame();
     EXPECT_FALSE(backend.fullscreen());
+}
+
+TEST_F(SdlBackendTest, WindowDrawsIntoRenderTargetsAtTheirOwnSize) {
+    SDL_SetWindowSize(backend.window(), 683, 384);  // the picture is scaled down: targets are not
+    Frame();
+    RenderSurface& surface = *backend.renderSurface();
+    auto target = std::make_shared<RenderTarget>(40, 20);
+    surface.setTarget(target.get());
+    EXPECT_EQ(surface.target(), target.get());
+    EXPECT_EQ(surface.width(), 40);
+    EXPECT_EQ(surface.height(), 20);
+    surface.clear(Color::red());
+    // What was drawn is in the target, every pixel of it.
+    std::vector<Uint32> pixels(40 * 20);
+    ASSERT_EQ(SDL_RenderReadPixels(SDL_GetRenderer(backend.window()), nullptr, SDL_PIXELFORMAT_ABGR8888, pixels.data(),
+                                   40 * 4),
+              0);
+    const Color32 red{255, 0, 0, 255};
+    Uint32 expected = 0;
+    std::memcpy(&expected, &red, sizeof expected);
+    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), expected), 40 * 20);
+    surface.setTarget(nullptr);
+    EXPECT_EQ(surface.target(), nullptr);
+    EXPECT_EQ(surface.width(), 1366);
+    EXPECT_EQ(surface.height(), 768);
 }
 
 }  // namespace
