@@ -29,6 +29,18 @@ protected:
 
 bool whiteish(Color32 c) { return c.r > 160 && c.g > 160 && c.b > 160; }
 
+// A texture of 3 x 3 blocks of `block` pixels: blue corners, green edges, a red middle.
+std::shared_ptr<Texture> ninePatch(int block) {
+    auto texture = std::make_shared<Texture>(3 * block, 3 * block);
+    texture->filter = TextureFilter::Point;
+    for (int y = 0; y < 3 * block; ++y)
+        for (int x = 0; x < 3 * block; ++x) {
+            const bool edgeX = x < block || x >= 2 * block, edgeY = y < block || y >= 2 * block;
+            texture->setPixel(x, y, edgeX && edgeY ? Color::blue() : edgeX || edgeY ? Color::green() : Color::red());
+        }
+    return texture;
+}
+
 TEST_F(UiDrawTest, ButtonWithTextIsDrawnWhereItsRectIs) {
     UiImage& face = placed<UiImage>("Button", {100, 100}, {200, 80});
     face.color = Color::red();
@@ -76,14 +88,7 @@ TEST_F(UiDrawTest, ButtonWithTextIsDrawnWhereItsRectIs) {
 }
 
 TEST_F(UiDrawTest, ImageKindsGroupsAndCanvasOrder) {
-    // A 9 x 9 texture: 3 x 3 blue corners, green edges, a red middle.
-    auto texture = std::make_shared<Texture>(9, 9);
-    texture->filter = TextureFilter::Point;
-    for (int y = 0; y < 9; ++y)
-        for (int x = 0; x < 9; ++x) {
-            const bool edgeX = x < 3 || x > 5, edgeY = y < 3 || y > 5;
-            texture->setPixel(x, y, edgeX && edgeY ? Color::blue() : edgeX || edgeY ? Color::green() : Color::red());
-        }
+    auto texture = ninePatch(3);
     auto sprite = std::make_shared<Sprite>(texture);
 
     struct Case {
@@ -148,6 +153,19 @@ TEST_F(UiDrawTest, ImageKindsGroupsAndCanvasOrder) {
     high.find<Canvas>()->sortOrder = 0;
     step();
     EXPECT_EQ(at(525, 525), blue);
+
+    // A texture view shows its uv rectangle: the lower left third is the blue corner. (The
+    // software renderer rounds texture coordinates to whole texels: a large texture keeps that
+    // below a pixel.)
+    UiTextureView& view = placed<UiTextureView>("View", {700, 100}, {60, 60});
+    view.texture = ninePatch(60);
+    view.uvRect = {0, 0, 1.0f / 3, 1.0f / 3};
+    step();
+    EXPECT_EQ(at(710, 110), blue);
+    EXPECT_EQ(at(750, 150), blue);
+    view.uvRect = {1.0f / 3, 1.0f / 3, 1.0f / 3, 1.0f / 3};
+    step();
+    EXPECT_EQ(at(730, 130), red);
 }
 
 TEST(UiFontsTest, WithoutAFontFileTextIsMeasuredWithAFixedAdvance) {

@@ -230,5 +230,20 @@ TEST_F(UiLayoutTest, ListenersBelowAreToldWhenCanvasesAndGroupsChange) {
     EXPECT_EQ(beside.canvases + beside.groups, 0);
 }
 
+TEST_F(UiLayoutTest, CameraCanvasCoversItsCamerasPartOfTheScreen) {
+    Camera& camera = world().create("Camera").add<Camera>();
+    camera.viewportRect = {0.5f, 0.0f, 0.5f, 0.5f};
+    canvas->mode = CanvasMode::Camera;
+    canvas->camera = &camera;
+    canvas->scale = 0.5f;
+    expectRect(canvas->pixelRect(), {683, 0, 683, 384}, "pixels");
+    EXPECT_EQ(canvasObject->find<UiRect>()->rect().size(), (Vec2{1366, 768}));
+    SceneObject& o = rectObject("Corner", {1, 1}, {1, 1}, {1, 1}, {0, 0}, {100, 100});
+    o.find<UiRect>()->refresh();
+    EXPECT_TRUE(approxEqual(o.transform().position().xy(), {1366, 384}));
+    EXPECT_TRUE(UiRect::containsScreenPoint(*o.find<UiRect>(), {1366 - 49, 384 - 49}, &camera));
+    EXPECT_FALSE(UiRect::containsScreenPoint(*o.find<UiRect>(), {1366 - 51, 384 - 10}, &camera));
+}
+
 }  // namespace
 }  // namespace engine::testing
