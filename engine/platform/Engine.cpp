@@ -22,6 +22,8 @@ Engine::Engine(Backend& backend) : _backend(backend), _previous(currentEngine())
     currentEngine() = this;
     InputState::setCurrent(&_input);
     FrameRenderer::setCurrent(&_renderer);
+    // Cameras drawn on demand draw on the backend's picture of the moment.
+    _renderer.setSurfaceSource([this] { return _backend.renderSurface(); });
     PhysicsSettings::setCurrent(&_physics);
     registerRenderTypes(_world.catalog());
     registerRenderAssets(_world.assets(), _backend.imageDecoder());
@@ -68,7 +70,6 @@ void Engine::boot() {
     // Real time since boot is read from the backend at every call, not copied once per frame.
     _world.clock().setRealTimeSource([this] { return _backend.realTime(); });
     Display::setSize(_backend.screenWidth(), _backend.screenHeight());
-    _renderer.setSurface(_backend.renderSurface());
     _physics.load(_world.assets());
     _startHooks.run(HookTime::BeforeFirstScene);
     try {
@@ -96,8 +97,6 @@ void Engine::runFrame() {
     _frame.input = &_input;
     _backend.beginFrame(_frame);
     Display::setSize(_backend.screenWidth(), _backend.screenHeight());
-    // Cameras drawn on demand during the frame draw on this frame's picture.
-    _renderer.setSurface(_backend.renderSurface());
     if (_frame.quitRequested) _quitRequested = true;
     if (_frame.pauseChanged && _frame.paused != _paused) {
         _paused = _frame.paused;

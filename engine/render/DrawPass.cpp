@@ -263,6 +263,19 @@ const FrameGeometry& FrameRenderer::build(World& world, const Camera& camera, in
     return _geometry;
 }
 
+// Binds the surface for the time of one entry into drawing (render(), renderNow(), copyThrough()),
+// unless one is bound already (a hook drawing while its camera draws).
+struct FrameRenderer::Drawing {
+    FrameRenderer& renderer;
+    RenderSurface* previous;
+    Drawing(FrameRenderer& r, RenderSurface* surface) : renderer(r), previous(r._surface) {
+        if (!renderer._surface) renderer._surface = surface ? surface : r._surfaceSource ? r._surfaceSource() : nullptr;
+    }
+    ~Drawing() { renderer._surface = previous; }
+    Drawing(const Drawing&) = delete;
+    Drawing& operator=(const Drawing&) = delete;
+};
+
 FrameRenderer* FrameRenderer::current() { return g_current; }
 void FrameRenderer::setCurrent(FrameRenderer* renderer) { g_current = renderer; }
 
@@ -339,6 +352,7 @@ void FrameRenderer::drawCamera(World& world, Camera& camera) {
 }
 
 void FrameRenderer::renderNow(Camera& camera) {
+    const Drawing drawing(*this, nullptr);
     if (!_surface) return;
     drawCamera(camera.world(), camera);
 }
@@ -352,6 +366,7 @@ void FrameRenderer::submit(const Texture* texture, Color32 color, BlendMode blen
 }
 
 void FrameRenderer::copyThrough(const Texture& source, RenderTarget* destination, const Material* material) {
+    const Drawing drawing(*this, nullptr);
     if (!_surface) return;
     if (&source == destination) {
         Log::error("A picture cannot be copied into itself");
@@ -380,7 +395,8 @@ void FrameRenderer::copyThrough(const Texture& source, RenderTarget* destination
 }
 
 void FrameRenderer::render(World& world, RenderSurface& surface) {
-    _surface = &surface;
+    _surface = nullptr;
+    const Drawing drawing(*this, &surface);
     _drawCalls = 0;
     _triangles = 0;
     _cameras.clear();

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -91,9 +92,9 @@ public:
     // The renderer of the running engine, which Camera::renderNow draws with; nullptr: none.
     static FrameRenderer* current();
     static void setCurrent(FrameRenderer* renderer);
-    // What renderNow and copyThrough draw on between frames; nullptr: they draw nothing.
-    void setSurface(RenderSurface* surface) { _surface = surface; }
-    RenderSurface* surface() const { return _surface; }
+    // Where renderNow and copyThrough draw outside render(), asked at each call; none, or one that
+    // gives nullptr: they draw nothing.
+    void setSurfaceSource(std::function<RenderSurface*()> source) { _surfaceSource = std::move(source); }
 
     // Every camera into its target or onto the screen (which the first camera drawing there clears
     // to its background, black without one); then a new frame begins for the targets' clearing.
@@ -123,6 +124,7 @@ private:
         const Material* material;
     };
     struct View;
+    struct Drawing;
     void drawCamera(World& world, Camera& camera);
     // The camera's geometry into the target (nullptr: the screen).
     void drawInto(World& world, const Camera& camera, RenderTarget* into);
@@ -138,7 +140,8 @@ private:
     FrameGeometry _geometry;
     std::vector<int> _projected;  // per mesh vertex: its index in the frame, -1 when behind the camera
     Material _defaultSprite;
-    RenderSurface* _surface = nullptr;
+    RenderSurface* _surface = nullptr;  // while drawing
+    std::function<RenderSurface*()> _surfaceSource;
     std::uint64_t _frame = 1;  // numbers the frames for "the first camera into a target clears it"
     std::array<RenderVertex, 4> _quad;
     int _drawCalls = 0;

@@ -124,6 +124,23 @@ TEST_F(RenderTargetTest, CamerasRenderedOneAfterAnotherIntoOneTargetDrawLaterOve
     RenderTarget::releaseTemporary(snapshot);
 }
 
+TEST_F(RenderTargetTest, DrawingOnDemandUsesThePictureOfTheMoment) {
+    Camera& c = camera("Camera", kSceneLayer, Color::blue());
+    rect({-0.5f, 0, 0}, {0.4f, 0.4f}, Color::red(), kSceneLayer);
+    harness.step();
+    // A new picture between frames: the camera drawn at once draws on it, not on the old one.
+    harness.backend().setScreen(200, 100);
+    auto picture = std::make_shared<RenderTarget>(200, 100);
+    c.target = picture;
+    c.renderNow();
+    c.target = nullptr;
+    c.setEnabled(false);
+    showOnScreen(picture);
+    harness.step();
+    EXPECT_EQ(screenAt(-0.5f, 0), kRed);
+    EXPECT_EQ(screenAt(0.5f, 0), kBlue);
+}
+
 TEST_F(RenderTargetTest, CameraWithATargetDrawsIntoItEachFrameAndNotOnTheScreen) {
     auto picture = std::make_shared<RenderTarget>(200, 100);
     Camera& inner = camera("Inner", kSceneLayer, Color::blue());
