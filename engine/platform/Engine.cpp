@@ -23,6 +23,9 @@ Engine*& currentEngine() {
 Engine::Engine(Backend& backend) : _backend(backend), _previous(currentEngine()) {
     currentEngine() = this;
     InputState::setCurrent(&_input);
+    FrameRenderer::setCurrent(&_renderer);
+    // Cameras drawn on demand draw on the backend's picture of the moment.
+    _renderer.setSurfaceSource([this] { return _backend.renderSurface(); });
     PhysicsSettings::setCurrent(&_physics);
     registerRenderTypes(_world.catalog());
     registerRenderAssets(_world.assets(), _backend.imageDecoder());
@@ -38,6 +41,7 @@ Engine::~Engine() {
     if (currentEngine() == this) {
         currentEngine() = _previous;
         InputState::setCurrent(_previous ? &_previous->_input : nullptr);
+        FrameRenderer::setCurrent(_previous ? &_previous->_renderer : nullptr);
         PhysicsSettings::setCurrent(_previous ? &_previous->_physics : nullptr);
     }
 }
