@@ -19,6 +19,7 @@
 #include "main/ClockSystems.h"
 #include "main/ModeSystems.h"
 #include "presentation/view/ViewSystems.h"
+#include "presentation/viewpool/ScenaViewFeature.h"
 
 namespace bix {
 
@@ -162,6 +163,7 @@ GameSystems::GameSystems(Contexts& contexts)
 }
 
 ScenaSystems::ScenaSystems(Contexts& contexts, engine::Analytics& analytics) : Processor(contexts) {
+    Add(std::make_shared<ScenaViewFeature>(contexts));
     Add(std::make_shared<ScenaAnalyticsFeature>(contexts, analytics));
     Add(std::make_shared<ScenaUIFeature>(contexts));
 }

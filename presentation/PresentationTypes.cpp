@@ -10,6 +10,12 @@
 #include "presentation/physics/PhysicsEntityListenerBehaviour.h"
 #include "presentation/physics/PlayerLandedStateCheckerEntityListenerBehaviour.h"
 #include "presentation/triggers/Triggers.h"
+#include "presentation/views/AnimationGlue.h"
+#include "presentation/views/DecorViews.h"
+#include "presentation/views/MirrorViews.h"
+#include "presentation/views/PickupViews.h"
+#include "presentation/views/PlayerColorListener.h"
+#include "presentation/views/PlayerViews.h"
 
 namespace bix {
 
@@ -35,6 +41,24 @@ void RegisterPresentationTypes(engine::TypeCatalog& catalog) {
     catalog.add<TriggerReceiverSetDeathState>("TriggerReceiverSetDeathState");
     catalog.add<StoneDropViewBehaviour>("StoneDropViewBehaviour");
     catalog.add<WaterDropViewBehaviour>("WaterDropViewBehaviour");
+    catalog.add<AnimationEventForwarder>("AnimationEventForwarder");
+    catalog.add<AnimationEventReceiver>("AnimationEventReceiver");
+    catalog.add<CoverViewBehaviour>("CoverViewBehaviour");
+    catalog.add<CheckpointSpriteResizer>("CheckpointSpriteResizer");
+    catalog.add<PositionEntityListenerBehaviour>("PositionEntityListenerBehaviour");
+    catalog.add<RotationEntityListenerBehaviour>("RotationEntityListenerBehaviour");
+    catalog.add<VelocityIntializerEntityListenerBehaviour>("VelocityIntializerEntityListenerBehaviour");
+    catalog.add<PlayerColorSpriteReceiver>("PlayerColorSpriteReceiver");
+    catalog.add<PlayerViewBehaviour>("PlayerViewBehaviour");
+    catalog.add<PlayerRotatorEntityListenerBehaviour>("PlayerRotatorEntityListenerBehaviour");
+    catalog.add<PlayerProjectileViewBehaviour>("PlayerProjectileViewBehaviour");
+    catalog.add<PlayerDeathParticleViewBehaviour>("PlayerDeathParticleViewBehaviour");
+    catalog.add<LevelEndViewBehaviour>("LevelEndViewBehaviour");
+    catalog.add<BixFoodViewBehaviour>("BixFoodViewBehaviour");
+    catalog.add<BixSplatterViewBehaviour>("BixSplatterViewBehaviour");
+    catalog.add<MarkerParentTransform>("MarkerParentTransform");
+    catalog.add<Marker>("Marker");
+    catalog.add<MarkerEntityListenerBehaviour>("MarkerEntityListenerBehaviour");
 }
 
 }  // namespace bix
