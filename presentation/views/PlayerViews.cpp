@@ -100,10 +100,13 @@ void PlayerProjectileViewBehaviour::OnAnyTick(CommandEntity*, float tick) {
     if (currentDuration >= PlayerProjectileConstants::SCALE_DURATION) RemoveTickListener();
 }
 
-// The next Command cleanup destroys the listener entity.
+// The next Command cleanup destroys the listener entity; until then it calls nothing here.
 void PlayerProjectileViewBehaviour::RemoveTickListener() {
     if (tickListener == nullptr) return;
-    if (tickListener->isEnabled()) tickListener->isPersistent(false);
+    if (tickListener->isEnabled()) {
+        tickListener->isPersistent(false);
+        tickListener->RemoveCommandAnyTickListener(this, false);
+    }
     tickListener = nullptr;
 }
 
