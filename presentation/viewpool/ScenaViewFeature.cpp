@@ -25,6 +25,11 @@ ViewList::Scoped InCreationOrder(Group<ViewEntity>& group) {
     return list;
 }
 
+// Whether a request is one to serve with an object: not a preload, and not an owner released
+// before it was served (it is destroyed this frame; an object handed to it would stay linked to
+// the hidden entity with no owner to free it).
+bool Waiting(const ViewEntity* request) { return !request->isViewsPreload() && !request->isViewsDestroy(); }
+
 // The template GUID an entry of the prefab table names, or nullptr when it names none.
 const EditorFileReference* ReferenceOf(std::int32_t objectID) {
     const PrefabData* entry = PrefabDatabase::Instance().Query(objectID);
@@ -100,7 +105,7 @@ void AssignFreeGameObjectsToRequestSystem::OnTrigger() {
     ViewList::Scoped owners = InCreationOrder(_requests);
     ViewList::Scoped objects = InCreationOrder(_objects);
     for (ViewEntity* owner : *owners) {
-        if (owner->isViewsPreload()) continue;
+        if (!Waiting(owner)) continue;
         const std::string& guid = owner->viewsPrefabRequest()->Reference.GUID;
         for (ViewEntity* object : *objects) {
             if (object->hasViewsInUse() || object->viewsGameObjectHash()->Hash != guid) continue;
@@ -168,7 +173,7 @@ CreateGameObjectsFromPrefabSystem::CreateGameObjectsFromPrefabSystem(Contexts& c
 void CreateGameObjectsFromPrefabSystem::OnTrigger() {
     ViewList::Scoped owners = InCreationOrder(_requests);
     for (ViewEntity* owner : *owners) {
-        if (owner->isViewsPreload()) continue;
+        if (!Waiting(owner)) continue;
         const std::string& guid = owner->viewsPrefabRequest()->Reference.GUID;
         ViewEntity* prefab = ContextsExtensions::GetEntityWithViewsPrefabHash(_view, guid);
         if (prefab == nullptr || !prefab->hasViewsPrefabObject() || !prefab->viewsPrefabObject()->GameObject) continue;

@@ -205,6 +205,22 @@ TEST_F(ScenaViewFeatureTest, ANewKindLinksTheNextFrame_AParkedKindTheSameFrame) 
     EXPECT_EQ(Objects().size(), 2u);
 }
 
+TEST_F(ScenaViewFeatureTest, AnEntityHiddenWhileItsNewObjectIsMadeNeverGetsIt) {
+    GameEntity* early = Show(kDrone);
+    EXPECT_EQ(Frame(), Journal{});  // the object is made
+    early->isVisible(false);
+    EXPECT_EQ(Frame(), Journal{});
+    EXPECT_FALSE(early->hasView());
+    EXPECT_EQ(Count(ViewMatcher::CreationLink()), 0);
+    EXPECT_EQ(Count(ViewMatcher::ViewsInUse()), 0);
+    // The object waits for the next entity of its kind; showing the first again is no fault.
+    GameEntity* next = Show(kDrone);
+    early->isVisible(true);
+    EXPECT_EQ(Frame(), Journal{"link Drone#1 " + E(next)});
+    EXPECT_EQ(Frame(), Journal{"link Drone#2 " + E(early)});
+    ExpectPairedOwners();
+}
+
 TEST_F(ScenaViewFeatureTest, VisibleGainedAndLostBeforeTheFeatureRunsLeavesNoTrace) {
     GameEntity* blink = Show(kDrone);
     blink->isVisible(false);
