@@ -13,7 +13,9 @@
 #include "presentation/views/AnimationGlue.h"
 #include "presentation/views/DecorViews.h"
 #include "presentation/views/MirrorViews.h"
+#include "presentation/views/ParticleViews.h"
 #include "presentation/views/PickupViews.h"
+#include "presentation/views/PlayerAnimatorEntityListenerBehaviour.h"
 #include "presentation/views/PlayerColorListener.h"
 #include "presentation/views/PlayerViews.h"
 
@@ -59,6 +61,9 @@ void RegisterPresentationTypes(engine::TypeCatalog& catalog) {
     catalog.add<MarkerParentTransform>("MarkerParentTransform");
     catalog.add<Marker>("Marker");
     catalog.add<MarkerEntityListenerBehaviour>("MarkerEntityListenerBehaviour");
+    catalog.add<PlayerAnimatorEntityListenerBehaviour>("PlayerAnimatorEntityListenerBehaviour");
+    catalog.add<ParticleSystemViewBehaviour>("ParticleSystemViewBehaviour");
+    catalog.add<PlayerColorParticleReceiver>("PlayerColorParticleReceiver");
 }
 
 }  // namespace bix
