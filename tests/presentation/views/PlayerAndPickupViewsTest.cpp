@@ -330,5 +330,35 @@ TEST_F(PlayerAndPickupViewsTest, MirrorsCopyTheirComponentAtLinkAndOnEveryChange
     EXPECT_FALSE(e->hasRotationListener());
 }
 
+// Hears the velocity changes of an entity.
+struct VelocityProbe final : IVelocityListener {
+    std::vector<Vector2> heard;
+    void OnVelocity(GameEntity*, Vector2 value) override { heard.push_back(value); }
+};
+
+TEST_F(PlayerAndPickupViewsTest, TheVelocityInitializerRaisesAChangeOfTheSameVelocityAtLink) {
+    auto& initializer = MakeListener<VelocityIntializerEntityListenerBehaviour>("Body");
+    GameEntity* e = Entity();
+    e->AddVelocity({1.5f, -2.0f});
+    VelocityProbe probe;
+    e->AddVelocityListener(&probe);
+    gameEvents.Execute();
+    probe.heard.clear();
+    initializer.Link(e, contexts);
+    gameEvents.Execute();
+    EXPECT_EQ(probe.heard, (std::vector<Vector2>{{1.5f, -2.0f}}));
+    initializer.UnLink();
+    e->RemoveVelocityListener(&probe, true);
+}
+
+TEST_F(PlayerAndPickupViewsTest, TheDeathEffectShowsItsParticleNodeAtLink) {
+    auto& death = MakeView<PlayerDeathParticleViewBehaviour>("Death");
+    engine::SceneObject& node = world().create("Particles", &death.transform());
+    node.setActive(false);
+    death.ParticleNode = &node;
+    death.Link(Entity(), contexts);
+    EXPECT_TRUE(node.activeSelf());
+}
+
 }  // namespace
 }  // namespace bix
