@@ -83,7 +83,8 @@ void PlayerProjectileViewBehaviour::OnLink() {
     currentDuration = 0.0f;
     tickListener = contexts->command().CreateEntity();
     tickListener->AddCommandAnyTickListener(this);
-    OnAnyTick(nullptr, contexts->command().tickEntity()->tick()->Tick);
+    // The frame's tick exists while views link in the logic step; outside it the shot starts at 0.
+    if (CommandEntity* tick = contexts->command().tickEntity()) OnAnyTick(nullptr, tick->tick()->Tick);
     if (tickListener != nullptr) tickListener->isPersistent(true);
     InitializePlayerColorChanged();
 }
