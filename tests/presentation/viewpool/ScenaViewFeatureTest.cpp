@@ -191,6 +191,23 @@ TEST_F(ScenaViewFeatureTest, ObjectsOfAKindAreMadeOnceThenParkedAndHandedOnInPoo
     ExpectPairedOwners();
 }
 
+TEST_F(ScenaViewFeatureTest, RequestsAreServedOldestFirstWhateverSlotsTheirGroupReused) {
+    // A request that never leaves keeps the request group from starting its slots over.
+    Show(kMissing);
+    GameEntity* p = Show(kDrone);
+    Show(kDrone);
+    Show(kDrone);
+    Frame();
+    EXPECT_EQ(Frame().size(), 3u);  // p, q and r linked; their requests left the group in that order
+    // Two new requests compete for the one object parked in this frame: the older one wins, though
+    // it took a later slot of the group (the most recently vacated one).
+    p->isVisible(false);
+    GameEntity* s = Show(kDrone);
+    GameEntity* t = Show(kDrone);
+    EXPECT_EQ(Frame(), (Journal{"unlink Drone#1 " + E(p), "link Drone#1 " + E(s)}));
+    EXPECT_EQ(Frame(), Journal{"link Drone#4 " + E(t)});
+}
+
 TEST_F(ScenaViewFeatureTest, ANewKindLinksTheNextFrame_AParkedKindTheSameFrame) {
     GameEntity* first = Show(kFood);
     EXPECT_EQ(Frame(), Journal{});
