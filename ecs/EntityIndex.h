@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "ecs/AERC.h"
 #include "ecs/Entity.h"
@@ -119,7 +120,15 @@ protected:
         if (_index.count(key))
             throw EntityIndexException("Entity for key '" + detail::KeyText(key) + "' already exists!",
                                        "Only one entity for a primary key is allowed.");
-        _index.emplace(key, entity);
+        if (_spareNodes.empty()) {
+            _index.emplace(key, entity);
+        } else {
+            typename Map::node_type node = std::move(_spareNodes.back());
+            _spareNodes.pop_back();
+            node.key() = key;
+            node.mapped() = entity;
+            _index.insert(std::move(node));
+        }
         const SafeAERC* safe = entity->ownerCheckingCounter();
         if (safe == nullptr || !safe->Contains(this)) entity->Retain(this);
     }
@@ -129,7 +138,7 @@ protected:
     void removeEntity(const TKey& key, TEntity* entity) override {
         auto it = _index.find(key);
         if (it == _index.end() || it->second != entity) return;
-        _index.erase(it);
+        _spareNodes.push_back(_index.extract(it));
         if (this->IsRetainedByThis(entity)) entity->Release(this);
     }
 
@@ -140,7 +149,11 @@ protected:
     }
 
 private:
-    std::unordered_map<TKey, TEntity*> _index;
+    using Map = std::unordered_map<TKey, TEntity*>;
+    Map _index;
+    // Nodes of removed keys, reused by later additions: an index whose entities come and go
+    // allocates nothing once it has held its largest number of keys.
+    std::vector<typename Map::node_type> _spareNodes;
 };
 
 }  // namespace bix

@@ -20,6 +20,7 @@
 #include "main/ModeSystems.h"
 #include "presentation/audio/AudioSystems.h"
 #include "presentation/view/ViewSystems.h"
+#include "presentation/viewpool/ScenaViewFeature.h"
 #include "ui/input/PlayerInputSystems.h"
 #include "ui/input/TouchInputSystems.h"
 
@@ -176,6 +177,7 @@ GameSystems::GameSystems(Contexts& contexts)
 }
 
 ScenaSystems::ScenaSystems(Contexts& contexts, engine::Analytics& analytics) : Processor(contexts) {
+    Add(std::make_shared<ScenaViewFeature>(contexts));
     Add(std::make_shared<ScenaAudioFeature>(contexts));
     Add(std::make_shared<ScenaAnalyticsFeature>(contexts, analytics));
     Add(std::make_shared<ScenaUIFeature>(contexts));

@@ -11,6 +11,14 @@
 #include "presentation/physics/PhysicsEntityListenerBehaviour.h"
 #include "presentation/physics/PlayerLandedStateCheckerEntityListenerBehaviour.h"
 #include "presentation/triggers/Triggers.h"
+#include "presentation/views/AnimationGlue.h"
+#include "presentation/views/DecorViews.h"
+#include "presentation/views/MirrorViews.h"
+#include "presentation/views/ParticleViews.h"
+#include "presentation/views/PickupViews.h"
+#include "presentation/views/PlayerAnimatorEntityListenerBehaviour.h"
+#include "presentation/views/PlayerColorListener.h"
+#include "presentation/views/PlayerViews.h"
 
 namespace bix {
 
@@ -41,6 +49,27 @@ void RegisterPresentationTypes(engine::TypeCatalog& catalog) {
     catalog.add<AnimationAudioManagerPlayer>("AnimationAudioManagerPlayer");
     catalog.add<ShotSound>("ShotSound");
     catalog.add<AudioListenerMover>("AudioListenerMover");
+    catalog.add<AnimationEventForwarder>("AnimationEventForwarder");
+    catalog.add<AnimationEventReceiver>("AnimationEventReceiver");
+    catalog.add<CoverViewBehaviour>("CoverViewBehaviour");
+    catalog.add<CheckpointSpriteResizer>("CheckpointSpriteResizer");
+    catalog.add<PositionEntityListenerBehaviour>("PositionEntityListenerBehaviour");
+    catalog.add<RotationEntityListenerBehaviour>("RotationEntityListenerBehaviour");
+    catalog.add<VelocityIntializerEntityListenerBehaviour>("VelocityIntializerEntityListenerBehaviour");
+    catalog.add<PlayerColorSpriteReceiver>("PlayerColorSpriteReceiver");
+    catalog.add<PlayerViewBehaviour>("PlayerViewBehaviour");
+    catalog.add<PlayerRotatorEntityListenerBehaviour>("PlayerRotatorEntityListenerBehaviour");
+    catalog.add<PlayerProjectileViewBehaviour>("PlayerProjectileViewBehaviour");
+    catalog.add<PlayerDeathParticleViewBehaviour>("PlayerDeathParticleViewBehaviour");
+    catalog.add<LevelEndViewBehaviour>("LevelEndViewBehaviour");
+    catalog.add<BixFoodViewBehaviour>("BixFoodViewBehaviour");
+    catalog.add<BixSplatterViewBehaviour>("BixSplatterViewBehaviour");
+    catalog.add<MarkerParentTransform>("MarkerParentTransform");
+    catalog.add<Marker>("Marker");
+    catalog.add<MarkerEntityListenerBehaviour>("MarkerEntityListenerBehaviour");
+    catalog.add<PlayerAnimatorEntityListenerBehaviour>("PlayerAnimatorEntityListenerBehaviour");
+    catalog.add<ParticleSystemViewBehaviour>("ParticleSystemViewBehaviour");
+    catalog.add<PlayerColorParticleReceiver>("PlayerColorParticleReceiver");
 }
 
 }  // namespace bix

@@ -6,6 +6,7 @@
 #include "engine/core/Object.h"
 
 namespace engine {
+class ObjectTemplate;  // the template assets that new scene objects are made from
 class SceneObject;
 class Transform;
 }  // namespace engine

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ecs/Context.h"
+#include "ecs/EntityIndex.h"
 #include "ecs/ReactiveSystem.h"
 #include "ecs/SafeCollector.h"
 #include "ecs/SingleEntityCollector.h"
@@ -63,6 +64,30 @@ TEST(EcsAllocation, WarmCreateAndDestroyAllocateNothing) {
         b->AddFlagComponent(3, 0, 1);
         a->Destroy();
         b->Destroy();
+    };
+    round();
+    AllocationScope scope;
+    for (int i = 0; i < 100; ++i) round();
+    EXPECT_EQ(scope.allocations(), 0u);
+}
+
+// Entities that come and go under ever new keys: the index reuses the nodes of removed keys.
+TEST(EcsAllocation, WarmPrimaryIndexChurnAllocatesNothing) {
+    TestWorld world(2, 0, /*safeCounters=*/false);
+    Group<TestEntity>& group = world.context->GetGroup(M::AllOf({0}));
+    PrimaryEntityIndex<TestEntity, int> index("Key", group, [](TestEntity* e, IComponent* c) {
+        return static_cast<testing::ValueComponent*>(c ? c : e->GetNonFlagComponent(0))->value;
+    });
+    int key = 0;
+    auto round = [&] {
+        TestEntity* a = world.Create();
+        TestEntity* b = world.Create();
+        TestWorld::AddValue(*a, 0, ++key);
+        TestWorld::AddValue(*b, 0, ++key);
+        EXPECT_EQ(index.GetEntity(key), b);
+        a->Destroy();
+        b->Destroy();
+        EXPECT_EQ(index.GetEntity(key), nullptr);
     };
     round();
     AllocationScope scope;

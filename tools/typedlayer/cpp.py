@@ -46,6 +46,8 @@ _HEAVY = {
     "array<vec3>": "std::shared_ptr<std::vector<::bix::Vector3>>",
     "list<vec3>": "std::shared_ptr<std::vector<::bix::Vector3>>",
     "array<vec2>": "std::shared_ptr<std::vector<::bix::Vector2>>",
+    # An object template asset, shared with the asset store.
+    "object_template": "std::shared_ptr<::engine::ObjectTemplate>",
 }
 
 

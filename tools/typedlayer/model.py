@@ -16,7 +16,7 @@ from pathlib import Path
 FIELD_TYPES = frozenset({
     "int", "int64", "float", "bool", "string",
     "vec2", "vec3", "quat", "rect",
-    "game_object", "transform", "body_type",
+    "game_object", "transform", "body_type", "object_template",
     "Scenes", "CinematicEnumType", "DroneType",
     "ICamera", "IView", "ViewBehaviour", "ITriggerable", "IRigidbody", "Emitter",
     "EntityLink", "IReactiveUI", "ISafeCollector",

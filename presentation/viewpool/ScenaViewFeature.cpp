@@ -1,0 +1,227 @@
+#include "presentation/viewpool/ScenaViewFeature.h"
+
+#include <algorithm>
+
+#include "data/AssetResolver.h"
+#include "data/tables/Databases.h"
+#include "engine/core/Log.h"
+#include "engine/scene/SceneFile.h"
+#include "engine/scene/World.h"
+#include "framework/pools/DisposableListPool.h"
+
+namespace bix {
+
+namespace {
+
+using ViewList = DisposableListPool<ViewEntity*>;
+
+// The group's members in a pooled list, oldest entity first. Set order follows freed slots, so it
+// is sorted: the pool's choices must not depend on which entities came and went before.
+ViewList::Scoped InCreationOrder(Group<ViewEntity>& group) {
+    ViewList::Scoped list = ViewList::GetScoped();
+    group.GetEntities(*list);
+    std::sort(list->begin(), list->end(),
+              [](const ViewEntity* a, const ViewEntity* b) { return a->creationIndex() < b->creationIndex(); });
+    return list;
+}
+
+// Whether a request is one to serve with an object: not a preload, and not an owner released
+// before it was served (it is destroyed this frame; an object handed to it would stay linked to
+// the hidden entity with no owner to free it).
+bool Waiting(const ViewEntity* request) { return !request->isViewsPreload() && !request->isViewsDestroy(); }
+
+// The template GUID an entry of the prefab table names, or nullptr when it names none.
+const EditorFileReference* ReferenceOf(std::int32_t objectID) {
+    const PrefabData* entry = PrefabDatabase::Instance().Query(objectID);
+    return entry != nullptr ? entry->Reference.get() : nullptr;
+}
+
+}  // namespace
+
+void PreloadRuntimePrefabsSystem::Initialize() {
+    ObjectLabelDatabase::Instance().QueryIDAll(static_cast<std::int32_t>(LabelTypeEnum::RuntimeAsset), _ids);
+    for (std::int32_t id : _ids) {
+        const EditorFileReference* reference = ReferenceOf(id);
+        if (reference == nullptr) continue;
+        ViewEntity* request = _view.CreateEntity();
+        request->AddViewsPrefabRequest(*reference);
+        request->isViewsPreload(true);
+    }
+    _ids.clear();
+}
+
+LoadVisibleEntityPrefabSystem::LoadVisibleEntityPrefabSystem(Contexts& contexts)
+    : ReactiveSystem(CreateCollector(contexts.game(), {Added(GameMatcher::Visible()), Added(GameMatcher::ID())})),
+      _view(contexts.view()) {}
+
+void LoadVisibleEntityPrefabSystem::Execute(const std::vector<GameEntity*>& entities) {
+    for (GameEntity* e : entities) {
+        ViewEntity* owner = ContextsExtensions::GetEntityWithCreationLink(_view, e->creationIndex());
+        // An owner that is still there gives its object back; it serves the new request below.
+        if (owner != nullptr) ScenaViewFeature::UnTrackGameObject(owner);
+        const EditorFileReference* reference = ReferenceOf(e->iD()->ID);
+        if (reference == nullptr) continue;
+        if (owner != nullptr) {
+            owner->isViewsDestroy(false);
+        } else {
+            owner = _view.CreateEntity();
+            owner->AddCreationLink(e->creationIndex());
+            owner->AddGameEntity(e);
+        }
+        owner->ReplaceViewsPrefabRequest(*reference);
+    }
+}
+
+HideInvisibleEntityPrefabSystem::HideInvisibleEntityPrefabSystem(Contexts& contexts)
+    : ReactiveSystem(
+          CreateCollector(contexts.game(), {Removed(GameMatcher::Visible()), Added(GameMatcher::Destroy())})),
+      _view(contexts.view()) {}
+
+void HideInvisibleEntityPrefabSystem::Execute(const std::vector<GameEntity*>& entities) {
+    for (GameEntity* e : entities)
+        if (ViewEntity* owner = ContextsExtensions::GetEntityWithCreationLink(_view, e->creationIndex()))
+            ScenaViewFeature::UnTrackGameObject(owner);
+}
+
+UnlinkEntitySystem::UnlinkEntitySystem(Contexts& contexts)
+    : ReactiveSystem(CreateCollector(contexts.view(), Removed(ViewMatcher::ViewsInUse()))) {}
+
+void UnlinkEntitySystem::Execute(const std::vector<ViewEntity*>& entities) {
+    for (ViewEntity* e : entities) {
+        if (e->hasGameEntity()) e->RemoveGameEntity();
+        e->viewsIView()->View->Unlink();
+        if (engine::SceneObject* object = e->viewsGameObject()->GameObject.get()) object->setActive(false);
+    }
+}
+
+AssignFreeGameObjectsToRequestSystem::AssignFreeGameObjectsToRequestSystem(Contexts& contexts)
+    : EventReactiveSystem(CreateCollector(
+          contexts.view(), {Added(ViewMatcher::ViewsPrefabRequest()), Added(ViewMatcher::ViewsGameObject()),
+                            Removed(ViewMatcher::ViewsInUse())})),
+      _requests(contexts.view().GetGroup(ViewMatcher::ViewsPrefabRequest())),
+      _objects(contexts.view().GetGroup(ViewMatcher::ViewsGameObject())) {}
+
+void AssignFreeGameObjectsToRequestSystem::OnTrigger() {
+    ViewList::Scoped owners = InCreationOrder(_requests);
+    ViewList::Scoped objects = InCreationOrder(_objects);
+    for (ViewEntity* owner : *owners) {
+        if (!Waiting(owner)) continue;
+        const std::string& guid = owner->viewsPrefabRequest()->Reference.GUID;
+        for (ViewEntity* object : *objects) {
+            if (object->hasViewsInUse() || object->viewsGameObjectHash()->Hash != guid) continue;
+            owner->AddViewsAssignedView(object);
+            object->AddViewsInUse(owner);
+            object->ReplaceGameEntity(owner->gameEntity()->GameEntity);
+            owner->RemoveViewsPrefabRequest();
+            break;
+        }
+    }
+}
+
+SetupViewBehaviourSystem::SetupViewBehaviourSystem(Contexts& contexts)
+    : ReactiveSystem(CreateCollector(contexts.view(),
+                                     {Added(ViewMatcher::ViewsGameObject()), Added(ViewMatcher::ViewsInUse())})) {}
+
+void SetupViewBehaviourSystem::Execute(const std::vector<ViewEntity*>& entities) {
+    for (ViewEntity* e : entities) {
+        engine::SceneObject* object = e->viewsGameObject()->GameObject.get();
+        if (IView* view = object != nullptr ? object->find<IView>() : nullptr) {
+            e->AddViewsIView(view);
+            continue;
+        }
+        const std::string& guid = e->viewsGameObjectHash()->Hash;
+        if (_reported.insert(guid).second)
+            engine::Log::error("The object template " + guid + " has no view; its objects are not linked");
+    }
+}
+
+LinkEntitySystem::LinkEntitySystem(Contexts& contexts)
+    : ReactiveSystem(CreateCollector(
+          contexts.view(),
+          {Added(ViewMatcher::ViewsGameObject()), Added(ViewMatcher::ViewsInUse()), Added(ViewMatcher::ViewsIView())})),
+      _contexts(contexts) {}
+
+void LinkEntitySystem::Execute(const std::vector<ViewEntity*>& entities) {
+    for (ViewEntity* e : entities) {
+        if (engine::SceneObject* object = e->viewsGameObject()->GameObject.get()) object->setActive(true);
+        e->viewsIView()->View->Link(e->viewsInUse()->OwnerEntity->gameEntity()->GameEntity, _contexts);
+    }
+}
+
+LoadPrefabSystem::LoadPrefabSystem(Contexts& contexts)
+    : ReactiveSystem(CreateCollector(contexts.view(), Added(ViewMatcher::ViewsPrefabRequest()))),
+      _view(contexts.view()) {}
+
+void LoadPrefabSystem::Execute(const std::vector<ViewEntity*>& entities) {
+    for (ViewEntity* e : entities) {
+        const std::string& guid = e->viewsPrefabRequest()->Reference.GUID;
+        if (ContextsExtensions::GetEntityWithViewsPrefabHash(_view, guid) != nullptr) continue;
+        // Made once per GUID: a GUID the resolver lacks is reported by it this once, and its
+        // requests wait without an object.
+        ViewEntity* prefab = _view.CreateEntity();
+        prefab->AddViewsPrefabHash(guid);
+        prefab->AddViewsPrefabObject(AssetResolver::Instance()->GetAsset(guid));
+    }
+}
+
+CreateGameObjectsFromPrefabSystem::CreateGameObjectsFromPrefabSystem(Contexts& contexts)
+    : EventReactiveSystem(CreateCollector(
+          contexts.view(), {Added(ViewMatcher::ViewsPrefabRequest()), Added(ViewMatcher::ViewsPrefabObject())})),
+      _view(contexts.view()),
+      _requests(contexts.view().GetGroup(ViewMatcher::ViewsPrefabRequest())) {}
+
+void CreateGameObjectsFromPrefabSystem::OnTrigger() {
+    ViewList::Scoped owners = InCreationOrder(_requests);
+    for (ViewEntity* owner : *owners) {
+        if (!Waiting(owner)) continue;
+        const std::string& guid = owner->viewsPrefabRequest()->Reference.GUID;
+        ViewEntity* prefab = ContextsExtensions::GetEntityWithViewsPrefabHash(_view, guid);
+        if (prefab == nullptr || !prefab->hasViewsPrefabObject() || !prefab->viewsPrefabObject()->GameObject) continue;
+        engine::World* world = engine::World::current();
+        engine::SceneObject* object =
+            world->spawnAt(*prefab->viewsPrefabObject()->GameObject, ParkingPosition, Quaternion::identity());
+        if (object == nullptr) continue;  // the spawn reported why
+        world->keepAcrossSceneLoads(*object);
+        ViewEntity* pooled = _view.CreateEntity();
+        pooled->AddViewsGameObjectHash(guid);
+        pooled->AddViewsGameObject(object);
+    }
+}
+
+View_DestroyPreloadEntitiesSystem::View_DestroyPreloadEntitiesSystem(Contexts& contexts)
+    : ReactiveSystem(CreateCollector(contexts.view(), ViewMatcher::ViewsPreload())) {}
+
+void View_DestroyPreloadEntitiesSystem::Execute(const std::vector<ViewEntity*>& entities) {
+    for (ViewEntity* e : entities) e->isViewsDestroy(true);
+}
+
+View_DestroyEntitiesSystem::View_DestroyEntitiesSystem(Contexts& contexts)
+    : ReactiveSystem(CreateCollector(contexts.view(), ViewMatcher::ViewsDestroy())) {}
+
+void View_DestroyEntitiesSystem::Execute(const std::vector<ViewEntity*>& entities) {
+    for (ViewEntity* e : entities) e->Destroy();
+}
+
+ScenaViewFeature::ScenaViewFeature(Contexts& contexts) : Feature("Scena View Feature") {
+    Add(std::make_shared<PreloadRuntimePrefabsSystem>(contexts));
+    Add(std::make_shared<LoadVisibleEntityPrefabSystem>(contexts));
+    Add(std::make_shared<HideInvisibleEntityPrefabSystem>(contexts));
+    Add(std::make_shared<UnlinkEntitySystem>(contexts));
+    Add(std::make_shared<AssignFreeGameObjectsToRequestSystem>(contexts));
+    Add(std::make_shared<SetupViewBehaviourSystem>(contexts));
+    Add(std::make_shared<LinkEntitySystem>(contexts));
+    Add(std::make_shared<LoadPrefabSystem>(contexts));
+    Add(std::make_shared<CreateGameObjectsFromPrefabSystem>(contexts));
+    Add(std::make_shared<View_DestroyPreloadEntitiesSystem>(contexts));
+    Add(std::make_shared<View_DestroyEntitiesSystem>(contexts));
+}
+
+void ScenaViewFeature::UnTrackGameObject(ViewEntity* previousEntity) {
+    previousEntity->isViewsDestroy(true);
+    if (!previousEntity->hasViewsAssignedView()) return;
+    ViewEntity* object = previousEntity->viewsAssignedView()->GameObjectEntity;
+    previousEntity->RemoveViewsAssignedView();
+    object->RemoveViewsInUse();
+}
+
+}  // namespace bix
