@@ -45,6 +45,7 @@ protected:
     void onSwitchOff() override;
 };
 
+// A named point that the animation sound player attaches sounds to.
 struct AnimationSoundParents {
     std::string Name;
     engine::Ref<engine::Transform> AttachedTransform;

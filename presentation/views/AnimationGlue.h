@@ -5,9 +5,6 @@
 // object or, failing that, of its nearest parent that has one. The receiver does the same for the
 // end of an animation.
 
-#include <string>
-
-#include "engine/scene/Transform.h"
 #include "framework/core/Behaviours.h"
 
 namespace bix {
@@ -59,18 +56,6 @@ public:
 
 protected:
     void TarnAwake() override;
-};
-
-// A named point that the animation sound player attaches sounds to.
-struct AnimationSoundParents {
-    std::string Name;
-    engine::Ref<engine::Transform> AttachedTransform;
-
-    template <class V>
-    void fields(V& v) {
-        v("Name", Name);
-        v("AttachedTransform", AttachedTransform);
-    }
 };
 
 }  // namespace bix
