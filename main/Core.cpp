@@ -18,7 +18,10 @@
 #include "main/AnalyticsSystems.h"
 #include "main/ClockSystems.h"
 #include "main/ModeSystems.h"
+#include "presentation/audio/AudioSystems.h"
 #include "presentation/view/ViewSystems.h"
+#include "ui/input/PlayerInputSystems.h"
+#include "ui/input/TouchInputSystems.h"
 
 namespace bix {
 
@@ -58,6 +61,12 @@ InputSystems::InputSystems(Contexts& contexts, const engine::FrameClock& clock)
     _inputEntities.reserve(SnapshotCapacity);
     Add(std::make_shared<RealTimeSimulationFeature>(contexts, clock));
     Add(std::make_shared<TimeInputSystem>(contexts));
+    Add(std::make_shared<GameInputSystems>(contexts));
+    Add(std::make_shared<PlayerMovementInputSystem>(contexts));
+    Add(std::make_shared<PlayerMovementInputReleasedSystem>(contexts));
+    Add(std::make_shared<PlayerAttackInputSystem>(contexts));
+    Add(std::make_shared<PlayerDefendInputSystem>(contexts));
+    Add(std::make_shared<PlayerStopDefendInputSystem>(contexts));
     Add(std::make_shared<InputScenaSceneFeature>(contexts));
     // Last: the clock's processor and its collector exist now, so it runs from the first frame.
     contexts.meta().isInRealTimeMode(true);
@@ -97,7 +106,10 @@ void CommandSystems::Cleanup() {
 Logic::Logic(Contexts& contexts, engine::Analytics& analytics) : Processor(contexts) {
     Add(std::make_shared<LoadingSystems>(contexts));
     Add(std::make_shared<DatabaseSystems>(contexts.database()));
-    Add(std::make_shared<PlayerPrefsSystems>(contexts));
+    auto prefs = std::make_shared<PlayerPrefsSystems>(contexts);
+    prefs->Add(std::make_shared<MusicChangedSystem>(contexts));
+    prefs->Add(std::make_shared<SoundChangedSystem>(contexts));
+    Add(prefs);
     Add(std::make_shared<PhysicsSystems>(contexts));
     Add(std::make_shared<MenuSystems>(contexts));
     Add(std::make_shared<GameSystems>(contexts));
@@ -124,6 +136,8 @@ MenuSystems::MenuSystems(Contexts& contexts)
 GameSystems::GameSystems(Contexts& contexts)
     : Processor(contexts, WhileFlag(contexts, MetaMatcher::InGameSceneMode())) {
     Add(std::make_shared<InitializeGameSystem>(contexts));
+    Add(std::make_shared<InitializeAudioListenerSystem>(contexts));
+    Add(std::make_shared<InitializeMusicSystem>());
     Add(std::make_shared<AutoUpdatePositionSystem>(contexts));
     Add(std::make_shared<EmitAfterDelaySystem>(contexts));
     Add(std::make_shared<AssignTargetSystem>(contexts));
@@ -162,6 +176,7 @@ GameSystems::GameSystems(Contexts& contexts)
 }
 
 ScenaSystems::ScenaSystems(Contexts& contexts, engine::Analytics& analytics) : Processor(contexts) {
+    Add(std::make_shared<ScenaAudioFeature>(contexts));
     Add(std::make_shared<ScenaAnalyticsFeature>(contexts, analytics));
     Add(std::make_shared<ScenaUIFeature>(contexts));
 }

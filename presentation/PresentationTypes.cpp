@@ -2,6 +2,7 @@
 
 #include "engine/scene/TypeCatalog.h"
 #include "gameplay/timing/Emitters.h"
+#include "presentation/audio/AudioComponents.h"
 #include "presentation/config/ColorComponents.h"
 #include "presentation/drops/DropViews.h"
 #include "presentation/ground/BixGround2D.h"
@@ -35,6 +36,11 @@ void RegisterPresentationTypes(engine::TypeCatalog& catalog) {
     catalog.add<TriggerReceiverSetDeathState>("TriggerReceiverSetDeathState");
     catalog.add<StoneDropViewBehaviour>("StoneDropViewBehaviour");
     catalog.add<WaterDropViewBehaviour>("WaterDropViewBehaviour");
+    catalog.add<AudioSourceComp>("AudioSourceComp");
+    catalog.add<AudioManagerPlayer>("AudioManagerPlayer");
+    catalog.add<AnimationAudioManagerPlayer>("AnimationAudioManagerPlayer");
+    catalog.add<ShotSound>("ShotSound");
+    catalog.add<AudioListenerMover>("AudioListenerMover");
 }
 
 }  // namespace bix

@@ -23,7 +23,9 @@ LAYERS: dict[str, list[str]] = {
     "engine/physics2d": ["engine/scene"],
     "engine/render": ["engine/scene"],
     "engine/audio": ["engine/scene"],
-    "engine/platform": ["engine/input", "engine/physics2d", "engine/render", "engine/audio"],
+    "engine/anim": ["engine/render"],
+    "engine/particles": ["engine/render"],
+    "engine/platform": ["engine/input", "engine/physics2d", "engine/render", "engine/anim", "engine/particles", "engine/audio"],
     "engine/ui": ["engine/platform"],
     "engine/headless": ["engine/platform"],
     "engine/sdl": ["engine/platform"],
@@ -43,7 +45,9 @@ LAYERS: dict[str, list[str]] = {
     "gameplay": ["data"],
     "presentation": ["gameplay"],
     "ui": ["presentation"],
-    "main": ["ui"],
+    # The touch road and the player input systems: the input systems of the main tree.
+    "ui/input": ["presentation"],
+    "main": ["ui", "ui/input"],
     "app": ["main", "engine/sdl", "engine/headless"],
     # The allocation counter of tests and benchmarks stands on nothing.
     "tests/support": [],

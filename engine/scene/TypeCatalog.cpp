@@ -52,9 +52,15 @@ std::unique_ptr<Component> TypeCatalog::create(std::string_view name) const {
 }
 
 int TypeCatalog::callNamed(SceneObject& object, std::string_view method, const CallArguments& args) const {
+    std::vector<ObjectId> ids;
+    return callNamed(object, method, args, ids);
+}
+
+int TypeCatalog::callNamed(SceneObject& object, std::string_view method, const CallArguments& args,
+                           std::vector<ObjectId>& ids) const {
     // Components added by an operation are not called in this round.
     const int count = object.componentCount();
-    std::vector<ObjectId> ids;
+    ids.clear();
     ids.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) ids.push_back(object.component(i).id());
     int calls = 0;

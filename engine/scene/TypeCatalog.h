@@ -73,6 +73,10 @@ public:
     // Calls the named operation on every component of the object whose type has it; returns
     // the number of calls. A throwing operation is logged and the others still run.
     int callNamed(SceneObject& object, std::string_view method, const CallArguments& args = {}) const;
+    // The same with a buffer of the caller's for the components to call, so that repeated calls
+    // need not allocate.
+    int callNamed(SceneObject& object, std::string_view method, const CallArguments& args,
+                  std::vector<ObjectId>& scratch) const;
     int size() const { return static_cast<int>(_types.size()); }
 
 private:

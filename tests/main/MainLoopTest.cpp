@@ -13,9 +13,11 @@
 #include "engine/core/Log.h"
 #include "engine/platform/App.h"
 #include "engine/scene/World.h"
+#include "engine/testing/SyntheticSound.h"
 #include "generated/Contexts.h"
 #include "main/Core.h"
 #include "model/contexts/input/InputContextExtension.h"
+#include "presentation/audio/AudioManager.h"
 
 namespace bix {
 namespace {
@@ -83,6 +85,20 @@ TEST_F(MainLoopTest, TreeRunsItsSystemsInTheirFixedOrder) {
                                                "RealTimeSimulationFeature",
                                                "RealTimeSimulationSystem",
                                                "TimeInputSystem",
+                                               "GameInputSystems",
+                                               "TouchInputSystem",
+                                               "SelectMainTouchSystem",
+                                               "TouchPressedToPlayerInputSystem",
+                                               "TouchPositionToPlayerInputSystem",
+                                               "TouchReleasedToPlayerInputSystem",
+                                               "TouchToPlayerAttackSystem",
+                                               "NormalizePlayerInputSystem",
+                                               "ReleasePlayerInputSystem",
+                                               "PlayerMovementInputSystem",
+                                               "PlayerMovementInputReleasedSystem",
+                                               "PlayerAttackInputSystem",
+                                               "PlayerDefendInputSystem",
+                                               "PlayerStopDefendInputSystem",
                                                "InputScenaSceneFeature",
                                                "ValidateSwitchSceneSystem",
                                                "InitiateSwitchSceneSystem",
@@ -96,6 +112,8 @@ TEST_F(MainLoopTest, TreeRunsItsSystemsInTheirFixedOrder) {
                                                "PlayerPrefsSystems",
                                                "SavePlayerPrefsSystem",
                                                "ValidatePlayerPrefsSystem",
+                                               "MusicChangedSystem",
+                                               "SoundChangedSystem",
                                                "PhysicsSystems",
                                                "ScreenPositionUpdateSystem",
                                                "PlayerPositionUpdateSystem",
@@ -155,6 +173,10 @@ TEST_F(MainLoopTest, TreeRunsItsSystemsInTheirFixedOrder) {
                                                "InputEventSystems",
                                                "PlayerPrefsEventSystems",
                                                "ScenaSystems",
+                                               "ScenaAudioFeature",
+                                               "PlaySpawnSoundSystem",
+                                               "PlayDeathSoundSystem",
+                                               "PlayFoodSpawnSoundSystem",
                                                "ScenaAnalyticsFeature",
                                                "TrackLevelStartSystem",
                                                "TrackLevelFinishedSystem",
@@ -179,6 +201,9 @@ TEST_F(MainLoopTest, FirstFrameRunsOnlyTheAlwaysOnGroupsAndTheClock) {
     EXPECT_FALSE(logic[3]->enabled());                                                // GameSystems
     EXPECT_TRUE(logic[4]->enabled());                                                 // ScenaSystems
     EXPECT_TRUE(core->Processors()[1]->Processors()[0]->Processors()[0]->enabled());  // the clock
+    // The touch road waits for the game scene.
+    const Processor* touchRoad = core->Processors()[1]->Processors()[0]->Processors()[1];
+    EXPECT_FALSE(touchRoad->enabled());
     EXPECT_EQ(contexts.command().GetEntities().size(), 0u);
 }
 
@@ -282,6 +307,36 @@ TEST_F(MainLoopTest, SceneModeSetByContextSwitchingEnablesItsGroupInTheSameFrame
     meta.isSwitchToGameSceneMode(true);
     Frame();
     EXPECT_TRUE(meta.isSwitchToPlayingMode());
+}
+
+TEST_F(MainLoopTest, TheGameMusicStartsAtTheFirstEntryIntoTheGameAndPlaysOnAcrossLaterEntries) {
+    AudioItem music;
+    music.Name = "gameplay_music";
+    music.Loop = true;
+    music.AudioClips.clips.push_back(engine::testing::constantClip(engine::kMixRate, 1000));
+    auto registry = std::make_shared<AudioManager>();
+    registry->AudioItems = {music};
+    AudioManager::SetInstanceFromBundle(registry);
+    const auto playing = [] {
+        std::vector<int> stamps;
+        for (const auto& player : AudioManager::AudioSources())
+            if (player && player->isPlaying()) stamps.push_back(player->uuid);
+        return stamps;
+    };
+
+    Frame();
+    EXPECT_TRUE(playing().empty()) << "no music outside the game";
+    meta.isSwitchToGameSceneMode(true);
+    Frame();
+    const std::vector<int> first = playing();
+    ASSERT_EQ(first.size(), 1u);
+    meta.isSwitchToMenuSceneMode(true);
+    Frame();
+    meta.isSwitchToGameSceneMode(true);
+    Frame();
+    EXPECT_TRUE(meta.isInGameSceneMode());
+    EXPECT_EQ(playing(), first) << "the same play goes on";
+    AudioManager::ResetForTests();
 }
 
 TEST_F(MainLoopTest, LoadingModeDestroysEveryNonPersistentGameEntityThatFrame) {

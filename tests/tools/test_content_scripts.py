@@ -1,0 +1,59 @@
+"""The shipped sounds and sprites are what their scripts write, byte for byte, and are well formed."""
+
+import json
+import subprocess
+import sys
+import tempfile
+import unittest
+import wave
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[2]
+RESOURCES = ROOT / "content" / "Resources"
+
+# script, shipped folder, the files of that folder the script owns
+SCRIPTS = [
+    ("make_sounds.py", RESOURCES / "Sounds", ["*.wav"]),
+    ("make_sprites.py", RESOURCES / "Art", None),  # None: every file the script writes
+]
+
+
+def run(script: str, folder: str) -> subprocess.CompletedProcess:
+    return subprocess.run([sys.executable, str(ROOT / "tools" / script), folder], capture_output=True, text=True)
+
+
+class ContentScriptsTest(unittest.TestCase):
+    def test_the_shipped_files_are_reproduced_byte_for_byte(self):
+        for script, shipped, owned in SCRIPTS:
+            with self.subTest(script=script), tempfile.TemporaryDirectory() as folder:
+                done = run(script, folder)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                made = sorted(p.name for p in Path(folder).iterdir())
+                self.assertTrue(made)
+                if owned is not None:
+                    self.assertEqual(made, sorted(p.name for pattern in owned for p in shipped.glob(pattern)))
+                for name in made:
+                    self.assertEqual((Path(folder) / name).read_bytes(), (shipped / name).read_bytes(), name)
+
+    def test_every_sound_is_short_mono_pcm(self):
+        for path in sorted((RESOURCES / "Sounds").glob("*.wav")):
+            with self.subTest(name=path.name), wave.open(str(path), "rb") as clip:
+                self.assertEqual(clip.getnchannels(), 1)
+                self.assertIn(clip.getsampwidth(), (1, 2))
+                seconds = clip.getnframes() / clip.getframerate()
+                self.assertGreater(seconds, 0.01)
+                self.assertLessEqual(seconds, 8.0)
+                self.assertLess(path.stat().st_size, 100_000)
+
+    def test_every_sprite_names_its_own_texture(self):
+        for path in sorted((RESOURCES / "Art").glob("*.sprite.json")):
+            with self.subTest(name=path.name):
+                sprite = json.loads(path.read_text(encoding="utf-8"))
+                texture = sprite["texture"]["asset"]
+                self.assertTrue((RESOURCES / f"{texture}.png").is_file(), texture)
+                self.assertGreater(sprite["pixelsPerUnit"], 0)
+                self.assertTrue(0 <= sprite["pivot"]["x"] <= 1 and 0 <= sprite["pivot"]["y"] <= 1)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,248 @@
+#!/usr/bin/env python3
+"""Draws the sprites of the game's objects and screens, the same bytes every run.
+
+Each sprite is a PNG under content/Resources/Art/ with a `.sprite.json` beside it (texture, pivot,
+pixels per unit). Shapes are drawn from signed distances with 4x4 supersampling, so edges are
+smooth without any outside art. Sprites the player's colour tints (body, shot, splatter, marker,
+swatch) are drawn in greys and tinted by their material.
+
+Standard library only:
+    python3 tools/make_sprites.py [FOLDER]    (FOLDER: where to write instead of the content folder)
+"""
+
+from __future__ import annotations
+
+import json
+import math
+import struct
+import sys
+import zlib
+from pathlib import Path
+
+ART = Path(__file__).resolve().parents[1] / "content" / "Resources" / "Art"
+
+Color = tuple[int, int, int, int]
+
+
+def png(width: int, height: int, pixels: list[Color]) -> bytes:
+    """RGBA PNG of width x height pixels, rows from the top."""
+    rows = b"".join(
+        b"\0" + bytes(c for p in pixels[y * width : (y + 1) * width] for c in p) for y in range(height)
+    )
+
+    def chunk(kind: bytes, data: bytes) -> bytes:
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b"")
+
+
+# Signed distance shapes in pixel coordinates (x right, y down); negative inside.
+def circle(cx: float, cy: float, r: float):
+    return lambda x, y: math.hypot(x - cx, y - cy) - r
+
+
+def box(cx: float, cy: float, hw: float, hh: float, radius: float = 0.0):
+    def d(x: float, y: float) -> float:
+        qx, qy = abs(x - cx) - hw + radius, abs(y - cy) - hh + radius
+        return math.hypot(max(qx, 0.0), max(qy, 0.0)) + min(max(qx, qy), 0.0) - radius
+
+    return d
+
+
+def ring(cx: float, cy: float, r: float, width: float):
+    return lambda x, y: abs(math.hypot(x - cx, y - cy) - r) - width / 2
+
+
+def triangle(a, b, c):
+    def d(x: float, y: float) -> float:
+        # Inside when on the same side of all three edges; distance to the nearest edge otherwise.
+        def edge(p, q):
+            ex, ey = q[0] - p[0], q[1] - p[1]
+            t = max(0.0, min(1.0, ((x - p[0]) * ex + (y - p[1]) * ey) / (ex * ex + ey * ey)))
+            return math.hypot(x - p[0] - t * ex, y - p[1] - t * ey), ex * (y - p[1]) - ey * (x - p[0])
+
+        parts = [edge(a, b), edge(b, c), edge(c, a)]
+        inside = all(s >= 0 for _, s in parts) or all(s <= 0 for _, s in parts)
+        nearest = min(dist for dist, _ in parts)
+        return -nearest if inside else nearest
+
+    return d
+
+
+class Canvas:
+    def __init__(self, width: int, height: int) -> None:
+        self.width, self.height = width, height
+        self.pixels: list[list[float]] = [[0.0, 0.0, 0.0, 0.0] for _ in range(width * height)]
+
+    def fill(self, shape, color: Color) -> "Canvas":
+        """Paints color over the shape, 'over' compositing with 4x4 samples per pixel."""
+        r, g, b, a = color
+        for y in range(self.height):
+            for x in range(self.width):
+                if shape(x + 0.5, y + 0.5) > 1.5:
+                    continue  # far outside: no sample can hit
+                hits = sum(
+                    1 for sy in range(4) for sx in range(4) if shape(x + (sx + 0.5) / 4, y + (sy + 0.5) / 4) <= 0
+                )
+                if hits == 0:
+                    continue
+                cover = hits / 16 * a / 255
+                p = self.pixels[y * self.width + x]
+                keep = 1.0 - cover
+                out_a = cover + p[3] * keep
+                for i, c in enumerate((r, g, b)):
+                    p[i] = (c * cover + p[i] * p[3] * keep) / out_a if out_a > 0 else 0.0
+                p[3] = out_a
+        return self
+
+    def encode(self) -> bytes:
+        return png(
+            self.width,
+            self.height,
+            [(round(p[0]), round(p[1]), round(p[2]), round(p[3] * 255)) for p in self.pixels],
+        )
+
+
+WHITE, GREY, DARK = (255, 255, 255, 255), (200, 200, 200, 255), (40, 40, 48, 255)
+
+
+def player() -> Canvas:
+    # A round creature seen from the side, facing right: tinted body, white belly, one eye, two feet.
+    c = Canvas(32, 32)
+    c.fill(box(12, 28, 3, 2, 1.5), DARK).fill(box(20, 28, 3, 2, 1.5), DARK)
+    c.fill(circle(16, 16, 12), GREY).fill(circle(18, 19, 7), WHITE)
+    c.fill(circle(21, 11, 4), WHITE).fill(circle(22, 11, 2), DARK)
+    return c
+
+
+def shot() -> Canvas:
+    c = Canvas(16, 16)
+    return c.fill(circle(8, 8, 7), (255, 255, 255, 90)).fill(circle(8, 8, 4.5), WHITE)
+
+
+def splatter() -> Canvas:
+    c = Canvas(32, 16)
+    for cx, cy, r in [(16, 10, 6), (8, 11, 3.5), (24, 11, 4), (12, 6, 2), (22, 5, 1.8), (4, 8, 1.5)]:
+        c.fill(circle(cx, cy, r), GREY)
+    return c
+
+
+def marker() -> Canvas:
+    # An arrow pointing down at the player.
+    c = Canvas(16, 16)
+    return c.fill(triangle((2, 3), (14, 3), (8, 14)), WHITE)
+
+
+def food() -> Canvas:
+    c = Canvas(16, 16)
+    c.fill(box(9, 3, 1, 2.5), (110, 70, 30, 255)).fill(circle(12, 3, 2.5), (80, 170, 60, 255))
+    return c.fill(circle(8, 10, 5.5), (220, 50, 60, 255)).fill(circle(6, 8, 1.5), (255, 200, 200, 255))
+
+
+def rat() -> Canvas:
+    c = Canvas(32, 16)
+    c.fill(box(6, 12, 5, 0.8, 0.8), (150, 110, 110, 255))
+    c.fill(circle(16, 10, 6), (120, 120, 130, 255)).fill(circle(23, 10, 4), (120, 120, 130, 255))
+    c.fill(circle(21, 5, 2.5), (230, 170, 170, 255)).fill(circle(25, 9, 1), DARK)
+    return c.fill(circle(27, 11, 1), (230, 120, 140, 255))
+
+
+def checkpoint() -> Canvas:
+    # A pole with a flag; the checkpoint view scales it to the trigger's box.
+    c = Canvas(16, 32)
+    c.fill(box(4, 17, 1, 15), (90, 90, 100, 255))
+    return c.fill(triangle((5, 3), (15, 7), (5, 11)), (250, 200, 40, 255))
+
+
+def level_end() -> Canvas:
+    c = Canvas(16, 32)
+    c.fill(box(8, 16, 7, 15, 6), (120, 70, 200, 255)).fill(box(8, 17, 4.5, 12, 4), (200, 170, 255, 255))
+    return c
+
+
+def particle() -> Canvas:
+    c = Canvas(8, 8)
+    return c.fill(circle(4, 4, 3.5), (255, 255, 255, 120)).fill(circle(4, 4, 2), WHITE)
+
+
+def panel() -> Canvas:
+    # Buttons and dialogs: a rounded panel, stretched by nine-slice with 8 px borders.
+    c = Canvas(24, 24)
+    return c.fill(box(12, 12, 12, 12, 8), (30, 30, 40, 220)).fill(box(12, 12, 10.5, 10.5, 6.5), WHITE)
+
+
+def joystick_ring() -> Canvas:
+    c = Canvas(64, 64)
+    return c.fill(circle(32, 32, 31), (255, 255, 255, 50)).fill(ring(32, 32, 29, 3), (255, 255, 255, 200))
+
+
+def joystick_handle() -> Canvas:
+    c = Canvas(32, 32)
+    return c.fill(circle(16, 16, 15), (255, 255, 255, 210)).fill(circle(16, 16, 11), (220, 220, 230, 255))
+
+
+def pause_icon() -> Canvas:
+    c = Canvas(32, 32)
+    return c.fill(box(11, 16, 3.5, 11, 1.5), WHITE).fill(box(21, 16, 3.5, 11, 1.5), WHITE)
+
+
+def play_icon() -> Canvas:
+    c = Canvas(32, 32)
+    return c.fill(triangle((8, 5), (27, 16), (8, 27)), WHITE)
+
+
+def bar() -> Canvas:
+    # The health bar's frame and its fill share one rounded strip, stretched by nine-slice with 6 px borders.
+    c = Canvas(16, 16)
+    return c.fill(box(8, 8, 8, 6, 5), WHITE)
+
+
+def swatch() -> Canvas:
+    c = Canvas(32, 32)
+    return c.fill(circle(16, 16, 14), WHITE)
+
+
+def logo() -> Canvas:
+    # A big "B" of two rounded bowls beside the player's round body.
+    c = Canvas(64, 32)
+    tint = (110, 200, 90, 255)
+    c.fill(box(10, 16, 3, 13), tint).fill(ring(14, 9, 6, 4), tint).fill(ring(14, 23, 7, 4), tint)
+    c.fill(box(8, 16, 1.5, 11), (0, 0, 0, 0))
+    c.fill(circle(44, 16, 13), GREY).fill(circle(46, 19, 7), WHITE)
+    return c.fill(circle(49, 11, 4), WHITE).fill(circle(50, 11, 2), DARK)
+
+
+# name: (drawing, pivot, pixels per unit)
+SPRITES = {
+    "Player": (player, (0.5, 0.5), 160),
+    "Shot": (shot, (0.5, 0.5), 160),
+    "Splatter": (splatter, (0.5, 0.2), 160),
+    "Marker": (marker, (0.5, 0.0), 160),
+    "Food": (food, (0.5, 0.5), 80),
+    "Rat": (rat, (0.5, 0.2), 100),
+    "Checkpoint": (checkpoint, (0.5, 0.5), 16),
+    "LevelEnd": (level_end, (0.5, 0.5), 16),
+    "Particle": (particle, (0.5, 0.5), 200),
+    "Panel": (panel, (0.5, 0.5), 100),
+    "JoystickRing": (joystick_ring, (0.5, 0.5), 100),
+    "JoystickHandle": (joystick_handle, (0.5, 0.5), 100),
+    "PauseIcon": (pause_icon, (0.5, 0.5), 100),
+    "PlayIcon": (play_icon, (0.5, 0.5), 100),
+    "Bar": (bar, (0.5, 0.5), 100),
+    "Swatch": (swatch, (0.5, 0.5), 100),
+    "Logo": (logo, (0.5, 0.5), 100),
+}
+
+
+def main() -> None:
+    folder = Path(sys.argv[1]) if len(sys.argv) > 1 else ART
+    folder.mkdir(parents=True, exist_ok=True)
+    for name, (draw, pivot, per_unit) in SPRITES.items():
+        (folder / f"{name}.png").write_bytes(draw().encode())
+        sprite = {"texture": {"asset": f"Art/{name}"}, "pivot": {"x": pivot[0], "y": pivot[1]}, "pixelsPerUnit": per_unit}
+        (folder / f"{name}.sprite.json").write_text(json.dumps(sprite) + "\n")
+
+
+if __name__ == "__main__":
+    main()
