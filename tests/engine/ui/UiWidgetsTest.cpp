@@ -238,5 +238,36 @@ TEST_F(UiWidgetsTest, RowAndGridLayoutsPlaceTheirChildren) {
     }
 }
 
+TEST_F(UiWidgetsTest, DraggingASliderFollowsItsDirection) {
+    struct Case {
+        BarDirection direction;
+        Vec2 to;
+        float value;
+    };
+    // A 200 x 200 slider centred at (1000, 400), 0..100: its rectangle spans 900..1100 both ways.
+    const Case cases[] = {
+        {BarDirection::LeftToRight, {1050, 400}, 75},
+        {BarDirection::RightToLeft, {1050, 400}, 25},
+        {BarDirection::BottomToTop, {1000, 340}, 20},
+        {BarDirection::TopToBottom, {1000, 340}, 80},
+    };
+    for (const Case& c : cases) {
+        SceneObject& o = box("Slider", {1000, 400}, {200, 200});
+        UiSlider& s = o.add<UiSlider>();
+        s.maxValue = 100;
+        s.direction = c.direction;
+        step();
+        press(0, {1000, 400});
+        step();
+        moveTo(0, c.to);
+        step();
+        lift(0, c.to);
+        step();
+        EXPECT_NEAR(s.value(), c.value, 1e-3f) << static_cast<int>(c.direction);
+        world().destroy(o);
+        step();
+    }
+}
+
 }  // namespace
 }  // namespace engine::testing
