@@ -42,7 +42,10 @@ LAYERS: dict[str, list[str]] = {
     "gameplay": ["data"],
     "presentation": ["gameplay"],
     "ui": ["presentation"],
-    "main": ["ui"],
+    "ui/widgets": ["ui"],
+    "ui/screens": ["ui/widgets"],
+    "ui/debug": ["ui/screens"],
+    "main": ["ui/debug"],
     "app": ["main", "engine/sdl", "engine/headless"],
     # The allocation counter of tests and benchmarks stands on nothing.
     "tests/support": [],
