@@ -3,8 +3,13 @@
 // Creates the screens at start-up from the canvas templates of the asset registry.
 
 #include <functional>
+#include <vector>
 
 #include "generated/Contexts.h"
+
+namespace engine {
+class SceneObject;
+}  // namespace engine
 
 namespace bix {
 
@@ -22,11 +27,19 @@ public:
     virtual void Initialize(Contexts& contexts) = 0;
 };
 
+// Parts of a screen that take widget objects from the list every screen shares at start-up.
+class IRequestWidgets {
+public:
+    virtual ~IRequestWidgets() = default;
+    virtual void OnWidgetsRequested(std::vector<engine::SceneObject*>& widgets) = 0;
+};
+
 class ScenaGUIResourcesInitializer {
 public:
-    // For each canvas template in list order: make it, register it on its canvas and initialise
-    // its parts with the contexts (a template without registration is logged and skipped); then
-    // onLoadComplete, before returning.
+    // For each canvas template in list order: make it, register it on its canvas, hand the shared
+    // widget list to its widget requests and initialise its parts with the contexts, parents
+    // before children, inactive ones included (a template without registration is logged and
+    // skipped); then onLoadComplete, before returning.
     static void Initialize(Contexts& contexts, const std::function<void()>& onLoadComplete);
 };
 
