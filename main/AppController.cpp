@@ -16,6 +16,7 @@
 #include "presentation/PresentationTypes.h"
 #include "presentation/config/BixConfiguration.h"
 #include "ui/ScenaGUIResourcesInitializer.h"
+#include "ui/UITypes.h"
 
 namespace bix {
 
@@ -169,6 +170,7 @@ void RegisterMainTypes(engine::TypeCatalog& catalog) {
     catalog.add<RequestSceneBehaviour>("RequestSceneBehaviour");
     RegisterTemplateTypes(catalog);
     RegisterPresentationTypes(catalog);
+    RegisterUITypes(catalog);
 }
 
 }  // namespace bix

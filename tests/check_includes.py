@@ -41,11 +41,13 @@ LAYERS: dict[str, list[str]] = {
     "data": ["loop", "framework/extensions"],
     "gameplay": ["data"],
     "presentation": ["gameplay"],
-    "ui": ["presentation"],
-    "ui/widgets": ["ui"],
+    # The UI behaviours, the screen framework over them, the debug screens over that; the start-up
+    # creation of the screens and the type registrations on top.
+    "ui/widgets": ["presentation"],
     "ui/screens": ["ui/widgets"],
     "ui/debug": ["ui/screens"],
-    "main": ["ui/debug"],
+    "ui": ["ui/debug"],
+    "main": ["ui"],
     "app": ["main", "engine/sdl", "engine/headless"],
     # The allocation counter of tests and benchmarks stands on nothing.
     "tests/support": [],

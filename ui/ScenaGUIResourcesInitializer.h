@@ -3,36 +3,11 @@
 // Creates the screens at start-up from the canvas templates of the asset registry.
 
 #include <functional>
-#include <vector>
 
 #include "generated/Contexts.h"
-
-namespace engine {
-class SceneObject;
-}  // namespace engine
+#include "ui/screens/ScreenInterfaces.h"
 
 namespace bix {
-
-// A screen's root registers itself on its canvas.
-class IRegisterToCanvas {
-public:
-    virtual ~IRegisterToCanvas() = default;
-    virtual void RegisterToCanvas() = 0;
-};
-
-// Parts of a screen that need the contexts.
-class IGUIInitialize {
-public:
-    virtual ~IGUIInitialize() = default;
-    virtual void Initialize(Contexts& contexts) = 0;
-};
-
-// Parts of a screen that take widget objects from the list every screen shares at start-up.
-class IRequestWidgets {
-public:
-    virtual ~IRequestWidgets() = default;
-    virtual void OnWidgetsRequested(std::vector<engine::SceneObject*>& widgets) = 0;
-};
 
 class ScenaGUIResourcesInitializer {
 public:

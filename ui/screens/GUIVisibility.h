@@ -8,7 +8,7 @@
 
 #include "engine/scene/Component.h"
 #include "framework/core/Behaviours.h"
-#include "ui/ScenaGUIResourcesInitializer.h"
+#include "ui/screens/ScreenInterfaces.h"
 #include "ui/widgets/HerpElement.h"
 
 namespace bix {

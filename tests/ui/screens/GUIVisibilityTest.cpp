@@ -6,6 +6,7 @@
 
 #include "engine/scene/SceneObject.h"
 #include "engine/testing/Harness.h"
+#include "generated/Contexts.h"
 
 namespace bix {
 namespace {
