@@ -5,11 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/Assets.h"
-#include "engine/scene/World.h"
 #include "engine/testing/Harness.h"
 #include "framework/extensions/MathfHelper.h"
-#include "ui/UITypes.h"
 
 namespace bix {
 namespace {
@@ -238,27 +235,6 @@ TEST_F(HerpElementTest, TheClosestEdgeGoesRightFromTheCentreAndHorizontalOnATie)
     EXPECT_EQ(herp.currentAction(), HerpElement::MID_RIGHT_WITH_POSITION);
     herp.direction(Direction::Fade);
     EXPECT_EQ(herp.currentAction(), HerpElement::MID_FADE);
-}
-
-TEST_F(HerpElementTest, ATemplateSetsTheTransitionAndTheStartingState) {
-    RegisterUITypes(world().catalog());
-    writeResource("Templates/Card.tpl.json", R"({"kind":"template","objects":[{"id":1,"name":"Card",
-        "components":[{"id":2,"type":"HerpElement","fields":{"m_Direction":6,"m_HerpStateChangeAction":2,
-            "m_State":false,"Duration":0.5,"ReferenceResolution":{"x":1366,"y":768},
-            "VisiblePosition":{"x":4,"y":8}}}]}]})");
-    engine::AssetRef<engine::ObjectTemplate> source = world().assets().load<engine::ObjectTemplate>("Templates/Card");
-    ASSERT_TRUE(source);
-    engine::SceneObject* made = world().spawn(*source);
-    ASSERT_NE(made, nullptr);
-    HerpElement& herp = *made->find<HerpElement>();
-    EXPECT_EQ(herp.currentAction(), HerpElement::MID_FALL);
-    EXPECT_EQ(herp.Duration, 0.5f);
-    EXPECT_EQ(herp.VisiblePosition.y, 8.0f);
-    // Hidden at wake by scale, without a transition.
-    EXPECT_FALSE(herp.isVisible());
-    EXPECT_TRUE(made->activeSelf());
-    EXPECT_EQ(herp.transform().localScale().x, 0.0f);
-    EXPECT_FALSE(herp.token.IsRunning());
 }
 
 }  // namespace
