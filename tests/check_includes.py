@@ -24,13 +24,14 @@ LAYERS: dict[str, list[str]] = {
     "engine/render": ["engine/scene"],
     "engine/audio": ["engine/scene"],
     "engine/platform": ["engine/input", "engine/physics2d", "engine/render", "engine/audio"],
+    "engine/ui": ["engine/platform"],
     "engine/headless": ["engine/platform"],
     "engine/sdl": ["engine/platform"],
     "engine/testing": ["engine/headless"],
     "ecs": [],
     "framework/pools": ["engine/core"],
     "framework/jobs": ["framework/pools"],
-    "framework/core": ["framework/jobs", "ecs", "engine/platform"],
+    "framework/core": ["framework/jobs", "ecs", "engine/ui"],
     "framework/extensions": ["framework/core"],
     # The typed layer: the neighbour types below it; the tables' hand-written sources (model/) and
     # what the build generates from them (generated/) include each other.

@@ -122,7 +122,10 @@ void Engine::runFrame() {
         eachSubsystem([&](EngineSubsystem& s) { s.afterLate(*this); });
         if (auto* audio = _world.findModule<AudioWorld>()) audio->update(_backend.audio(), _frame.delta);
         eachSubsystem([&](EngineSubsystem& s) { s.render(*this); });
-        if (RenderSurface* surface = _backend.renderSurface()) _renderer.render(_world, *surface);
+        if (RenderSurface* surface = _backend.renderSurface()) {
+            _renderer.render(_world, *surface);
+            eachSubsystem([&](EngineSubsystem& s) { s.overlay(*this, *surface); });
+        }
         _backend.present();
         _world.runEndOfFramePass();
         _world.flushDestroys();

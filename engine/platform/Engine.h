@@ -29,6 +29,7 @@ public:
     virtual void afterRoutines(Engine&) {}  // animation
     virtual void afterLate(Engine&) {}      // particles, sound, layout
     virtual void render(Engine&) {}
+    virtual void overlay(Engine&, RenderSurface&) {}  // drawn over the cameras' picture
 };
 
 class Engine {

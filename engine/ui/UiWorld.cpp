@@ -1,0 +1,128 @@
+#include "engine/ui/UiWorld.h"
+
+#include <algorithm>
+
+#include "engine/scene/TypeCatalog.h"
+#include "engine/ui/EventHub.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Widgets.h"
+
+namespace engine {
+
+namespace {
+
+class UiPhases final : public EngineSubsystem {
+public:
+    explicit UiPhases(UiWorld& ui) : _ui(ui) {}
+    void beforeFrame(Engine&) override { _ui.processInput(); }
+    void afterLate(Engine&) override { _ui.layout(); }
+    void overlay(Engine&, RenderSurface& surface) override { _ui.draw(surface); }
+
+private:
+    UiWorld& _ui;
+};
+
+template <class T>
+void eraseOne(std::vector<T*>& list, T* item) {
+    auto it = std::find(list.begin(), list.end(), item);
+    if (it != list.end()) list.erase(it);
+}
+
+}  // namespace
+
+UiWorld::UiWorld(World& world)
+    : _world(world), _fonts(std::make_unique<UiFonts>()), _subsystem(std::make_unique<UiPhases>(*this)) {}
+
+UiWorld::~UiWorld() = default;
+
+void UiWorld::canvasOff(Canvas& c) { eraseOne(_canvases, &c); }
+void UiWorld::hubOff(UiEventHub& h) { eraseOne(_hubs, &h); }
+void UiWorld::testerOff(UiHitTester& t) { eraseOne(_testers, &t); }
+
+void UiWorld::processInput() {
+    if (UiEventHub* hub = currentHub()) hub->tick();
+}
+
+void UiWorld::sortedRoots(std::vector<Canvas*>& out) const {
+    out.clear();
+    for (Canvas* c : _canvases)
+        if (c->activeAndEnabled() && c->isRoot()) out.push_back(c);
+    // Stable: equal canvases keep the order they were switched on in.
+    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+        if (a->sortLayer != b->sortLayer) return a->sortLayer < b->sortLayer;
+        return a->sortOrder < b->sortOrder;
+    });
+}
+
+void UiWorld::layoutTree(SceneObject& object) {
+    if (!object.activeInTree()) return;
+    // Layout groups place their children before the children lay out theirs.
+    for (int i = 0; i < object.componentCount(); ++i)
+        if (auto* g = dynamic_cast<UiLayoutGroup*>(&object.component(i)); g && g->activeAndEnabled()) g->arrange();
+    if (UiRect* r = object.find<UiRect>()) r->applyLayout();
+    for (int i = 0; i < object.transform().childCount(); ++i) layoutTree(object.transform().child(i)->sceneObject());
+}
+
+void UiWorld::numberGraphics(SceneObject& object, Canvas& root, int& next) {
+    if (!object.activeInTree()) return;
+    for (int i = 0; i < object.componentCount(); ++i)
+        if (auto* g = dynamic_cast<UiGraphic*>(&object.component(i))) g->_depth = g->activeAndEnabled() ? next++ : -1;
+    for (int i = 0; i < object.transform().childCount(); ++i)
+        numberGraphics(object.transform().child(i)->sceneObject(), root, next);
+}
+
+void UiWorld::layout() {
+    sortedRoots(_roots);
+    for (Canvas* c : _canvases) c->_drawRank = -1;
+    int rank = 0;
+    for (Canvas* root : _roots) {
+        root->_drawRank = rank++;
+        layoutTree(root->sceneObject());
+        int next = 0;
+        numberGraphics(root->sceneObject(), *root, next);
+    }
+}
+
+void UiWorld::buildTree(SceneObject& object, UiMeshBuilder& out) {
+    if (!object.activeInTree()) return;
+    for (int i = 0; i < object.componentCount(); ++i)
+        if (auto* g = dynamic_cast<UiGraphic*>(&object.component(i)); g && g->activeAndEnabled() && !g->culled)
+            _world.guarded(*g, [&] { g->build(out); });
+    for (int i = 0; i < object.transform().childCount(); ++i)
+        buildTree(object.transform().child(i)->sceneObject(), out);
+}
+
+void UiWorld::draw(RenderSurface& surface) {
+    sortedRoots(_roots);
+    _mesh.clear();
+    _mesh.setScreenHeight(surface.height());
+    for (Canvas* root : _roots) buildTree(root->sceneObject(), _mesh);
+    _lastQuads = _mesh.quadCount();
+    _mesh.submit(surface);
+}
+
+void registerUiTypes(TypeCatalog& catalog) {
+    catalog.add<UiRect>("UiRect");
+    catalog.add<Canvas>("Canvas");
+    catalog.add<UiGroup>("UiGroup");
+    catalog.add<UiGraphic>("UiGraphic");
+    catalog.add<UiImage, UiGraphic>("UiImage");
+    catalog.add<UiTextureView, UiGraphic>("UiTextureView");
+    catalog.add<UiHitArea, UiGraphic>("UiHitArea");
+    catalog.add<UiText, UiGraphic>("UiText");
+    catalog.add<UiEventHub>("UiEventHub");
+    catalog.add<PointerModule>("PointerModule");
+    catalog.add<UiGraphicHitTester>("UiGraphicHitTester");
+    catalog.add<UiButton>("UiButton");
+    catalog.add<UiScrollbar>("UiScrollbar");
+    catalog.add<UiSlider>("UiSlider");
+    catalog.add<UiRowLayout>("UiRowLayout");
+    catalog.add<UiGridLayout>("UiGridLayout");
+}
+
+void installUi(Engine& engine) {
+    registerUiTypes(engine.world().catalog());
+    engine.addSubsystem(engine.world().module<UiWorld>().subsystem());
+}
+
+}  // namespace engine

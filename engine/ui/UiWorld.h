@@ -1,0 +1,74 @@
+#pragma once
+
+// The UI's state in one world (its canvases, hubs and hit testers) and its three frame phases:
+// pointer input before the frame hooks, layout after the late hooks, and drawing the canvases
+// over the cameras' picture.
+//
+//   engine::installUi(engine);   // registers the UI types and joins the frame
+
+#include <memory>
+#include <vector>
+
+#include "engine/platform/Engine.h"
+#include "engine/ui/Canvas.h"
+
+namespace engine {
+
+class TypeCatalog;
+class UiEventHub;
+class UiFonts;
+class UiHitTester;
+
+class UiWorld final : public WorldModule {
+public:
+    explicit UiWorld(World& world);
+    ~UiWorld() override;
+
+    static UiWorld* of(World* world) { return world ? &world->module<UiWorld>() : nullptr; }
+
+    // The current hub's module processes this frame's input.
+    void processInput();
+    // Layout groups, rectangles and depth indices of every enabled canvas.
+    void layout();
+    // The root canvases in draw order over the surface.
+    void draw(RenderSurface& surface);
+
+    const std::vector<Canvas*>& canvases() const { return _canvases; }
+    const std::vector<UiHitTester*>& hitTesters() const { return _testers; }
+    UiEventHub* currentHub() const { return _hubs.empty() ? nullptr : _hubs.back(); }
+    UiFonts& fonts() { return *_fonts; }
+    EngineSubsystem& subsystem() { return *_subsystem; }
+    // Quads drawn at the last draw.
+    int lastQuadCount() const { return _lastQuads; }
+
+    // Component side.
+    void canvasOn(Canvas& c) { _canvases.push_back(&c); }
+    void canvasOff(Canvas& c);
+    void hubOn(UiEventHub& h) { _hubs.push_back(&h); }
+    void hubOff(UiEventHub& h);
+    void testerOn(UiHitTester& t) { _testers.push_back(&t); }
+    void testerOff(UiHitTester& t);
+
+private:
+    void layoutTree(SceneObject& object);
+    void numberGraphics(SceneObject& object, Canvas& root, int& next);
+    void buildTree(SceneObject& object, UiMeshBuilder& out);
+    void sortedRoots(std::vector<Canvas*>& out) const;
+
+    World& _world;
+    std::vector<Canvas*> _canvases;
+    std::vector<UiEventHub*> _hubs;
+    std::vector<UiHitTester*> _testers;
+    std::vector<Canvas*> _roots;
+    UiMeshBuilder _mesh;
+    std::unique_ptr<UiFonts> _fonts;
+    std::unique_ptr<EngineSubsystem> _subsystem;
+    int _lastQuads = 0;
+};
+
+// Registers the UI components in the catalog.
+void registerUiTypes(TypeCatalog& catalog);
+// Registers the UI types and adds the UI's frame phases to the engine.
+void installUi(Engine& engine);
+
+}  // namespace engine
