@@ -5,6 +5,7 @@
 
 #include "engine/scene/SceneObject.h"
 #include "framework/extensions/MathfHelper.h"
+#include "ui/widgets/CanvasScaling.h"
 
 namespace bix {
 
@@ -60,6 +61,7 @@ void HerpElement::INTERNAL_show() {
     visibilityChanged = true;
     ApplyStateChange(true);
     StartOrReverse(true);
+    SetInteractable(false);
 }
 
 void HerpElement::INTERNAL_hide() {
@@ -67,6 +69,7 @@ void HerpElement::INTERNAL_hide() {
     visibilityChanged = true;
     if (!sceneObject().activeInTree()) return;
     StartOrReverse(false);
+    SetInteractable(false);
 }
 
 void HerpElement::StartOrReverse(bool showing) {
@@ -190,11 +193,13 @@ void HerpElement::OnCallback(int methodID, float time) {
             break;
         case MID_ON_SHOW_FINISHED:
             if (showReceiver != nullptr) showReceiver->OnCallback(showMethodID, 0.0f);
+            SetInteractable(true);
             if (onShowFinishAction) onShowFinishAction();
             break;
         case MID_ON_HIDE_FINISHED:
             if (hideReceiver != nullptr) hideReceiver->OnCallback(hideMethodID, 0.0f);
             ApplyStateChange(m_isVisible);
+            SetInteractable(true);
             if (onHideFinishAction) onHideFinishAction();
             break;
         default:
@@ -225,18 +230,51 @@ void HerpElement::onRemoved() {
 
 int HerpElement::ClosestEdgeAction() {
     // Without a canvas above the element, its own position stands for the canvas's.
+    if (engine::UiRect* rect = sceneObject().find<engine::UiRect>()) rect->refresh();
     const engine::Vec3 at = transform().position();
-    return ClosestEdge(at, at);
+    const engine::Canvas* canvas = engine::Canvas::nearestAbove(transform());
+    return ClosestEdge(at, canvas != nullptr ? canvas->transform().position() : at);
 }
 
 void HerpElement::ValidateReferenceSize() {
     if (isReferenceResolutionValidated) return;
     // Slides to the side keep the template's distance.
-    if (m_Direction != Direction::Up && m_Direction != Direction::Down) isReferenceResolutionValidated = true;
+    if (m_Direction != Direction::Up && m_Direction != Direction::Down) {
+        isReferenceResolutionValidated = true;
+        return;
+    }
+    // The slide up or down is the height of the scaled canvas above the element.
+    const OptimizedCanvasScaler* scaler = sceneObject().findInAncestors<OptimizedCanvasScaler>();
+    if (scaler == nullptr) return;
+    engine::UiRect* rect = scaler->sceneObject().find<engine::UiRect>();
+    if (rect == nullptr) return;
+    ReferenceResolution.y = rect->rect().height;
+    isReferenceResolutionValidated = true;
 }
 
 void HerpElement::ApplyPose(const Pose& pose) {
-    if (pose.kind == Pose::Kind::Scale) transform().setLocalScale(pose.scale);
+    switch (pose.kind) {
+        case Pose::Kind::None:
+            break;
+        case Pose::Kind::Scale:
+            transform().setLocalScale(pose.scale);
+            break;
+        case Pose::Kind::Alpha:
+            if (engine::UiGroup* group = sceneObject().find<engine::UiGroup>()) group->alpha = pose.alpha;
+            break;
+        case Pose::Kind::Position:
+            if (engine::UiRect* rect = sceneObject().find<engine::UiRect>()) rect->anchorOffset = pose.position;
+            break;
+    }
+}
+
+void HerpElement::SetInteractable(bool on) {
+    engine::UiGroup* group = interactivityCheckCanvasGroup.get();
+    if (group == nullptr) {
+        group = &sceneObject().findOrAdd<engine::UiGroup>();
+        interactivityCheckCanvasGroup = group;
+    }
+    group->interactable = on;
 }
 
 void HerpElement::ApplyStateChange(bool shown) {

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "engine/core/Vector.h"
+#include "engine/ui/Canvas.h"
 #include "framework/core/Behaviours.h"
 #include "framework/jobs/CallbackManager.h"
 
@@ -47,6 +48,8 @@ public:
     HerpStateChangeActionEnum m_HerpStateChangeAction = HerpStateChangeActionEnum::Active;
     bool m_State = false;
     bool visibilityChanged = false;
+    // Added to the element's object on first need.
+    engine::Ref<engine::UiGroup> interactivityCheckCanvasGroup;
     bool m_isVisible = false;
     engine::Vec3 VisibleScale{1.0f, 1.0f, 1.0f};
     int m_currentAction = DEFAULT_ACTION;
@@ -129,6 +132,7 @@ private:
     void StartOrReverse(bool showing);
     void ApplyStateChange(bool shown);
     void ApplyPose(const Pose& pose);
+    void SetInteractable(bool on);
     int ClosestEdgeAction();
     void ValidateReferenceSize();
 };
