@@ -35,6 +35,7 @@
 #include "engine/sdl/DataFolder.h"
 #include "engine/sdl/FileAnalytics.h"
 #include "engine/sdl/SdlBackend.h"
+#include "engine/ui/UiWorld.h"
 #include "main/AppController.h"
 #include "presentation/image/BmpEncoder.h"
 
@@ -150,6 +151,7 @@ int Run(engine::Backend& backend, const Options& options, std::vector<std::strin
     engine.world().assets().setRoot(options.content / "Resources");
     engine.world().scenes().setBuildList(std::move(buildList));
     engine.world().catalog().add<bix::Map>("Map");
+    engine::installUi(engine);
     bix::RegisterMainTypes(engine.world().catalog());
     if (analytics) engine.world().setAnalytics(analytics.get());
     bix::RTInvoker::Install(engine);
