@@ -116,7 +116,8 @@ void SharedInputModule::deactivate() {
     for (int i = 0; i < TarnInput::touchCount(); ++i) {
         const engine::TouchPoint t = TarnInput::GetTouch(i);
         if (t.kind == engine::TouchKind::Indirect) continue;
-        if (engine::PointerData* p = pointerData(t.finger)) p->clickable = false;
+        // The standard deactivation forgot the pointer: kept, marked, its release is no new tap.
+        if (engine::PointerData* p = pointerData(t.finger, true)) p->clickable = false;
     }
 }
 
