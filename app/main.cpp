@@ -152,7 +152,6 @@ int Run(engine::Backend& backend, const Options& options, std::vector<std::strin
     engine.world().assets().setRoot(options.content / "Resources");
     engine.world().scenes().setBuildList(std::move(buildList));
     engine.world().catalog().add<bix::Map>("Map");
-    engine::installUi(engine);
     bix::RegisterMainTypes(engine.world().catalog());
     if (analytics) engine.world().setAnalytics(analytics.get());
     bix::RTInvoker::Install(engine);

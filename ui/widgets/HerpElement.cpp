@@ -260,7 +260,7 @@ void HerpElement::ApplyPose(const Pose& pose) {
             transform().setLocalScale(pose.scale);
             break;
         case Pose::Kind::Alpha:
-            if (engine::UiGroup* group = sceneObject().find<engine::UiGroup>()) group->alpha = pose.alpha;
+            if (engine::UiGroup* group = sceneObject().find<engine::UiGroup>()) group->setAlpha(pose.alpha);
             break;
         case Pose::Kind::Position:
             if (engine::UiRect* rect = sceneObject().find<engine::UiRect>()) rect->anchorOffset = pose.position;
@@ -274,7 +274,7 @@ void HerpElement::SetInteractable(bool on) {
         group = &sceneObject().findOrAdd<engine::UiGroup>();
         interactivityCheckCanvasGroup = group;
     }
-    group->interactable = on;
+    group->setInteractable(on);
 }
 
 void HerpElement::ApplyStateChange(bool shown) {
