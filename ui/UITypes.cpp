@@ -3,6 +3,7 @@
 #include "engine/scene/TypeCatalog.h"
 #include "ui/screens/GUIVisibility.h"
 #include "ui/screens/ScreenCanvases.h"
+#include "ui/widgets/ButtonFeedback.h"
 #include "ui/widgets/CanvasScaling.h"
 #include "ui/widgets/HerpElement.h"
 
@@ -20,6 +21,13 @@ void RegisterUITypes(engine::TypeCatalog& catalog) {
     catalog.add<OverlayCanvas>("OverlayCanvas");
     catalog.add<SharedEventSystem>("SharedEventSystem");
     catalog.add<SharedInputModule>("SharedInputModule");
+    catalog.add<ButtonAnimator>("ButtonAnimator");
+    catalog.add<UIPulsing>("UIPulsing");
+    catalog.add<ButtonGroup>("ButtonGroup");
+    catalog.add<PointerEventsHandler>("PointerEventsHandler");
+    catalog.add<PointerRaycastReceiver, engine::UiGraphic>("PointerRaycastReceiver");
+    catalog.add<PointerClickBlocker>("PointerClickBlocker");
+    catalog.add<AttackButton>("AttackButton");
 }
 
 }  // namespace bix
