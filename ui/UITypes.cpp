@@ -6,6 +6,7 @@
 #include "ui/widgets/ButtonFeedback.h"
 #include "ui/widgets/CanvasScaling.h"
 #include "ui/widgets/HerpElement.h"
+#include "ui/widgets/ScrollRectPool.h"
 
 namespace bix {
 
@@ -28,6 +29,8 @@ void RegisterUITypes(engine::TypeCatalog& catalog) {
     catalog.add<PointerRaycastReceiver, engine::UiGraphic>("PointerRaycastReceiver");
     catalog.add<PointerClickBlocker>("PointerClickBlocker");
     catalog.add<AttackButton>("AttackButton");
+    catalog.add<ScrollRectElement>("ScrollRectElement");
+    catalog.add<ScrollRectElementPool>("ScrollRectElementPool");
 }
 
 }  // namespace bix
