@@ -1,36 +1,25 @@
 #include "ui/UITypes.h"
 
 #include "engine/scene/TypeCatalog.h"
+#include "ui/debug/DebugScreens.h"
 #include "ui/screens/GUIVisibility.h"
 #include "ui/screens/ScreenCanvases.h"
-#include "ui/widgets/ButtonFeedback.h"
-#include "ui/widgets/CanvasScaling.h"
-#include "ui/widgets/HerpElement.h"
-#include "ui/widgets/ScrollRectPool.h"
+#include "ui/widgets/WidgetTypes.h"
 
 namespace bix {
 
 void RegisterUITypes(engine::TypeCatalog& catalog) {
-    catalog.add<HerpElement>("HerpElement");
+    RegisterWidgetTypes(catalog);
     catalog.add<GUIVisibilityBehaviour>("GUIVisibilityBehaviour");
     catalog.add<GUIHerpInvoker>("GUIHerpInvoker");
     catalog.add<GUIInitializer>("GUIInitializer");
-    catalog.add<OptimizedCanvasScaler>("OptimizedCanvasScaler");
-    catalog.add<UIRaycastReceiver>("UIRaycastReceiver");
-    catalog.add<UIGraphicRaycaster>("UIGraphicRaycaster");
     catalog.add<ScreenSpaceCanvas>("ScreenSpaceCanvas");
     catalog.add<OverlayCanvas>("OverlayCanvas");
     catalog.add<SharedEventSystem>("SharedEventSystem");
     catalog.add<SharedInputModule>("SharedInputModule");
-    catalog.add<ButtonAnimator>("ButtonAnimator");
-    catalog.add<UIPulsing>("UIPulsing");
-    catalog.add<ButtonGroup>("ButtonGroup");
-    catalog.add<PointerEventsHandler>("PointerEventsHandler");
-    catalog.add<PointerRaycastReceiver, engine::UiGraphic>("PointerRaycastReceiver");
-    catalog.add<PointerClickBlocker>("PointerClickBlocker");
-    catalog.add<AttackButton>("AttackButton");
-    catalog.add<ScrollRectElement>("ScrollRectElement");
-    catalog.add<ScrollRectElementPool>("ScrollRectElementPool");
+    catalog.add<FloatDebugEntry>("FloatDebugEntry");
+    catalog.add<DebugGUI>("DebugGUI");
+    catalog.add<FPSGUI>("FPSGUI");
 }
 
 }  // namespace bix
