@@ -138,6 +138,95 @@ void ButtonAnimator::OnCallback(int methodID, float time) {
     }
 }
 
+// ---- BixButtonAnimator ----
+
+void BixButtonAnimator::TarnAwake() {
+    BaseBehaviour::TarnAwake();
+    Entries.clear();
+    for (const engine::Ref<engine::Transform>& ref : AdditionalTranforms)
+        if (engine::Transform* t = ref.get()) Entries.push_back({ref, t->localScale(), t->localScale() * SCALE_FACTOR});
+    m_GroupsAllowInteraction = UIExtension::IsCanvasGroupInteractable(transform());
+}
+
+bool BixButtonAnimator::SelectAllowed() const {
+    if (!m_GroupsAllowInteraction) return false;
+    const engine::UiButton* button = sceneObject().find<engine::UiButton>();
+    return button == nullptr || button->isInteractable();
+}
+
+void BixButtonAnimator::SetScale() {
+    for (const Entry& e : Entries)
+        if (engine::Transform* t = e.Transform.get())
+            t->setLocalScale(LerpUnclamped(e.OriginalScale, e.TargetScale, m_Scale));
+}
+
+void BixButtonAnimator::Transition(bool pop) {
+    if (!sceneObject().activeInTree()) return;
+    stopRoutine(selectedTransition);
+    selectedTransition = startRoutine(pop ? PopRoutine() : NormalRoutine());
+}
+
+engine::Routine BixButtonAnimator::NormalRoutine() {
+    while (m_Scale > 0.0f) {
+        m_Scale -= SelectionStep(world().clock().unscaledDelta());
+        SetScale();
+        co_await engine::NextFrame{};
+    }
+    m_Scale = 0.0f;
+    SetScale();
+}
+
+engine::Routine BixButtonAnimator::PopRoutine() {
+    while (m_Scale < 1.0f) {
+        m_Scale += SelectionStep(world().clock().unscaledDelta());
+        SetScale();
+        co_await engine::NextFrame{};
+    }
+    m_Scale = 1.0f;
+    SetScale();
+    const double t0 = world().clock().realSinceBoot();
+    for (;;) {
+        co_await engine::NextFrame{};
+        m_Scale = 1.0f +
+                  kBreathAmplitude * static_cast<float>(std::sin(kBreathRate * (world().clock().realSinceBoot() - t0)));
+        SetScale();
+    }
+}
+
+void BixButtonAnimator::onSwitchOn() {
+    engine::UiEventHub* hub = engine::UiEventHub::current();
+    if (hub != nullptr && hub->selected() == &sceneObject()) {
+        hub->select(nullptr);
+        hub->select(&sceneObject());
+        Transition(true);
+    } else {
+        Transition(false);
+    }
+}
+
+void BixButtonAnimator::handleSelect(engine::EventData& /*data*/) {
+    if (!SelectAllowed()) return;
+    Transition(true);
+    if (ButtonGroup* group = sceneObject().findInAncestors<ButtonGroup>(false)) group->Select(sceneObject());
+}
+
+void BixButtonAnimator::handleDeselect(engine::EventData& /*data*/) {
+    if (m_GroupsAllowInteraction) Transition(false);
+}
+
+void BixButtonAnimator::handlePointerExit(engine::PointerData& /*data*/) {
+    if (!SelectAllowed()) return;
+    if (engine::UiEventHub* hub = engine::UiEventHub::current()) hub->select(nullptr);
+    ButtonGroup::SetActiveLast();
+}
+
+void BixButtonAnimator::onCanvasGroupsChanged() {
+    const bool allowed = UIExtension::IsCanvasGroupInteractable(transform());
+    const bool closed = m_GroupsAllowInteraction && !allowed;
+    m_GroupsAllowInteraction = allowed;
+    if (closed) Transition(false);
+}
+
 // ---- UIPulsing ----
 
 void UIPulsing::TarnAwake() {

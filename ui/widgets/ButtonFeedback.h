@@ -77,6 +77,57 @@ private:
     void SetScale();
 };
 
+// The game's buttons: the same growth and breathing on chosen transforms, run as routines of the
+// component in unscaled time; a button group above hears of its selection.
+class BixButtonAnimator : public BaseBehaviour,
+                          public engine::UiHierarchyListener,
+                          public engine::PointerDownHandler,
+                          public engine::PointerEnterHandler,
+                          public engine::PointerExitHandler,
+                          public engine::SelectHandler,
+                          public engine::DeselectHandler {
+public:
+    static constexpr std::uint32_t kFrameHooks = engine::FrameHook::None;
+    static constexpr float SCALE_FACTOR = 1.05f;
+
+    struct Entry {
+        engine::Ref<engine::Transform> Transform;
+        engine::Vec3 OriginalScale;
+        engine::Vec3 TargetScale;
+    };
+
+    bool m_GroupsAllowInteraction = true;
+    engine::RoutineHandle selectedTransition;
+    float m_Scale = 0.0f;
+    std::vector<engine::Ref<engine::Transform>> AdditionalTranforms;
+    std::vector<Entry> Entries;
+
+    template <class V>
+    void fields(V& v) {
+        v("AdditionalTranforms", AdditionalTranforms);
+    }
+
+    void EditorSetup() {}
+    void PlayClick() {}
+    void TarnAwake() override;
+    void handlePointerDown(engine::PointerData& /*data*/) override {}
+    void handlePointerEnter(engine::PointerData& /*data*/) override {}
+    void handlePointerExit(engine::PointerData& data) override;
+    void handleSelect(engine::EventData& data) override;
+    void handleDeselect(engine::EventData& data) override;
+    void onCanvasGroupsChanged() override;
+
+protected:
+    void onSwitchOn() override;
+
+private:
+    bool SelectAllowed() const;
+    void SetScale();
+    void Transition(bool pop);
+    engine::Routine NormalRoutine();
+    engine::Routine PopRoutine();
+};
+
 // Scales between 1 - Amp and 1 + Amp of its size with |sin(t x Speed)|.
 class UIPulsing : public BaseBehaviour, public ICallbackReceiver, public engine::UiHierarchyListener {
 public:

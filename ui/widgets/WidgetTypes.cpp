@@ -14,6 +14,7 @@ void RegisterWidgetTypes(engine::TypeCatalog& catalog) {
     catalog.add<UIRaycastReceiver>("UIRaycastReceiver");
     catalog.add<UIGraphicRaycaster>("UIGraphicRaycaster");
     catalog.add<ButtonAnimator>("ButtonAnimator");
+    catalog.add<BixButtonAnimator>("BixButtonAnimator");
     catalog.add<UIPulsing>("UIPulsing");
     catalog.add<ButtonGroup>("ButtonGroup");
     catalog.add<PointerEventsHandler>("PointerEventsHandler");

@@ -225,5 +225,43 @@ TEST_F(ButtonFeedbackTest, AnInvisibleHitAreaTakesThePointerOnlyWhileItsGroupsAl
     EXPECT_FALSE(receiver.hitTest({683.0f, 384.0f}, nullptr));
 }
 
+TEST_F(ButtonFeedbackTest, TheGameButtonAnimatesOnlyItsListedTransformsAndTellsItsGroup) {
+    backend().setDelta(1.0f / 60.0f);
+    engine::SceneObject& row = Child("Row");
+    row.setActive(false);
+    engine::SceneObject& first = Child("First", &row);
+    first.add<engine::UiButton>();
+    engine::SceneObject& second = Child("Second", &row);
+    second.add<engine::UiButton>();
+    engine::SceneObject& icon = Child("Icon", &second);
+    icon.transform().setLocalScale({2.0f, 2.0f, 2.0f});
+    BixButtonAnimator& animator = second.add<BixButtonAnimator>();
+    animator.AdditionalTranforms = {&icon.transform()};
+    ButtonGroup& group = row.add<ButtonGroup>();
+    group.EnableTouchDevice = true;
+    engine::UiGroup& gate = row.add<engine::UiGroup>();
+    row.setActive(true);
+    step();  // a frame of 1/60 s
+    EXPECT_EQ(group.currentSelection.current, 0);
+
+    engine::EventData data;
+    animator.handleSelect(data);
+    // The routine takes its first step when it starts.
+    EXPECT_NEAR(animator.m_Scale, 1.0f / 6.0f, 1e-5f);
+    EXPECT_EQ(group.currentSelection.current, 1);
+    EXPECT_EQ(ButtonGroup::lastInstance.get(), &group);
+    step(8);
+    const float x = icon.transform().localScale().x;
+    EXPECT_GE(x, 2.0f * 1.04f - 1e-4f);
+    EXPECT_LE(x, 2.0f * 1.06f + 1e-4f);
+    EXPECT_EQ(second.transform().localScale().x, 1.0f);
+
+    // Its canvas group closing sends it back to its normal size.
+    gate.setInteractable(false);
+    step(12);
+    EXPECT_FLOAT_EQ(icon.transform().localScale().x, 2.0f);
+    EXPECT_EQ(animator.m_Scale, 0.0f);
+}
+
 }  // namespace
 }  // namespace bix
