@@ -36,25 +36,55 @@ bool UIExtension::IsCanvasGroupInteractable(const engine::Transform& transform) 
     return true;
 }
 
-// ---- ButtonAnimator ----
+// ---- SelectionAnimator ----
 
-void ButtonAnimator::TarnAwake() {
+void detail::SelectionAnimator::TarnAwake() {
     BaseBehaviour::TarnAwake();
-    originalScale = transform().localScale();
-    targetSize = originalScale * kSelectedScale;
-    currentScale = originalScale;
     m_GroupsAllowInteraction = UIExtension::IsCanvasGroupInteractable(transform());
 }
 
-void ButtonAnimator::onSwitchOn() {
+bool detail::SelectionAnimator::SelectAllowed() const {
+    if (!m_GroupsAllowInteraction) return false;
+    const engine::UiButton* button = sceneObject().find<engine::UiButton>();
+    return button == nullptr || button->isInteractable();
+}
+
+void detail::SelectionAnimator::onSwitchOn() {
     engine::UiEventHub* hub = engine::UiEventHub::current();
     if (hub != nullptr && hub->selected() == &sceneObject()) {
         hub->select(nullptr);
         hub->select(&sceneObject());
-        DoStateTransition(MID_SCALE_UP);
+        Grow();
     } else {
-        DoStateTransition(MID_SCALE_DOWN);
+        Shrink();
     }
+}
+
+void detail::SelectionAnimator::handleSelect(engine::EventData& /*data*/) {
+    if (SelectAllowed()) Grow();
+}
+
+void detail::SelectionAnimator::handleDeselect(engine::EventData& /*data*/) {
+    if (m_GroupsAllowInteraction) Shrink();
+}
+
+void detail::SelectionAnimator::handlePointerExit(engine::PointerData& /*data*/) {
+    if (!SelectAllowed()) return;
+    if (engine::UiEventHub* hub = engine::UiEventHub::current()) hub->select(nullptr);
+    AfterPointerExit();
+}
+
+void detail::SelectionAnimator::onCanvasGroupsChanged() {
+    m_GroupsAllowInteraction = UIExtension::IsCanvasGroupInteractable(transform());
+}
+
+// ---- ButtonAnimator ----
+
+void ButtonAnimator::TarnAwake() {
+    detail::SelectionAnimator::TarnAwake();
+    originalScale = transform().localScale();
+    targetSize = originalScale * kSelectedScale;
+    currentScale = originalScale;
 }
 
 void ButtonAnimator::onRemoved() {
@@ -64,33 +94,10 @@ void ButtonAnimator::onRemoved() {
     OnDestroyEvent();
 }
 
-bool ButtonAnimator::SelectAllowed() const {
-    if (!m_GroupsAllowInteraction) return false;
-    const engine::UiButton* button = sceneObject().find<engine::UiButton>();
-    return button == nullptr || button->isInteractable();
-}
-
 void ButtonAnimator::DoStateTransition(int methodID) {
     if (!sceneObject().activeInTree()) return;
     token.Cancel();
     token = CallbackManager::OnUpdate(this, methodID, true, false);
-}
-
-void ButtonAnimator::handleSelect(engine::EventData& /*data*/) {
-    if (SelectAllowed()) DoStateTransition(MID_SCALE_UP);
-}
-
-void ButtonAnimator::handleDeselect(engine::EventData& /*data*/) {
-    if (m_GroupsAllowInteraction) DoStateTransition(MID_SCALE_DOWN);
-}
-
-void ButtonAnimator::handlePointerExit(engine::PointerData& /*data*/) {
-    if (!SelectAllowed()) return;
-    if (engine::UiEventHub* hub = engine::UiEventHub::current()) hub->select(nullptr);
-}
-
-void ButtonAnimator::onCanvasGroupsChanged() {
-    m_GroupsAllowInteraction = UIExtension::IsCanvasGroupInteractable(transform());
 }
 
 void ButtonAnimator::SetScale() {
@@ -141,17 +148,10 @@ void ButtonAnimator::OnCallback(int methodID, float time) {
 // ---- BixButtonAnimator ----
 
 void BixButtonAnimator::TarnAwake() {
-    BaseBehaviour::TarnAwake();
+    detail::SelectionAnimator::TarnAwake();
     Entries.clear();
     for (const engine::Ref<engine::Transform>& ref : AdditionalTranforms)
         if (engine::Transform* t = ref.get()) Entries.push_back({ref, t->localScale(), t->localScale() * SCALE_FACTOR});
-    m_GroupsAllowInteraction = UIExtension::IsCanvasGroupInteractable(transform());
-}
-
-bool BixButtonAnimator::SelectAllowed() const {
-    if (!m_GroupsAllowInteraction) return false;
-    const engine::UiButton* button = sceneObject().find<engine::UiButton>();
-    return button == nullptr || button->isInteractable();
 }
 
 void BixButtonAnimator::SetScale() {
@@ -193,32 +193,12 @@ engine::Routine BixButtonAnimator::PopRoutine() {
     }
 }
 
-void BixButtonAnimator::onSwitchOn() {
-    engine::UiEventHub* hub = engine::UiEventHub::current();
-    if (hub != nullptr && hub->selected() == &sceneObject()) {
-        hub->select(nullptr);
-        hub->select(&sceneObject());
-        Transition(true);
-    } else {
-        Transition(false);
-    }
-}
-
-void BixButtonAnimator::handleSelect(engine::EventData& /*data*/) {
-    if (!SelectAllowed()) return;
+void BixButtonAnimator::Grow() {
     Transition(true);
     if (ButtonGroup* group = sceneObject().findInAncestors<ButtonGroup>(false)) group->Select(sceneObject());
 }
 
-void BixButtonAnimator::handleDeselect(engine::EventData& /*data*/) {
-    if (m_GroupsAllowInteraction) Transition(false);
-}
-
-void BixButtonAnimator::handlePointerExit(engine::PointerData& /*data*/) {
-    if (!SelectAllowed()) return;
-    if (engine::UiEventHub* hub = engine::UiEventHub::current()) hub->select(nullptr);
-    ButtonGroup::SetActiveLast();
-}
+void BixButtonAnimator::AfterPointerExit() { ButtonGroup::SetActiveLast(); }
 
 void BixButtonAnimator::onCanvasGroupsChanged() {
     const bool allowed = UIExtension::IsCanvasGroupInteractable(transform());

@@ -23,23 +23,50 @@ namespace UIExtension {
 bool IsCanvasGroupInteractable(const engine::Transform& transform);
 }  // namespace UIExtension
 
-// Grows the selected button to 1.05 of its size by a step of min(0.2, 10 x frame time) a frame,
-// then lets it breathe between 1.04 and 1.06; shrinks it back when deselected.
-class ButtonAnimator : public BaseBehaviour,
-                       public ICallbackReceiver,
-                       public engine::UiHierarchyListener,
-                       public engine::PointerDownHandler,
-                       public engine::PointerEnterHandler,
-                       public engine::PointerExitHandler,
-                       public engine::SelectHandler,
-                       public engine::DeselectHandler {
+namespace detail {
+// The part both selection animators share: the events they take, when interaction is allowed, and
+// what switching on does. Heirs grow on selection and shrink back.
+class SelectionAnimator : public BaseBehaviour,
+                          public engine::UiHierarchyListener,
+                          public engine::PointerDownHandler,
+                          public engine::PointerEnterHandler,
+                          public engine::PointerExitHandler,
+                          public engine::SelectHandler,
+                          public engine::DeselectHandler {
 public:
     static constexpr std::uint32_t kFrameHooks = engine::FrameHook::None;
+
+    bool m_GroupsAllowInteraction = true;
+
+    void PlayClick() {}
+    void TarnAwake() override;
+    void handlePointerDown(engine::PointerData& /*data*/) override {}
+    void handlePointerEnter(engine::PointerData& /*data*/) override {}
+    // Clears the hub's selection when selecting is allowed.
+    void handlePointerExit(engine::PointerData& data) override;
+    void handleSelect(engine::EventData& data) override;
+    void handleDeselect(engine::EventData& data) override;
+    void onCanvasGroupsChanged() override;
+
+protected:
+    // Re-selects and grows when the hub has this object selected, else shrinks.
+    void onSwitchOn() override;
+    virtual void Grow() = 0;
+    virtual void Shrink() = 0;
+    virtual void AfterPointerExit() {}
+    // The canvas groups allow it and the button on the object, if any, is interactable.
+    bool SelectAllowed() const;
+};
+}  // namespace detail
+
+// Grows the selected button to 1.05 of its size by a step of min(0.2, 10 x frame time) a frame,
+// then lets it breathe between 1.04 and 1.06; shrinks it back when deselected.
+class ButtonAnimator : public detail::SelectionAnimator, public ICallbackReceiver {
+public:
     static constexpr int MID_SCALE_DOWN = 0;
     static constexpr int MID_PULSING = 1;
     static constexpr int MID_SCALE_UP = 2;
 
-    bool m_GroupsAllowInteraction = true;
     engine::Vec3 originalScale;
     engine::Vec3 targetSize;
     engine::Vec3 currentScale;
@@ -54,40 +81,25 @@ public:
     }
 
     void FreeTokens() { token.Cancel(); }
-    void PlayClick() {}
     void OnCallback(int methodID, float time) override;
     virtual void OnDestroyEvent() {}
-
     void TarnAwake() override;
-    void handlePointerDown(engine::PointerData& /*data*/) override {}
-    void handlePointerEnter(engine::PointerData& /*data*/) override {}
-    void handlePointerExit(engine::PointerData& data) override;
-    void handleSelect(engine::EventData& data) override;
-    void handleDeselect(engine::EventData& data) override;
-    void onCanvasGroupsChanged() override;
 
 protected:
-    void onSwitchOn() override;
     void onSwitchOff() override { token.Cancel(); }
     void onRemoved() override;
+    void Grow() override { DoStateTransition(MID_SCALE_UP); }
+    void Shrink() override { DoStateTransition(MID_SCALE_DOWN); }
 
 private:
-    bool SelectAllowed() const;
     void DoStateTransition(int methodID);
     void SetScale();
 };
 
 // The game's buttons: the same growth and breathing on chosen transforms, run as routines of the
 // component in unscaled time; a button group above hears of its selection.
-class BixButtonAnimator : public BaseBehaviour,
-                          public engine::UiHierarchyListener,
-                          public engine::PointerDownHandler,
-                          public engine::PointerEnterHandler,
-                          public engine::PointerExitHandler,
-                          public engine::SelectHandler,
-                          public engine::DeselectHandler {
+class BixButtonAnimator : public detail::SelectionAnimator {
 public:
-    static constexpr std::uint32_t kFrameHooks = engine::FrameHook::None;
     static constexpr float SCALE_FACTOR = 1.05f;
 
     struct Entry {
@@ -96,7 +108,6 @@ public:
         engine::Vec3 TargetScale;
     };
 
-    bool m_GroupsAllowInteraction = true;
     engine::RoutineHandle selectedTransition;
     float m_Scale = 0.0f;
     std::vector<engine::Ref<engine::Transform>> AdditionalTranforms;
@@ -108,20 +119,16 @@ public:
     }
 
     void EditorSetup() {}
-    void PlayClick() {}
     void TarnAwake() override;
-    void handlePointerDown(engine::PointerData& /*data*/) override {}
-    void handlePointerEnter(engine::PointerData& /*data*/) override {}
-    void handlePointerExit(engine::PointerData& data) override;
-    void handleSelect(engine::EventData& data) override;
-    void handleDeselect(engine::EventData& data) override;
+    // Only a change to not allowed sends the button back to its normal size.
     void onCanvasGroupsChanged() override;
 
 protected:
-    void onSwitchOn() override;
+    void Grow() override;
+    void Shrink() override { Transition(false); }
+    void AfterPointerExit() override;
 
 private:
-    bool SelectAllowed() const;
     void SetScale();
     void Transition(bool pop);
     engine::Routine NormalRoutine();
