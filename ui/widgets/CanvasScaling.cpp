@@ -102,6 +102,15 @@ void UIRaycastReceiver::onCanvasChanged() {
     UIGraphicRegistry::RegisterGraphicForCanvas(found, this);
 }
 
+void UIRaycastReceiver::onParentChanging() { UIGraphicRegistry::UnregisterGraphicForCanvas(m_Canvas.id(), this); }
+
+void UIRaycastReceiver::onParentChanged() {
+    m_Canvas.reset();
+    if (!activeAndEnabled()) return;
+    m_Canvas = engine::Canvas::nearestAbove(transform());
+    UIGraphicRegistry::RegisterGraphicForCanvas(m_Canvas.get(), this);
+}
+
 void UIRaycastReceiver::onSwitchOff() { UIGraphicRegistry::UnregisterGraphicForCanvas(m_Canvas.id(), this); }
 
 // ---- UIGraphicRaycaster ----

@@ -99,6 +99,9 @@ public:
 protected:
     void onSwitchOn() override;
     void onSwitchOff() override;
+    // Off its canvas before a new parent; on the canvas found anew after, when active.
+    void onParentChanging() override;
+    void onParentChanged() override;
 };
 
 // The canvas's hit tester: only the registered targets, deepest first.

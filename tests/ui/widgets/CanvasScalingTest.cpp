@@ -156,8 +156,15 @@ TEST_F(CanvasScalingTest, AReceiverFollowsItsCanvasRegistration) {
     nested.setEnabled(false);
     EXPECT_EQ(receiver->canvas(), canvas);
     EXPECT_EQ(UIGraphicRegistry::GetGraphicsForCanvas(canvas).Length, 1);
-    world().destroyNow(o);
+    // Moved under another root canvas: registered there only.
+    engine::SceneObject& otherRoot = world().create("Other");
+    engine::Canvas& other = otherRoot.add<engine::Canvas>();
+    o.transform().setParent(&otherRoot.transform(), false);
+    EXPECT_EQ(receiver->canvas(), &other);
+    EXPECT_EQ(UIGraphicRegistry::GetGraphicsForCanvas(&other).Length, 1);
     EXPECT_EQ(UIGraphicRegistry::GetGraphicsForCanvas(canvas).Length, 0);
+    world().destroyNow(o);
+    EXPECT_EQ(UIGraphicRegistry::GetGraphicsForCanvas(&other).Length, 0);
 }
 
 }  // namespace
