@@ -1,0 +1,58 @@
+#pragma once
+
+// The scene side of cinematics: the view of a cinematic entity, which plays the cinematic's
+// animation once the entity is active and hides or keeps its object afterwards, and the listener
+// that asks for the cinematic as soon as its entity links.
+
+#include "gameplay/core/EntityHandle.h"
+#include "presentation/view/ViewBehaviour.h"
+
+namespace bix {
+
+// What plays a cinematic on its object (its animation controller, or else its default clip).
+class ICinematicAnimation {
+public:
+    virtual void PlayCinematic() = 0;
+
+protected:
+    ~ICinematicAnimation() = default;
+};
+
+class CinematicViewBehaviour final : public ViewBehaviour, public IActivateRemovedListener, public IDeadListener {
+public:
+    CinematicEnumType CinematicType = CinematicEnumType::None;
+    bool MuteOtherAudioSources = false;
+    bool ActiveStateWhenCinematicOver = false;
+    bool MoveToNextMapWhenFinished = false;
+
+    template <class V>
+    void fields(V& v) {
+        v("CinematicType", CinematicType);
+        v("MuteOtherAudioSources", MuteOtherAudioSources);
+        v("ActiveStateWhenCinematicOver", ActiveStateWhenCinematicOver);
+        v("MoveToNextMapWhenFinished", MoveToNextMapWhenFinished);
+    }
+
+    // Bound by the level's content: the request to play, and the end of the cinematic.
+    void StartCinematic();
+    void OnCinematicEnded();
+
+    // A watched or superseded cinematic vanishes; an active one plays.
+    void OnActivateRemoved(GameEntity* entity) override;
+    void OnDead(GameEntity* entity) override;
+
+protected:
+    void OnLink() override;
+    void OnUnlink() override;
+
+private:
+    EntityHandle<GameEntity> _linked;
+};
+
+class AutoStartCinematicEntityListenerBehaviour final : public EntityListenerBehaviour {
+protected:
+    void OnLink() override { entity->isActivate(true); }
+    void OnUnLink() override {}
+};
+
+}  // namespace bix
