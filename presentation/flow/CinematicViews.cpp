@@ -1,5 +1,8 @@
 #include "presentation/flow/CinematicViews.h"
 
+#include "engine/anim/ClipPlayer.h"
+#include "engine/anim/StateAnimator.h"
+
 namespace bix {
 
 void CinematicViewBehaviour::OnLink() {
@@ -34,7 +37,11 @@ void CinematicViewBehaviour::OnActivateRemoved(GameEntity* entity) {
         sceneObject().setActive(false);
         return;
     }
-    if (auto* animation = sceneObject().find<ICinematicAnimation>()) animation->PlayCinematic();
+    if (auto* animator = sceneObject().find<engine::StateAnimator>()) {
+        animator->setEnabled(true);
+        return;
+    }
+    if (auto* clips = sceneObject().find<engine::ClipPlayer>()) clips->play();
 }
 
 void CinematicViewBehaviour::OnDead(GameEntity*) {

@@ -9,15 +9,6 @@
 
 namespace bix {
 
-// What plays a cinematic on its object (its animation controller, or else its default clip).
-class ICinematicAnimation {
-public:
-    virtual void PlayCinematic() = 0;
-
-protected:
-    ~ICinematicAnimation() = default;
-};
-
 class CinematicViewBehaviour final : public ViewBehaviour, public IActivateRemovedListener, public IDeadListener {
 public:
     CinematicEnumType CinematicType = CinematicEnumType::None;
@@ -37,7 +28,8 @@ public:
     void StartCinematic();
     void OnCinematicEnded();
 
-    // A watched or superseded cinematic vanishes; an active one plays.
+    // A watched or superseded cinematic vanishes; an active one plays: its object's state animator
+    // is switched on, or else its clip player plays the default clip.
     void OnActivateRemoved(GameEntity* entity) override;
     void OnDead(GameEntity* entity) override;
 

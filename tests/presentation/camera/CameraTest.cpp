@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/tables/PlayerConstants.h"
+#include "engine/core/Display.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneObject.h"
@@ -302,6 +303,21 @@ TEST_F(CameraTest, AVisibilityRangeCountsOnceTheVisibleSpanReachesIt) {
     }
     EXPECT_TRUE(VisibilityOverlaps(6.0f, 14.0f, 14.0f, 20.0f));
     EXPECT_FALSE(VisibilityOverlaps(6.0f, 14.0f, 14.01f, 20.0f));
+}
+
+TEST_F(CameraTest, TheVisibleSpanFollowsTheMainCameraAndTheScreenSize) {
+    const int width = engine::Display::width(), height = engine::Display::height();
+    sceneCamera.isMain = true;
+    sceneCamera.verticalFov = 30.0f;
+    engine::Display::setSize(1000, 1000);
+    Start();
+    Frame();
+    EXPECT_NEAR(visibility->tangent, std::tan(15.0f * engine::kDeg2Rad), 1e-6f);
+    EXPECT_FLOAT_EQ(visibility->aspect, 1.0f);
+    engine::Display::setSize(1600, 800);
+    Frame();
+    EXPECT_FLOAT_EQ(visibility->aspect, 2.0f);
+    engine::Display::setSize(width, height);
 }
 
 TEST_F(CameraTest, LeavingAZoneRestartsItsLerpFromTheCurrentViewport) {

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "engine/anim/ClipPlayer.h"
+#include "engine/anim/StateAnimator.h"
 #include "engine/core/Log.h"
 #include "engine/platform/App.h"
 #include "engine/scene/SceneObject.h"
@@ -13,15 +15,8 @@
 namespace bix {
 namespace {
 
-class RecordingAnimation final : public engine::Script, public ICinematicAnimation {
-public:
-    static constexpr std::uint32_t kFrameHooks = engine::FrameHook::None;
-    void PlayCinematic() override { ++plays; }
-    int plays = 0;
-};
-
-// A cinematic object that starts itself when it links, with the cinematic systems and the event
-// systems that call its listeners.
+// A cinematic object that starts itself when it links and plays its default clip, with the
+// cinematic systems and the event systems that call its listeners.
 class CinematicViewsTest : public ::testing::Test {
 protected:
     Contexts contexts;
@@ -29,11 +24,30 @@ protected:
     Systems systems;
     engine::World world;
     engine::ScopedLogCapture logs;
-    engine::SceneObject& object = world.create("Cinematic");
+    std::shared_ptr<engine::Clip> clip = Intro();
+    engine::SceneObject& object = Asleep("Cinematic");
     AutoStartCinematicEntityListenerBehaviour& autoStart = object.add<AutoStartCinematicEntityListenerBehaviour>();
     CinematicViewBehaviour& view = object.add<CinematicViewBehaviour>();
-    RecordingAnimation& animation = object.add<RecordingAnimation>();
+    engine::ClipPlayer& clips = Woken(object.add<engine::ClipPlayer>());
     GameEntity* cinematic = nullptr;
+
+    static std::shared_ptr<engine::Clip> Intro() {
+        auto c = std::make_shared<engine::Clip>();
+        c->name = "intro";
+        c->length = 5.0f;
+        return c;
+    }
+    // The object's components wake together, once the clip player knows its clip.
+    engine::SceneObject& Asleep(std::string name) {
+        world.beginWakeBatch();
+        return world.create(std::move(name));
+    }
+    engine::ClipPlayer& Woken(engine::ClipPlayer& player) {
+        player.defaultClip = clip;
+        player.playOnEnable = false;
+        object.world().endWakeBatch();
+        return player;
+    }
 
     void SetUp() override {
         systems.Add(std::make_shared<ActivateCinematicSystem>(contexts));
@@ -66,7 +80,7 @@ TEST_F(CinematicViewsTest, ALinkedCinematicStartsPlaysAndLeadsToTheNextMap) {
     EXPECT_TRUE(game.isDisableAudioSource());
     Frame();
     EXPECT_TRUE(cinematic->isActive());
-    EXPECT_EQ(animation.plays, 1);
+    EXPECT_TRUE(clips.isPlaying("intro"));
     EXPECT_TRUE(object.activeSelf());
 
     view.OnCinematicEnded();
@@ -77,7 +91,6 @@ TEST_F(CinematicViewsTest, ALinkedCinematicStartsPlaysAndLeadsToTheNextMap) {
     EXPECT_TRUE(cinematic->isDead());
     EXPECT_FALSE(object.activeSelf());  // ActiveStateWhenCinematicOver
     EXPECT_EQ(MapsFinished(), 1);
-    EXPECT_EQ(animation.plays, 1);
 }
 
 TEST_F(CinematicViewsTest, AWatchedCinematicVanishesWithoutPlaying) {
@@ -86,7 +99,16 @@ TEST_F(CinematicViewsTest, AWatchedCinematicVanishesWithoutPlaying) {
     Frame();
     EXPECT_FALSE(cinematic->isActive());
     EXPECT_FALSE(object.activeSelf());
-    EXPECT_EQ(animation.plays, 0);
+    EXPECT_FALSE(clips.isPlaying());
+}
+
+TEST_F(CinematicViewsTest, AnAnimatorOnTheObjectIsSwitchedOnInsteadOfTheClip) {
+    auto& animator = object.add<engine::StateAnimator>();
+    animator.setEnabled(false);
+    Link();
+    Frame();
+    EXPECT_TRUE(animator.enabled());
+    EXPECT_FALSE(clips.isPlaying());
 }
 
 TEST_F(CinematicViewsTest, StartingAgainAfterAnUnlinkTouchesNothing) {
