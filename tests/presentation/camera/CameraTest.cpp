@@ -147,6 +147,40 @@ TEST_F(CameraTest, TheCameraHeightStaysInTheBandWhateverTheTargetDoes) {
     EXPECT_FLOAT_EQ(lowest, 0.0f);
 }
 
+TEST_F(CameraTest, TheFinalLevelFollowsTheAlienBossAndEveryLevelStartsAtTheDefaultViewport) {
+    struct Case {
+        const char* name;
+        int level;
+        int bosses;
+        bool followsPlayer;
+    };
+    const Case cases[] = {
+        {"a level", 3, 1, true},
+        {"the level before the last", 14, 1, true},
+        {"the final level", 15, 1, false},
+        {"the final level without its boss", 15, 0, false},
+    };
+    for (const Case& c : cases) {
+        Contexts local;
+        GameEntity* cam = local.game().CreateEntity();
+        cam->AddCamera(&view);
+        GameEntity* p = local.game().CreateEntity();
+        p->isPlayer(true);
+        p->AddViewport(0.9f);
+        GameEntity* boss = nullptr;
+        for (int i = 0; i < c.bosses; ++i) {
+            boss = local.game().CreateEntity();
+            boss->isAlienBoss(true);
+        }
+        local.meta().SetActiveScene(Scenes::Game, c.level);
+        AddCameraTargetSystem(local).Initialize();
+        ApplyDefaultViewportSystem(local).Initialize();
+        ASSERT_TRUE(cam->hasCameraTarget()) << c.name;
+        EXPECT_EQ(cam->cameraTarget()->Entity, c.followsPlayer ? p : boss) << c.name;
+        EXPECT_FLOAT_EQ(p->viewport()->Viewport, 0.5f) << c.name;
+    }
+}
+
 TEST_F(CameraTest, NothingMovesBeforeTheCameraHasAPathAndABand) {
     Start();
     player->ReplacePosition({-30.0f, 1.0f, 0.0f});
