@@ -40,6 +40,7 @@ void RegisterPresentationTypes(engine::TypeCatalog& catalog) {
     catalog.add<WaterDropViewBehaviour>("WaterDropViewBehaviour");
     catalog.add<CameraViewBehaviour>("CameraViewBehaviour");
     catalog.add<CameraSectionBehaviour>("CameraSectionBehaviour");
+    catalog.add<CameraSectionCombinerBehaviour>("CameraSectionCombinerBehaviour");
     catalog.add<CustomPlayerViewportBehaviour>("CustomPlayerViewportBehaviour");
     catalog.add<CustomPlayerSpawnPointBehaviour>("CustomPlayerSpawnPointBehaviour");
     catalog.add<CinematicViewBehaviour>("CinematicViewBehaviour");

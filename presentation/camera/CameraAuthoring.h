@@ -11,6 +11,8 @@
 
 namespace bix {
 
+enum class CameraSectionAspectEnum : std::int32_t { Aspect_16_9 = 0, Aspect_4_3 = 1 };
+
 class CameraSectionBehaviour final : public BaseBehaviour, public ISerializeRuntimeComponent {
 public:
     static constexpr std::uint32_t kFrameHooks = engine::FrameHook::None;
@@ -25,6 +27,13 @@ public:
     engine::Ref<CameraSectionBehaviour> Previous;
     engine::Ref<CameraSectionBehaviour> Next;
     bool ForceRevalidate = false;
+    // Editor previews, made by Revalidate: the path at the drawing depth, the band's edges with the
+    // visible half height added, and the visible rectangles at the two ends (closed, five corners).
+    std::vector<Vector3> CameraPath;
+    std::vector<Vector3> CameraMaxPath;
+    std::vector<Vector3> CameraMinPath;
+    std::vector<Vector3> StartCameraRect;
+    std::vector<Vector3> EndCameraRect;
 
     template <class V>
     void fields(V& v) {
@@ -42,8 +51,29 @@ public:
     // spline needs them to reach the ends; Path itself is left as authored, so a second bake
     // gives the same points) and the band. A section without a path bakes no points and says so.
     void OnSerializeRuntimeComponent(DatabaseEntity* dbEntity, GameEntity* gameEntity) override;
+    // Rebuilds the previews for the aspect of the nearest combiner above (16:9 unless it simulates
+    // 4:3) and clears ForceRevalidate.
+    void Revalidate();
     // The depth of each path point from StartCameraZ at the first to EndCameraZ at the last.
     void NormalizeZPosition();
+};
+
+// The parent of a level's camera sections: the aspect their previews simulate.
+class CameraSectionCombinerBehaviour final : public BaseBehaviour {
+public:
+    static constexpr std::uint32_t kFrameHooks = engine::FrameHook::None;
+
+    CameraSectionAspectEnum SimulateAspect = CameraSectionAspectEnum::Aspect_16_9;
+    bool DisableCameraRect = false;
+
+    template <class V>
+    void fields(V& v) {
+        v("SimulateAspect", SimulateAspect);
+        v("DisableCameraRect", DisableCameraRect);
+    }
+
+    // Revalidates every section below it.
+    void RevalidateSections();
 };
 
 // A zone that moves the player's screen fraction while the player is inside it.

@@ -438,5 +438,40 @@ TEST(CameraAuthoringTest, TheBakeDoublesTheEndPointsAndLeavesThePathAsAuthored) 
     EXPECT_EQ((std::vector<float>{r.x, r.y, r.width, r.height}), (std::vector<float>{4.5f, 0.0f, 2.0f, 3.0f}));
 }
 
+TEST(CameraAuthoringTest, ThePreviewShowsTheBandAndTheVisibleRectanglesForTheSimulatedAspect) {
+    Contexts contexts;
+    engine::World world;
+    engine::SceneObject& root = world.create("Sections");
+    auto& combiner = root.add<CameraSectionCombinerBehaviour>();
+    auto& section = world.create("Section", &root.transform()).add<CameraSectionBehaviour>();
+    section.Path = {{0.0f, 1.0f, -8.4f}, {10.0f, 2.0f, -8.4f}, {20.0f, 1.0f, -8.4f}};
+    section.MaxY = 1.0f;
+    section.MinY = -1.0f;
+    section.ForceRevalidate = true;
+    const float tangent = std::tan(10.0f * engine::kDeg2Rad);
+    struct Case {
+        CameraSectionAspectEnum aspect;
+        float halfHeight;
+        float halfWidth;
+    };
+    // 4:3 sees the same width as 16:9 and more height.
+    const Case cases[] = {{CameraSectionAspectEnum::Aspect_16_9, 8.4f * tangent, 8.4f * tangent * 16.0f / 9.0f},
+                          {CameraSectionAspectEnum::Aspect_4_3, 11.2f * tangent, 8.4f * tangent * 16.0f / 9.0f}};
+    for (const Case& c : cases) {
+        combiner.SimulateAspect = c.aspect;
+        combiner.RevalidateSections();
+        EXPECT_FALSE(section.ForceRevalidate);
+        ASSERT_EQ(section.CameraPath.size(), 3u);
+        EXPECT_EQ(section.CameraPath[1], (Vector3{10.0f, 2.0f, -0.1f}));
+        EXPECT_NEAR(section.CameraMaxPath[1].y, 2.0f + c.halfHeight + 1.0f, 1e-4f);
+        EXPECT_NEAR(section.CameraMinPath[1].y, 2.0f - 1.0f - c.halfHeight, 1e-4f);
+        ASSERT_EQ(section.StartCameraRect.size(), 5u);
+        EXPECT_EQ(section.StartCameraRect.front(), section.StartCameraRect.back());
+        EXPECT_NEAR(section.StartCameraRect[0].x, -c.halfWidth, 1e-4f);
+        EXPECT_NEAR(section.StartCameraRect[2].y, 1.0f + c.halfHeight, 1e-4f);
+        EXPECT_NEAR(section.EndCameraRect[1].x, 20.0f + c.halfWidth, 1e-4f);
+    }
+}
+
 }  // namespace
 }  // namespace bix
