@@ -195,6 +195,10 @@ void ActivateCinematicSystem::Execute(const std::vector<GameEntity*>& entities) 
     engine::App::keepScreenOn(true);
 }
 
+void ActivateCinematicSystem::TearDown() {
+    if (engine::App::screenKeptOn()) engine::App::keepScreenOn(false);
+}
+
 OnActiveCinematicSystem::OnActiveCinematicSystem(Contexts& contexts)
     : ReactiveSystem(CreateCollector(contexts.game(), GameMatcher::Active())),
       _game(contexts.game()),

@@ -165,9 +165,12 @@ private:
 
 // --- cinematics ---
 
-class ActivateCinematicSystem final : public ReactiveSystem<GameEntity> {
+// A cinematic that starts keeps the screen awake until it finishes; leaving the level while one
+// plays gives the screen back too.
+class ActivateCinematicSystem final : public ReactiveSystem<GameEntity>, public ITearDownSystem {
 public:
     explicit ActivateCinematicSystem(Contexts& contexts);
+    void TearDown() override;
 
 protected:
     bool Filter(GameEntity* e) override { return e->isCinematic() && e->isActivate() && e->hasCinematicType(); }

@@ -415,6 +415,16 @@ TEST_F(CinematicFlowTest, ATapEndsTheCinematicInTheSameFrame) {
     EXPECT_EQ(contexts.playerPrefs().cinematicWatched()->Cinematic, CinematicEnumType::Intro);
 }
 
+TEST_F(CinematicFlowTest, LeavingTheLevelDuringACinematicLetsTheScreenSleepAgain) {
+    Start();
+    Cinematic(CinematicEnumType::Intro);
+    Frame();
+    ASSERT_TRUE(engine::App::screenKeptOn());
+    meta.isInGameSceneMode(false);
+    Frame();
+    EXPECT_FALSE(engine::App::screenKeptOn());
+}
+
 TEST_F(CinematicFlowTest, AWatchedCinematicIsSkippedAndAnActiveOneDeactivated) {
     Start();
     contexts.playerPrefs().SetCinematicWatched(CinematicEnumType::Intro);
