@@ -111,10 +111,11 @@ void OnMapFinishSystem::OnTrigger() {
     }
     const int next = active->Index + 1;
     const bool last = active->Index >= Constants::MAX_LEVEL_INDEX;
-    if (!last && !LevelSceneExists(next))
+    const bool missing = !last && !LevelSceneExists(next);
+    if (missing)
         engine::Log::warning("The next level's scene " + LevelSceneName(next) +
                              " does not exist; the level counts as the last one");
-    if (last || !LevelSceneExists(next)) {
+    if (last || missing) {
         _contexts.input().CreateEntity()->AddMessage(LevelFlowConstants::LAST_LEVEL_LABEL,
                                                      LevelFlowConstants::LAST_LEVEL_TEXT,
                                                      LevelFlowConstants::LAST_LEVEL_YES, Action(), "", Action(), true);
