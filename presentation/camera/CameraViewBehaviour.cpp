@@ -31,18 +31,32 @@ void CameraViewBehaviour::OnLink() {
     // The camera object stays in the scene when its entity goes.
     Entity->isRemoveAssetIfDestroyed(false);
     Entity->AddGamePositionListener(this);
+    Entity->AddAnyDisableAudioSourceListener(static_cast<IAnyDisableAudioSourceListener*>(this));
+    Entity->AddAnyDisableAudioSourceRemovedListener(static_cast<IAnyDisableAudioSourceRemovedListener*>(this));
+    audioListener = engine::Ref<AudioListenerMover>(sceneObject().find<AudioListenerMover>());
     _linked = EntityHandle(Entity);
 }
 
 void CameraViewBehaviour::OnUnlink() {
     if (GameEntity* e = _linked.get()) {
         e->RemoveGamePositionListener(this);
+        e->RemoveAnyDisableAudioSourceListener(static_cast<IAnyDisableAudioSourceListener*>(this));
+        e->RemoveAnyDisableAudioSourceRemovedListener(static_cast<IAnyDisableAudioSourceRemovedListener*>(this));
         if (e->hasCamera() && e->camera()->Camera == this) e->camera()->Camera = nullptr;
     }
     _linked.reset();
     _camera.reset();
+    audioListener.reset();
 }
 
 void CameraViewBehaviour::OnPosition(GameEntity*, Vector3 position) { sceneObject().transform().setPosition(position); }
+
+void CameraViewBehaviour::OnAnyDisableAudioSource(GameEntity*) {
+    if (audioListener) audioListener->Disable();
+}
+
+void CameraViewBehaviour::OnAnyDisableAudioSourceRemoved(GameEntity*) {
+    if (audioListener) audioListener->Enable();
+}
 
 }  // namespace bix

@@ -2,15 +2,21 @@
 
 // The view of a level's camera: it gives the camera entity the conversions between world,
 // viewport and screen points of the rendering camera on its object, and moves that object to the
-// entity's Position.
+// entity's Position. While any Game entity carries DisableAudioSource the sound listener that
+// follows the camera is switched off.
 
 #include "engine/render/Camera.h"
 #include "gameplay/core/EntityHandle.h"
+#include "presentation/audio/AudioComponents.h"
 #include "presentation/view/ViewBehaviour.h"
 
 namespace bix {
 
-class CameraViewBehaviour final : public ViewBehaviour, public ICamera, public IGamePositionListener {
+class CameraViewBehaviour final : public ViewBehaviour,
+                                  public ICamera,
+                                  public IGamePositionListener,
+                                  public IAnyDisableAudioSourceListener,
+                                  public IAnyDisableAudioSourceRemovedListener {
 public:
     // Viewport points run from 0 to 1 across the screen; the z of a viewport or screen point is
     // the distance in front of the camera. Without a rendering camera the point comes back as given.
@@ -20,6 +26,8 @@ public:
     Vector3 WorldToViewportPoint(Vector3 point) const override;
 
     void OnPosition(GameEntity* entity, Vector3 position) override;
+    void OnAnyDisableAudioSource(GameEntity* entity) override;
+    void OnAnyDisableAudioSourceRemoved(GameEntity* entity) override;
 
 protected:
     // An entity that already carries Camera (from its stored data) gets this view in place, with no
@@ -29,6 +37,7 @@ protected:
 
 private:
     engine::Ref<engine::Camera> _camera;
+    engine::Ref<AudioListenerMover> audioListener;
     EntityHandle<GameEntity> _linked;  // the entity may be destroyed and reused before the unlink
 };
 

@@ -407,6 +407,26 @@ TEST_F(CameraTest, LinkingToAnEntityThatHasCameraFillsItInPlace) {
     EXPECT_EQ(camera->position()->Position, (Vector3{0.0f, 1.0f, -8.0f}));
 }
 
+TEST_F(CameraTest, TheSoundListenerIsOffWhileAnyEntityDisablesAudio) {
+    auto& mover = cameraObject.add<AudioListenerMover>();
+    view.Unlink();
+    view.Link(camera, contexts);
+    Start();
+    ASSERT_TRUE(mover.go);
+    GameEntity* cutscene = game.CreateEntity();
+    cutscene->isDisableAudioSource(true);
+    Frame();
+    EXPECT_FALSE(mover.go->activeSelf());
+    cutscene->isDisableAudioSource(false);
+    Frame();
+    EXPECT_TRUE(mover.go->activeSelf());
+    // Unlinked, the view no longer hears the flag.
+    view.Unlink();
+    cutscene->isDisableAudioSource(true);
+    Frame();
+    EXPECT_TRUE(mover.go->activeSelf());
+}
+
 TEST(CameraAuthoringTest, TheBakeDoublesTheEndPointsAndLeavesThePathAsAuthored) {
     Contexts contexts;
     engine::World world;
