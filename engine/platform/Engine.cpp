@@ -21,6 +21,7 @@ Engine*& currentEngine() {
 Engine::Engine(Backend& backend) : _backend(backend), _previous(currentEngine()) {
     currentEngine() = this;
     InputState::setCurrent(&_input);
+    FrameRenderer::setCurrent(&_renderer);
     PhysicsSettings::setCurrent(&_physics);
     registerRenderTypes(_world.catalog());
     registerRenderAssets(_world.assets(), _backend.imageDecoder());
@@ -34,6 +35,7 @@ Engine::~Engine() {
     if (currentEngine() == this) {
         currentEngine() = _previous;
         InputState::setCurrent(_previous ? &_previous->_input : nullptr);
+        FrameRenderer::setCurrent(_previous ? &_previous->_renderer : nullptr);
         PhysicsSettings::setCurrent(_previous ? &_previous->_physics : nullptr);
     }
 }
@@ -66,6 +68,7 @@ void Engine::boot() {
     // Real time since boot is read from the backend at every call, not copied once per frame.
     _world.clock().setRealTimeSource([this] { return _backend.realTime(); });
     Display::setSize(_backend.screenWidth(), _backend.screenHeight());
+    _renderer.setSurface(_backend.renderSurface());
     _physics.load(_world.assets());
     _startHooks.run(HookTime::BeforeFirstScene);
     try {
@@ -93,6 +96,8 @@ void Engine::runFrame() {
     _frame.input = &_input;
     _backend.beginFrame(_frame);
     Display::setSize(_backend.screenWidth(), _backend.screenHeight());
+    // Cameras drawn on demand during the frame draw on this frame's picture.
+    _renderer.setSurface(_backend.renderSurface());
     if (_frame.quitRequested) _quitRequested = true;
     if (_frame.pauseChanged && _frame.paused != _paused) {
         _paused = _frame.paused;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Display.h"
+#include "engine/render/DrawPass.h"
 #include "engine/render/Renderers.h"
 #include "engine/scene/TypeCatalog.h"
 
@@ -39,9 +40,13 @@ void Camera::all(std::vector<Camera*>& out) {
 }
 
 Rect Camera::pixelRect() const {
-    const float w = static_cast<float>(Display::width());
-    const float h = static_cast<float>(Display::height());
+    const float w = static_cast<float>(target ? target->width() : Display::width());
+    const float h = static_cast<float>(target ? target->height() : Display::height());
     return {viewportRect.x * w, viewportRect.y * h, viewportRect.width * w, viewportRect.height * h};
+}
+
+void Camera::renderNow() {
+    if (FrameRenderer* renderer = FrameRenderer::current()) renderer->renderNow(*this);
 }
 
 float Camera::aspect() const {

@@ -4,11 +4,13 @@
 // from (0, 0) at the lower left to (1, 1); screen points are pixels with the same origin; the z
 // of a viewport or screen point is the distance along the camera's forward axis.
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/Color.h"
 #include "engine/core/Rect.h"
 #include "engine/core/Vector.h"
+#include "engine/render/RenderTarget.h"
 #include "engine/scene/World.h"
 
 namespace engine {
@@ -29,6 +31,8 @@ public:
     std::uint32_t layerMask = ~0u;
     Color background{0.0f, 0.0f, 0.0f, 1.0f};
     bool isMain = false;
+    // Where the camera draws; none: the screen.
+    std::shared_ptr<RenderTarget> target;
 
     template <class V>
     void fields(V& v) {
@@ -46,10 +50,14 @@ public:
 
     // Width over height of the camera's pixel rectangle.
     float aspect() const;
-    // The camera's part of the screen in pixels.
+    // The camera's part of the screen (or of its target) in pixels.
     Rect pixelRect() const;
     int pixelWidth() const { return static_cast<int>(pixelRect().width); }
     int pixelHeight() const { return static_cast<int>(pixelRect().height); }
+    // Draws what the camera sees at once into its target (or onto the screen), enabled or not,
+    // through its post-process hooks; without a picture to draw on (no renderer) nothing happens.
+    void renderNow();
+
     // Height of the visible area at a distance (perspective: 2 d tan(fov / 2)).
     float visibleHeight(float distance) const;
 
@@ -68,6 +76,10 @@ public:
 protected:
     void onSwitchOn() override;
     void onSwitchOff() override;
+
+private:
+    friend class FrameRenderer;
+    bool _rendering = false;  // drawing now: a hook that asks it to draw again is refused
 };
 
 // Registers the render components in the catalog.

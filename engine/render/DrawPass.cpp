@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Display.h"
+#include "engine/core/Log.h"
 #include "engine/core/Mat4.h"
 #include "engine/scene/Transform.h"
 
@@ -19,6 +21,8 @@ float maxColumnScale(const Mat4& m) {
 }
 
 float clampUnit(float f) { return f < 0.0f ? 0.0f : (f > 1.0f ? 1.0f : f); }
+
+FrameRenderer* g_current = nullptr;
 }  // namespace
 
 // What a camera sees, in the terms the projection needs.
@@ -259,25 +263,136 @@ const FrameGeometry& FrameRenderer::build(World& world, const Camera& camera, in
     return _geometry;
 }
 
+FrameRenderer* FrameRenderer::current() { return g_current; }
+void FrameRenderer::setCurrent(FrameRenderer* renderer) { g_current = renderer; }
+
+void FrameRenderer::drawInto(World& world, const Camera& camera, RenderTarget* into) {
+    _surface->setTarget(into);
+    if (into && into->_drawnInFrame != _frame) {
+        _surface->clear(camera.background);
+        into->_drawnInFrame = _frame;
+    }
+    const FrameGeometry& g = build(world, camera, _surface->height());
+    for (const DrawBatch& b : g.batches) {
+        _surface->drawGeometry(
+            b.texture,
+            std::span<const RenderVertex>(g.vertices)
+                .subspan(static_cast<std::size_t>(b.firstVertex), static_cast<std::size_t>(b.vertexCount)),
+            std::span<const int>(g.indices).subspan(static_cast<std::size_t>(b.firstIndex),
+                                                    static_cast<std::size_t>(b.indexCount)),
+            BlendMode::Alpha);
+        ++_drawCalls;
+        _triangles += b.indexCount / 3;
+    }
+}
+
+namespace {
+// The component as a post-process hook, when it is a script that takes part now.
+Script* hookOf(Component& c) {
+    auto* script = dynamic_cast<Script*>(&c);
+    return script && dynamic_cast<PostProcessHook*>(script) && script->activeAndEnabled() ? script : nullptr;
+}
+}  // namespace
+
+void FrameRenderer::drawCamera(World& world, Camera& camera) {
+    if (camera._rendering) {
+        Log::error("A camera was asked to draw while it draws; it is not drawn again", &camera.sceneObject());
+        return;
+    }
+    // Whatever a hook does, the camera ends up idle and drawing goes where it went before.
+    struct Restore {
+        Camera& camera;
+        RenderSurface& surface;
+        RenderTarget* previous;
+        ~Restore() {
+            camera._rendering = false;
+            surface.setTarget(previous);
+        }
+    } restore{camera, *_surface, _surface->target()};
+    camera._rendering = true;
+    // The camera's target is held for the time of the drawing: a hook may let go of it.
+    const std::shared_ptr<RenderTarget> destination = camera.target;
+    SceneObject& object = camera.sceneObject();
+    int hooks = 0;
+    for (int i = 0; i < object.componentCount(); ++i) hooks += hookOf(object.component(i)) ? 1 : 0;
+    if (hooks == 0) {
+        drawInto(world, camera, destination.get());
+    } else {
+        const int w = destination ? destination->width() : Display::width();
+        const int h = destination ? destination->height() : Display::height();
+        std::shared_ptr<RenderTarget> source = RenderTarget::acquireTemporary(w, h);
+        drawInto(world, camera, source.get());
+        // Each hook gets the picture of the one before; the last draws into the destination.
+        for (int i = 0; i < object.componentCount() && hooks > 0; ++i) {
+            Script* script = hookOf(object.component(i));
+            if (!script) continue;
+            std::shared_ptr<RenderTarget> next;
+            if (--hooks > 0) next = RenderTarget::acquireTemporary(w, h);
+            RenderTarget* into = next ? next.get() : destination.get();
+            world.guarded(*script, [&] { dynamic_cast<PostProcessHook&>(*script).onPostProcess(*source, into); });
+            RenderTarget::releaseTemporary(source);
+            if (!next) break;
+            source = std::move(next);
+        }
+        if (source) RenderTarget::releaseTemporary(source);
+    }
+}
+
+void FrameRenderer::renderNow(Camera& camera) {
+    if (!_surface) return;
+    drawCamera(camera.world(), camera);
+}
+
+void FrameRenderer::submit(const Texture* texture, Color32 color, BlendMode blend) {
+    static constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
+    for (RenderVertex& v : _quad) v.color = color;
+    _surface->drawGeometry(texture, _quad, kQuadIndices, blend);
+    ++_drawCalls;
+    _triangles += 2;
+}
+
+void FrameRenderer::copyThrough(const Texture& source, RenderTarget* destination, const Material* material) {
+    if (!_surface) return;
+    if (&source == destination) {
+        Log::error("A picture cannot be copied into itself");
+        return;
+    }
+    RenderTarget* const previous = _surface->target();
+    _surface->setTarget(destination);
+    if (destination) destination->_drawnInFrame = _frame;
+    const auto w = static_cast<float>(_surface->width());
+    const auto h = static_cast<float>(_surface->height());
+    // Corners from the upper left, clockwise; the texture's upper left is its (0, 0).
+    _quad[0] = {0, 0, {}, 0, 0};
+    _quad[1] = {w, 0, {}, 1, 0};
+    _quad[2] = {w, h, {}, 1, 1};
+    _quad[3] = {0, h, {}, 0, 1};
+    if (!material) {
+        submit(&source, Color32{255, 255, 255, 255}, BlendMode::Replace);
+    } else {
+        if (material->kind == MaterialKind::Composite) {
+            if (const Texture* original = material->texture("_OriginalImage"))
+                submit(original, Color32{255, 255, 255, 255}, BlendMode::Replace);
+        }
+        submit(&source, material->color.to32(), BlendMode::Alpha);
+    }
+    _surface->setTarget(previous);
+}
+
 void FrameRenderer::render(World& world, RenderSurface& surface) {
+    _surface = &surface;
     _drawCalls = 0;
     _triangles = 0;
     _cameras.clear();
     Camera::all(_cameras);
-    surface.clear(_cameras.empty() ? Color::black() : _cameras.front()->background);
-    for (const Camera* camera : _cameras) {
-        const FrameGeometry& g = build(world, *camera, surface.height());
-        for (const DrawBatch& b : g.batches) {
-            surface.drawGeometry(
-                b.texture,
-                std::span<const RenderVertex>(g.vertices)
-                    .subspan(static_cast<std::size_t>(b.firstVertex), static_cast<std::size_t>(b.vertexCount)),
-                std::span<const int>(g.indices).subspan(static_cast<std::size_t>(b.firstIndex),
-                                                        static_cast<std::size_t>(b.indexCount)));
-            ++_drawCalls;
-            _triangles += b.indexCount / 3;
-        }
-    }
+    const auto onScreen = std::find_if(_cameras.begin(), _cameras.end(), [](const Camera* c) { return !c->target; });
+    surface.setTarget(nullptr);
+    surface.clear(onScreen == _cameras.end() ? Color::black() : (*onScreen)->background);
+    // A hook may switch cameras on or off: the list stays as it was at the start.
+    for (Camera* camera : _cameras) drawCamera(world, *camera);
+    surface.setTarget(nullptr);
+    RenderTarget::endFrame();
+    ++_frame;
 }
 
 }  // namespace engine

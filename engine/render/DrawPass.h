@@ -7,14 +7,23 @@
 // by the material kind, and handed to a surface in one call per run of equal material and texture.
 // Painter's order only: there is no depth buffer. Every buffer is kept between frames, so a warm
 // frame allocates nothing.
+//
+// A camera with a target draws into the target. A camera whose object carries post-process hooks
+// (active, enabled scripts that implement PostProcessHook) draws into a temporary source picture of
+// its destination's size instead; its hooks then run in component order, each handed the picture
+// of the one before, and the last one draws into the camera's destination (its target, or the
+// screen), usually with copyThrough. A hook that draws nothing leaves the destination as it was.
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
 #include "engine/core/Color.h"
 #include "engine/core/Vector.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderTarget.h"
 #include "engine/render/Renderers.h"
 
 namespace engine {
@@ -47,21 +56,55 @@ struct FrameGeometry {
     }
 };
 
-// Where a frame is drawn: a window, or a surface in memory.
+// How drawn pixels meet what is there: blended by their alpha, or replacing it (alpha too).
+enum class BlendMode { Alpha, Replace };
+
+// Where a frame is drawn: a window, or a surface in memory; the screen or a render target on it.
 class RenderSurface {
 public:
     virtual ~RenderSurface() = default;
+    // Of the target drawn into, else of the screen.
     virtual int width() const = 0;
     virtual int height() const = 0;
     virtual void clear(Color color) = 0;
     virtual void drawGeometry(const Texture* texture, std::span<const RenderVertex> vertices,
-                              std::span<const int> indices) = 0;
+                              std::span<const int> indices, BlendMode blend) = 0;
+    // Blended by alpha.
+    void drawGeometry(const Texture* texture, std::span<const RenderVertex> vertices, std::span<const int> indices) {
+        drawGeometry(texture, vertices, indices, BlendMode::Alpha);
+    }
+    // Drawing goes into the target from now on; nullptr: onto the screen.
+    virtual void setTarget(RenderTarget* target) = 0;
+    virtual RenderTarget* target() const = 0;
+};
+
+// Implemented by a script on a camera's object to take the camera's picture and draw it into the
+// destination (nullptr: the screen) in its own way.
+class PostProcessHook {
+public:
+    virtual ~PostProcessHook() = default;
+    virtual void onPostProcess(RenderTarget& source, RenderTarget* destination) = 0;
 };
 
 class FrameRenderer {
 public:
-    // Every camera into the surface; the first clears to its background, none clears to black.
+    // The renderer of the running engine, which Camera::renderNow draws with; nullptr: none.
+    static FrameRenderer* current();
+    static void setCurrent(FrameRenderer* renderer);
+    // What renderNow and copyThrough draw on between frames; nullptr: they draw nothing.
+    void setSurface(RenderSurface* surface) { _surface = surface; }
+    RenderSurface* surface() const { return _surface; }
+
+    // Every camera into its target or onto the screen (which the first camera drawing there clears
+    // to its background, black without one); then a new frame begins for the targets' clearing.
     void render(World& world, RenderSurface& surface);
+    // One camera into its target or onto the screen, at once, as in the frame.
+    void renderNow(Camera& camera);
+    // Draws the whole source over the whole destination (nullptr: the screen). Without a material
+    // the source replaces what is there; with one, the material's kind says how (a Composite lays
+    // its "_OriginalImage" under the source), tinted by its colour and blended by alpha.
+    void copyThrough(const Texture& source, RenderTarget* destination, const Material* material = nullptr);
+
     // One camera's geometry for a screen of that height (pixels), ready to submit.
     const FrameGeometry& build(World& world, const Camera& camera, int screenHeight);
 
@@ -80,6 +123,10 @@ private:
         const Material* material;
     };
     struct View;
+    void drawCamera(World& world, Camera& camera);
+    // The camera's geometry into the target (nullptr: the screen).
+    void drawInto(World& world, const Camera& camera, RenderTarget* into);
+    void submit(const Texture* texture, Color32 color, BlendMode blend);
     void collect(World& world, const Camera& camera);
     void emitSprite(const View& view, const SpriteDraw& sprite, const Material& material);
     void emitMesh(const View& view, const MeshDraw& draw, int submesh, const Material& material, float time);
@@ -91,6 +138,9 @@ private:
     FrameGeometry _geometry;
     std::vector<int> _projected;  // per mesh vertex: its index in the frame, -1 when behind the camera
     Material _defaultSprite;
+    RenderSurface* _surface = nullptr;
+    std::uint64_t _frame = 1;  // numbers the frames for "the first camera into a target clears it"
+    std::array<RenderVertex, 4> _quad;
     int _drawCalls = 0;
     int _triangles = 0;
 };

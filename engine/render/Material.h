@@ -8,11 +8,18 @@
 //   Wind                   as TexturedVertexColour, the vertices swayed along x by the second
 //                          texture coordinate of the renderer's additional vertex stream:
 //                          x += windStrength * uv2.x * sin(2 pi (time * windSpeed + uv2.y))
+//   Composite              for copying pictures (FrameRenderer::copyThrough): the named texture
+//                          "_OriginalImage" is laid down as it is, and the source picture is blended
+//                          over it by its alpha times the material colour. On a mesh it draws as
+//                          TexturedVertexColour.
 // Materials are shared by reference: a change of a shared material's colour reaches every
 // renderer that uses it. A renderer asked for its own instance gets a copy.
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Color.h"
 #include "engine/core/Record.h"
@@ -20,7 +27,7 @@
 
 namespace engine {
 
-enum class MaterialKind { Sprite = 0, VertexColour = 1, TexturedVertexColour = 2, Wind = 3 };
+enum class MaterialKind { Sprite = 0, VertexColour = 1, TexturedVertexColour = 2, Wind = 3, Composite = 4 };
 
 class Material final : public Asset {
 public:
@@ -39,10 +46,19 @@ public:
         v("windSpeed", windSpeed);
     }
 
+    // A texture under a name besides the main one (a render target too); none clears the name.
+    // Setting a name that is there already allocates nothing.
+    void setTexture(std::string_view name, AssetRef<Texture> texture);
+    // The texture under the name, or nullptr.
+    Texture* texture(std::string_view name) const;
+
     // Whether the kind samples the main texture.
     bool textured() const { return kind != MaterialKind::VertexColour; }
     // A copy that can be changed without touching this one (named after it).
     std::shared_ptr<Material> instance() const;
+
+private:
+    std::vector<std::pair<std::string, AssetRef<Texture>>> _textures;
 };
 
 }  // namespace engine

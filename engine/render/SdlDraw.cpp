@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/render/RenderTarget.h"
 
 namespace engine {
 
@@ -18,6 +19,8 @@ static_assert(offsetof(RenderVertex, u) == offsetof(SDL_Vertex, tex_coord));
 SdlDrawSurface::~SdlDrawSurface() { releaseAll(); }
 
 void SdlDrawSurface::attach(SDL_Renderer* renderer) {
+    if (_renderer && _target) SDL_SetRenderTarget(_renderer, nullptr);
+    _target = nullptr;
     releaseAll();
     _renderer = renderer;
     if (_renderer) SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
@@ -29,16 +32,40 @@ void SdlDrawSurface::releaseAll() {
     _textures.clear();
 }
 
+namespace {
+// The size drawing works in: the target's, else the logical screen's, else the output's.
+void drawingSize(SDL_Renderer* renderer, const RenderTarget* target, int& w, int& h) {
+    w = h = 0;
+    if (target) {
+        w = target->width();
+        h = target->height();
+        return;
+    }
+    if (!renderer) return;
+    SDL_RenderGetLogicalSize(renderer, &w, &h);
+    if (w == 0 || h == 0) SDL_GetRendererOutputSize(renderer, &w, &h);
+}
+}  // namespace
+
 int SdlDrawSurface::width() const {
     int w = 0, h = 0;
-    if (_renderer) SDL_GetRendererOutputSize(_renderer, &w, &h);
+    drawingSize(_renderer, _target, w, h);
     return w;
 }
 
 int SdlDrawSurface::height() const {
     int w = 0, h = 0;
-    if (_renderer) SDL_GetRendererOutputSize(_renderer, &w, &h);
+    drawingSize(_renderer, _target, w, h);
     return h;
+}
+
+void SdlDrawSurface::setTarget(RenderTarget* target) {
+    if (!_renderer) return;
+    SDL_Texture* device = target ? deviceTexture(*target) : nullptr;
+    if (target && !device) target = nullptr;  // cannot be drawn into: drawing goes on the screen
+    if (SDL_SetRenderTarget(_renderer, device) != 0)
+        Log::error(std::string("A render target could not be drawn into: ") + SDL_GetError());
+    _target = target;
 }
 
 void SdlDrawSurface::clear(Color color) {
@@ -54,18 +81,27 @@ SDL_Texture* SdlDrawSurface::deviceTexture(const Texture& texture) {
     if (up.texture && up.serial == texture.serial() && up.revision == texture.revision()) return up.texture;
     int w = 0, h = 0;
     if (up.texture) SDL_QueryTexture(up.texture, nullptr, nullptr, &w, &h);
-    if (!up.texture || w != texture.width() || h != texture.height()) {
+    // A device texture of another size or kind is replaced; one of the right size is reused (a
+    // target's picture stays).
+    if (!up.texture || w != texture.width() || h != texture.height() || up.isTarget != texture.onDevice()) {
         if (up.texture) SDL_DestroyTexture(up.texture);
-        up.texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, texture.width(),
-                                       texture.height());
+        up.isTarget = texture.onDevice();
+        up.texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ABGR8888,
+                                       up.isTarget ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STATIC,
+                                       texture.width(), texture.height());
         if (!up.texture) {
             Log::error(std::string("A texture could not be made on the device: ") + SDL_GetError());
+            _textures.erase(&texture);
             return nullptr;
         }
         SDL_SetTextureBlendMode(up.texture, SDL_BLENDMODE_BLEND);
     }
+    up.lifetime = up.isTarget ? static_cast<const RenderTarget&>(texture).lifetime() : std::weak_ptr<const void>();
     SDL_SetTextureScaleMode(up.texture,
                             texture.filter == TextureFilter::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    up.serial = texture.serial();
+    up.revision = texture.revision();
+    if (up.isTarget) return up.texture;
     // Our rows run from the bottom, the device's from the top.
     const auto pixels = texture.pixels32();
     const std::size_t row = static_cast<std::size_t>(texture.width());
@@ -81,9 +117,18 @@ SDL_Texture* SdlDrawSurface::deviceTexture(const Texture& texture) {
 }
 
 void SdlDrawSurface::drawGeometry(const Texture* texture, std::span<const RenderVertex> vertices,
-                                  std::span<const int> indices) {
+                                  std::span<const int> indices, BlendMode blend) {
     if (!_renderer || vertices.empty() || indices.empty()) return;
+    if (texture && texture == _target) {
+        Log::error("A render target cannot be drawn into itself");
+        return;
+    }
     SDL_Texture* device = texture ? deviceTexture(*texture) : nullptr;
+    const SDL_BlendMode mode = blend == BlendMode::Replace ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    if (device)
+        SDL_SetTextureBlendMode(device, mode);
+    else
+        SDL_SetRenderDrawBlendMode(_renderer, mode);
     if (SDL_RenderGeometry(_renderer, device, reinterpret_cast<const SDL_Vertex*>(vertices.data()),
                            static_cast<int>(vertices.size()), indices.data(), static_cast<int>(indices.size())) != 0)
         Log::error(std::string("Drawing failed: ") + SDL_GetError());
@@ -92,7 +137,10 @@ void SdlDrawSurface::drawGeometry(const Texture* texture, std::span<const Render
 void SdlDrawSurface::endFrame(int keepFrames) {
     ++_frame;
     for (auto it = _textures.begin(); it != _textures.end();) {
-        if (_frame - it->second.lastUsed > static_cast<std::uint64_t>(keepFrames)) {
+        // A target's picture goes with its target, a texture's when it has not been drawn for long.
+        const bool gone = it->second.isTarget ? it->second.lifetime.expired()
+                                              : _frame - it->second.lastUsed > static_cast<std::uint64_t>(keepFrames);
+        if (gone && it->first != _target) {
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);
             it = _textures.erase(it);
         } else {

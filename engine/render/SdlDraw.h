@@ -2,10 +2,13 @@
 
 // Drawing on an SDL_Renderer, for the window and for the software surface of headless runs:
 // each batch of the draw pass is one SDL_RenderGeometry call. Textures are uploaded on first use
-// and again when their pixels change; textures not drawn for a while are released. Also the PNG
-// decoder of texture assets, through SDL2_image.
+// and again when their pixels change; textures not drawn for a while are released. Render targets
+// are target textures of the device, kept as long as their RenderTarget lives. When the renderer
+// has a logical size, the screen is that size and SDL scales the picture to the output. Also the
+// PNG decoder of texture assets, through SDL2_image.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -31,8 +34,11 @@ public:
     int width() const override;
     int height() const override;
     void clear(Color color) override;
-    void drawGeometry(const Texture* texture, std::span<const RenderVertex> vertices,
-                      std::span<const int> indices) override;
+    using RenderSurface::drawGeometry;
+    void drawGeometry(const Texture* texture, std::span<const RenderVertex> vertices, std::span<const int> indices,
+                      BlendMode blend) override;
+    void setTarget(RenderTarget* target) override;
+    RenderTarget* target() const override { return _target; }
     // Once per frame: textures unused for this many frames are released.
     void endFrame(int keepFrames = 120);
     int uploads() const { return _uploads; }
@@ -43,11 +49,14 @@ private:
         std::uint64_t serial = 0;
         std::uint64_t revision = 0;
         std::uint64_t lastUsed = 0;
+        bool isTarget = false;
+        std::weak_ptr<const void> lifetime;  // of a render target
     };
     SDL_Texture* deviceTexture(const Texture& texture);
     void releaseAll();
 
     SDL_Renderer* _renderer = nullptr;
+    RenderTarget* _target = nullptr;
     std::unordered_map<const Texture*, Uploaded> _textures;
     std::uint64_t _frame = 0;
     int _uploads = 0;

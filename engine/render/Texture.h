@@ -1,7 +1,8 @@
 #pragma once
 
 // A texture in memory: RGBA pixels, row 0 at the bottom. Uploading to a graphics device is the
-// renderer's business; without one (headless) upload() only counts.
+// renderer's business; without one (headless) upload() only counts. A render target (RenderTarget.h)
+// is a texture whose pixels live on the device alone: it has no pixels in memory.
 
 #include <cstdint>
 #include <span>
@@ -15,7 +16,7 @@ namespace engine {
 enum class TextureFilter { Point, Bilinear };
 enum class TextureWrap { Clamp, Repeat };
 
-class Texture final : public Asset {
+class Texture : public Asset {
 public:
     Texture() = default;
     // A texture of width x height pixels (at least 1 x 1), all transparent black.
@@ -25,6 +26,9 @@ public:
     int height() const { return _height; }
     // Resizes; the pixels are lost.
     void resize(int width, int height);
+    // Whether the pixels live on the graphics device only (a render target); pixel(), setPixel()
+    // and the other pixel functions have nothing to work on then.
+    bool onDevice() const { return _onDevice; }
 
     Color pixel(int x, int y) const;
     // Pixels outside the texture are ignored.
@@ -47,7 +51,13 @@ public:
     TextureFilter filter = TextureFilter::Bilinear;
     TextureWrap wrap = TextureWrap::Clamp;
 
+protected:
+    struct DeviceOnly {};
+    // A picture without pixels in memory.
+    Texture(int width, int height, DeviceOnly);
+
 private:
+    bool _onDevice = false;
     int _width = 1;
     int _height = 1;
     std::vector<Color32> _pixels = std::vector<Color32>(1);

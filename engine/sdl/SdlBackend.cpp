@@ -40,11 +40,16 @@ bool SdlBackend::open() {
         SDL_Quit();
         return false;
     }
-    _renderer = SDL_CreateRenderer(_window, -1, 0);
+    // Render targets are needed (camera pictures); the software renderer always has them.
+    _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_TARGETTEXTURE);
     if (_renderer == nullptr) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
     _width = _config.width;
     _height = _config.height;
-    if (_renderer != nullptr) SDL_GetRendererOutputSize(_renderer, &_width, &_height);
+    if (_renderer != nullptr) {
+        SDL_GetRendererOutputSize(_renderer, &_width, &_height);
+        // The game reads the screen size once: from now on SDL scales this size to the window.
+        SDL_RenderSetLogicalSize(_renderer, _width, _height);
+    }
     _draw.attach(_renderer);
     // Touches are delivered as touches; the mouse is handled on its own as finger 0.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -74,13 +79,32 @@ void SdlBackend::beginFrame(BackendFrame& frame) {
     _frameBegan = now;
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) handle(event, frame);
+    notePause(frame);
     if (_closing) {
         // The game saves on pause: closing pauses first, then quits after this frame's notices.
         frame.pauseChanged = true;
         frame.paused = true;
         frame.quitRequested = true;
+        _pauseReported = true;
     }
-    if (_renderer != nullptr) SDL_GetRendererOutputSize(_renderer, &_width, &_height);
+}
+
+void SdlBackend::notePause(BackendFrame& frame) {
+    const bool paused = _minimised || _unfocused || _background;
+    if (paused == _pauseReported) return;
+    _pauseReported = paused;
+    frame.pauseChanged = true;
+    frame.paused = paused;
+}
+
+bool SdlBackend::fullscreen() const {
+    return _window != nullptr && (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void SdlBackend::toggleFullscreen() {
+    if (_window == nullptr) return;
+    if (SDL_SetWindowFullscreen(_window, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        Log::error(std::string("The window could not switch between window and whole screen: ") + SDL_GetError());
 }
 
 // The left button is finger 0 as well as mouse button 0; right and middle are buttons 1 and 2.
@@ -113,25 +137,41 @@ void SdlBackend::handle(const SDL_Event& event, BackendFrame& frame) {
             _closing = true;
             break;
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
-                frame.pauseChanged = true;
-                frame.paused = true;
-            } else if (event.window.event == SDL_WINDOWEVENT_RESTORED) {
-                frame.pauseChanged = true;
-                frame.paused = false;
-            } else if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-                _closing = true;
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    _minimised = true;
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    _minimised = false;
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    _unfocused = true;
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    _unfocused = false;
+                    break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    _closing = true;
+                    break;
+                default:
+                    break;
             }
             break;
         case SDL_APP_WILLENTERBACKGROUND:
-            frame.pauseChanged = true;
-            frame.paused = true;
+            _background = true;
             break;
         case SDL_APP_DIDENTERFOREGROUND:
-            frame.pauseChanged = true;
-            frame.paused = false;
+            _background = false;
             break;
         case SDL_KEYDOWN:
+            if (event.key.repeat == 0 &&
+                (event.key.keysym.sym == SDLK_F11 ||
+                 ((event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) &&
+                  (event.key.keysym.mod & KMOD_ALT) != 0))) {
+                toggleFullscreen();
+                break;
+            }
             if (input != nullptr && event.key.repeat == 0 &&
                 (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK))
                 input->keyPressed(Key::Escape);

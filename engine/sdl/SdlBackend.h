@@ -2,9 +2,14 @@
 
 // The window backend: an SDL2 window (1366x768, resizable), the event pump, frame pacing to the
 // target rate, the mouse as finger 0, Escape (and the Android back key) as the back key,
-// minimise/restore as pause notices. Closing the window raises the pause before the quit. Sound
-// goes to the audio device (SdlAudio.h), opened at start.
+// F11 or Alt+Enter switching between the window and the whole screen. The application is paused
+// while the window is minimised or has lost the focus (or the system sent it to the background);
+// closing the window raises the pause before the quit. Sound goes to the audio device
+// (SdlAudio.h), opened at start.
 // Each frame is drawn by the engine's draw pass on the window's SDL_Renderer, then presented.
+// The screen keeps the size it had when the window opened: resizing the window or going to the
+// whole screen only scales the picture (with bars where the shapes differ), and mouse and touch
+// positions are given in the screen's pixels.
 
 #include <cstdint>
 #include <string>
@@ -52,10 +57,17 @@ public:
 
     // One event as the pump handles it (public for tests that push events).
     void handle(const SDL_Event& event, BackendFrame& frame);
+    // Switches between the window and the whole screen.
+    void toggleFullscreen();
+    bool fullscreen() const;
+    SDL_Window* window() const { return _window; }
 
 private:
     double seconds(std::uint64_t counter) const;
     void mouseButton(InputState& input, const SDL_MouseButtonEvent& button, bool down);
+    // Reports in the frame whether "paused" changed since the last report, from the window's and the
+    // system's states after the frame's events.
+    void notePause(BackendFrame& frame);
 
     Config _config;
     SDL_Window* _window = nullptr;
@@ -70,6 +82,10 @@ private:
     std::uint64_t _frameBegan = 0;
     bool _mouseDown = false;
     bool _closing = false;
+    bool _minimised = false;
+    bool _unfocused = false;
+    bool _background = false;
+    bool _pauseReported = false;
     SdlAudioDevice _audio;
 };
 

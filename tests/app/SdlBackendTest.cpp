@@ -3,13 +3,16 @@
 #include <SDL.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/input/Input.h"
+#include "engine/render/RenderTarget.h"
 #include "engine/sdl/SdlBackend.h"
 
 namespace engine {
@@ -45,6 +48,18 @@ protected:
         e.type = SDL_WINDOWEVENT;
         e.window.event = what;
         return e;
+    }
+    static SDL_Event Key(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = key;
+        e.key.keysym.mod = mod;
+        return e;
+    }
+    // A pause notice as a letter: P paused, R resumed, - none.
+    char Notice() {
+        const BackendFrame f = Frame();
+        return f.pauseChanged ? (f.paused ? 'P' : 'R') : '-';
     }
     SdlBackend backend;
     InputState input;
@@ -102,6 +117,111 @@ TEST_F(SdlBackendTest, MinimiseRestoreAndClosePause) {
     EXPECT_TRUE(f.pauseChanged);
     EXPECT_TRUE(f.paused);
     EXPECT_TRUE(f.quitRequested);
+}
+
+TEST_F(SdlBackendTest, FocusLossPausesUntilTheWindowIsBackAndFocused) {
+    struct Case {
+        const char* name;
+        std::vector<std::vector<Uint8>> frames;  // the window events of each frame
+        std::string notices;
+    };
+    const Case cases[] = {
+        {"focus lost, then gained", {{SDL_WINDOWEVENT_FOCUS_LOST}, {}, {SDL_WINDOWEVENT_FOCUS_GAINED}}, "P-R"},
+        {"restored but not yet focused",
+         {{SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_FOCUS_LOST},
+          {SDL_WINDOWEVENT_RESTORED},
+          {SDL_WINDOWEVENT_FOCUS_GAINED}},
+         "P-R"},
+        {"focused again while still minimised",
+         {{SDL_WINDOWEVENT_FOCUS_LOST},
+          {SDL_WINDOWEVENT_MINIMIZED},
+          {SDL_WINDOWEVENT_FOCUS_GAINED},
+          {SDL_WINDOWEVENT_RESTORED}},
+         "P--R"},
+        {"lost and gained within one frame", {{SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}}, "-"},
+    };
+    for (const Case& c : cases) {
+        std::string notices;
+        for (const auto& events : c.frames) {
+            for (Uint8 e : events) Push(Window(e));
+            notices += Notice();
+        }
+        EXPECT_EQ(notices, c.notices) << c.name;
+    }
+}
+
+TEST_F(SdlBackendTest, ScreenKeepsItsStartSizeWhenTheWindowIsResized) {
+    SDL_SetWindowSize(backend.window(), 2732, 1536);
+    Frame();
+    int w = 0, h = 0;
+    SDL_GetWindowSize(backend.window(), &w, &h);
+    ASSERT_EQ(w, 2732);
+    EXPECT_EQ(backend.screenWidth(), 1366);
+    EXPECT_EQ(backend.screenHeight(), 768);
+    ASSERT_NE(backend.renderSurface(), nullptr);
+    EXPECT_EQ(backend.renderSurface()->width(), 1366);
+    EXPECT_EQ(backend.renderSurface()->height(), 768);
+    // The picture is scaled up two times: a click in the window lands on the screen's pixel.
+    SDL_Event down = Mouse(SDL_MOUSEBUTTONDOWN, 400, 1000);
+    down.button.windowID = SDL_GetWindowID(backend.window());
+    Push(down);
+    Frame();
+    ASSERT_EQ(input.touchCount(), 1);
+    EXPECT_NEAR(input.touch(0).position.x, 200.0f, 1.0f);
+    EXPECT_NEAR(input.touch(0).position.y, 767.0f - 500.0f, 1.0f);
+}
+
+TEST_F(SdlBackendTest, F11AndAltEnterSwitchTheWholeScreenOnAndOff) {
+    struct Case {
+        const char* name;
+        SDL_Keycode key;
+        Uint16 mod;
+        bool fullscreenAfter;
+    };
+    const Case cases[] = {
+        {"F11 goes to the whole screen", SDLK_F11, KMOD_NONE, true},
+        {"Enter alone does nothing", SDLK_RETURN, KMOD_NONE, true},
+        {"Alt+Enter goes back to the window", SDLK_RETURN, KMOD_LALT, false},
+        {"right Alt with the keypad's Enter as well", SDLK_KP_ENTER, KMOD_RALT, true},
+        {"F11 again", SDLK_F11, KMOD_NONE, false},
+    };
+    for (const Case& c : cases) {
+        Push(Key(c.key, c.mod));
+        Frame();
+        EXPECT_EQ(backend.fullscreen(), c.fullscreenAfter) << c.name;
+        EXPECT_EQ(backend.screenWidth(), 1366) << c.name;
+        EXPECT_EQ(backend.renderSurface()->height(), 768) << c.name;
+    }
+    SDL_Event repeat = Key(SDLK_F11);
+    repeat.key.repeat = 1;  // holding the key switches once
+    Push(repeat);
+    Frame();
+    EXPECT_FALSE(backend.fullscreen());
+}
+
+TEST_F(SdlBackendTest, WindowDrawsIntoRenderTargetsAtTheirOwnSize) {
+    SDL_SetWindowSize(backend.window(), 683, 384);  // the picture is scaled down: targets are not
+    Frame();
+    RenderSurface& surface = *backend.renderSurface();
+    auto target = std::make_shared<RenderTarget>(40, 20);
+    surface.setTarget(target.get());
+    EXPECT_EQ(surface.target(), target.get());
+    EXPECT_EQ(surface.width(), 40);
+    EXPECT_EQ(surface.height(), 20);
+    surface.clear(Color::red());
+    // What was drawn is in the target, every pixel of it.
+    std::vector<Uint32> pixels(40 * 20);
+    ASSERT_EQ(SDL_RenderReadPixels(SDL_GetRenderer(backend.window()), nullptr, SDL_PIXELFORMAT_ABGR8888, pixels.data(),
+                                   40 * 4),
+              0);
+    const Color32 red{255, 0, 0, 255};
+    Uint32 expected = 0;
+    std::memcpy(&expected, &red, sizeof expected);
+    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), expected), 40 * 20);
+    surface.setTarget(nullptr);
+    EXPECT_EQ(surface.target(), nullptr);
+    EXPECT_EQ(surface.width(), 1366);
+    EXPECT_EQ(surface.height(), 768);
 }
 
 }  // namespace

@@ -4,17 +4,22 @@
 
 #include "engine/render/DrawPass.h"
 #include "engine/testing/Harness.h"
+#include "tests/engine/render/PictureTests.h"
 #include "tests/support/AllocationCounter.h"
 
 namespace engine {
 namespace {
 
-TEST(DrawAllocation, WarmDrawnFramesAllocateNothing) {
+HeadlessBackend::Config DrawnPicture() {
     HeadlessBackend::Config config;
     config.screenWidth = 320;
     config.screenHeight = 180;
     config.drawPixels = true;
-    testing::Harness h(config);
+    return config;
+}
+
+TEST(DrawAllocation, WarmDrawnFramesAllocateNothing) {
+    testing::Harness h(DrawnPicture());
     Camera& camera = h.world().create("Camera").add<Camera>();
     camera.transform().setPosition({0, 0, -10});
     auto texture = std::make_shared<Texture>(8, 8);
@@ -51,6 +56,41 @@ TEST(DrawAllocation, WarmDrawnFramesAllocateNothing) {
     h.step(5);
     EXPECT_EQ(scope.allocations(), 0u);
     EXPECT_GT(h.engine().renderer().drawCalls(), 2);
+}
+
+// The loading screen's camera effect: each frame a temporary, a second camera drawn into it, a
+// named texture bound and the picture composed onto the screen.
+class ComposeEffect : public Script, public PostProcessHook {
+public:
+    static constexpr std::uint32_t kFrameHooks = FrameHook::None;
+    Camera* capture = nullptr;
+    std::shared_ptr<Material> material = std::make_shared<Material>();
+    void onPostProcess(RenderTarget& source, RenderTarget* destination) override {
+        testing::composeOverCapture(*capture, *material, source, destination);
+    }
+};
+
+TEST(DrawAllocation, WarmFramesWithACameraEffectAllocateNothing) {
+    testing::Harness h(DrawnPicture());
+    Camera& camera = h.world().create("Camera").add<Camera>();
+    camera.transform().setPosition({0, 0, -10});
+    Camera& capture = h.world().create("Capture").add<Camera>();
+    capture.transform().setPosition({0, 0, -10});
+    capture.setEnabled(false);
+    camera.sceneObject().add<ComposeEffect>().capture = &capture;
+    auto texture = std::make_shared<Texture>(8, 8);
+    texture->fill(Color::white());
+    auto sprite = std::make_shared<Sprite>(texture, 8.0f, "Dot");
+    for (int i = 0; i < 20; ++i) {
+        SceneObject& o = h.world().create("Sprite");
+        o.transform().setPosition({-3.0f + 0.3f * static_cast<float>(i), 0, 0});
+        o.add<SpriteDraw>().sprite = sprite;
+    }
+    h.step(3);
+    bix::testing::AllocationScope scope;
+    h.step(5);
+    EXPECT_EQ(scope.allocations(), 0u);
+    EXPECT_EQ(RenderTarget::temporariesInUse(), 0);
 }
 
 }  // namespace

@@ -11,14 +11,15 @@
 #include "engine/render/Renderers.h"
 #include "engine/render/Sprite.h"
 #include "engine/testing/Harness.h"
+#include "tests/engine/render/PictureTests.h"
 
 namespace engine {
 namespace {
 
-constexpr Color32 kRed{255, 0, 0, 255};
-constexpr Color32 kGreen{0, 255, 0, 255};
-constexpr Color32 kBlue{0, 0, 255, 255};
-constexpr Color32 kBlack{0, 0, 0, 255};
+using testing::kBlack;
+using testing::kBlue;
+using testing::kGreen;
+using testing::kRed;
 
 HeadlessBackend::Config SmallPicture() {
     HeadlessBackend::Config c;
