@@ -47,7 +47,10 @@ LAYERS: dict[str, list[str]] = {
     "ui/widgets": ["presentation"],
     "ui/screens": ["ui/widgets"],
     "ui/debug": ["ui/screens"],
-    "ui": ["ui/debug"],
+    # The menus, and the loading screen with the start-up logo (whose colour choice is a menu widget).
+    "ui/menus": ["ui/screens"],
+    "ui/loading": ["ui/menus"],
+    "ui": ["ui/debug", "ui/loading"],
     "main": ["ui"],
     "app": ["main", "engine/sdl", "engine/headless"],
     # The allocation counter of tests and benchmarks stands on nothing.

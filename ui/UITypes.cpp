@@ -1,6 +1,10 @@
 #include "ui/UITypes.h"
 
 #include "engine/scene/TypeCatalog.h"
+#include "ui/loading/LoadingGUIInternal.h"
+#include "ui/loading/Logo.h"
+#include "ui/menus/ColorPickerGUI.h"
+#include "ui/menus/Menus.h"
 #include "ui/screens/GUIVisibility.h"
 #include "ui/screens/ScreenCanvases.h"
 #include "ui/widgets/ButtonFeedback.h"
@@ -28,6 +32,18 @@ void RegisterUITypes(engine::TypeCatalog& catalog) {
     catalog.add<PointerRaycastReceiver, engine::UiGraphic>("PointerRaycastReceiver");
     catalog.add<PointerClickBlocker>("PointerClickBlocker");
     catalog.add<AttackButton>("AttackButton");
+    catalog.add<LoadingGUIInternal>("LoadingGUIInternal");
+    catalog.add<LoadingCameraScript>("LoadingCameraScript");
+    catalog.add<Logo>("Logo");
+    catalog.add<ColorPickerGUI>("ColorPickerGUI");
+    catalog.add<MainMenuGUI>("MainMenuGUI");
+    catalog.add<LevelSelectorGUI>("LevelSelectorGUI");
+    catalog.add<LevelSelectorButtonGUI>("LevelSelectorButtonGUI");
+    catalog.add<PauseGUI>("PauseGUI");
+    catalog.add<OptionsGUI>("OptionsGUI");
+    catalog.add<OptionsGUICatalogHandler>("OptionsGUICatalogHandler");
+    catalog.add<CardGUI>("CardGUI");
+    catalog.add<OptionsLevelScrollbarGUI>("OptionsLevelScrollbarGUI");
 }
 
 }  // namespace bix
