@@ -49,7 +49,10 @@ LAYERS: dict[str, list[str]] = {
     "ui/widgets": ["presentation"],
     "ui/screens": ["ui/widgets"],
     "ui/debug": ["ui/screens"],
-    "ui": ["ui/debug"],
+    # The menus, and the loading screen with the start-up logo (whose colour choice is a menu widget).
+    "ui/menus": ["ui/screens"],
+    "ui/loading": ["ui/menus"],
+    "ui": ["ui/debug", "ui/loading"],
     # The touch road and the player input systems: the input systems of the main tree.
     "ui/input": ["presentation"],
     "main": ["ui", "ui/input"],

@@ -2,6 +2,10 @@
 
 #include "engine/scene/TypeCatalog.h"
 #include "ui/debug/DebugScreens.h"
+#include "ui/loading/LoadingGUIInternal.h"
+#include "ui/loading/Logo.h"
+#include "ui/menus/ColorPickerGUI.h"
+#include "ui/menus/Menus.h"
 #include "ui/screens/GUIVisibility.h"
 #include "ui/screens/ScreenCanvases.h"
 #include "ui/widgets/WidgetTypes.h"
@@ -20,6 +24,18 @@ void RegisterUITypes(engine::TypeCatalog& catalog) {
     catalog.add<FloatDebugEntry>("FloatDebugEntry");
     catalog.add<DebugGUI>("DebugGUI");
     catalog.add<FPSGUI>("FPSGUI");
+    catalog.add<LoadingGUIInternal>("LoadingGUIInternal");
+    catalog.add<LoadingCameraScript>("LoadingCameraScript");
+    catalog.add<Logo>("Logo");
+    catalog.add<ColorPickerGUI>("ColorPickerGUI");
+    catalog.add<MainMenuGUI>("MainMenuGUI");
+    catalog.add<LevelSelectorGUI>("LevelSelectorGUI");
+    catalog.add<LevelSelectorButtonGUI>("LevelSelectorButtonGUI");
+    catalog.add<PauseGUI>("PauseGUI");
+    catalog.add<OptionsGUI>("OptionsGUI");
+    catalog.add<OptionsGUICatalogHandler>("OptionsGUICatalogHandler");
+    catalog.add<CardGUI>("CardGUI");
+    catalog.add<OptionsLevelScrollbarGUI>("OptionsLevelScrollbarGUI");
 }
 
 }  // namespace bix
