@@ -35,6 +35,7 @@
 #include "engine/sdl/DataFolder.h"
 #include "engine/sdl/FileAnalytics.h"
 #include "engine/sdl/SdlBackend.h"
+#include "engine/ui/UiWorld.h"
 #include "main/AppController.h"
 #include "presentation/image/BmpEncoder.h"
 
@@ -141,6 +142,7 @@ int Run(engine::Backend& backend, const Options& options, std::vector<std::strin
     std::unique_ptr<engine::FileAnalytics> analytics;
     if (!data.path.empty()) analytics = std::make_unique<engine::FileAnalytics>(data.path / "analytics.jsonl");
     engine::Engine engine(backend);
+    engine::installUi(engine);
     engine::AppPaths& paths = engine.world().paths();
     paths.data = options.content;
     paths.streamingAssets = options.content / "StreamingAssets";

@@ -16,6 +16,8 @@
 #include "presentation/PresentationTypes.h"
 #include "presentation/config/BixConfiguration.h"
 #include "ui/ScenaGUIResourcesInitializer.h"
+#include "ui/UITypes.h"
+#include "ui/screens/ScreenCanvases.h"
 
 namespace bix {
 
@@ -30,6 +32,9 @@ std::span<const RuntimeInitializeMethod> SortedMethods() {
         for (const RuntimeInitializeMethod& m : FrameworkRuntimeInitializeMethods())
             if (!m.attribute.EditorOnly && m.attribute.LoadType == engine::HookTime::AfterFirstScene) all.push_back(m);
         all.push_back({{false, engine::HookTime::AfterFirstScene, 0}, &StorageManager::Init, "StorageManager::Init"});
+        all.push_back({{false, engine::HookTime::AfterFirstScene, 0},
+                       &SharedEventSystem::Initilize,
+                       "SharedEventSystem::Initilize"});
         all.push_back({{false, engine::HookTime::AfterFirstScene, 10},
                        &AppController::AfterSceneLoad,
                        "AppController::AfterSceneLoad"});
@@ -169,6 +174,7 @@ void RegisterMainTypes(engine::TypeCatalog& catalog) {
     catalog.add<RequestSceneBehaviour>("RequestSceneBehaviour");
     RegisterTemplateTypes(catalog);
     RegisterPresentationTypes(catalog);
+    RegisterUITypes(catalog);
 }
 
 }  // namespace bix

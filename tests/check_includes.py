@@ -42,7 +42,12 @@ LAYERS: dict[str, list[str]] = {
     "data": ["loop", "framework/extensions"],
     "gameplay": ["data"],
     "presentation": ["gameplay"],
-    "ui": ["presentation"],
+    # The UI behaviours, the screen framework over them, the debug screens over that; the start-up
+    # creation of the screens and the type registrations on top.
+    "ui/widgets": ["presentation"],
+    "ui/screens": ["ui/widgets"],
+    "ui/debug": ["ui/screens"],
+    "ui": ["ui/debug"],
     # The touch road and the player input systems: the input systems of the main tree.
     "ui/input": ["presentation"],
     "main": ["ui", "ui/input"],

@@ -11,6 +11,8 @@ namespace bix {
 void ScenaGUIResourcesInitializer::Initialize(Contexts& contexts, const std::function<void()>& onLoadComplete) {
     // Class-level and given only the contexts: the screens go into the running engine's world.
     engine::World& world = *engine::World::current();
+    std::vector<engine::SceneObject*> widgets;
+    std::vector<IRequestWidgets*> requests;
     std::vector<IGUIInitialize*> parts;
     for (const engine::AssetRef<engine::ObjectTemplate>& canvas : AssetResolver::Instance()->Canvases) {
         if (!canvas) continue;
@@ -22,6 +24,9 @@ void ScenaGUIResourcesInitializer::Initialize(Contexts& contexts, const std::fun
             continue;
         }
         registration->RegisterToCanvas();
+        requests.clear();
+        made->findAllInTree<IRequestWidgets>(requests, true);
+        for (IRequestWidgets* request : requests) request->OnWidgetsRequested(widgets);
         parts.clear();
         made->findAllInTree<IGUIInitialize>(parts, true);
         for (IGUIInitialize* part : parts) part->Initialize(contexts);

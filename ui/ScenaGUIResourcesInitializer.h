@@ -5,28 +5,16 @@
 #include <functional>
 
 #include "generated/Contexts.h"
+#include "ui/screens/ScreenInterfaces.h"
 
 namespace bix {
 
-// A screen's root registers itself on its canvas.
-class IRegisterToCanvas {
-public:
-    virtual ~IRegisterToCanvas() = default;
-    virtual void RegisterToCanvas() = 0;
-};
-
-// Parts of a screen that need the contexts.
-class IGUIInitialize {
-public:
-    virtual ~IGUIInitialize() = default;
-    virtual void Initialize(Contexts& contexts) = 0;
-};
-
 class ScenaGUIResourcesInitializer {
 public:
-    // For each canvas template in list order: make it, register it on its canvas and initialise
-    // its parts with the contexts (a template without registration is logged and skipped); then
-    // onLoadComplete, before returning.
+    // For each canvas template in list order: make it, register it on its canvas, hand the shared
+    // widget list to its widget requests and initialise its parts with the contexts, parents
+    // before children, inactive ones included (a template without registration is logged and
+    // skipped); then onLoadComplete, before returning.
     static void Initialize(Contexts& contexts, const std::function<void()>& onLoadComplete);
 };
 

@@ -7,6 +7,19 @@
 
 namespace engine {
 
+namespace {
+
+// Calls the hook on every listener of the active objects of the tree.
+void tellTree(SceneObject& object, void (UiHierarchyListener::*hook)()) {
+    if (!object.activeInTree()) return;
+    for (int i = 0; i < object.componentCount(); ++i)
+        if (auto* l = dynamic_cast<UiHierarchyListener*>(&object.component(i))) (l->*hook)();
+    for (int i = 0; i < object.transform().childCount(); ++i)
+        tellTree(object.transform().child(i)->sceneObject(), hook);
+}
+
+}  // namespace
+
 // --- Canvas ---
 
 bool Canvas::isRoot() const {
@@ -42,11 +55,13 @@ void Canvas::layoutNow() {
 void Canvas::onSwitchOn() {
     sceneObject().findOrAdd<UiRect>();
     world().module<UiWorld>().canvasOn(*this);
+    tellTree(sceneObject(), &UiHierarchyListener::onCanvasChanged);
 }
 
 void Canvas::onSwitchOff() {
     _drawRank = -1;
     world().module<UiWorld>().canvasOff(*this);
+    tellTree(sceneObject(), &UiHierarchyListener::onCanvasChanged);
 }
 
 // --- UiGroup ---
@@ -66,6 +81,8 @@ void walkGroups(const SceneObject& object, F&& f) {
 }
 
 }  // namespace
+
+void UiGroup::changed() { tellTree(sceneObject(), &UiHierarchyListener::onCanvasGroupsChanged); }
 
 float UiGroup::chainAlpha(const SceneObject& object) {
     float a = 1.0f;

@@ -25,6 +25,16 @@ namespace engine {
 
 enum class CanvasMode { Overlay = 0, Camera = 1 };
 
+// A component told when the canvases or canvas groups above it change: a canvas or group switched
+// on or off, or a group's setting changed through its setters. Components of active objects are
+// told, enabled or not.
+class UiHierarchyListener {
+public:
+    virtual ~UiHierarchyListener() = default;
+    virtual void onCanvasChanged() {}
+    virtual void onCanvasGroupsChanged() {}
+};
+
 class Canvas : public Script {
 public:
     static constexpr std::uint32_t kFrameHooks = FrameHook::None;
@@ -87,12 +97,31 @@ public:
         v("ignoreParentGroups", ignoreParentGroups);
     }
 
+    // Change a setting and tell the listeners below.
+    void setAlpha(float value) { set(alpha, value); }
+    void setInteractable(bool value) { set(interactable, value); }
+    void setBlocksHits(bool value) { set(blocksHits, value); }
+    void setIgnoreParentGroups(bool value) { set(ignoreParentGroups, value); }
+
     // The chain of enabled groups on the object and above it, up to and including the first that
     // ignores its parents: the product of their alphas, and whether all of them are interactable
     // or block hits.
     static float chainAlpha(const SceneObject& object);
     static bool chainInteractable(const SceneObject& object);
     static bool chainBlocksHits(const SceneObject& object);
+
+protected:
+    void onSwitchOn() override { changed(); }
+    void onSwitchOff() override { changed(); }
+
+private:
+    void changed();
+    template <class T>
+    void set(T& field, T value) {
+        if (field == value) return;
+        field = value;
+        if (activeAndEnabled()) changed();
+    }
 };
 
 // Quads of a canvas in screen pixels (lower left origin), batched by texture, ready for the

@@ -334,17 +334,21 @@ void PointerModule::process() {
         const TouchPoint t = in.touch(i);
         if (t.kind == TouchKind::Indirect) continue;
         touched = true;
-        bool pressed = false, released = false;
-        PointerData* p = touchData(t, pressed, released);
-        handleTouchPress(*p, pressed, released);
-        if (released) {
-            dropPointer(t.finger);
-        } else {
-            handleMove(*p);
-            handleDrag(*p);
-        }
+        processTouch(t);
     }
     if (!touched) processMouse();
+}
+
+void PointerModule::processTouch(const TouchPoint& touch) {
+    bool pressed = false, released = false;
+    PointerData* p = touchData(touch, pressed, released);
+    handleTouchPress(*p, pressed, released);
+    if (released) {
+        dropPointer(touch.finger);
+    } else {
+        handleMove(*p);
+        handleDrag(*p);
+    }
 }
 
 void PointerModule::deactivate() {

@@ -81,6 +81,8 @@ protected:
     // The touch's pointer data with its position and hit brought up to date, and whether it was
     // pressed or released this frame.
     PointerData* touchData(const TouchPoint& touch, bool& pressed, bool& released);
+    // One touch of this frame: press and release, then movement and dragging, or the pointer's end.
+    void processTouch(const TouchPoint& touch);
     void handleTouchPress(PointerData& pointer, bool pressed, bool released);
     void handleMove(PointerData& pointer);
     void handleDrag(PointerData& pointer);

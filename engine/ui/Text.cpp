@@ -185,13 +185,28 @@ FontFace& UiFonts::face(const std::string& font, int size) {
 
 // --- UiText ---
 
-FontFace& UiText::face() { return world().module<UiWorld>().fonts().face(font, fontSize); }
+FontFace& UiText::face() {
+    if (_face == nullptr || _faceSize != fontSize || _faceFont != font) {
+        _face = &world().module<UiWorld>().fonts().face(font, fontSize);
+        _faceFont = font;
+        _faceSize = fontSize;
+    }
+    return *_face;
+}
 
-void UiText::lines(std::vector<std::string>& out) {
-    out.clear();
+void UiText::lines(std::vector<std::string>& out) { out = rows(); }
+
+const std::vector<std::string>& UiText::rows() {
     FontFace& f = face();
     const UiRect* r = rectOf();
     const float width = r ? r->rect().width : 0.0f;
+    if (&f == _laidFace && width == _laidWidth && wrap == _laidWrap && text == _laidText) return _rows;
+    _laidFace = &f;
+    _laidWidth = width;
+    _laidWrap = wrap;
+    _laidText = text;
+    std::vector<std::string>& out = _rows;
+    out.clear();
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t end = text.find('\n', start);
@@ -221,6 +236,7 @@ void UiText::lines(std::vector<std::string>& out) {
         if (end == text.size()) break;
         start = end + 1;
     }
+    return _rows;
 }
 
 float UiText::preferredWidth() {
@@ -247,18 +263,17 @@ void UiText::build(UiMeshBuilder& out) {
     if (r == nullptr || text.empty()) return;
     FontFace& f = face();
     if (!f.rasterised()) return;
-    std::vector<std::string> rows;
-    lines(rows);
+    const std::vector<std::string>& laid = rows();
     const Rect area = r->rect();
     const float lineHeight = f.lineHeight() * lineSpacing;
-    const float blockHeight = static_cast<float>(rows.size()) * lineHeight;
+    const float blockHeight = static_cast<float>(laid.size()) * lineHeight;
     const int column = static_cast<int>(alignment) % 3, row = static_cast<int>(alignment) / 3;
     // The top of the first line, from the rectangle's lower left (y up).
     float top = row == 0 ? area.yMax() : row == 1 ? area.y + (area.height + blockHeight) * 0.5f : area.y + blockHeight;
     const Mat4 m = transform().localToWorld();
     const Color c = drawnColor();
     const Texture* atlas = f.atlas();
-    for (const std::string& line : rows) {
+    for (const std::string& line : laid) {
         const float width = f.measure(line);
         float x = column == 0 ? area.x : column == 1 ? area.x + (area.width - width) * 0.5f : area.xMax() - width;
         // Whole pixels keep glyph edges sharp at scale 1.

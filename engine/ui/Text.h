@@ -120,6 +120,17 @@ public:
 
 private:
     FontFace& face();
+    // Lays the rows out again when the text, its font or its width changed since the last time.
+    const std::vector<std::string>& rows();
+
+    FontFace* _face = nullptr;
+    std::string _faceFont;
+    int _faceSize = 0;
+    std::vector<std::string> _rows;
+    std::string _laidText;
+    float _laidWidth = -1.0f;
+    bool _laidWrap = false;
+    FontFace* _laidFace = nullptr;
 };
 
 // Decodes one UTF-8 code point at `at` and moves past it; broken bytes give U+FFFD.

@@ -47,11 +47,13 @@ void UiWorld::sortedRoots(std::vector<Canvas*>& out) const {
     out.clear();
     for (Canvas* c : _canvases)
         if (c->activeAndEnabled() && c->isRoot()) out.push_back(c);
-    // Stable: equal canvases keep the order they were switched on in.
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
-        if (a->sortLayer != b->sortLayer) return a->sortLayer < b->sortLayer;
-        return a->sortOrder < b->sortOrder;
-    });
+    // An insertion sort: stable (equal canvases keep the order they were switched on in) and,
+    // unlike std::stable_sort, with no buffer to allocate each frame.
+    const auto below = [](const Canvas* a, const Canvas* b) {
+        return a->sortLayer != b->sortLayer ? a->sortLayer < b->sortLayer : a->sortOrder < b->sortOrder;
+    };
+    for (std::size_t i = 1; i < out.size(); ++i)
+        for (std::size_t j = i; j > 0 && below(out[j], out[j - 1]); --j) std::swap(out[j], out[j - 1]);
 }
 
 void UiWorld::layoutTree(SceneObject& object) {

@@ -16,6 +16,7 @@
 #include "generated/Contexts.h"
 #include "main/Core.h"
 #include "model/contexts/input/InputContextExtension.h"
+#include "ui/screens/CanvasGUIBehaviour.h"
 
 namespace bix {
 namespace {
@@ -49,6 +50,14 @@ class CommandTickProbe final : public ICommandAnyTickListener {
 public:
     void OnAnyTick(CommandEntity*, float tick) override { ticks.push_back(tick); }
     std::vector<float> ticks;
+};
+
+// A screen shown while the game is playing, as the in-game screens are.
+class PlayingScreen final : public CanvasGUIBehaviour {
+public:
+    std::optional<VisibilityCollectors> GetVisibilityTrigger(Contexts& ctxs) override {
+        return ModeRule(ctxs.meta(), FindScreen("PlayerTouchControllerGUI")->rule);
+    }
 };
 
 class MainLoopTest : public ::testing::Test {
@@ -276,6 +285,21 @@ TEST_F(MainLoopTest, GameStateRequestsTakeEffectAtTheStartOfTheNextFrame) {
     Frame();
     EXPECT_TRUE(meta.isInDeadMode());
     EXPECT_FALSE(meta.isInPlayingMode());
+}
+
+TEST_F(MainLoopTest, AModeRequestedInAFrameShowsItsScreenInTheNextOne) {
+    engine::SceneObject& object = world.create("Screen");
+    PlayingScreen& screen = object.add<PlayingScreen>();
+    screen.Initialize(contexts);
+    Frame();
+    EXPECT_FALSE(object.activeSelf());
+    // What a button of frame F asks for.
+    meta.isSwitchToPlayingMode(true);
+    EXPECT_FALSE(screen.isVisible);
+    Frame();
+    EXPECT_TRUE(screen.isVisible);
+    EXPECT_TRUE(object.activeSelf());
+    world.destroyNow(object);
 }
 
 TEST_F(MainLoopTest, SceneModeSetByContextSwitchingEnablesItsGroupInTheSameFrame) {

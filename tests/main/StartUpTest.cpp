@@ -201,7 +201,7 @@ TEST_F(StartUpTest, StartOperationsRunInTheirMarkedOrder) {
     for (const RuntimeInitializeMethod& m : RTInvoker::Methods()) names.emplace_back(m.name);
     EXPECT_EQ(names, (std::vector<std::string>{"CallbackManagerBehaviour::Initialize", "CoroutineHandler::Initialize",
                                                "AndroidInputProxy::InitializePlugin", "StorageManager::Init",
-                                               "AppController::AfterSceneLoad"}));
+                                               "SharedEventSystem::Initilize", "AppController::AfterSceneLoad"}));
 }
 
 TEST_F(StartUpTest, PausingTheApplicationWritesTheStoredRecords) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/Widgets.h"
 #include "tests/engine/ui/UiFixture.h"
 
 namespace engine::testing {
@@ -271,6 +272,77 @@ TEST_F(UiEventsTest, HitsSkipWhatIsNotDrawnOrDoesNotBlock) {
         world().destroy(o);
         step();
     }
+}
+
+class DropTarget : public Script, public DropHandler {
+public:
+    std::vector<std::string>* log = nullptr;
+    void handleDrop(PointerData& p) override {
+        log->push_back("target:drop from " + (p.pressTarget ? p.pressTarget->name() : std::string("nothing")));
+    }
+};
+
+TEST_F(UiEventsTest, ADragEndsWithADropOnTheObjectUnderThePointer) {
+    SceneObject& target = box("target", {1200, 650}, {100, 100});
+    target.add<DropTarget>().log = &log;
+    step();
+    press(0, {683, 384});
+    step();
+    moveTo(0, {1200, 650});
+    step();
+    lift(0, {1200, 650});
+    step();
+    EXPECT_EQ(of("A"), (Events{"enter", "down", "exit", "up"}));
+    EXPECT_EQ(of("list"), (Events{"potential", "begin", "drag", "end"}));
+    EXPECT_EQ(of("target"), (Events{"drop from nothing"}));
+}
+
+TEST_F(UiEventsTest, SelectionMovesWithTheArrowKeysAndReturnSubmits) {
+    std::vector<UiButton*> buttons;
+    std::vector<std::string> clicks;
+    for (int i = 0; i < 3; ++i) {
+        SceneObject& o = box("Key" + std::to_string(i), {300.0f + 150.0f * static_cast<float>(i), 700}, {100, 50});
+        UiButton& b = o.add<UiButton>();
+        b.clicked.add([&clicks, &o] { clicks.push_back(o.name()); });
+        buttons.push_back(&b);
+    }
+    // The first goes left explicitly to the last; the others find their neighbours.
+    buttons[0]->navigation.mode = NavigationMode::Explicit;
+    buttons[0]->navigation.left = buttons[2];
+    step();
+    hub->select(&buttons[0]->sceneObject());
+    struct Row {
+        Key key;
+        int selected;
+    };
+    const Row rows[] = {{Key::Left, 2}, {Key::Left, 1}, {Key::Right, 2}, {Key::Right, 2}, {Key::Up, 2}};
+    // One press: down in a frame, up in the next.
+    const auto tap = [&](Key k) {
+        backend().input().keyDown(next(), k);
+        step();
+        backend().input().keyUp(next(), k);
+        step();
+    };
+    for (const Row& r : rows) {
+        tap(r.key);
+        EXPECT_EQ(hub->selected(), &buttons[static_cast<std::size_t>(r.selected)]->sceneObject())
+            << static_cast<int>(r.key) << " to " << r.selected << ", got "
+            << (hub->selected() ? hub->selected()->name() : "none");
+    }
+    EXPECT_EQ(buttons[2]->state(), ControlState::Selected);
+    EXPECT_EQ(buttons[0]->state(), ControlState::Normal);
+    tap(Key::Return);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Key2"}));
+    // Without navigation events the keys do nothing.
+    hub->navigationEvents = false;
+    tap(Key::Left);
+    tap(Key::Return);
+    EXPECT_EQ(hub->selected(), &buttons[2]->sceneObject());
+    EXPECT_EQ(clicks.size(), 1u);
+    // A press elsewhere clears the selection.
+    press(0, {683, 384});
+    step();
+    EXPECT_EQ(hub->selected(), nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/engine/ui/UiFixture.h"
 
 namespace engine::testing {
@@ -185,6 +187,62 @@ TEST_F(UiLayoutTest, NearestCanvasAndRootCanvas) {
     EXPECT_EQ(&nested.rootCanvas(), canvas);
     nested.setEnabled(false);
     EXPECT_EQ(Canvas::nearestAbove(leaf.transform()), canvas);
+}
+
+class HierarchyCounter : public Script, public UiHierarchyListener {
+public:
+    int canvases = 0;
+    int groups = 0;
+    void onCanvasChanged() override { ++canvases; }
+    void onCanvasGroupsChanged() override { ++groups; }
+};
+
+TEST_F(UiLayoutTest, ListenersBelowAreToldWhenCanvasesAndGroupsChange) {
+    SceneObject& panel = rectObject("Panel", {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {});
+    SceneObject& leaf = rectObject("Leaf", {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {}, &panel);
+    HierarchyCounter& below = leaf.add<HierarchyCounter>();
+    below.setEnabled(false);  // disabled listeners are told too
+    HierarchyCounter& beside = rectObject("Beside", {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {}).add<HierarchyCounter>();
+    UiGroup* group = nullptr;
+    Canvas* nested = nullptr;
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        int canvases, groups;
+    };
+    const Step steps[] = {
+        {"group added", [&] { group = &panel.add<UiGroup>(); }, 0, 1},
+        {"interactable off", [&] { group->setInteractable(false); }, 0, 2},
+        {"interactable off again", [&] { group->setInteractable(false); }, 0, 2},
+        {"alpha", [&] { group->setAlpha(0.5f); }, 0, 3},
+        {"blocks hits", [&] { group->setBlocksHits(false); }, 0, 4},
+        {"group disabled", [&] { group->setEnabled(false); }, 0, 5},
+        {"setting a disabled group", [&] { group->setAlpha(1.0f); }, 0, 5},
+        {"nested canvas added", [&] { nested = &panel.add<Canvas>(); }, 1, 5},
+        {"nested canvas disabled", [&] { nested->setEnabled(false); }, 2, 5},
+        {"subtree inactive", [&] { panel.setActive(false); }, 2, 5},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        EXPECT_EQ(below.canvases, s.canvases) << s.name;
+        EXPECT_EQ(below.groups, s.groups) << s.name;
+    }
+    EXPECT_EQ(beside.canvases + beside.groups, 0);
+}
+
+TEST_F(UiLayoutTest, CameraCanvasCoversItsCamerasPartOfTheScreen) {
+    Camera& camera = world().create("Camera").add<Camera>();
+    camera.viewportRect = {0.5f, 0.0f, 0.5f, 0.5f};
+    canvas->mode = CanvasMode::Camera;
+    canvas->camera = &camera;
+    canvas->scale = 0.5f;
+    expectRect(canvas->pixelRect(), {683, 0, 683, 384}, "pixels");
+    EXPECT_EQ(canvasObject->find<UiRect>()->rect().size(), (Vec2{1366, 768}));
+    SceneObject& o = rectObject("Corner", {1, 1}, {1, 1}, {1, 1}, {0, 0}, {100, 100});
+    o.find<UiRect>()->refresh();
+    EXPECT_TRUE(approxEqual(o.transform().position().xy(), {1366, 384}));
+    EXPECT_TRUE(UiRect::containsScreenPoint(*o.find<UiRect>(), {1366 - 49, 384 - 49}, &camera));
+    EXPECT_FALSE(UiRect::containsScreenPoint(*o.find<UiRect>(), {1366 - 51, 384 - 10}, &camera));
 }
 
 }  // namespace
