@@ -47,7 +47,10 @@ LAYERS: dict[str, list[str]] = {
     "ui/widgets": ["presentation"],
     "ui/screens": ["ui/widgets"],
     "ui/debug": ["ui/screens"],
-    "ui": ["ui/debug"],
+    # The in-game bar and the message dialog; the on-screen controls.
+    "ui/hud": ["ui/screens"],
+    "ui/controls": ["ui/screens"],
+    "ui": ["ui/debug", "ui/hud", "ui/controls"],
     # The touch road and the player input systems: the input systems of the main tree.
     "ui/input": ["presentation"],
     "main": ["ui", "ui/input"],

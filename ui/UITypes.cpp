@@ -1,6 +1,10 @@
 #include "ui/UITypes.h"
 
 #include "engine/scene/TypeCatalog.h"
+#include "ui/controls/ControlScreens.h"
+#include "ui/controls/ControlWidgets.h"
+#include "ui/hud/InGameScreens.h"
+#include "ui/hud/MessageGUI.h"
 #include "ui/screens/GUIVisibility.h"
 #include "ui/screens/ScreenCanvases.h"
 #include "ui/widgets/CanvasScaling.h"
@@ -20,6 +24,21 @@ void RegisterUITypes(engine::TypeCatalog& catalog) {
     catalog.add<OverlayCanvas>("OverlayCanvas");
     catalog.add<SharedEventSystem>("SharedEventSystem");
     catalog.add<SharedInputModule>("SharedInputModule");
+    catalog.add<DarkFrameGUI>("DarkFrameGUI");
+    catalog.add<InGameGUI>("InGameGUI");
+    catalog.add<PlayerHealthBarGUI>("PlayerHealthBarGUI");
+    catalog.add<MessageGUI>("MessageGUI");
+    catalog.add<PlayerTouchControllerGUI>("PlayerTouchControllerGUI");
+    catalog.add<InGamePauseButtonGUI>("InGamePauseButtonGUI");
+    catalog.add<AlienAttackButtonGUI>("AlienAttackButtonGUI");
+    catalog.add<AlienShieldButtonGUI>("AlienShieldButtonGUI");
+    catalog.add<CinematicGUI>("CinematicGUI");
+    catalog.add<JoystickTouchController>("JoystickTouchController");
+    catalog.add<IngameBottomGUI>("IngameBottomGUI");
+    catalog.add<FlyButton>("FlyButton");
+    catalog.add<MoveButton>("MoveButton");
+    catalog.add<PointerHandler>("PointerHandler");
+    catalog.add<AlienControllerGUI>("AlienControllerGUI");
 }
 
 }  // namespace bix
