@@ -3,23 +3,20 @@
 #include "engine/scene/TypeCatalog.h"
 #include "ui/controls/ControlScreens.h"
 #include "ui/controls/ControlWidgets.h"
+#include "ui/debug/DebugScreens.h"
 #include "ui/hud/InGameScreens.h"
 #include "ui/hud/MessageGUI.h"
 #include "ui/screens/GUIVisibility.h"
 #include "ui/screens/ScreenCanvases.h"
-#include "ui/widgets/CanvasScaling.h"
-#include "ui/widgets/HerpElement.h"
+#include "ui/widgets/WidgetTypes.h"
 
 namespace bix {
 
 void RegisterUITypes(engine::TypeCatalog& catalog) {
-    catalog.add<HerpElement>("HerpElement");
+    RegisterWidgetTypes(catalog);
     catalog.add<GUIVisibilityBehaviour>("GUIVisibilityBehaviour");
     catalog.add<GUIHerpInvoker>("GUIHerpInvoker");
     catalog.add<GUIInitializer>("GUIInitializer");
-    catalog.add<OptimizedCanvasScaler>("OptimizedCanvasScaler");
-    catalog.add<UIRaycastReceiver>("UIRaycastReceiver");
-    catalog.add<UIGraphicRaycaster>("UIGraphicRaycaster");
     catalog.add<ScreenSpaceCanvas>("ScreenSpaceCanvas");
     catalog.add<OverlayCanvas>("OverlayCanvas");
     catalog.add<SharedEventSystem>("SharedEventSystem");
@@ -39,6 +36,9 @@ void RegisterUITypes(engine::TypeCatalog& catalog) {
     catalog.add<MoveButton>("MoveButton");
     catalog.add<PointerHandler>("PointerHandler");
     catalog.add<AlienControllerGUI>("AlienControllerGUI");
+    catalog.add<FloatDebugEntry>("FloatDebugEntry");
+    catalog.add<DebugGUI>("DebugGUI");
+    catalog.add<FPSGUI>("FPSGUI");
 }
 
 }  // namespace bix

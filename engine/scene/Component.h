@@ -80,6 +80,10 @@ protected:
     virtual void onFixedStep() {}
     // When the destruction takes effect (after onSwitchOff), children first; only if woken.
     virtual void onRemoved() {}
+    // Around a change of parent of the object or of one above it, on woken scripts of the moved
+    // tree: before, and after (in the new place and activation state).
+    virtual void onParentChanging() {}
+    virtual void onParentChanged() {}
     virtual void onAppPause(bool /*paused*/) {}
     virtual void onAppQuit() {}
     // After each physics step, on the object of each shape of a touching pair and, when it is

@@ -117,6 +117,7 @@ bool Transform::setParent(Transform* newParent, bool keepWorld) {
         Log::error("A transform cannot become a child of itself or of its own descendant", &object);
         return false;
     }
+    object.world().parentChanging(object);
     const Vec3 worldPosition = position();
     const Quat worldRotation = rotation();
     const Vec3 worldScale = lossyScale();

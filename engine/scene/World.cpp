@@ -167,7 +167,20 @@ void World::activationChanged(SceneObject& object) {
         deactivate(object);
 }
 
-void World::parentChanged(SceneObject& object, Transform*) { activationChanged(object); }
+void World::tellTree(SceneObject& object, void (Script::*hook)()) {
+    for (std::size_t i = 0; i < object._components.size(); ++i)
+        if (auto* s = dynamic_cast<Script*>(object._components[i].get()); s && s->_woken && !s->pendingDestroy())
+            guarded(*s, [&] { (s->*hook)(); });
+    for (std::size_t i = 0; i < object._transform->_children.size(); ++i)
+        tellTree(object._transform->_children[i]->sceneObject(), hook);
+}
+
+void World::parentChanging(SceneObject& object) { tellTree(object, &Script::onParentChanging); }
+
+void World::parentChanged(SceneObject& object, Transform*) {
+    activationChanged(object);
+    tellTree(object, &Script::onParentChanged);
+}
 
 void World::scriptEnabledChanged(Script& script) {
     SceneObject& o = script.sceneObject();

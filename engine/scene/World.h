@@ -140,6 +140,7 @@ public:
     void componentAdded(SceneObject& object, Component& component);
     void activationChanged(SceneObject& object);
     void scriptEnabledChanged(Script& script);
+    void parentChanging(SceneObject& object);
     void parentChanged(SceneObject& object, Transform* oldParent);
 
     // Calls a hook, logging an exception with the script's object.
@@ -167,6 +168,7 @@ private:
     void collectScripts(std::vector<ObjectId>& out) const;
     template <class F>
     void broadcast(F&& hook);
+    void tellTree(SceneObject& object, void (Script::*hook)());
     template <class T>
     static T* findInScene(const Scene& scene, bool includeInactive);
 

@@ -170,11 +170,6 @@ Rect spriteUv(const Sprite* sprite) {
 
 }  // namespace
 
-void UiGraphic::screenCorners(std::array<Vec2, 4>& out) const {
-    const UiRect* r = rectOf();
-    out = mapCorners(transform().localToWorld(), r ? r->rect() : Rect{});
-}
-
 void UiImage::build(UiMeshBuilder& out) {
     const UiRect* r = rectOf();
     if (r == nullptr) return;

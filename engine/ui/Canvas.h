@@ -183,8 +183,6 @@ public:
 
 protected:
     void onSwitchOff() override { _depth = -1; }
-    // The rectangle's corners in screen pixels.
-    void screenCorners(std::array<Vec2, 4>& out) const;
     // A local rectangle's corners through a local-to-screen matrix, in the builder's order.
     static std::array<Vec2, 4> mapCorners(const Mat4& m, const Rect& r);
 

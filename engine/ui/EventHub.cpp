@@ -55,8 +55,7 @@ UiEventHub* UiEventHub::current() {
 void UiEventHub::onSwitchOn() { world().module<UiWorld>().hubOn(*this); }
 
 void UiEventHub::onSwitchOff() {
-    if (_active != nullptr) {
-        PointerModule* m = _active;
+    if (PointerModule* m = _active.get()) {
         _active = nullptr;
         m->deactivate();
     }
@@ -99,13 +98,15 @@ PointerModule* UiEventHub::module() const {
 }
 
 void UiEventHub::tick() {
+    // A module destroyed since the last frame is gone with its pointers; one switched off is told.
     PointerModule* m = module();
-    if (m != _active) {
-        if (_active != nullptr) _active->deactivate();
+    PointerModule* old = _active.get();
+    if (m != old) {
+        if (old != nullptr) old->deactivate();
         _active = m;
-        if (_active != nullptr) _active->activate();
+        if (m != nullptr) m->activate();
     }
-    if (_active != nullptr) _active->process();
+    if (m != nullptr) m->process();
 }
 
 // --- PointerModule ---

@@ -56,7 +56,7 @@ protected:
 private:
     Ref<SceneObject> _selected;
     bool _selecting = false;
-    PointerModule* _active = nullptr;
+    Ref<PointerModule> _active;
 };
 
 // The standard processing of touches and the mouse into UI events.

@@ -285,5 +285,31 @@ TEST_F(ScreenFrameworkTest, ARuleWithoutCollectorsIsRefused) {
     EXPECT_EQ(contexts.scena().GetGroup(ScenaMatcher::Reactive()).count(), 0);
 }
 
+TEST_F(ScreenFrameworkTest, TheOverlayPoolKeysByAllFiveSettingsAndEachPoolHasADefaultCanvas) {
+    std::string overlay = kScreenSpaceCanvas;
+    overlay.replace(overlay.find("ScreenSpaceCanvas"), 17, "OverlayCanvas");
+    overlay.replace(overlay.find("ScreenSpaceCanvas"), 17, "OverlayCanvas");
+    overlay.replace(overlay.find(R"("mode":1)"), 8, R"("mode":0)");
+    writeResource("Canvases/OverlayCanvas.tpl.json", overlay);
+    OverlayCanvas::ResetForTests();
+    engine::Canvas* first = OverlayCanvas::Get(3, false, true, 1366, 768);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->mode, engine::CanvasMode::Overlay);
+    EXPECT_EQ(OverlayCanvas::Get(3, false, true, 1366, 768), first);
+    EXPECT_NE(OverlayCanvas::Get(3, false, false, 1366, 768), first);
+    EXPECT_NE(OverlayCanvas::Get(3, false, true, 1024, 768), first);
+    EXPECT_EQ(OverlayCanvas::canvases.size(), 3u);
+    EXPECT_EQ(OverlayCanvas::DefaultCanvas()->sortOrder, 0);
+    EXPECT_EQ(OverlayCanvas::DefaultCanvas(), OverlayCanvas::DefaultCanvas());
+
+    engine::Canvas* screenDefault = ScreenSpaceCanvas::DefaultCanvas();
+    ASSERT_NE(screenDefault, nullptr);
+    EXPECT_EQ(screenDefault->sortOrder, 1000);
+    // A width-matched canvas takes the weight 1.
+    EXPECT_EQ(screenDefault->sceneObject().find<OptimizedCanvasScaler>()->matchWidthOrHeight(), 1.0f);
+    EXPECT_EQ(ScreenSpaceCanvas::Get(1000, true, false), screenDefault);
+    OverlayCanvas::ResetForTests();
+}
+
 }  // namespace
 }  // namespace bix

@@ -93,6 +93,15 @@ void UIRaycastReceiver::onSwitchOn() {
     UIGraphicRegistry::RegisterGraphicForCanvas(m_Canvas.get(), this);
 }
 
+void UIRaycastReceiver::onCanvasChanged() {
+    if (!activeAndEnabled()) return;
+    engine::Canvas* found = engine::Canvas::nearestAbove(transform());
+    if (found == m_Canvas.get()) return;
+    UIGraphicRegistry::UnregisterGraphicForCanvas(m_Canvas.id(), this);
+    m_Canvas = found;
+    UIGraphicRegistry::RegisterGraphicForCanvas(found, this);
+}
+
 void UIRaycastReceiver::onSwitchOff() { UIGraphicRegistry::UnregisterGraphicForCanvas(m_Canvas.id(), this); }
 
 // ---- UIGraphicRaycaster ----

@@ -80,7 +80,7 @@ private:
 };
 
 // Marks the graphic on its object as a pointer target of its canvas.
-class UIRaycastReceiver : public BaseBehaviour {
+class UIRaycastReceiver : public BaseBehaviour, public engine::UiHierarchyListener {
 public:
     static constexpr std::uint32_t kFrameHooks = engine::FrameHook::None;
 
@@ -93,6 +93,8 @@ public:
     engine::Canvas* canvas();
 
     void TarnAwake() override;
+    // The nearest canvas may be another one now: the registration moves with it.
+    void onCanvasChanged() override;
 
 protected:
     void onSwitchOn() override;

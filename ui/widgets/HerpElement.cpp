@@ -1,6 +1,7 @@
 #include "ui/widgets/HerpElement.h"
 
 #include <cmath>
+#include <memory>
 #include <utility>
 
 #include "engine/scene/SceneObject.h"
@@ -86,6 +87,31 @@ void HerpElement::StartOrReverse(bool showing) {
         token = CallbackManager::PeriodicCallbackInversePersistent(this, action, end, Duration, true);
     }
 }
+
+namespace {
+// Runs one transition and waits until its finish callback has come.
+// The mark is shared: the element may call back after the routine was stopped.
+engine::Routine RunTransition(HerpElement& herp, bool showing) {
+    auto finished = std::make_shared<bool>(false);
+    if (showing)
+        herp.show([finished] { *finished = true; });
+    else
+        herp.hide([finished] { *finished = true; });
+    while (!*finished) co_await engine::NextFrame{};
+}
+}  // namespace
+
+engine::Routine HerpElement::showEnumerator() {
+    sceneObject().setActive(true);
+    return RunTransition(*this, true);
+}
+
+void HerpElement::showCoroutine() {
+    sceneObject().setActive(true);
+    startRoutine(RunTransition(*this, true));
+}
+
+engine::Routine HerpElement::hideEnumerator() { return RunTransition(*this, false); }
 
 void HerpElement::forceShow() {
     token.Cancel();

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "engine/core/Vector.h"
+#include "engine/scene/Routine.h"
 #include "engine/ui/Canvas.h"
 #include "framework/core/Behaviours.h"
 #include "framework/jobs/CallbackManager.h"
@@ -108,6 +109,11 @@ public:
     // Cancels the job and deactivates the object without touching the shown state.
     void Hide();
     void FreeTokens() { token.Cancel(); }
+    // Activates the object and returns a routine that shows the element and waits, frame by
+    // frame, until the show has finished; showCoroutine starts it on the element itself.
+    engine::Routine showEnumerator();
+    void showCoroutine();
+    engine::Routine hideEnumerator();
 
     // The method ID of the path, chosen once per direction setting.
     int currentAction();

@@ -186,5 +186,42 @@ TEST_F(TransformTest, SearchesPassOverWhatIsPendingDestroy) {
     }
 }
 
+// Notes where its object's parent is at each parent hook.
+class ParentWatcher : public Script {
+public:
+    std::vector<std::string> seen;
+
+protected:
+    void onParentChanging() override { seen.push_back("before:" + parentName()); }
+    void onParentChanged() override {
+        seen.push_back("after:" + parentName() + (sceneObject().activeInTree() ? "" : " (inactive)"));
+    }
+
+private:
+    std::string parentName() const {
+        const Transform* p = transform().parent();
+        return p ? p->sceneObject().name() : "root";
+    }
+};
+
+TEST_F(TransformTest, ParentHooksRunBeforeAndAfterOnTheMovedTree) {
+    SceneObject& a = world().create("A");
+    SceneObject& b = world().create("B");
+    b.setActive(false);
+    SceneObject& mover = world().create("Mover", &a.transform());
+    SceneObject& child = world().create("Child", &mover.transform());
+    ParentWatcher& moved = mover.add<ParentWatcher>();
+    ParentWatcher& below = child.add<ParentWatcher>();
+    ParentWatcher& beside = a.add<ParentWatcher>();
+    mover.transform().setParent(&b.transform());
+    EXPECT_EQ(moved.seen, (std::vector<std::string>{"before:A", "after:B (inactive)"}));
+    EXPECT_EQ(below.seen, (std::vector<std::string>{"before:Mover", "after:Mover (inactive)"}));
+    EXPECT_TRUE(beside.seen.empty());
+    // The same parent again, and a refused cycle, change nothing and say nothing.
+    mover.transform().setParent(&b.transform());
+    b.transform().setParent(&child.transform());
+    EXPECT_EQ(moved.seen.size(), 2u);
+}
+
 }  // namespace
 }  // namespace engine

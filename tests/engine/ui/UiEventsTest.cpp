@@ -345,5 +345,23 @@ TEST_F(UiEventsTest, SelectionMovesWithTheArrowKeysAndReturnSubmits) {
     EXPECT_EQ(hub->selected(), nullptr);
 }
 
+TEST_F(UiEventsTest, DestroyingTheModuleWithAFingerDownLeavesTheHubWithout) {
+    press(0, {683, 384});
+    step();
+    ASSERT_TRUE(hub->pointerOverUi(0));
+    world().destroy(*module);
+    step();
+    lift(0, {683, 384});
+    step(2);
+    EXPECT_EQ(hub->module(), nullptr);
+    EXPECT_FALSE(hub->pointerOverUi(0));
+    EXPECT_EQ(of("A"), (Events{"enter", "down"}));
+    // A new module takes over from the next frame.
+    hubObject->add<PointerModule>();
+    press(0, {683, 384});
+    step();
+    EXPECT_TRUE(hub->pointerOverUi(0));
+}
+
 }  // namespace
 }  // namespace engine::testing

@@ -144,6 +144,18 @@ TEST_F(CanvasScalingTest, AReceiverFollowsItsCanvasRegistration) {
     // No canvas: ignored; an unknown canvas has the shared empty list.
     UIGraphicRegistry::RegisterGraphicForCanvas(nullptr, receiver);
     EXPECT_EQ(UIGraphicRegistry::GetGraphicsForCanvas(nullptr).Length, 0);
+    // A nested canvas switched on above it takes the registration over, and gives it back.
+    engine::SceneObject& panel = world().create("Panel", &canvasObject->transform());
+    engine::Canvas& nested = panel.add<engine::Canvas>();
+    o.transform().setParent(&panel.transform(), false);
+    nested.setEnabled(false);
+    nested.setEnabled(true);
+    EXPECT_EQ(receiver->canvas(), &nested);
+    EXPECT_EQ(UIGraphicRegistry::GetGraphicsForCanvas(&nested).Length, 1);
+    EXPECT_EQ(UIGraphicRegistry::GetGraphicsForCanvas(canvas).Length, 0);
+    nested.setEnabled(false);
+    EXPECT_EQ(receiver->canvas(), canvas);
+    EXPECT_EQ(UIGraphicRegistry::GetGraphicsForCanvas(canvas).Length, 1);
     world().destroyNow(o);
     EXPECT_EQ(UIGraphicRegistry::GetGraphicsForCanvas(canvas).Length, 0);
 }

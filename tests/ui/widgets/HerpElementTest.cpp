@@ -237,5 +237,29 @@ TEST_F(HerpElementTest, TheClosestEdgeGoesRightFromTheCentreAndHorizontalOnATie)
     EXPECT_EQ(herp.currentAction(), HerpElement::MID_FADE);
 }
 
+TEST_F(HerpElementTest, TheShowRoutineWaitsForTheEndOfTheShow) {
+    HerpElement& herp = Element(Direction::Scale, StateChange::None);
+    engine::SceneObject& host = world().create("Host");
+    struct Host : engine::Script {};
+    Host& runner = host.add<Host>();
+    herp.sceneObject().setActive(false);
+    engine::RoutineHandle routine = runner.startRoutine(herp.showEnumerator());
+    EXPECT_TRUE(herp.sceneObject().activeSelf());
+    EXPECT_TRUE(herp.isVisible());
+    for (int i = 0; i < 3; ++i) {
+        Passes(1);
+        step();
+        EXPECT_TRUE(routine.running()) << i;
+    }
+    Passes(1);  // the last pass: progress 1 and the finish callback
+    step();
+    EXPECT_FALSE(routine.running());
+    engine::RoutineHandle back = runner.startRoutine(herp.hideEnumerator());
+    Passes(4);
+    step();
+    EXPECT_FALSE(back.running());
+    EXPECT_FALSE(herp.isVisible());
+}
+
 }  // namespace
 }  // namespace bix
