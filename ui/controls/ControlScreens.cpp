@@ -31,8 +31,8 @@ void PlayerTouchControllerGUI::OnInitialize() {
     listenerEntity->AddAnyMovementPositionListener(this);
     listenerEntity->AddInputAnyMovementInputListener(this);
     listenerEntity->AddAnyMovementReleasedListener(this);
-    const engine::Canvas* canvas = engine::Canvas::nearestAbove(transform());
-    factor = canvas != nullptr ? const_cast<engine::Canvas*>(canvas)->rootCanvas().scale : 1.0f;
+    engine::Canvas* canvas = engine::Canvas::nearestAbove(transform());
+    factor = canvas != nullptr ? canvas->rootCanvas().scale : 1.0f;
     if (factor <= 0.0f) factor = 1.0f;
     height = PlayerConstants::JOYSTICK_RELATIVE_ZONE_SIZE() * static_cast<float>(engine::App::screenHeight());
     if (Circle) {
