@@ -3,6 +3,8 @@
 #include "data/prefs/PlayerPrefsSystems.h"
 #include "data/templates/DatabaseSystems.h"
 #include "ecs/SingleEntityCollector.h"
+#include "gameplay/camera/CameraSystems.h"
+#include "gameplay/flow/LevelFlowSystems.h"
 #include "gameplay/health/HealthSystems.h"
 #include "gameplay/movement/MovementSystems.h"
 #include "gameplay/physics/AutoUpdatePositionSystem.h"
@@ -61,6 +63,7 @@ InputSystems::InputSystems(Contexts& contexts, const engine::FrameClock& clock)
     Add(std::make_shared<RealTimeSimulationFeature>(contexts, clock));
     Add(std::make_shared<TimeInputSystem>(contexts));
     Add(std::make_shared<GameInputSystems>(contexts));
+    Add(std::make_shared<InputFinishActiveCinematicSystem>(contexts));
     Add(std::make_shared<PlayerMovementInputSystem>(contexts));
     Add(std::make_shared<PlayerMovementInputReleasedSystem>(contexts));
     Add(std::make_shared<PlayerAttackInputSystem>(contexts));
@@ -89,6 +92,7 @@ RealTimeSimulationFeature::RealTimeSimulationFeature(Contexts& contexts, const e
 }
 
 CommandSystems::CommandSystems(Contexts& contexts) : Feature("Command Systems"), _contexts(contexts) {
+    Add(std::make_shared<ClearCheckpointSystem>(contexts));
     Add(std::make_shared<CommandChangeSceneSystem>(contexts));
     Add(std::make_shared<CommandScenaSceneFeature>(contexts));
 }
@@ -131,10 +135,27 @@ MenuSystems::MenuSystems(Contexts& contexts)
 
 GameSystems::GameSystems(Contexts& contexts)
     : Processor(contexts, WhileFlag(contexts, MetaMatcher::InGameSceneMode())) {
+    Add(std::make_shared<ForceZeroTickSystem>(contexts));
+    Add(std::make_shared<InitializeBakedEntitiesSystem>());
     Add(std::make_shared<InitializeGameSystem>(contexts));
+    Add(std::make_shared<InitializeCameraSectionSystem>(contexts));
+    Add(std::make_shared<ActivateCinematicSystem>(contexts));
+    Add(std::make_shared<OnActiveCinematicSystem>(contexts));
+    Add(std::make_shared<RemoveActivateFromCinematicEntitySystem>(contexts));
+    Add(std::make_shared<OnCinematicFinishedSystem>(contexts));
     Add(std::make_shared<AutoUpdatePositionSystem>(contexts));
+    Add(std::make_shared<ApplyDefaultViewportSystem>(contexts));
+    Add(std::make_shared<CheckInRangeSystem>(contexts));
+    Add(std::make_shared<CheckVisibilityInRangeSystem>(contexts));
+    Add(std::make_shared<InViewportOverrideRangeSystem>(contexts));
     Add(std::make_shared<EmitAfterDelaySystem>(contexts));
+    Add(std::make_shared<CheckOnScreenSystem>(contexts));
     Add(std::make_shared<AssignTargetSystem>(contexts));
+    Add(std::make_shared<PlayerToCheckpointSystem>(contexts));
+    Add(std::make_shared<SkipResurrectionSystem>(contexts));
+    Add(std::make_shared<AddCameraTargetSystem>(contexts));
+    Add(std::make_shared<CameraSectionValidatorSystem>(contexts));
+    Add(std::make_shared<CameraMovingStateSystem>(contexts));
     Add(std::make_shared<MoveForwardSystem>(contexts));
     Add(std::make_shared<ConvertPlayerMaxHealthToHealthSystem>(contexts));
     Add(std::make_shared<ConvertMaxHealthToHealthSystem>(contexts));
@@ -146,9 +167,12 @@ GameSystems::GameSystems(Contexts& contexts)
     Add(std::make_shared<ApplySpawnCostSystem>(contexts));
     Add(std::make_shared<ApplyPlayerMoveCostSystem>(contexts));
     Add(std::make_shared<ApplyAlienMoveCostSystem>(contexts));
+    Add(std::make_shared<OnCheckpointCollisionSystem>(contexts));
+    Add(std::make_shared<OnMapEndCollisionSystem>(contexts));
     Add(std::make_shared<LerpWithDurationSystem>(contexts));
     Add(std::make_shared<LerpSinEaseOutProgressSystem>(contexts));
     Add(std::make_shared<LerpPositionToPositionSystem>(contexts));
+    Add(std::make_shared<CameraLerpBoundariesSystem>(contexts));
     Add(std::make_shared<LerpViewportSystem>(contexts));
     Add(std::make_shared<LerpFinishSystem>(contexts));
     Add(std::make_shared<HideEntityOnLerpFinishedSystem>(contexts));
@@ -157,12 +181,16 @@ GameSystems::GameSystems(Contexts& contexts)
     Add(std::make_shared<SpawnDamagedAssetSystem>(contexts));
     Add(std::make_shared<DamagedSystem>(contexts));
     Add(std::make_shared<OutOfHealthSystem>(contexts));
+    Add(std::make_shared<OnMapFinishSystem>(contexts));
     Add(std::make_shared<DropFoodSystem>(contexts));
     Add(std::make_shared<KillPlayerOnEnemyContactSystem>(contexts));
     Add(std::make_shared<DestroyContactEntitySystem>(contexts));
     Add(std::make_shared<SpawnDeathAssetSystem>(contexts));
+    Add(std::make_shared<DelayReloadWhenAlienPlayerDiesSystem>(contexts));
     Add(std::make_shared<CooldownSystem>(contexts));
     Add(std::make_shared<InvokeAfterCooldownFinishedSystem>(contexts));
+    Add(std::make_shared<ReloadMapOnPlayerDeathSystem>(contexts));
+    Add(std::make_shared<ReloadMapSystem>(contexts));
     // The game scene is left.
     Add(std::make_shared<DestroyVisibleEntitiesBeforeSceneLoadSystem>(contexts));
     Add(std::make_shared<UnlinkEntitiesBeforeSceneLoadSystem>(contexts));

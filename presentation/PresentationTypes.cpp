@@ -2,8 +2,11 @@
 
 #include "engine/scene/TypeCatalog.h"
 #include "gameplay/timing/Emitters.h"
+#include "presentation/camera/CameraAuthoring.h"
+#include "presentation/camera/CameraViewBehaviour.h"
 #include "presentation/config/ColorComponents.h"
 #include "presentation/drops/DropViews.h"
+#include "presentation/flow/CinematicViews.h"
 #include "presentation/ground/BixGround2D.h"
 #include "presentation/ground/SpriteWindCalculator.h"
 #include "presentation/movement/AlienGroundSnapBehaviour.h"
@@ -35,6 +38,13 @@ void RegisterPresentationTypes(engine::TypeCatalog& catalog) {
     catalog.add<TriggerReceiverSetDeathState>("TriggerReceiverSetDeathState");
     catalog.add<StoneDropViewBehaviour>("StoneDropViewBehaviour");
     catalog.add<WaterDropViewBehaviour>("WaterDropViewBehaviour");
+    catalog.add<CameraViewBehaviour>("CameraViewBehaviour");
+    catalog.add<CameraSectionBehaviour>("CameraSectionBehaviour");
+    catalog.add<CameraSectionCombinerBehaviour>("CameraSectionCombinerBehaviour");
+    catalog.add<CustomPlayerViewportBehaviour>("CustomPlayerViewportBehaviour");
+    catalog.add<CustomPlayerSpawnPointBehaviour>("CustomPlayerSpawnPointBehaviour");
+    catalog.add<CinematicViewBehaviour>("CinematicViewBehaviour");
+    catalog.add<AutoStartCinematicEntityListenerBehaviour>("AutoStartCinematicEntityListenerBehaviour");
 }
 
 }  // namespace bix

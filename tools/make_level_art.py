@@ -63,7 +63,10 @@ def level() -> dict:
         "UpperMeshDatas": [{"UVTop": 1, "UVBottom": 0, "Alphas": alphas}], "ColorID": 0,
         "ColliderEnabled": True, "TileRepeatingCount": 5, "SplitThreshold": 3, "SortingOrder": 0}
     objects = [
-        {"id": 1, "name": "Map", "components": [{"id": 2, "type": "Map", "fields": {"MapIndex": 0}}]},
+        {"id": 1, "name": "Map", "components": [
+            {"id": 2, "type": "Map", "fields": {"MapIndex": 0}},
+            # The level's baked entities; the demonstration level has none yet.
+            {"id": 40, "type": "RuntimeEntityInitializerBehaviour", "fields": {"Entities": []}}]},
         {"id": 3, "name": "Main Camera", "transform": {"pos": [0, -0.3, -8.4]},
          "components": [{"id": 4, "type": "Camera", "fields": {
              "isMain": True, "background": {"r": 0.55, "g": 0.78, "b": 0.95, "a": 1}}}]},

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/anim/AnimationWorld.h"
 #include "engine/audio/AudioWorld.h"
 #include "engine/core/Display.h"
+#include "engine/particles/ParticleFx.h"
 #include "engine/physics2d/PhysicsSettings.h"
 #include "engine/physics2d/PhysicsWorld2D.h"
 #include "engine/render/Camera.h"
@@ -26,6 +28,8 @@ Engine::Engine(Backend& backend) : _backend(backend), _previous(currentEngine())
     registerRenderAssets(_world.assets(), _backend.imageDecoder());
     registerPhysicsTypes(_world.catalog());
     registerAudioTypes(_world.catalog(), _world.assets());
+    registerAnimationTypes(_world.catalog(), _world.assets());
+    registerParticleTypes(_world.catalog());
 }
 
 Engine::~Engine() {
@@ -117,8 +121,12 @@ void Engine::runFrame() {
         eachSubsystem([&](EngineSubsystem& s) { s.beforeFrame(*this); });
         _world.runFramePass();
         _world.runRoutinePass();
+        if (auto* animation = _world.findModule<AnimationWorld>())
+            animation->update(clock.delta(), clock.unscaledDelta());
         eachSubsystem([&](EngineSubsystem& s) { s.afterRoutines(*this); });
         _world.runLatePass();
+        if (auto* particles = _world.findModule<ParticleWorld>())
+            particles->update(clock.delta(), clock.unscaledDelta());
         eachSubsystem([&](EngineSubsystem& s) { s.afterLate(*this); });
         if (auto* audio = _world.findModule<AudioWorld>()) audio->update(_backend.audio(), _frame.delta);
         eachSubsystem([&](EngineSubsystem& s) { s.render(*this); });

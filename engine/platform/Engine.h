@@ -2,8 +2,8 @@
 
 // The engine loop. Boot: backend start, start hooks before the first scene, the first scene,
 // start hooks after it. Each frame: backend notices, clock, queued operations, start pass, fixed
-// steps, frame pass, routines, late pass, the sound exchange, rendering, end-of-frame routines,
-// deferred destroys, pacing. While the application is paused, frames do not step.
+// steps, frame pass, routines, animation, late pass, particles, the sound exchange, rendering,
+// end-of-frame routines, deferred destroys, pacing. While the application is paused, frames do not step.
 
 #include <functional>
 #include <vector>

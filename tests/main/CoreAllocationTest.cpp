@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "engine/core/Analytics.h"
 #include "engine/core/FrameClock.h"
 #include "engine/input/Input.h"
@@ -69,6 +72,79 @@ TEST(CoreAllocationTest, WarmFramesAllocateNothing) {
     }
     EXPECT_TRUE(player->isMoving());  // the frames did steer
     engine::InputState::setCurrent(nullptr);
+}
+
+// A screen ten units wide around the camera's x.
+class FlatCamera final : public ICamera {
+public:
+    explicit FlatCamera(GameEntity*& camera) : _camera(camera) {}
+    Vector3 ViewportToWorldPoint(Vector3 p) const override { return {X() + (p.x - 0.5f) * 10.0f, p.y, p.z}; }
+    Vector3 ScreenToViewportPoint(Vector3 p) const override { return p; }
+    Vector3 ScreenToWorldPoint(Vector3 p) const override { return p; }
+    Vector3 WorldToViewportPoint(Vector3 p) const override { return {(p.x - X()) / 10.0f + 0.5f, p.y, p.z}; }
+
+private:
+    float X() const { return _camera->position()->Position.x; }
+    GameEntity*& _camera;
+};
+
+// In a level the camera follows the player across two sections, with range, visibility and
+// on-screen checks running; once warm, nothing allocates.
+TEST(CoreAllocationTest, WarmLevelFramesWithTheCameraAllocateNothing) {
+    engine::World world;
+    engine::FrameClock clock;
+    Contexts contexts;
+    Core core(contexts, clock, engine::Analytics::silent());
+    GameContext& game = contexts.game();
+    game.OnEntityCreated.Add([](ContextBase*, Entity* entity) {
+        auto* e = static_cast<GameEntity*>(entity);
+        e->AddRuntimeID(e->creationIndex());
+    });
+    contexts.meta().isInGameSceneMode(true);
+    GameEntity* camera = game.CreateEntity();
+    FlatCamera projection(camera);
+    camera->AddPosition({0.0f, 1.0f, -8.0f});
+    camera->AddCamera(&projection);
+    for (float x0 : {0.0f, 20.0f}) {
+        GameEntity* s = game.CreateEntity();
+        s->isCameraSection(true);
+        const float x1 = x0 + 20.0f;
+        s->AddPoints(std::make_shared<std::vector<Vector3>>(
+            std::vector<Vector3>{{x0, 1.0f, -8.0f}, {x0, 1.0f, -8.0f}, {x1, 2.0f, -8.0f}, {x1, 2.0f, -8.0f}}));
+        s->AddCameraSectionYModifier(1.0f + x0 * 0.1f, -1.0f);
+    }
+    GameEntity* player = game.CreateEntity();
+    player->isPlayer(true);
+    player->AddPosition({1.0f, 1.0f, 0.0f});
+    GameEntity* zone = game.CreateEntity();
+    zone->AddXRange(8.0f, 12.0f);
+    zone->AddViewport(0.3f);
+    for (int i = 0; i < 10; ++i) {
+        GameEntity* e = game.CreateEntity();
+        e->AddPosition({4.0f * static_cast<float>(i), 0.0f, 0.0f});
+        e->AddVisibilityRange(-1.0f, 1.0f);
+        e->isCheckOnScreen(true);
+    }
+    auto walk = [&](float from, float to, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            const float x = from + (to - from) * static_cast<float>(i) / static_cast<float>(frames);
+            player->ReplacePosition({x, 1.0f + 3.0f * static_cast<float>(i % 40 < 20), 0.0f});
+            clock.beginFrame(1.0f / 60.0f, 0.0);
+            core.Step();
+        }
+    };
+    walk(1.0f, 35.0f, 300);
+    walk(35.0f, 14.0f, 300);
+    EXPECT_TRUE(zone->hasOwnerRuntimeID());  // the zone was crossed
+    // Crossing the zone again would make a new lerp entity, which is no per-frame work; the walk
+    // measured switches sections both ways.
+    {
+        testing::AllocationScope scope;
+        walk(14.0f, 35.0f, 300);
+        walk(35.0f, 14.0f, 300);
+        EXPECT_EQ(scope.allocations(), 0u) << "level frames";
+    }
+    EXPECT_TRUE(camera->hasLerpCameraSection());  // the sections were switched
 }
 
 }  // namespace
