@@ -52,7 +52,10 @@ LAYERS: dict[str, list[str]] = {
     # The menus, and the loading screen with the start-up logo (whose colour choice is a menu widget).
     "ui/menus": ["ui/screens"],
     "ui/loading": ["ui/menus"],
-    "ui": ["ui/debug", "ui/loading"],
+    # The in-game bar and the message dialog; the on-screen controls.
+    "ui/hud": ["ui/screens"],
+    "ui/controls": ["ui/screens"],
+    "ui": ["ui/debug", "ui/loading", "ui/hud", "ui/controls"],
     # The touch road and the player input systems: the input systems of the main tree.
     "ui/input": ["presentation"],
     "main": ["ui", "ui/input"],

@@ -1,7 +1,11 @@
 #include "ui/UITypes.h"
 
 #include "engine/scene/TypeCatalog.h"
+#include "ui/controls/ControlScreens.h"
+#include "ui/controls/ControlWidgets.h"
 #include "ui/debug/DebugScreens.h"
+#include "ui/hud/InGameScreens.h"
+#include "ui/hud/MessageGUI.h"
 #include "ui/loading/LoadingGUIInternal.h"
 #include "ui/loading/Logo.h"
 #include "ui/menus/ColorPickerGUI.h"
@@ -21,6 +25,21 @@ void RegisterUITypes(engine::TypeCatalog& catalog) {
     catalog.add<OverlayCanvas>("OverlayCanvas");
     catalog.add<SharedEventSystem>("SharedEventSystem");
     catalog.add<SharedInputModule>("SharedInputModule");
+    catalog.add<DarkFrameGUI>("DarkFrameGUI");
+    catalog.add<InGameGUI>("InGameGUI");
+    catalog.add<PlayerHealthBarGUI>("PlayerHealthBarGUI");
+    catalog.add<MessageGUI>("MessageGUI");
+    catalog.add<PlayerTouchControllerGUI>("PlayerTouchControllerGUI");
+    catalog.add<InGamePauseButtonGUI>("InGamePauseButtonGUI");
+    catalog.add<AlienAttackButtonGUI>("AlienAttackButtonGUI");
+    catalog.add<AlienShieldButtonGUI>("AlienShieldButtonGUI");
+    catalog.add<CinematicGUI>("CinematicGUI");
+    catalog.add<JoystickTouchController>("JoystickTouchController");
+    catalog.add<IngameBottomGUI>("IngameBottomGUI");
+    catalog.add<FlyButton>("FlyButton");
+    catalog.add<MoveButton>("MoveButton");
+    catalog.add<PointerHandler>("PointerHandler");
+    catalog.add<AlienControllerGUI>("AlienControllerGUI");
     catalog.add<FloatDebugEntry>("FloatDebugEntry");
     catalog.add<DebugGUI>("DebugGUI");
     catalog.add<FPSGUI>("FPSGUI");

@@ -10,12 +10,16 @@
 #include "data/storage/PathHelper.h"
 #include "data/storage/StorageManager.h"
 #include "engine/testing/Harness.h"
+#include "engine/ui/UiWorld.h"
+#include "engine/ui/Widgets.h"
 #include "framework/core/AndroidInput.h"
 #include "framework/core/CallbackManagerBehaviour.h"
 #include "framework/core/CoroutineHandler.h"
 #include "framework/jobs/CallbackManager.h"
 #include "main/AppController.h"
 #include "presentation/config/BixConfiguration.h"
+#include "ui/hud/MessageGUI.h"
+#include "ui/screens/ScreenCanvases.h"
 
 namespace bix {
 namespace {
@@ -174,6 +178,73 @@ TEST_F(StartUpTest, BackKeyAsksToQuitAndYesQuits) {
     m.OnYesAction();
     step();
     EXPECT_TRUE(engine().finished());
+}
+
+// Counts the application's quit notices.
+class QuitProbe final : public engine::Script {
+public:
+    static constexpr std::uint32_t kFrameHooks = engine::FrameHook::None;
+    int quits = 0;
+
+protected:
+    void onAppQuit() override { ++quits; }
+};
+
+TEST_F(StartUpTest, TheBackKeyDialogShowsTheQuitTextsNoHidesItAndYesQuitsOnce) {
+    BuildList(R"(["Scenes/Main_Menu"])");
+    writeResource("Scenes/Main_Menu.scene.json", kEmptyScene);
+    writeResource("Canvases/ScreenSpaceCanvas.tpl.json", R"({"kind":"template","objects":[
+        {"id":1,"name":"ScreenSpaceCanvas","components":[{"id":2,"type":"ScreenSpaceCanvas","fields":{"CanvasPrefab":{"obj":3}}}]},
+        {"id":3,"name":"Canvas","parent":1,"components":[{"id":4,"type":"Canvas","fields":{"mode":1}}]}]})");
+    writeResource("Canvases/MessageGUI.tpl.json", R"({"kind":"template","objects":[
+        {"id":1,"name":"MessageGUI","components":[{"id":2,"type":"UiRect"},
+            {"id":3,"type":"MessageGUI","fields":{"Label":{"cmp":12},"Text":{"cmp":22},"YesButton":{"obj":40},"NoButton":{"obj":50}}}]},
+        {"id":10,"name":"Label","parent":1,"components":[{"id":11,"type":"UiRect"},{"id":12,"type":"UiText"}]},
+        {"id":20,"name":"Text","parent":1,"components":[{"id":21,"type":"UiRect"},{"id":22,"type":"UiText"}]},
+        {"id":40,"name":"Yes","parent":1,"components":[{"id":41,"type":"UiRect"},{"id":42,"type":"UiImage"},
+            {"id":43,"type":"UiButton","fields":{"clicked":{"bindings":[{"target":{"obj":1},"method":"OnYesButton"}]}}}]},
+        {"id":45,"name":"YesLabel","parent":40,"components":[{"id":46,"type":"UiRect"},{"id":47,"type":"UiText"}]},
+        {"id":50,"name":"No","parent":1,"components":[{"id":51,"type":"UiRect"},{"id":52,"type":"UiImage"},
+            {"id":53,"type":"UiButton","fields":{"clicked":{"bindings":[{"target":{"obj":1},"method":"OnNoButton"}]}}}]},
+        {"id":55,"name":"NoLabel","parent":50,"components":[{"id":56,"type":"UiRect"},{"id":57,"type":"UiText"}]}]})");
+    writeResource(
+        "AssetResolver.rec.json",
+        R"({"kind":"record","type":"AssetResolver","fields":{"Canvases":[{"asset":"Canvases/MessageGUI"}]}})");
+    ScreenSpaceCanvas::ResetForTests();
+    engine::installUi(engine());
+    backend().input().keyDown(2, engine::Key::Escape).keyUp(3, engine::Key::Escape);
+    harness.boot();
+    QuitProbe& probe = world().create("Probe").add<QuitProbe>();
+    std::vector<MessageGUI*> dialogs;
+    world().findAll<MessageGUI>(dialogs, true);
+    ASSERT_EQ(dialogs.size(), 1u);
+    MessageGUI& dialog = *dialogs.front();
+    auto button = [&](engine::SceneObject* o) -> engine::UiButton& { return *o->find<engine::UiButton>(); };
+    step();
+    EXPECT_FALSE(dialog.sceneObject().activeSelf());
+    step(2);
+    ASSERT_TRUE(dialog.sceneObject().activeSelf());
+    EXPECT_EQ(dialog.Label->text, "Quit");
+    EXPECT_EQ(dialog.Text->text, "Would you like to quit the game?");
+    EXPECT_EQ(dialog.YesText->text, "Yes");
+    EXPECT_EQ(dialog.NoText->text, "No");
+    EXPECT_TRUE(dialog.YesButton->activeSelf());
+    EXPECT_TRUE(dialog.NoButton->activeSelf());
+    button(dialog.NoButton.get()).press();
+    EXPECT_FALSE(dialog.sceneObject().activeSelf());
+    step();
+    EXPECT_FALSE(engine().finished());
+
+    backend().input().keyDown(clock().frame() + 1, engine::Key::Escape);
+    step(2);
+    ASSERT_TRUE(dialog.sceneObject().activeSelf());
+    button(dialog.YesButton.get()).press();
+    step();
+    EXPECT_TRUE(engine().finished());
+    EXPECT_EQ(probe.quits, 1);
+    // The dialog's collectors belong to the shared contexts, which the tear-down drops.
+    world().destroyNow(dialog.sceneObject());
+    ScreenSpaceCanvas::ResetForTests();
 }
 
 TEST_F(StartUpTest, ZeroTimeScaleKeepsTheLoopRunningWithZeroTicks) {
