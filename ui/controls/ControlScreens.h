@@ -113,9 +113,6 @@ public:
 
 protected:
     void onRemoved() override;
-
-private:
-    GameEntity* _listenedPlayer = nullptr;
 };
 
 // The alien body's shield: defends while the finger holds the control.
