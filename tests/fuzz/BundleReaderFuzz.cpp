@@ -22,42 +22,19 @@
 #include "engine/scene/Assets.h"
 #include "engine/scene/SceneDirector.h"
 #include "engine/scene/World.h"
+#include "tests/fuzz/FuzzBundle.h"
 #include "tests/fuzz/FuzzTypes.h"
 
 namespace {
 
-constexpr std::size_t kMaxFiles = 16;
 constexpr int kMaxScenes = 4;
-constexpr std::string_view kHeader = "== ";
 constexpr std::string_view kTemplate = ".tpl.json";
-
-std::shared_ptr<engine::MemoryAssetFiles> readBundle(std::string_view text) {
-    auto files = std::make_shared<engine::MemoryAssetFiles>();
-    std::string* current = nullptr;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find('\n', at);
-        const std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
-        const std::string_view line = text.substr(at, next - at);
-        if (line.substr(0, kHeader.size()) == kHeader) {
-            if (files->files.size() >= kMaxFiles) break;
-            std::string_view path = line.substr(kHeader.size());
-            if (!path.empty() && path.back() == '\n') path.remove_suffix(1);
-            current = &files->files[std::string(path)];
-            current->clear();
-        } else if (current) {
-            current->append(line);
-        }
-        at = next;
-    }
-    return files;
-}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     engine::Log::setStderrEnabled(false);
-    auto files = readBundle(std::string_view(reinterpret_cast<const char*>(data), size));
+    auto files = fuzzing::readBundle(std::string_view(reinterpret_cast<const char*>(data), size));
     engine::World world;
     // Small limits: the fuzzer hunts for wrong answers, not for giants the limits allow.
     world.setObjectLimits(2000, 5000);
