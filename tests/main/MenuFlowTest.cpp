@@ -1,0 +1,174 @@
+// The menu part of the screen and mode flow on the running game: fixture screens listed for the
+// start-up, driven through their buttons, waiting on what each step should bring about.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "data/prefs/PlayerPrefsSystems.h"
+#include "engine/testing/Harness.h"
+#include "engine/ui/UiWorld.h"
+#include "engine/ui/Widgets.h"
+#include "main/AppController.h"
+#include "tests/main/StartedGameReset.h"
+#include "ui/menus/Menus.h"
+#include "ui/screens/ScreenCanvases.h"
+
+namespace bix {
+namespace {
+
+constexpr const char* kEmptyScene = R"({ "kind": "scene", "version": 1, "objects": [] })";
+
+// A UI object with a button that calls the named operation of the screen (object 1).
+std::string Button(int id, const std::string& name, const std::string& method, int target = 1) {
+    return R"({"id":)" + std::to_string(id) + R"(,"name":")" + name + R"(","parent":1,"components":[{"id":)" +
+           std::to_string(id + 1) + R"(,"type":"UiRect"},{"id":)" + std::to_string(id + 2) +
+           R"(,"type":"UiButton","fields":{"clicked":{"bindings":[{"target":{"obj":)" + std::to_string(target) +
+           R"(},"method":")" + method + R"("}]}}}]})";
+}
+
+std::string Screen(const std::string& type, const std::string& fields, const std::string& children) {
+    return R"({"kind":"template","objects":[{"id":1,"name":")" + type +
+           R"(","components":[{"id":2,"type":"UiRect"},{"id":3,"type":")" + type + R"(","fields":{)" + fields + "}}]}" +
+           children + "]}";
+}
+
+class MenuFlowTest : public engine::testing::EngineTest {
+protected:
+    void SetUp() override {
+        Reset();
+        engine::installUi(engine());
+        RegisterMainTypes(world().catalog());
+        RTInvoker::Install(engine());
+        writeResource("Scenes/build.txt", R"(["Scenes/StartUp", "Scenes/Loading", "Scenes/Main_Menu"])");
+        for (const char* scene : {"StartUp", "Loading", "Main_Menu"})
+            writeResource(std::string("Scenes/") + scene + ".scene.json", kEmptyScene);
+        writeResource("Canvases/ScreenSpaceCanvas.tpl.json", R"({"kind":"template","objects":[
+            {"id":1,"name":"ScreenSpaceCanvas","components":[{"id":2,"type":"ScreenSpaceCanvas","fields":{"CanvasPrefab":{"obj":3}}}]},
+            {"id":3,"name":"Canvas","parent":1,"components":[{"id":4,"type":"Canvas","fields":{"mode":1}}]}]})");
+        writeResource("EventSystems/EventSystem.tpl.json",
+                      R"({"kind":"template","objects":[{"id":1,"name":"EventSystem",
+            "components":[{"id":2,"type":"UiEventHub"},{"id":3,"type":"SharedInputModule"},{"id":4,"type":"SharedEventSystem"}]}]})");
+        writeResource("Canvases/MainMenuGUI.tpl.json",
+                      Screen("MainMenuGUI", "",
+                             "," + Button(4, "Play", "OnPlayButton") + "," + Button(7, "Options", "OnOptionsButton")));
+        // One level's button, made 16 times under the layout node.
+        writeResource("Templates/LevelButton.tpl.json", R"({"kind":"template","objects":[
+            {"id":1,"name":"Level","components":[{"id":2,"type":"UiRect"},
+                {"id":3,"type":"UiButton","fields":{"clicked":{"bindings":[{"target":{"obj":1},"method":"OnClick"}]}}},
+                {"id":4,"type":"LevelSelectorButtonGUI"}]}]})");
+        writeResource("Canvases/LevelSelectorGUI.tpl.json",
+                      Screen("LevelSelectorGUI", R"("Prefab":{"asset":"Templates/LevelButton"},"LayoutNode":{"obj":4})",
+                             R"(,{"id":4,"name":"Layout","parent":1,"components":[{"id":5,"type":"UiRect"}]})"));
+        writeResource("Canvases/PauseGUI.tpl.json", Screen("PauseGUI", "",
+                                                           "," + Button(4, "Continue", "OnContinueButton") + "," +
+                                                               Button(7, "Restart", "OnRestartButton") + "," +
+                                                               Button(10, "MainMenu", "OnMainMenuButton")));
+        writeResource("AssetResolver.rec.json", R"({"kind":"record","type":"AssetResolver","fields":{"Canvases":[
+            {"asset":"Canvases/MainMenuGUI"},{"asset":"Canvases/LevelSelectorGUI"},{"asset":"Canvases/PauseGUI"}]}})");
+    }
+    void TearDown() override {
+        // The screens point into the shared contexts: they go first.
+        if (ScreenSpaceCanvas* screens = ScreenSpaceCanvas::Instance()) world().destroyNow(screens->sceneObject());
+        Reset();
+    }
+    static void Reset() {
+        ResetStartedGame();
+        ScreenSpaceCanvas::ResetForTests();
+        SharedEventSystem::ResetForTests();
+    }
+
+    Contexts& contexts() { return Contexts::sharedInstance(); }
+    MetaContext& meta() { return contexts().meta(); }
+    // Steps frames until the condition holds; false after the timeout of simulated frames.
+    bool Until(const std::function<bool()>& condition, int timeoutFrames = 120) {
+        for (int i = 0; i < timeoutFrames; ++i) {
+            if (condition()) return true;
+            step();
+        }
+        return condition();
+    }
+    template <class T>
+    T& Find() {
+        T* found = nullptr;
+        std::vector<T*> all;
+        world().findAll<T>(all, true);
+        if (!all.empty()) found = all.front();
+        if (found == nullptr) throw std::runtime_error("missing screen");
+        return *found;
+    }
+    // The button of that name under the screen.
+    static engine::UiButton& ButtonOf(engine::Component& screen, const std::string& name) {
+        std::vector<engine::UiButton*> buttons;
+        screen.sceneObject().findAllInTree(buttons, true);
+        for (engine::UiButton* b : buttons)
+            if (b->sceneObject().name() == name) return *b;
+        throw std::runtime_error("missing button " + name);
+    }
+    // Boots into the main menu with level 0 reached only.
+    void ReachMenu() {
+        harness.boot();
+        EXPECT_EQ(log().count(engine::LogLevel::Error), 0);
+        PlayerPrefsExtension::CreateNewMap(contexts().playerPrefs(), 0);
+        ASSERT_TRUE(Until([&] { return meta().isInMenuMode() && Find<MainMenuGUI>().isVisible; }));
+        EXPECT_TRUE(Find<MainMenuGUI>().sceneObject().activeInTree());
+        EXPECT_FALSE(Find<LevelSelectorGUI>().sceneObject().activeInTree());
+    }
+    bool NextSceneIs(Scenes scene, int index) {
+        return meta().hasNextScene() && meta().nextScene()->Scene == scene && meta().nextScene()->Index == index;
+    }
+};
+
+TEST_F(MenuFlowTest, PlayOpensTheLevelListWhereOnlyTheFirstLevelLoads) {
+    ReachMenu();
+    ButtonOf(Find<MainMenuGUI>(), "Play").press();
+    LevelSelectorGUI& list = Find<LevelSelectorGUI>();
+    ASSERT_TRUE(Until([&] { return meta().isInLevelSelectorMode() && list.sceneObject().activeInTree(); }));
+    EXPECT_FALSE(Find<MainMenuGUI>().sceneObject().activeInTree());
+    ASSERT_EQ(list.buttons.size(), 16u);
+    ASSERT_NE(list.LayoutNode.get(), nullptr);
+    EXPECT_EQ(list.LayoutNode->childCount(), 16);
+    for (std::size_t i = 0; i < list.buttons.size(); ++i) {
+        EXPECT_EQ(list.buttons[i]->isEnabled, i == 0) << i;
+        EXPECT_TRUE(list.buttons[i]->sceneObject().activeInTree()) << i;
+    }
+
+    list.buttons[1]->sceneObject().find<engine::UiButton>()->press();
+    step(3);
+    EXPECT_FALSE(meta().hasNextScene());
+    list.buttons[0]->sceneObject().find<engine::UiButton>()->press();
+    EXPECT_TRUE(Until([&] { return NextSceneIs(Scenes::Game, 0); }));
+}
+
+TEST_F(MenuFlowTest, OptionsShowsThePauseScreenOverTheMenuAndItsMainMenuButtonAsksForTheMenu) {
+    ReachMenu();
+    ButtonOf(Find<MainMenuGUI>(), "Options").press();
+    PauseGUI& pause = Find<PauseGUI>();
+    ASSERT_TRUE(Until([&] { return meta().isInOptionsMode() && pause.isVisible; }));
+    EXPECT_TRUE(Find<MainMenuGUI>().sceneObject().activeInTree());
+
+    // Restart in the menu scene does nothing.
+    ButtonOf(pause, "Restart").press();
+    step(3);
+    EXPECT_FALSE(meta().hasNextScene());
+    EXPECT_TRUE(meta().isInOptionsMode());
+
+    ButtonOf(pause, "MainMenu").press();
+    EXPECT_TRUE(Until([&] { return NextSceneIs(Scenes::Menu, -1); }));
+}
+
+TEST_F(MenuFlowTest, ContinueFromTheMenuReturnsToTheMenuMode) {
+    ReachMenu();
+    ButtonOf(Find<MainMenuGUI>(), "Options").press();
+    PauseGUI& pause = Find<PauseGUI>();
+    ASSERT_TRUE(Until([&] { return pause.isVisible; }));
+    ButtonOf(pause, "Continue").press();
+    ASSERT_TRUE(Until([&] { return meta().isInMenuMode() && !pause.isVisible; }));
+    EXPECT_FALSE(meta().isInPlayingMode());
+    EXPECT_TRUE(Find<MainMenuGUI>().isVisible);
+}
+
+}  // namespace
+}  // namespace bix
