@@ -1,5 +1,6 @@
 // The menu part of the screen and mode flow on the running game: fixture screens listed for the
-// start-up, driven through their buttons, waiting on what each step should bring about.
+// start-up, driven through their buttons, waiting on what each step should bring about; the scene
+// changes they ask for run through the loading screen into fixture scenes.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,12 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "data/Map.h"
 #include "data/prefs/PlayerPrefsSystems.h"
+#include "engine/scene/SceneDirector.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/UiWorld.h"
 #include "engine/ui/Widgets.h"
 #include "main/AppController.h"
 #include "tests/main/StartedGameReset.h"
+#include "ui/loading/LoadingGUIInternal.h"
 #include "ui/menus/Menus.h"
 #include "ui/screens/ScreenCanvases.h"
 
@@ -40,9 +44,11 @@ protected:
     void SetUp() override {
         Reset();
         engine::installUi(engine());
+        world().catalog().add<Map>("Map");
         RegisterMainTypes(world().catalog());
         RTInvoker::Install(engine());
-        writeResource("Scenes/build.txt", R"(["Scenes/StartUp", "Scenes/Loading", "Scenes/Main_Menu"])");
+        writeResource("Scenes/build.txt",
+                      R"(["Scenes/StartUp", "Scenes/Loading", "Scenes/Main_Menu", "Scenes/BakedLevel0"])");
         for (const char* scene : {"StartUp", "Loading", "Main_Menu"})
             writeResource(std::string("Scenes/") + scene + ".scene.json", kEmptyScene);
         writeResource("Canvases/ScreenSpaceCanvas.tpl.json", R"({"kind":"template","objects":[
@@ -66,8 +72,18 @@ protected:
                                                            "," + Button(4, "Continue", "OnContinueButton") + "," +
                                                                Button(7, "Restart", "OnRestartButton") + "," +
                                                                Button(10, "MainMenu", "OnMainMenuButton")));
+        writeResource("Scenes/BakedLevel0.scene.json", R"({"kind":"scene","version":1,"objects":[
+            {"id":1,"name":"Level","components":[{"id":2,"type":"Map","fields":{"MapIndex":0}}]}]})");
+        // The loading screen: the panel with its white graphic and the frozen picture, a short fade.
+        writeResource("Canvases/LoadingGUIInternal.tpl.json", R"({"kind":"template","objects":[
+            {"id":1,"name":"LoadingGUIInternal","components":[{"id":2,"type":"UiRect"},{"id":3,"type":"LoadingGUIInternal",
+                "fields":{"Temp":{"cmp":5},"WhiteRenderer":{"cmp":8},"TargetImage":{"cmp":11},"Duration":0.05}}]},
+            {"id":4,"name":"Temp","parent":1,"components":[{"id":5,"type":"UiRect"}]},
+            {"id":6,"name":"White","parent":4,"components":[{"id":7,"type":"UiRect"},{"id":8,"type":"UiImage"}]},
+            {"id":9,"name":"Picture","parent":4,"components":[{"id":10,"type":"UiRect"},{"id":11,"type":"UiTextureView"}]}]})");
         writeResource("AssetResolver.rec.json", R"({"kind":"record","type":"AssetResolver","fields":{"Canvases":[
-            {"asset":"Canvases/MainMenuGUI"},{"asset":"Canvases/LevelSelectorGUI"},{"asset":"Canvases/PauseGUI"}]}})");
+            {"asset":"Canvases/MainMenuGUI"},{"asset":"Canvases/LevelSelectorGUI"},{"asset":"Canvases/PauseGUI"},
+            {"asset":"Canvases/LoadingGUIInternal"}]}})");
     }
     void TearDown() override {
         // The screens point into the shared contexts: they go first.
@@ -116,6 +132,20 @@ protected:
         EXPECT_TRUE(Find<MainMenuGUI>().sceneObject().activeInTree());
         EXPECT_FALSE(Find<LevelSelectorGUI>().sceneObject().activeInTree());
     }
+    // Each scene command as it is made: its scene and index, the time scale and the active scene then.
+    void RecordSceneCommands() {
+        contexts()
+            .command()
+            .GetGroup(CommandMatcher::ChangeScene())
+            .OnEntityAdded.Add([this](GroupBase*, Entity* entity, int, IComponent*) {
+                const ChangeSceneComponent* c = static_cast<CommandEntity*>(entity)->changeScene();
+                commands.push_back(std::to_string(static_cast<int>(c->RequestedScene)) + "," +
+                                   std::to_string(c->Index) + " scale " + std::to_string(clock().scale()) + " in " +
+                                   world().scenes().active().name());
+            });
+    }
+    std::vector<std::string> commands;
+
     bool NextSceneIs(Scenes scene, int index) {
         return meta().hasNextScene() && meta().nextScene()->Scene == scene && meta().nextScene()->Index == index;
     }
@@ -156,7 +186,15 @@ TEST_F(MenuFlowTest, OptionsShowsThePauseScreenOverTheMenuAndItsMainMenuButtonAs
     EXPECT_TRUE(meta().isInOptionsMode());
 
     ButtonOf(pause, "MainMenu").press();
-    EXPECT_TRUE(Until([&] { return NextSceneIs(Scenes::Menu, -1); }));
+    ASSERT_TRUE(Until([&] { return NextSceneIs(Scenes::Menu, -1); }));
+    // Through the loading screen into the menu scene and its menu again.
+    EXPECT_TRUE(Until(
+        [&] {
+            return !meta().hasNextScene() && world().scenes().active().name() == "Main_Menu" &&
+                   meta().isInMenuSceneMode() && meta().isInMenuMode() && Find<MainMenuGUI>().isVisible;
+        },
+        600));
+    EXPECT_FALSE(pause.isVisible);
 }
 
 TEST_F(MenuFlowTest, ContinueFromTheMenuReturnsToTheMenuMode) {
@@ -168,6 +206,34 @@ TEST_F(MenuFlowTest, ContinueFromTheMenuReturnsToTheMenuMode) {
     ASSERT_TRUE(Until([&] { return meta().isInMenuMode() && !pause.isVisible; }));
     EXPECT_FALSE(meta().isInPlayingMode());
     EXPECT_TRUE(Find<MainMenuGUI>().isVisible);
+}
+
+TEST_F(MenuFlowTest, TheFirstLevelLoadsThroughTheLoadingScreen) {
+    ReachMenu();
+    RecordSceneCommands();
+    ButtonOf(Find<MainMenuGUI>(), "Play").press();
+    LevelSelectorGUI& list = Find<LevelSelectorGUI>();
+    ASSERT_TRUE(Until([&] { return list.sceneObject().activeInTree(); }));
+    ASSERT_FALSE(list.buttons.empty());
+    list.buttons[0]->sceneObject().find<engine::UiButton>()->press();
+
+    LoadingGUIInternal& loading = Find<LoadingGUIInternal>();
+    ASSERT_TRUE(Until([&] { return loading.changeSceneEnumerator.running(); }));
+    ASSERT_TRUE(Until([&] { return !loading.changeSceneEnumerator.running(); }, 600));
+    // The loading scene is announced before the time scale drops; the level is announced with the
+    // time scale still at 0, after the level scene has taken over.
+    EXPECT_EQ(commands,
+              (std::vector<std::string>{"8,-1 scale 1.000000 in StartUp", "4,0 scale 0.000000 in BakedLevel0"}));
+    EXPECT_FALSE(meta().hasNextScene());
+    EXPECT_EQ(clock().scale(), 1.0f);
+    // Uncovered: the panel is down again (the screen object itself stays up).
+    ASSERT_NE(loading.Temp.get(), nullptr);
+    EXPECT_FALSE(loading.Temp->sceneObject().activeInTree());
+    ASSERT_TRUE(Until([&] { return meta().isInGameSceneMode() && meta().isInPlayingMode(); }));
+    ASSERT_TRUE(meta().hasActiveScene());
+    EXPECT_EQ(meta().activeScene()->Scene, Scenes::Game);
+    EXPECT_EQ(meta().activeScene()->Index, 0);
+    EXPECT_EQ(world().scenes().loadedCount(), 1);
 }
 
 }  // namespace
