@@ -1,8 +1,11 @@
 // The menu part of the screen and mode flow on the running game: fixture screens listed for the
 // start-up, driven through their buttons, waiting on what each step should bring about; the scene
-// changes they ask for run through the loading screen into fixture scenes.
+// changes they ask for run through the loading screen into fixture scenes. The start-up logo leads a
+// first run through the colour choice and a later one straight to the highest level stored.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -17,6 +20,7 @@
 #include "main/AppController.h"
 #include "tests/main/StartedGameReset.h"
 #include "ui/loading/LoadingGUIInternal.h"
+#include "ui/loading/Logo.h"
 #include "ui/menus/Menus.h"
 #include "ui/screens/ScreenCanvases.h"
 
@@ -47,8 +51,9 @@ protected:
         world().catalog().add<Map>("Map");
         RegisterMainTypes(world().catalog());
         RTInvoker::Install(engine());
-        writeResource("Scenes/build.txt",
-                      R"(["Scenes/StartUp", "Scenes/Loading", "Scenes/Main_Menu", "Scenes/BakedLevel0"])");
+        writeResource(
+            "Scenes/build.txt",
+            R"(["Scenes/StartUp", "Scenes/Loading", "Scenes/Main_Menu", "Scenes/BakedLevel0", "Scenes/BakedLevel1"])");
         for (const char* scene : {"StartUp", "Loading", "Main_Menu"})
             writeResource(std::string("Scenes/") + scene + ".scene.json", kEmptyScene);
         writeResource("Canvases/ScreenSpaceCanvas.tpl.json", R"({"kind":"template","objects":[
@@ -72,8 +77,11 @@ protected:
                                                            "," + Button(4, "Continue", "OnContinueButton") + "," +
                                                                Button(7, "Restart", "OnRestartButton") + "," +
                                                                Button(10, "MainMenu", "OnMainMenuButton")));
-        writeResource("Scenes/BakedLevel0.scene.json", R"({"kind":"scene","version":1,"objects":[
-            {"id":1,"name":"Level","components":[{"id":2,"type":"Map","fields":{"MapIndex":0}}]}]})");
+        for (int level : {0, 1})
+            writeResource("Scenes/BakedLevel" + std::to_string(level) + ".scene.json",
+                          R"({"kind":"scene","version":1,"objects":[{"id":1,"name":"Level","components":[)"
+                          R"({"id":2,"type":"Map","fields":{"MapIndex":)" +
+                              std::to_string(level) + "}}]}]}");
         // The loading screen: the panel with its white graphic and the frozen picture, a short fade.
         writeResource("Canvases/LoadingGUIInternal.tpl.json", R"({"kind":"template","objects":[
             {"id":1,"name":"LoadingGUIInternal","components":[{"id":2,"type":"UiRect"},{"id":3,"type":"LoadingGUIInternal",
@@ -234,6 +242,83 @@ TEST_F(MenuFlowTest, TheFirstLevelLoadsThroughTheLoadingScreen) {
     EXPECT_EQ(meta().activeScene()->Scene, Scenes::Game);
     EXPECT_EQ(meta().activeScene()->Index, 0);
     EXPECT_EQ(world().scenes().loadedCount(), 1);
+}
+
+// The start-up scene with the logo: the studio graphic, and under the colour group a picker with two
+// swatches (each button picks its index) and the continue control that goes on to the game.
+constexpr const char* kLogoScene = R"({"kind":"scene","version":1,"objects":[
+    {"id":1,"name":"Logo","components":[{"id":2,"type":"SpriteDraw"},
+        {"id":3,"type":"Logo","fields":{"WenmoorImage":{"cmp":2},"ColorPickerGroup":{"cmp":5}}}]},
+    {"id":4,"name":"ColorPickerGroup","parent":1,"components":[{"id":5,"type":"UiGroup"}]},
+    {"id":6,"name":"ColorPicker","parent":4,"components":[{"id":7,"type":"ColorPickerGUI",
+        "fields":{"ColorSelection":[{"obj":8},{"obj":9}],"ColorImage":[{"cmp":12},{"cmp":16}]}}]},
+    {"id":8,"name":"Selection0","parent":6},
+    {"id":9,"name":"Selection1","parent":6},
+    {"id":10,"name":"Swatch0","parent":6,"components":[{"id":11,"type":"UiRect"},{"id":12,"type":"UiImage"},
+        {"id":13,"type":"UiButton","fields":{"clicked":{"bindings":[{"target":{"obj":6},"method":"OnColorButton","argument":1,"int":0}]}}}]},
+    {"id":14,"name":"Swatch1","parent":6,"components":[{"id":15,"type":"UiRect"},{"id":16,"type":"UiImage"},
+        {"id":17,"type":"UiButton","fields":{"clicked":{"bindings":[{"target":{"obj":6},"method":"OnColorButton","argument":1,"int":1}]}}}]},
+    {"id":18,"name":"Continue","parent":4,"components":[{"id":19,"type":"UiRect"},
+        {"id":20,"type":"UiButton","fields":{"clicked":{"bindings":[{"target":{"obj":1},"method":"LoadNextScene"}]}}}]}]})";
+
+class LogoFlowTest : public MenuFlowTest {
+protected:
+    void SetUp() override {
+        MenuFlowTest::SetUp();
+        writeResource("Scenes/StartUp.scene.json", kLogoScene);
+    }
+    engine::SceneObject& Named(const std::string& name) {
+        std::vector<Logo*> logos;
+        world().findAll<Logo>(logos, true);
+        if (logos.empty()) throw std::runtime_error("missing logo");
+        std::vector<engine::Transform*> all;
+        logos.front()->sceneObject().findAllInTree(all, true);
+        for (engine::Transform* t : all)
+            if (t->sceneObject().name() == name) return t->sceneObject();
+        throw std::runtime_error("missing " + name);
+    }
+    bool InLevel(const std::string& scene) {
+        return !meta().hasNextScene() && world().scenes().active().name() == scene && meta().isInPlayingMode();
+    }
+};
+
+TEST_F(LogoFlowTest, AFreshSaveGoesThroughTheColourChoiceToTheFirstLevel) {
+    harness.boot();
+    const double start = clock().time();
+    engine::UiGroup& group = *Named("ColorPickerGroup").find<engine::UiGroup>();
+    ASSERT_TRUE(Until([&] { return group.interactable; }, 600));
+    EXPECT_GE(clock().time() - start,
+              LogoConstants::FadeInDelay + LogoConstants::Duration + LogoConstants::FadeOutDelay - 0.05);
+    EXPECT_FALSE(meta().hasNextScene());
+
+    Named("Swatch1").find<engine::UiButton>()->press();
+    PlayerPrefsEntity* color = contexts().playerPrefs().GetGroup(PlayerPrefsMatcher::ColorIndex()).GetSingleEntity();
+    ASSERT_NE(color, nullptr);
+    EXPECT_EQ(color->colorIndex()->ColorIndex, 1);
+    EXPECT_FALSE(Named("Selection0").activeSelf());
+    EXPECT_TRUE(Named("Selection1").activeSelf());
+
+    Named("Continue").find<engine::UiButton>()->press();
+    ASSERT_TRUE(Until([&] { return NextSceneIs(Scenes::Game, 0); }));
+    EXPECT_TRUE(Until([&] { return InLevel("BakedLevel0"); }, 600));
+}
+
+TEST_F(LogoFlowTest, ASecondRunGoesFromTheLogoStraightToTheHighestStoredLevel) {
+    // A save from an earlier run that reached level 1.
+    const std::filesystem::path save = harness.root() / "Persistent" / "Documents" / "PlayerPrefsLocalStorage";
+    std::filesystem::create_directories(save.parent_path());
+    std::ofstream(save, std::ios::binary)
+        << R"({"Entries":[{"Key":"color","Value":{"d":[{"e":9,"f":"{\"CloudKey\":\"color\"}"},)"
+           R"({"e":10,"f":"{\"ColorIndex\":0}"}]}},{"Key":"map_0","Value":{"d":[{"e":9,"f":"{\"CloudKey\":\"map_0\"}"},)"
+           R"({"e":21,"f":"{\"ID\":0}"},{"e":60,"f":"{}"}]}},{"Key":"map_1","Value":{"d":[{"e":9,"f":"{\"CloudKey\":\"map_1\"}"},)"
+           R"({"e":21,"f":"{\"ID\":1}"},{"e":60,"f":"{}"}]}}]})";
+    harness.boot();
+    const double start = clock().time();
+    ASSERT_TRUE(Until([&] { return NextSceneIs(Scenes::Game, 1); }, 600));
+    EXPECT_GE(clock().time() - start,
+              LogoConstants::FadeInDelay + LogoConstants::Duration + LogoConstants::FadeOutDelay - 0.05);
+    EXPECT_FALSE(Named("ColorPickerGroup").find<engine::UiGroup>()->interactable);
+    EXPECT_TRUE(Until([&] { return InLevel("BakedLevel1"); }, 600));
 }
 
 }  // namespace
