@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "data/Map.h"
-#include "data/prefs/PlayerPrefsSystems.h"
 #include "engine/scene/SceneDirector.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/UiWorld.h"
@@ -116,12 +115,10 @@ protected:
     }
     template <class T>
     T& Find() {
-        T* found = nullptr;
         std::vector<T*> all;
         world().findAll<T>(all, true);
-        if (!all.empty()) found = all.front();
-        if (found == nullptr) throw std::runtime_error("missing screen");
-        return *found;
+        if (all.empty()) throw std::runtime_error("missing screen");
+        return *all.front();
     }
     // The button of that name under the screen.
     static engine::UiButton& ButtonOf(engine::Component& screen, const std::string& name) {
@@ -131,11 +128,10 @@ protected:
             if (b->sceneObject().name() == name) return *b;
         throw std::runtime_error("missing button " + name);
     }
-    // Boots into the main menu with level 0 reached only.
+    // Boots a fresh save into the main menu: the start-up stores level 0 as the only one reached.
     void ReachMenu() {
         harness.boot();
         EXPECT_EQ(log().count(engine::LogLevel::Error), 0);
-        PlayerPrefsExtension::CreateNewMap(contexts().playerPrefs(), 0);
         ASSERT_TRUE(Until([&] { return meta().isInMenuMode() && Find<MainMenuGUI>().isVisible; }));
         EXPECT_TRUE(Find<MainMenuGUI>().sceneObject().activeInTree());
         EXPECT_FALSE(Find<LevelSelectorGUI>().sceneObject().activeInTree());
