@@ -18,6 +18,7 @@
 #include "framework/jobs/CallbackManager.h"
 #include "main/AppController.h"
 #include "presentation/config/BixConfiguration.h"
+#include "tests/main/StartedGameReset.h"
 #include "ui/hud/MessageGUI.h"
 #include "ui/screens/ScreenCanvases.h"
 
@@ -46,17 +47,7 @@ protected:
         RTInvoker::Install(engine());
     }
     void TearDown() override { Reset(); }
-    static void Reset() {
-        AppController::ResetForTests();
-        CallbackManagerBehaviour::DestroyInstance();
-        CallbackManager::ResetForTests();
-        CoroutineHandler::ResetForTests();
-        AssetResolver::ResetForTests();
-        BixConfiguration::ResetForTests();
-        StorageManager::ResetForTests();
-        PathHelper::ResetForTests();
-        Contexts::ResetSharedInstanceForTests();
-    }
+    static void Reset() { ResetStartedGame(); }
     void BuildList(const char* buildList) { writeResource("Scenes/build.txt", buildList); }
     std::vector<InputEntity*> SceneRequests() {
         std::vector<InputEntity*> out;
