@@ -171,6 +171,38 @@ TEST_F(SdlBackendTest, ScreenKeepsItsStartSizeWhenTheWindowIsResized) {
     EXPECT_NEAR(input.touch(0).position.y, 767.0f - 500.0f, 1.0f);
 }
 
+// The stick's deflection is the finger's offset from where it pressed, in screen pixels over a
+// radius read once from the screen's height: a window resized in the middle of a drag must give the
+// same offset for the same place in the picture.
+TEST_F(SdlBackendTest, AResizeInTheMiddleOfADragKeepsTheFingersOffset) {
+    const Uint32 window = SDL_GetWindowID(backend.window());
+    SDL_Event down = Mouse(SDL_MOUSEBUTTONDOWN, 300, 400);
+    down.button.windowID = window;
+    Push(down);
+    Frame();
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.windowID = window;
+    move.motion.state = SDL_BUTTON_LMASK;
+    move.motion.x = 300 + 230;  // 0.3 of the screen's height to the right
+    move.motion.y = 400;
+    Push(move);
+    Frame();
+    ASSERT_EQ(input.touchCount(), 1);
+    const Vec2 before = input.touch(0).position;
+    SDL_SetWindowSize(backend.window(), 2732, 1536);
+    Frame();
+    move.motion.x = 2 * (300 + 230);  // the same place of the picture, now drawn twice as large
+    move.motion.y = 2 * 400;
+    Push(move);
+    Frame();
+    ASSERT_EQ(input.touchCount(), 1);
+    EXPECT_NEAR(input.touch(0).position.x, before.x, 1.0f);
+    EXPECT_NEAR(input.touch(0).position.y, before.y, 1.0f);
+    EXPECT_NEAR(input.touch(0).position.x - 300.0f, 230.0f, 1.0f);
+    EXPECT_EQ(backend.screenHeight(), 768);
+}
+
 TEST_F(SdlBackendTest, F11AndAltEnterSwitchTheWholeScreenOnAndOff) {
     struct Case {
         const char* name;
