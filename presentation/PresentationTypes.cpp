@@ -14,6 +14,7 @@
 #include "presentation/physics/PhysicsEntityListenerBehaviour.h"
 #include "presentation/physics/PlayerLandedStateCheckerEntityListenerBehaviour.h"
 #include "presentation/triggers/Triggers.h"
+#include "presentation/view/ViewBehaviour.h"
 #include "presentation/views/AnimationGlue.h"
 #include "presentation/views/DecorViews.h"
 #include "presentation/views/MirrorViews.h"
@@ -60,6 +61,7 @@ void RegisterPresentationTypes(engine::TypeCatalog& catalog) {
     catalog.add<RotationEntityListenerBehaviour>("RotationEntityListenerBehaviour");
     catalog.add<VelocityIntializerEntityListenerBehaviour>("VelocityIntializerEntityListenerBehaviour");
     catalog.add<PlayerColorSpriteReceiver>("PlayerColorSpriteReceiver");
+    catalog.add<ViewBehaviour>("ViewBehaviour");
     catalog.add<PlayerViewBehaviour>("PlayerViewBehaviour");
     catalog.add<PlayerRotatorEntityListenerBehaviour>("PlayerRotatorEntityListenerBehaviour");
     catalog.add<PlayerProjectileViewBehaviour>("PlayerProjectileViewBehaviour");

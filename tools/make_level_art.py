@@ -3,7 +3,9 @@
 
   content/Resources/Art/Ground.png    32x16 grass strip of the ground's top (repeats along u)
   content/Resources/Art/Bush.png      16x16 bush of the wind decor
-  content/Resources/Scenes/BakedLevel0.scene.json   a camera, a rolling ground and three bushes
+  content/Resources/Scenes/BakedLevel0.scene.json   the first level: ground, camera, player, checkpoint,
+                                                    food, rat and map end, each with its baked entity
+  content/Resources/Scenes/BakedLevel1.scene.json   the second level: ground, camera, player, map end
 
 Standard library only: the PNGs are written with zlib. Run it from anywhere:
     python3 tools/make_level_art.py
@@ -50,39 +52,129 @@ def bush(x: int, y: int) -> tuple[int, int, int, int]:
     return (int(60 * light), int(160 * light), int(70 * light), 255)
 
 
-def height(i: float) -> float:
-    return round(0.35 * math.sin(i / 7.0) + 0.15 * math.sin(i / 2.3), 4)
+def stored(*components: tuple[int, str]) -> str:
+    """A stored entity {"d": [...]} of (component index, field text) pairs, compact, in the order given."""
+    return json.dumps({"d": [{"e": e, "f": f} for e, f in components]}, separators=(",", ":"))
 
 
-def level() -> dict:
-    size, step, left, base = 64, 0.25, -8.0, -1.2
-    points = [{"x": step * i, "y": height(i), "z": 0} for i in range(size + 1)]
+def position(x: float, y: float) -> tuple[int, str]:
+    return (33, json.dumps({"Position": {"x": float(x), "y": float(y), "z": 0.0}}, separators=(",", ":")))
+
+
+def ident(object_id: int) -> tuple[int, str]:
+    return (21, json.dumps({"ID": object_id}))
+
+
+class Scene:
+    """Objects of one level scene, their ids and their component ids handed out in order."""
+
+    def __init__(self) -> None:
+        self.objects: list[dict] = []
+        self.baked: list[dict] = []  # the RuntimeEntityBehaviour refs, in order
+        self._next = 1
+
+    def id(self) -> int:
+        self._next += 1
+        return self._next - 1
+
+    def add(self, name: str, pos: tuple[float, float, float], components: list[dict], layer: int | None = None,
+            baked: str | None = None) -> dict:
+        obj = {"id": self.id(), "name": name}
+        if layer is not None:
+            obj["layer"] = layer
+        obj["transform"] = {"pos": list(pos)}
+        for c in components:
+            c["id"] = self.id()
+        if baked is not None:
+            entity = {"id": self.id(), "type": "RuntimeEntityBehaviour", "fields": {"SerializedJsonEntity": baked}}
+            components.append(entity)
+            self.baked.append({"cmp": entity["id"]})
+        obj["components"] = components
+        self.objects.append(obj)
+        return obj
+
+
+def component(kind: str, **fields) -> dict:
+    return {"type": kind, "fields": fields} if fields else {"type": kind}
+
+
+def body(kind: int) -> dict:
+    # 0 dynamic, 2 static.
+    return component("Body2D", type=kind)
+
+
+def sprite(name: str, order: int = 0) -> dict:
+    return component("SpriteDraw", sprite={"asset": f"Art/{name}"}, sortingOrder=order)
+
+
+def level(index: int, ground_right: float, section_right: float, pickups: bool) -> dict:
+    """A level of the main road: the ground box from x -1 with its top at y 0, the camera and its
+    section, the player at (1, 0.1); level 0 adds the checkpoint, the food and the rat."""
+    scene = Scene()
+    map_object = scene.add("Map", (0, 0, 0), [])
+    width = ground_right + 1.0
+    scene.add("GroundLayer1", ((ground_right - 1.0) / 2, -0.5, 0), [
+        body(2), component("BoxShape2D", size={"x": width, "y": 1.0})], layer=9)
+    # The drawn ground over the box: a flat strip whose top meets the box's top at y 0.
+    step = 0.25
+    size = int(width / step)
     alphas = [{"TopAlpha": 1, "BottomAlpha": 0} for _ in range(5)]
-    ground_fields = {
-        "Size": size, "Step": step, "Points": points, "HeightTop": 0.3, "HeightBottom": -1.5,
-        "UpperMeshDatas": [{"UVTop": 1, "UVBottom": 0, "Alphas": alphas}], "ColorID": 0,
-        "ColliderEnabled": True, "TileRepeatingCount": 5, "SplitThreshold": 3, "SortingOrder": 0}
-    objects = [
-        {"id": 1, "name": "Map", "components": [
-            {"id": 2, "type": "Map", "fields": {"MapIndex": 0}},
-            # The level's baked entities; the demonstration level has none yet.
-            {"id": 40, "type": "RuntimeEntityInitializerBehaviour", "fields": {"Entities": []}}]},
-        {"id": 3, "name": "Main Camera", "transform": {"pos": [0, -0.3, -8.4]},
-         "components": [{"id": 4, "type": "Camera", "fields": {
-             "isMain": True, "background": {"r": 0.55, "g": 0.78, "b": 0.95, "a": 1}}}]},
-        {"id": 5, "name": "Ground", "layer": 9, "transform": {"pos": [left, base, 0]},
-         "components": [{"id": 6, "type": "BixGround2D", "fields": ground_fields}]},
-    ]
-    for n, x in enumerate([-1.8, 0.4, 1.9]):
-        # On the grass of the top strip, drawn behind its blades.
-        y = base + height((x - left) / step) + 0.2
-        objects.append({"id": 10 + 2 * n, "name": f"Bush ({n})", "transform": {"pos": [x, round(y, 4), 0.1]},
-                        "components": [
-                            {"id": 11 + 2 * n, "type": "SpriteDraw", "fields": {
-                                "sprite": {"asset": "Art/Bush"}, "sharedMaterial": {"asset": "Materials/Wind"},
-                                "sortingOrder": -1}},
-                            {"id": 30 + n, "type": "SpriteWindCalculator"}]})
-    return {"kind": "scene", "version": 1, "objects": objects}
+    scene.add("Ground", (-1.0, -0.3, 0), [component(
+        "BixGround2D", Size=size, Step=step, Points=[{"x": step * i, "y": 0.0, "z": 0} for i in range(size + 1)],
+        HeightTop=0.3, HeightBottom=-1.5, UpperMeshDatas=[{"UVTop": 1, "UVBottom": 0, "Alphas": alphas}], ColorID=0,
+        ColliderEnabled=False, TileRepeatingCount=5, SplitThreshold=3, SortingOrder=0)], layer=9)
+
+    scene.add("MainCamera", (1, 0.1, -8.4), [
+        component("Camera", isMain=True, verticalFov=20.0, background={"r": 0.55, "g": 0.78, "b": 0.95, "a": 1}),
+        component("CameraViewBehaviour"), component("AudioListenerMover")],
+        baked=stored(ident(68)))
+    ends = [{"x": 0.0, "y": 1.0, "z": -8.4}, {"x": section_right, "y": 1.0, "z": -8.4}]
+    points = [ends[0], ends[0], ends[1], ends[1]]
+    section = stored((4, json.dumps({"MaxY": 1.0, "MinY": -1.0}, separators=(",", ":"))), ident(67),
+                     (32, json.dumps({"Points": points}, separators=(",", ":"))))
+    scene.add("CameraSection", (0, 0, 0), [
+        component("CameraSectionBehaviour", Path=[{"x": 0.0, "y": 1.0, "z": -8.4}, ends[1]],
+                  StartCameraZ=-8.4, EndCameraZ=-8.4, MinY=-1.0, MaxY=1.0)], baked=section)
+
+    player = scene.add("Player", (1, 0.1, 0), [body(0)], baked=stored(ident(69), position(1, 0.1)))
+    player_body = {"type": "CircleShape2D", "fields": {"radius": 0.09}, "id": scene.id()}
+    feet = {"type": "CircleShape2D", "fields": {"radius": 0.05, "offset": {"x": 0.0, "y": -0.04}}, "id": scene.id()}
+    player["layer"] = 8
+    player["components"] += [
+        player_body, feet, dict(sprite("Player", 2), id=scene.id()),
+        {"type": "PlayerViewBehaviour", "fields": {"BodyCollider": {"cmp": player_body["id"]}}, "id": scene.id()},
+        {"type": "PhysicsEntityListenerBehaviour", "id": scene.id()},
+        {"type": "PlayerLandedStateCheckerEntityListenerBehaviour", "fields": {"Collider": {"cmp": feet["id"]}},
+         "id": scene.id()}]
+
+    if pickups:
+        checkpoint = scene.add("Checkpoint", (4, 0.5, 0), [
+            body(2), component("BoxShape2D", size={"x": 0.5, "y": 1.0}, trigger=True), component("ViewBehaviour")],
+            baked=stored((6, json.dumps({"CheckpointID": 1})), ident(227), position(4, 0.5)))
+        # The resizer scales its own object to the box, so the sprite is a child of the trigger.
+        flag = scene.add("CheckpointSprite", (0, 0, 0), [sprite("Checkpoint"), component("CheckpointSpriteResizer")])
+        flag["parent"] = checkpoint["id"]
+        # The food view scales its object by the heal (0.002 a point), so the trigger's radius is
+        # written for that scale (0.1 at heal 5) and the sprite sits on a child that undoes it.
+        food = scene.add("BixFood", (6, 0.15, 0), [body(2), component("CircleShape2D", radius=10.0, trigger=True)],
+                         baked=stored((19, json.dumps({"Heal": 5.0})), ident(71), position(6, 0.15)))
+        food_sprite = scene.add("FoodSprite", (0, 0, 0), [sprite("Food", 1)])
+        food_sprite["parent"] = food["id"]
+        food_sprite["transform"]["scale"] = [100.0, 100.0, 1.0]
+        food["components"].insert(2, {"type": "BixFoodViewBehaviour", "fields": {
+            "ColorRenderer": {"cmp": food_sprite["components"][0]["id"]}}, "id": scene.id()})
+        scene.add("Rat", (8, 0.1, 0), [
+            body(2), component("BoxShape2D", size={"x": 0.3, "y": 0.2}), sprite("Rat", 1), component("ViewBehaviour")],
+            layer=10, baked=stored(ident(4), position(8, 0.1)))
+    end_x = 11 if pickups else 4
+    scene.add("Level_End", (end_x, 0.5, 0), [
+        body(2), component("BoxShape2D", size={"x": 0.5, "y": 2.0}, trigger=True), sprite("LevelEnd"),
+        component("LevelEndViewBehaviour")], baked=stored(ident(50), position(end_x, 0.5)))
+
+    map_object["components"] = [
+        {"id": scene.id(), "type": "Map", "fields": {"MapIndex": index}},
+        {"id": scene.id(), "type": "RuntimeEntityInitializerBehaviour", "fields": {"Entities": scene.baked}}]
+    return {"kind": "scene", "version": 1, "objects": scene.objects}
 
 
 def main() -> None:
@@ -90,8 +182,10 @@ def main() -> None:
     art.mkdir(parents=True, exist_ok=True)
     (art / "Ground.png").write_bytes(png(32, 16, ground))
     (art / "Bush.png").write_bytes(png(16, 16, bush))
-    text = json.dumps(level(), indent=1) + "\n"
-    (RESOURCES / "Scenes" / "BakedLevel0.scene.json").write_text(text)
+    levels = [level(0, 13.0, 12.0, pickups=True), level(1, 6.0, 6.0, pickups=False)]
+    for index, scene in enumerate(levels):
+        text = json.dumps(scene, indent=1) + "\n"
+        (RESOURCES / "Scenes" / f"BakedLevel{index}.scene.json").write_text(text)
 
 
 if __name__ == "__main__":

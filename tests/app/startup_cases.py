@@ -130,7 +130,9 @@ CASES: dict[str, Case] = {
                              ["BakedLevel0", "Screenshot written: {s}/level.bmp (1366x768)"],
                              writes=["level.bmp", "data"], silent=["[error]", "[warning]"],
                              # The level start's save request is itself a prefs entity without a key.
-                             noise=["[error] Missing cloud key for entity: Entity_5(SavePlayerPrefsComponent)"],
+                             noise=["[error] Missing cloud key for entity: Entity_5(SavePlayerPrefsComponent)",
+                                    # The colour listener of the level's views, kept out of the file the same way.
+                                    "[error] Missing cloud key for entity: Entity_6(AnyColorIndexListenerComponent)"],
                              check=bitmap_of_screen("level.bmp", {(10, 760): (140, 199, 242),
                                                                   (683, 10): (140, 102, 71)})),
     "level_not_in_build_list": Case(HEADLESS + ["--level", "3"], 1,

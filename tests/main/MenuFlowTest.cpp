@@ -17,7 +17,7 @@
 #include "engine/ui/UiWorld.h"
 #include "engine/ui/Widgets.h"
 #include "main/AppController.h"
-#include "tests/main/StartedGameReset.h"
+#include "tests/main/MainTestState.h"
 #include "ui/loading/LoadingGUIInternal.h"
 #include "ui/loading/Logo.h"
 #include "ui/menus/Menus.h"
@@ -98,7 +98,7 @@ protected:
         Reset();
     }
     static void Reset() {
-        ResetStartedGame();
+        testing::ResetMainState();
         ScreenSpaceCanvas::ResetForTests();
         SharedEventSystem::ResetForTests();
     }

@@ -18,7 +18,7 @@
 #include "framework/jobs/CallbackManager.h"
 #include "main/AppController.h"
 #include "presentation/config/BixConfiguration.h"
-#include "tests/main/StartedGameReset.h"
+#include "tests/main/MainTestState.h"
 #include "ui/hud/MessageGUI.h"
 #include "ui/screens/ScreenCanvases.h"
 
@@ -40,14 +40,9 @@ constexpr const char* kEmptyScene = R"({ "kind": "scene", "version": 1, "objects
 
 class StartUpTest : public engine::testing::EngineTest {
 protected:
-    void SetUp() override {
-        Reset();
-        world().catalog().add<Map>("Map");
-        RegisterMainTypes(world().catalog());
-        RTInvoker::Install(engine());
-    }
+    void SetUp() override { testing::StartMain(engine()); }
     void TearDown() override { Reset(); }
-    static void Reset() { ResetStartedGame(); }
+    static void Reset() { testing::ResetMainState(); }
     void BuildList(const char* buildList) { writeResource("Scenes/build.txt", buildList); }
     std::vector<InputEntity*> SceneRequests() {
         std::vector<InputEntity*> out;
@@ -327,12 +322,7 @@ TEST_F(StartUpTest, RequestSceneBehaviourAsksForItsSceneWithTheMapBesideIt) {
 }
 
 // The settings of a first run as the first level start writes them.
-constexpr const char* kFirstRunSave =
-    R"({"Entries":[{"Key":"sound","Value":{"d":[{"e":9,"f":"{\"CloudKey\":\"sound\"}"},)"
-    R"({"e":38,"f":"{\"SoundVolume\":1.0}"}]}},{"Key":"music","Value":{"d":[{"e":9,"f":"{\"CloudKey\":\"music\"}"},)"
-    R"({"e":28,"f":"{\"MusicVolume\":1.0}"}]}},{"Key":"color","Value":{"d":[{"e":9,"f":"{\"CloudKey\":\"color\"}"},)"
-    R"({"e":10,"f":"{\"ColorIndex\":0}"}]}},{"Key":"map_0","Value":{"d":[{"e":9,"f":"{\"CloudKey\":\"map_0\"}"},)"
-    R"({"e":21,"f":"{\"ID\":0}"},{"e":60,"f":"{}"}]}}]})";
+using testing::kFirstRunSave;
 
 class SettingsStartUpTest : public StartUpTest {
 protected:

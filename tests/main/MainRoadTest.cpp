@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data/Map.h"
+#include "engine/scene/Scene.h"
+#include "engine/testing/Harness.h"
+#include "generated/Contexts.h"
+#include "main/AppController.h"
+#include "presentation/views/PickupViews.h"
+#include "tests/main/MainTestState.h"
+
+#ifndef BIX_CONTENT_DIR
+#error "the test reads the shipped content"
+#endif
+
+namespace bix {
+namespace {
+
+constexpr Vector2 kWalk{1.0f, 0.0f};
+constexpr Vector2 kFly{0.7f, 0.7f};
+constexpr Vector2 kStill{0.0f, 0.0f};
+
+// The shipped game started in "BakedLevel0" as `--level 0` does, on the shipped content, with saves
+// in the harness's scratch folder.
+class MainRoadTest : public engine::testing::EngineTest {
+protected:
+    // The shared state is reset before each test; a reset after it would free the entities the level's
+    // views still hold when the harness takes the scene down.
+    void SetUp() override {
+        testing::StartMain(engine());
+        const std::filesystem::path resources = std::filesystem::path(BIX_CONTENT_DIR) / "Resources";
+        world().assets().setRoot(resources);
+        engine::AssetStore content(resources);
+        std::vector<std::string> buildList;
+        ASSERT_TRUE(engine::SceneDirector::readBuildList(content, "Scenes/build", true, buildList));
+        const auto level0 = std::find_if(buildList.begin(), buildList.end(), [](const std::string& path) {
+            return engine::SceneDirector::nameFromPath(path) == "BakedLevel0";
+        });
+        ASSERT_NE(level0, buildList.end());
+        const int index = static_cast<int>(level0 - buildList.begin());
+        world().scenes().setBuildList(std::move(buildList));
+        engine().setFirstSceneLoader([this, index] { world().scenes().loadNow(index, engine::SceneLoad::Replace); });
+    }
+
+    static Contexts& contexts() { return Contexts::sharedInstance(); }
+    static GameEntity* Player() { return contexts().game().playerEntity(); }
+    static float Health() { return Player()->health()->Health; }
+    static Vector3 Where() { return Player()->position()->Position; }
+    static int Checkpoint() {
+        MetaContext& meta = contexts().meta();
+        return meta.hasSelectedCheckpointID() ? meta.selectedCheckpointID()->CheckpointID : -1;
+    }
+
+    std::filesystem::path SaveFile() const {
+        return harness.root() / "Persistent" / "Documents" / "PlayerPrefsLocalStorage";
+    }
+    std::string Saved() const {
+        std::ifstream in(SaveFile(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    bool HasKey(std::string_view key) {
+        for (PlayerPrefsEntity* e : contexts().playerPrefs().GetEntities())
+            if (e->hasCloudKey() && e->cloudKey()->CloudKey == key) return true;
+        return false;
+    }
+    // Whether the game has asked for the level scene `index` to be loaded.
+    static bool AskedFor(int index) {
+        MetaContext& meta = contexts().meta();
+        return meta.hasNextScene() && meta.nextScene()->Scene == Scenes::Game && meta.nextScene()->Index == index;
+    }
+    std::string Level() { return world().activeScene().name(); }
+
+    // Frames with the stick held at `stick` on the living player, until `done` holds; the frames
+    // taken, or -1 when `limit` frames pass first.
+    int Until(const std::function<bool()>& done, Vector2 stick, int limit) {
+        for (int frame = 0; frame < limit; ++frame) {
+            if (done()) return frame;
+            GameEntity* player = Player();
+            if (player != nullptr && !player->isDead()) player->ReplaceMovementInput(stick);
+            step();
+        }
+        return done() ? limit : -1;
+    }
+    // Starts level 0 and checks the save its start writes one frame later.
+    void StartLevelZero() {
+        harness.boot();
+        ASSERT_NE(Until([&] { return contexts().meta().isInGameSceneMode(); }, kStill, 10), -1);
+        ASSERT_EQ(Level(), "BakedLevel0");
+        ASSERT_NE(Player(), nullptr);
+        EXPECT_FLOAT_EQ(Health(), 20.0f) << "half of the template's 40";
+        EXPECT_NEAR(Where().x, 1.0f, 1e-4f);
+        step();
+        EXPECT_EQ(Saved(), testing::kFirstRunSave);
+        EXPECT_EQ(Saved().size(), 449u);
+    }
+    // Walks to the checkpoint, which is selected and refills to half, then eats the food.
+    void CheckpointAndFood() {
+        ASSERT_NE(Until([&] { return Checkpoint() == 1; }, kWalk, 600), -1);
+        EXPECT_NEAR(Where().x, 4.0f, 0.4f);
+        EXPECT_NEAR(Health(), 20.0f, 0.1f) << "refilled to half";
+        BixFoodViewBehaviour* food = world().findFirst<BixFoodViewBehaviour>(true);
+        ASSERT_NE(food, nullptr);
+        const float before = Health();
+        ASSERT_NE(Until([&] { return !food->sceneObject().activeSelf(); }, kWalk, 600), -1);
+        EXPECT_NEAR(Where().x, 6.0f, 0.3f);
+        EXPECT_GT(Health(), before) << "the heal outweighs the walk from the checkpoint";
+    }
+};
+
+TEST_F(MainRoadTest, WalkingIntoTheRatAfterTheCheckpointAndTheFoodKillsThePlayer) {
+    StartLevelZero();
+    CheckpointAndFood();
+    GameEntity* player = Player();
+    bool died = false;
+    contexts().game().GetGroup(GameMatcher::Dead()).OnEntityAdded.Add([&](GroupBase*, Entity* e, int, IComponent*) {
+        died = died || e == player;
+    });
+    ASSERT_NE(Until([&] { return died; }, kWalk, 600), -1);
+    EXPECT_EQ(Checkpoint(), 1) << "the selection outlives the death";
+    // After 0.1 s of ticks the level asks to be loaded again.
+    const int frames = Until([&] { return AskedFor(0); }, kStill, 60);
+    ASSERT_NE(frames, -1);
+    EXPECT_GE(frames, 6) << "0.1 s at 60 frames a second";
+}
+
+TEST_F(MainRoadTest, FlyingOverTheRatReachesTheMapEndWhichAsksForLevelOne) {
+    StartLevelZero();
+    CheckpointAndFood();
+    ASSERT_NE(Until([&] { return Where().x > 7.2f; }, kWalk, 600), -1);
+    ASSERT_NE(Until([&] { return Where().x > 8.6f; }, kFly, 600), -1);
+    ASSERT_NE(Player(), nullptr);
+    ASSERT_FALSE(Player()->isDead());
+    ASSERT_NE(Until([&] { return HasKey("map_1"); }, kWalk, 900), -1);
+    ASSERT_NE(Until([&] { return AskedFor(1); }, kStill, 60), -1) << "the map end asks for level 1";
+}
+
+}  // namespace
+}  // namespace bix

@@ -1,0 +1,50 @@
+#pragma once
+
+// What the tests of the application tree share: the reset of the process-wide state the controller
+// and its services keep, and the save file a first run writes when a level starts.
+
+#include "data/AssetResolver.h"
+#include "data/Map.h"
+#include "data/storage/PathHelper.h"
+#include "data/storage/StorageManager.h"
+#include "engine/platform/Engine.h"
+#include "engine/scene/TypeCatalog.h"
+#include "framework/core/CallbackManagerBehaviour.h"
+#include "framework/core/CoroutineHandler.h"
+#include "framework/jobs/CallbackManager.h"
+#include "generated/Contexts.h"
+#include "main/AppController.h"
+#include "presentation/config/BixConfiguration.h"
+
+namespace bix::testing {
+
+inline void ResetMainState() {
+    AppController::ResetForTests();
+    CallbackManagerBehaviour::DestroyInstance();
+    CallbackManager::ResetForTests();
+    CoroutineHandler::ResetForTests();
+    AssetResolver::ResetForTests();
+    BixConfiguration::ResetForTests();
+    StorageManager::ResetForTests();
+    PathHelper::ResetForTests();
+    Contexts::ResetSharedInstanceForTests();
+}
+
+// Resets the shared state, then readies the engine as the application does: the game's types in its
+// catalogue and the frame hooks of the controller's invoker.
+inline void StartMain(engine::Engine& engine) {
+    ResetMainState();
+    engine.world().catalog().add<Map>("Map");
+    RegisterMainTypes(engine.world().catalog());
+    RTInvoker::Install(engine);
+}
+
+// The save file of a first run with no setting changed, one frame after the level start.
+constexpr const char* kFirstRunSave =
+    R"({"Entries":[{"Key":"sound","Value":{"d":[{"e":9,"f":"{\"CloudKey\":\"sound\"}"},)"
+    R"({"e":38,"f":"{\"SoundVolume\":1.0}"}]}},{"Key":"music","Value":{"d":[{"e":9,"f":"{\"CloudKey\":\"music\"}"},)"
+    R"({"e":28,"f":"{\"MusicVolume\":1.0}"}]}},{"Key":"color","Value":{"d":[{"e":9,"f":"{\"CloudKey\":\"color\"}"},)"
+    R"({"e":10,"f":"{\"ColorIndex\":0}"}]}},{"Key":"map_0","Value":{"d":[{"e":9,"f":"{\"CloudKey\":\"map_0\"}"},)"
+    R"({"e":21,"f":"{\"ID\":0}"},{"e":60,"f":"{}"}]}}]})";
+
+}  // namespace bix::testing
