@@ -14,27 +14,14 @@ from __future__ import annotations
 
 import json
 import math
-import struct
 import sys
-import zlib
 from pathlib import Path
+
+from make_level_art import png
 
 ART = Path(__file__).resolve().parents[1] / "content" / "Resources" / "Art"
 
 Color = tuple[int, int, int, int]
-
-
-def png(width: int, height: int, pixels: list[Color]) -> bytes:
-    """RGBA PNG of width x height pixels, rows from the top."""
-    rows = b"".join(
-        b"\0" + bytes(c for p in pixels[y * width : (y + 1) * width] for c in p) for y in range(height)
-    )
-
-    def chunk(kind: bytes, data: bytes) -> bytes:
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b"")
 
 
 # Signed distance shapes in pixel coordinates (x right, y down); negative inside.
@@ -97,11 +84,11 @@ class Canvas:
         return self
 
     def encode(self) -> bytes:
-        return png(
-            self.width,
-            self.height,
-            [(round(p[0]), round(p[1]), round(p[2]), round(p[3] * 255)) for p in self.pixels],
-        )
+        def pixel(x: int, y: int) -> Color:
+            p = self.pixels[y * self.width + x]
+            return (round(p[0]), round(p[1]), round(p[2]), round(p[3] * 255))
+
+        return png(self.width, self.height, pixel)
 
 
 WHITE, GREY, DARK = (255, 255, 255, 255), (200, 200, 200, 255), (40, 40, 48, 255)
