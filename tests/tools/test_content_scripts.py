@@ -1,4 +1,5 @@
-"""The shipped sounds and sprites are what their scripts write, byte for byte, and are well formed."""
+"""The shipped sounds, sprites and screen templates are what their scripts write, byte for byte, and
+are well formed."""
 
 import json
 import subprocess
@@ -15,6 +16,7 @@ RESOURCES = ROOT / "content" / "Resources"
 SCRIPTS = [
     ("make_sounds.py", RESOURCES / "Sounds", ["*.wav"]),
     ("make_sprites.py", RESOURCES / "Art", None),  # None: every file the script writes
+    ("make_screens.py", RESOURCES, ["Canvases/**/*.tpl.json", "EventSystems/*.tpl.json"]),
 ]
 
 
@@ -28,10 +30,12 @@ class ContentScriptsTest(unittest.TestCase):
             with self.subTest(script=script), tempfile.TemporaryDirectory() as folder:
                 done = run(script, folder)
                 self.assertEqual(done.returncode, 0, done.stderr)
-                made = sorted(p.name for p in Path(folder).iterdir())
+                made = sorted(str(p.relative_to(folder)) for p in Path(folder).rglob("*") if p.is_file())
                 self.assertTrue(made)
                 if owned is not None:
-                    self.assertEqual(made, sorted(p.name for pattern in owned for p in shipped.glob(pattern)))
+                    # Every shipped file of the owned kinds is one the script writes.
+                    self.assertEqual(made, sorted(str(p.relative_to(shipped)) for pattern in owned
+                                                  for p in shipped.glob(pattern)))
                 for name in made:
                     self.assertEqual((Path(folder) / name).read_bytes(), (shipped / name).read_bytes(), name)
 

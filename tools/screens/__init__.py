@@ -1,0 +1,1 @@
+"""The screens' template modules of tools/make_screens.py."""
