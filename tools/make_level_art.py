@@ -149,8 +149,11 @@ def level(index: int, ground_right: float, section_right: float, pickups: bool) 
          "id": scene.id()},
         {"type": "PlayerAnimatorEntityListenerBehaviour", "id": scene.id()}]
     # The picture is a child that the animator squashes, tilts and turns; the body stays as it is.
+    # It is drawn with the player colour's material.
+    body_sprite = dict(sprite("Player", 2))
+    body_sprite["fields"]["sharedMaterial"] = {"asset": "Materials/PlayerColor"}
     picture = scene.add("Body", (0, 0, 0), [
-        sprite("Player", 2), component("StateAnimator", graph={"asset": "Anim/Player"})])
+        body_sprite, component("StateAnimator", graph={"asset": "Anim/Player"})])
     picture["parent"] = player["id"]
 
     if pickups:
