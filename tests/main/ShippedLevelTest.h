@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "data/tables/Databases.h"
 #include "engine/scene/Scene.h"
 #include "engine/testing/Harness.h"
 #include "generated/Contexts.h"
@@ -30,6 +31,9 @@ protected:
 
     void SetUp() override {
         StartMain(engine());
+        // Tables load once per process; an earlier test may have loaded others than the shipped ones.
+        PrefabDatabase::ResetForTests();
+        ObjectLabelDatabase::ResetForTests();
         const std::filesystem::path resources = std::filesystem::path(BIX_CONTENT_DIR) / "Resources";
         world().assets().setRoot(resources);
         engine::AssetStore content(resources);
