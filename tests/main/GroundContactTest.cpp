@@ -132,7 +132,7 @@ const Walk kWalks[] = {
     {"FullStickRight", {1.0f, 0.0f}, 0.5f},
     {"HalfStickRight", {0.5f, 0.0f}, 0.25f},
     {"FullStickLeft", {-1.0f, 0.0f}, -0.5f},
-    {"RightAndDown", {1.0f, -0.8f}, 0.3f},  // the pull down takes part of the step's length limit
+    {"RightAndDown", {1.0f, -0.8f}, 0.3f},       // the pull down takes part of the step's length limit
     {"RightAndALittleUp", {1.0f, 0.05f}, 0.5f},  // the walking pull of -0.1 still holds it down
 };
 
@@ -146,7 +146,7 @@ TEST_P(GroundContactWalkTest, WalkingOnTheFlatGroundIsWalkingInEveryFrameAndCost
     for (int frame = 0; frame < 180; ++frame) frames.push_back(Hold(walk.stick));
     const float moved = ExpectWalking(frames);
     if (HasFailure()) return;
-    EXPECT_GT(moved, 0.3f * std::fabs(walk.speed) * 3.0f) << "three seconds of walking";
+    EXPECT_GT(moved, 1.5f * std::fabs(walk.speed)) << "three seconds of walking, most of them at full speed";
     EXPECT_NEAR(player->velocity()->Value.x, walk.speed, 0.05f) << "walking speed, not flying speed";
     EXPECT_GT((frames.back().after.x - rest.x) * walk.speed, 0.0f) << "the way the stick points";
 }
