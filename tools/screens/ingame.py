@@ -149,7 +149,8 @@ def debug() -> Template:
     t.add(slider, component("UiSlider", fill=cmp(slider_fill, "UiRect"), handle=cmp(knob, "UiRect"),
                             changed=signal(fired_binding(entry, "OnChange"))))
     t.add(entry, component("FloatDebugEntry", NameText=cmp(name, "UiText"), Slider=cmp(slider, "UiSlider")))
-    set_fields(root, "DebugGUI", Content=obj(content), ContentNode=obj(entries), FloatEntry=cmp(entry, "FloatDebugEntry"))
+    set_fields(root, "DebugGUI", Content=obj(content), ContentNode=obj(entries),
+               FloatEntry=cmp(entry, "FloatDebugEntry"))
     return t
 
 

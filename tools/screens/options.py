@@ -37,7 +37,8 @@ def volume_bar(t: Template, panel: dict, root: dict, label: str, y: float, handl
         sliced_image("Bar", 6, (0.2, 0.2, 0.26, 1)), receiver()])
     fill = t.node(f"{label}Fill", bar, rect((0, 0), (0, 1), pivot=(0, 0.5), offset=(0, 0), size=(VOLUME_FILL, -6)), [
         sliced_image("Bar", 6, (0.95, 0.75, 0.3, 1), hit=False)])
-    knob = t.node(f"{label}Knob", bar, rect((0, 0), (0, 1), size=(12, 12)), [image("Swatch", hit=False, preserveAspect=True)])
+    knob = t.node(f"{label}Knob", bar, rect((0, 0), (0, 1), size=(12, 12)),
+                  [image("Swatch", hit=False, preserveAspect=True)])
     t.add(bar, component("UiScrollbar", targetGraphic=cmp(bar, "UiImage"), value=1.0, size=0.06,
                          handle=cmp(knob, "UiRect"), changed=signal(fired_binding(root, handler))))
     return fill
