@@ -287,6 +287,49 @@ TEST_F(PlayScreensTest, ThePauseButtonOpensThePausedGameScreenWhoseControlsWork)
     EXPECT_EQ(Errors(), 0);
 }
 
+TEST_F(PlayScreensTest, TheAlienBodysButtonsComeWithItAndAnswerRealTouches) {
+    Play();
+    int attacks = 0, defends = 0, stops = 0;
+    auto count = [&](const InputMatcher::MatcherType& m, int& n) {
+        contexts().input().GetGroup(m).OnEntityAdded.Add([&n](GroupBase*, Entity*, int, IComponent*) { ++n; });
+    };
+    count(InputMatcher::PlayerAttack(), attacks);
+    count(InputMatcher::PlayerDefend(), defends);
+    count(InputMatcher::PlayerStopDefend(), stops);
+    AlienAttackButtonGUI& attack = Screen<AlienAttackButtonGUI>();
+    AlienShieldButtonGUI& shield = Screen<AlienShieldButtonGUI>();
+    Player()->isAlien(true);
+    step();
+    ASSERT_TRUE(attack.ButtonGO->activeInTree());
+    ASSERT_TRUE(shield.ButtonGO->activeInTree());
+
+    // Without a target the attack button takes taps but asks nothing.
+    TapOn(*attack.ButtonGO);
+    EXPECT_EQ(attacks, 0);
+    GameEntity* target = contexts().game().CreateEntity();
+    Player()->AddTarget(target);
+    step();
+    ASSERT_TRUE(attack.Button->interactable);
+    TapOn(*attack.ButtonGO);
+    EXPECT_EQ(attacks, 1) << "one request per tap, and none from the touch road under it";
+
+    // The shield defends from the press to the release of the finger.
+    const engine::Vec2 at = ScreenBox(*shield.ButtonGO->find<engine::UiRect>()).centre();
+    backend().input().down(Next(), 5, at);
+    step(3);
+    EXPECT_EQ(defends, 1);
+    EXPECT_EQ(stops, 0);
+    backend().input().up(Next(), 5, at);
+    step();
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(attacks, 1);
+
+    Player()->isAlien(false);
+    step();
+    EXPECT_FALSE(attack.ButtonGO->activeInTree());
+    EXPECT_FALSE(shield.ButtonGO->activeInTree());
+}
+
 TEST_F(PlayScreensTest, ATapAnywhereInACinematicAsksToFinishIt) {
     Play();
     int finishes = 0;
