@@ -133,8 +133,9 @@ CASES: dict[str, Case] = {
                              noise=["[error] Missing cloud key for entity: Entity_5(SavePlayerPrefsComponent)",
                                     # The colour listener of the level's views, kept out of the file the same way.
                                     "[error] Missing cloud key for entity: Entity_6(AnyColorIndexListenerComponent)"],
-                             check=bitmap_of_screen("level.bmp", {(10, 760): (140, 199, 242),
-                                                                  (683, 10): (140, 102, 71)})),
+                             # Sky and the ground's grass, inside the clear middle of the level's dark frame.
+                             check=bitmap_of_screen("level.bmp", {(100, 700): (140, 199, 242),
+                                                                  (683, 100): (90, 170, 60)})),
     "level_not_in_build_list": Case(HEADLESS + ["--level", "3"], 1,
                                     ["bix: the build list has no level scene BakedLevel3"]),
     "level_not_a_number": Case(HEADLESS + ["--level", "x"], 2, ["bix: --level needs a level number, not 'x'"]),
