@@ -2,7 +2,7 @@
 // `bix --headless --level 0` starts it: the player walks between the start and past the checkpoint,
 // and flies now and then. Each iteration is one engine frame; the time counted is that of the step
 // alone. Besides the mean, the counters give the median, the 99th percentile and the worst step of
-// the frames measured, and the allocations the steps made.
+// the frames measured, the share of them with a living player, and the allocations the steps made.
 
 #include <benchmark/benchmark.h>
 
@@ -49,33 +49,36 @@ public:
     std::vector<double> seconds;  // one per step while measuring
     bool measuring = false;
     std::size_t allocations = 0;
+    int withPlayer = 0;  // measured steps with a living player
 
 protected:
     void onFrame() override {
         if (core == nullptr) return;
-        Steer();
+        const bool playing = Steer();
         const std::size_t allocated = testing::allocationCount();
         const Clock::time_point start = Clock::now();
         core->Step();
         const double took = std::chrono::duration<double>(Clock::now() - start).count();
         if (!measuring) return;
         allocations += testing::allocationCount() - allocated;
+        withPlayer += playing ? 1 : 0;
         seconds.push_back(took);
     }
 
 private:
     // Back and forth on the ground, flying for a second every four seconds. Moving costs health;
     // it is topped up when low, so that the one player lives through every measured frame.
-    void Steer() {
+    bool Steer() {
         GameEntity* player = Contexts::sharedInstance().game().playerEntity();
         ++_frame;
-        if (player == nullptr || player->isDead() || !player->hasPosition()) return;
+        if (player == nullptr || player->isDead() || !player->hasPosition()) return false;
         if (player->hasHealth() && player->health()->Health < kTopUpBelow) player->ReplaceHealth(kTopUpTo);
         const float x = player->position()->Position.x;
         if (x > kTurnLeftAt) _heading = -1.0f;
         if (x < kTurnRightAt) _heading = 1.0f;
         const bool flying = _frame % kFlyEvery < kFlyFor;
         player->ReplaceMovementInput(flying ? Vector2{0.7f * _heading, 0.7f} : Vector2{_heading, 0.0f});
+        return true;
     }
     float _heading = 1.0f;
     long _frame = 0;
@@ -151,6 +154,7 @@ void BM_LevelZeroCoreStep(benchmark::State& state) {
     timer.seconds.clear();
     timer.seconds.reserve(static_cast<std::size_t>(state.max_iterations));
     timer.allocations = 0;
+    timer.withPlayer = 0;
     timer.measuring = true;
     for (auto _ : state) {
         const std::size_t before = timer.seconds.size();
@@ -166,6 +170,7 @@ void BM_LevelZeroCoreStep(benchmark::State& state) {
     state.counters["median_us"] = Quantile(s, 0.5) * 1e6;
     state.counters["p99_us"] = Quantile(s, 0.99) * 1e6;
     state.counters["worst_us"] = s.empty() ? 0.0 : *std::max_element(s.begin(), s.end()) * 1e6;
+    state.counters["in_play"] = s.empty() ? 0.0 : static_cast<double>(timer.withPlayer) / static_cast<double>(s.size());
     state.counters["allocs_per_step"] =
         s.empty() ? 0.0 : static_cast<double>(timer.allocations) / static_cast<double>(s.size());
 }
