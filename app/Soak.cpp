@@ -20,8 +20,9 @@ namespace {
 
 // Fixed for every run, so that two runs of a count play the same frames.
 constexpr std::uint32_t kSeed = 29;
-// The first fifth of the run is warm-up: the level has loaded, played, and been reloaded once or
-// more; caches, pools and the allocator's arenas have reached their working size.
+// The first fifth of the run is warm-up (20 000 frames of a full run, over five minutes of play, in
+// which the player dies and the level is loaded again): caches, pools and the allocator's arenas
+// reach their working size.
 constexpr int kWarmUpShare = 5;
 // Afterwards the resident memory may rise this far above its highest warm-up reading, about a
 // tenth of what level 0 holds: room for the allocator's fragmentation and for pages first touched
