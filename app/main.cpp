@@ -6,13 +6,20 @@
 //   bix --data DIR           keeps saves and the analytics file in DIR (tests, scratch runs)
 //   bix --screenshot F.bmp   with --headless: draws every frame and writes the last one to F.bmp
 //   bix --level N            starts in the level scene BakedLevelN instead of the first scene
+//   bix --soak N             with --headless and --level: plays N frames with scripted touches,
+//                            watching the resident memory, and fails when it keeps growing
+//   bix --time-start         prints how long after the process started the first frame was drawn
+//                            (a headless run draws its frames for it)
 // It boots the first scene of the build list under content/Resources. Saves and analytics go to
 // the user's application folder with a window, to a folder of this user's own for headless runs.
 
 #include <SDL.h>
 
-#include <algorithm>
+#include <time.h>
+#include <unistd.h>
+
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -21,22 +28,22 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "data/Map.h"
+#include "app/Soak.h"
 #include "engine/core/Log.h"
 #include "engine/headless/HeadlessBackend.h"
 #include "engine/platform/Engine.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/SceneDirector.h"
-#include "engine/scene/TypeCatalog.h"
 #include "engine/sdl/DataFolder.h"
 #include "engine/sdl/FileAnalytics.h"
 #include "engine/sdl/SdlBackend.h"
-#include "engine/ui/UiWorld.h"
-#include "main/AppController.h"
+#include "generated/Contexts.h"
+#include "main/GameStart.h"
 #include "presentation/image/BmpEncoder.h"
 
 #ifndef BIX_CONTENT_DIR
@@ -52,6 +59,8 @@ struct Options {
     std::optional<std::filesystem::path> data;
     std::optional<std::filesystem::path> screenshot;
     std::optional<int> level;
+    std::optional<int> soak;
+    bool timeStart = false;
 };
 
 // A whole number from 0 to the int range, the whole argument.
@@ -82,6 +91,16 @@ bool Parse(int argc, char** argv, Options& options) {
                 return false;
             }
             options.level = n;
+        } else if (arg == "--soak" && i + 1 < argc) {
+            const std::string_view value = argv[++i];
+            int n = 0;
+            if (!ParseCount(value, n) || n < 100) {
+                std::cerr << "bix: --soak needs a whole number of frames from 100, not '" << value << "'\n";
+                return false;
+            }
+            options.soak = n;
+        } else if (arg == "--time-start") {
+            options.timeStart = true;
         } else if (arg == "--content" && i + 1 < argc) {
             options.content = argv[++i];
         } else if (arg == "--data" && i + 1 < argc) {
@@ -97,12 +116,16 @@ bool Parse(int argc, char** argv, Options& options) {
             options.screenshot = file;
         } else {
             std::cerr << "usage: bix [--headless] [--frames N] [--level N] [--content DIR] [--data DIR] "
-                         "[--screenshot FILE.bmp]\n";
+                         "[--screenshot FILE.bmp] [--soak N] [--time-start]\n";
             return false;
         }
     }
     if (options.screenshot && !options.headless) {
         std::cerr << "bix: --screenshot draws the frames of a --headless run\n";
+        return false;
+    }
+    if (options.soak && (!options.headless || !options.level || options.frames >= 0)) {
+        std::cerr << "bix: --soak plays a level of a --headless run (--level N) for its own count of frames\n";
         return false;
     }
     return true;
@@ -135,30 +158,64 @@ engine::DataFolder ChooseDataFolder(const Options& options) {
     return engine::headlessDataFolder(std::getenv("XDG_RUNTIME_DIR"));
 }
 
-int Run(engine::Backend& backend, const Options& options, std::vector<std::string> buildList, int firstScene) {
+// Seconds since the process started, by the kernel's start time (whole clock ticks, 10 ms on
+// most systems); negative when it cannot be read.
+double SecondsSinceProcessStart() {
+    std::ifstream stat("/proc/self/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return -1.0;
+    // The fields after the program's name, which is in parentheses and may hold spaces; the start
+    // time is the 22nd field of the line, the 20th after the name, so 19 are passed over.
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos) return -1.0;
+    std::istringstream fields(line.substr(close + 1));
+    std::string field;
+    for (int i = 0; i < 19 && fields >> field; ++i) {}
+    unsigned long long startTicks = 0;
+    const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+    timespec now{};
+    if (!(fields >> startTicks) || ticksPerSecond <= 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return -1.0;
+    const double since = static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+    return since - static_cast<double>(startTicks) / static_cast<double>(ticksPerSecond);
+}
+
+// The first frame, with the time it was drawn: since the process started, and on the monotonic
+// clock, by which a program that started this one measures it more finely.
+void RunTimedFirstFrame(engine::Engine& engine) {
+    engine.runFrame();
+    const double monotonic = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    const double since = SecondsSinceProcessStart();
+    std::ostringstream line;
+    line.setf(std::ios::fixed);
+    line.precision(3);
+    line << "First frame drawn ";
+    if (since >= 0.0)
+        line << since << " s after the process started";
+    else
+        line << "(the process start time could not be read)";
+    line.precision(6);
+    line << "; monotonic clock " << monotonic << " s\n";
+    std::cout << line.str() << std::flush;
+}
+
+int Run(engine::Backend& backend, engine::HeadlessBackend* headless, const Options& options,
+        std::vector<std::string> buildList, int firstScene) {
     const engine::DataFolder data = ChooseDataFolder(options);
     // Made before the engine, so it outlives every system that was given it. Without a folder the
     // path stays empty and nothing is written: no save, no analytics file.
     std::unique_ptr<engine::FileAnalytics> analytics;
     if (!data.path.empty()) analytics = std::make_unique<engine::FileAnalytics>(data.path / "analytics.jsonl");
     engine::Engine engine(backend);
-    engine::installUi(engine);
-    engine::AppPaths& paths = engine.world().paths();
-    paths.data = options.content;
-    paths.streamingAssets = options.content / "StreamingAssets";
-    paths.persistentData = data.path;
     if (data.path.empty())
         engine::Log::warning("No data folder: " + data.problem + "; this run keeps no saves and no analytics");
-    engine.world().assets().setRoot(options.content / "Resources");
-    engine.world().scenes().setBuildList(std::move(buildList));
-    engine.world().catalog().add<bix::Map>("Map");
-    bix::RegisterMainTypes(engine.world().catalog());
-    if (analytics) engine.world().setAnalytics(analytics.get());
-    bix::RTInvoker::Install(engine);
-    if (firstScene > 0)
-        engine.setFirstSceneLoader(
-            [&engine, firstScene] { engine.world().scenes().loadNow(firstScene, engine::SceneLoad::Replace); });
-    const int frames = engine.run(options.frames);
+    bix::PrepareGame(engine, {options.content, data.path, std::move(buildList), firstScene, analytics.get()});
+    if (options.soak && headless != nullptr) return bix::RunSoak(engine, *headless, *options.soak);
+    int frames = 0;
+    if (options.timeStart && options.frames != 0) {
+        RunTimedFirstFrame(engine);
+        frames = 1;
+    }
+    frames += engine.run(options.frames < 0 ? -1 : options.frames - frames);
     // What the run ended in: the Meta mode flags that hold.
     std::string modes;
     bix::MetaContext& meta = bix::Contexts::sharedInstance().meta();
@@ -185,20 +242,16 @@ int Main(int argc, char** argv) {
     // The build index of the level asked for; 0, the build list's first scene, otherwise.
     int firstScene = 0;
     if (options.level) {
-        const std::string name = "BakedLevel" + std::to_string(*options.level);
-        auto named = std::find_if(buildList.begin(), buildList.end(), [&](const std::string& path) {
-            return engine::SceneDirector::nameFromPath(path) == name;
-        });
-        if (named == buildList.end()) {
-            std::cerr << "bix: the build list has no level scene " << name << "\n";
+        firstScene = bix::LevelSceneIndex(buildList, *options.level);
+        if (firstScene < 0) {
+            std::cerr << "bix: the build list has no level scene BakedLevel" << *options.level << "\n";
             return 1;
         }
-        firstScene = static_cast<int>(named - buildList.begin());
     }
     if (options.headless) {
         engine::HeadlessBackend backend;
-        if (options.screenshot) backend.drawPixels();
-        const int code = Run(backend, options, std::move(buildList), firstScene);
+        if (options.screenshot || options.timeStart) backend.drawPixels();
+        const int code = Run(backend, &backend, options, std::move(buildList), firstScene);
         if (code == 0 && options.screenshot && !WriteScreenshot(backend, *options.screenshot)) return 1;
         return code;
     }
@@ -207,7 +260,7 @@ int Main(int argc, char** argv) {
         std::cerr << "bix: no window (" << backend.error() << "); use --headless to run without a display\n";
         return 1;
     }
-    return Run(backend, options, std::move(buildList), firstScene);
+    return Run(backend, nullptr, options, std::move(buildList), firstScene);
 }
 
 }  // namespace

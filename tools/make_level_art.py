@@ -137,7 +137,10 @@ def level(index: int, ground_right: float, section_right: float, pickups: bool) 
         component("CameraSectionBehaviour", Path=[{"x": 0.0, "y": 1.0, "z": -8.4}, ends[1]],
                   StartCameraZ=-8.4, EndCameraZ=-8.4, MinY=-1.0, MaxY=1.0)], baked=section)
 
-    player = scene.add("Player", (1, 0.1, 0), [body(0)], baked=stored(ident(69), position(1, 0.1)))
+    # The creature does not roll: only the game turns it. A body free to turn is spun by the ground's
+    # friction while it walks, which carries the feet circle off the ground.
+    player_rigid = component("Body2D", type=0, fixedRotation=True)
+    player = scene.add("Player", (1, 0.1, 0), [player_rigid], baked=stored(ident(69), position(1, 0.1)))
     player_body = {"type": "CircleShape2D", "fields": {"radius": 0.09}, "id": scene.id()}
     feet = {"type": "CircleShape2D", "fields": {"radius": 0.05, "offset": {"x": 0.0, "y": -0.04}}, "id": scene.id()}
     player["layer"] = 8

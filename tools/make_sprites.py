@@ -200,6 +200,89 @@ def logo() -> Canvas:
     return c.fill(circle(49, 11, 4), WHITE).fill(circle(50, 11, 2), DARK)
 
 
+def dark_frame() -> Canvas:
+    # The frame around a level: dark at the edges, clear inside, stretched by nine-slice with 60 px
+    # borders so that the clear middle grows with the screen.
+    c = Canvas(128, 128)
+    inner = box(64, 64, 4, 4, 0)
+    for y in range(c.height):
+        for x in range(c.width):
+            d = max(0.0, min(1.0, inner(x + 0.5, y + 0.5) / 58))
+            c.pixels[y * c.width + x] = [8.0, 8.0, 14.0, (d * d) * 0.75]
+    return c
+
+
+def round_button() -> Canvas:
+    # The disc behind the icons of the on-screen buttons.
+    c = Canvas(64, 64)
+    return c.fill(circle(32, 32, 31), (230, 230, 240, 200)).fill(circle(32, 32, 28), (30, 30, 40, 170))
+
+
+def close_icon() -> Canvas:
+    c = Canvas(32, 32)
+    cross = lambda x, y: min(abs(x - y), abs(x + y - 32)) / 1.4142 - 2.5  # noqa: E731
+    return c.fill(lambda x, y: max(cross(x, y), box(16, 16, 11, 11)(x, y)), WHITE)
+
+
+def attack_icon() -> Canvas:
+    # Three claw strokes slanting up to the right.
+    c = Canvas(32, 32)
+    for dx in (-7, 0, 7):
+        c.fill(lambda x, y, dx=dx: max(abs((x - 16 - dx) + (y - 16) * 0.5) - 2.2, abs(y - 16) - 11), WHITE)
+    return c
+
+
+def shield_icon() -> Canvas:
+    c = Canvas(32, 32)
+    c.fill(lambda x, y: max(box(16, 12, 11, 8, 2)(x, y), -1.0) if y < 16 else circle(16, 14, 11)(x, y), WHITE)
+    return c.fill(lambda x, y: max(box(16, 12, 7, 5, 1)(x, y), -1.0) if y < 16 else circle(16, 14, 7)(x, y),
+                  (120, 170, 230, 255))
+
+
+def swatch_ring() -> Canvas:
+    # The mark around the chosen colour swatch.
+    c = Canvas(40, 40)
+    return c.fill(ring(20, 20, 17.5, 3.5), WHITE)
+
+
+# Seven strokes of a digit in a 10 x 18 cell: top, upper left, upper right, middle, lower left,
+# lower right, bottom.
+DIGITS = ["1110111", "0010010", "1011101", "1011011", "0111010", "1101011", "1101111", "1010010", "1111111",
+          "1111011"]
+
+
+def digit(c: Canvas, value: int, x0: float, y0: float, color: Color) -> None:
+    strokes = [(5, 1, 4, 1), (1, 5, 1, 4), (9, 5, 1, 4), (5, 9, 4, 1), (1, 13, 1, 4), (9, 13, 1, 4), (5, 17, 4, 1)]
+    for on, (cx, cy, hw, hh) in zip(DIGITS[value], strokes):
+        if on == "1":
+            c.fill(box(x0 + cx, y0 + cy, hw + 0.8, hh + 0.8, 0.8), color)
+
+
+def level_picture(index: int):
+    # A level's card in the carousel: a sky whose colour turns with the level, hills, the sun and
+    # the level's number.
+    def draw() -> Canvas:
+        c = Canvas(100, 60)
+        hue = index / 16
+        top = [int(255 * (0.35 + 0.4 * abs(math.sin(math.pi * (hue + k / 3))))) for k in range(3)]
+        for y in range(c.height):
+            t = y / c.height
+            for x in range(c.width):
+                c.pixels[y * c.width + x] = [top[0] * (0.6 + 0.4 * t), top[1] * (0.6 + 0.4 * t),
+                                             top[2] * (0.7 + 0.3 * t), 1.0]
+        c.fill(circle(78, 14, 7), (255, 235, 170, 255))
+        c.fill(circle(25 + 3 * (index % 5), 70, 32), (70, 130, 70, 255))
+        c.fill(circle(75 - 2 * (index % 7), 78, 36), (50, 105, 55, 255))
+        number = f"{index + 1}"
+        x = 8
+        for ch in number:
+            digit(c, int(ch), x, 6, WHITE)
+            x += 13
+        return c
+
+    return draw
+
+
 # name: (drawing, pivot, pixels per unit)
 SPRITES = {
     "Player": (player, (0.5, 0.5), 160),
@@ -220,6 +303,13 @@ SPRITES = {
     "Bar": (bar, (0.5, 0.5), 100),
     "Swatch": (swatch, (0.5, 0.5), 100),
     "Logo": (logo, (0.5, 0.5), 100),
+    "DarkFrame": (dark_frame, (0.5, 0.5), 100),
+    "RoundButton": (round_button, (0.5, 0.5), 100),
+    "CloseIcon": (close_icon, (0.5, 0.5), 100),
+    "AttackIcon": (attack_icon, (0.5, 0.5), 100),
+    "ShieldIcon": (shield_icon, (0.5, 0.5), 100),
+    "SwatchRing": (swatch_ring, (0.5, 0.5), 100),
+    **{f"Level{i}": (level_picture(i), (0.5, 0.5), 100) for i in range(16)},
 }
 
 

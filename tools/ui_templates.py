@@ -48,6 +48,21 @@ def image(sprite: str | None = None, tint=(1, 1, 1, 1), hit: bool = True, **fiel
     return component("UiImage", color=color(*tint), hitTarget=hit, **fields)
 
 
+def sliced_image(sprite: str, border: float, tint=(1, 1, 1, 1), hit: bool = True) -> dict:
+    """An image cut in nine: the same border (sprite pixels, canvas units on screen) on every side."""
+    c = image(sprite, tint, hit)
+    c["fields"].update(kind=1, sliceBorder={"x": float(border), "y": float(border), "z": float(border),
+                                            "w": float(border)})
+    return c
+
+
+def filled_image(tint=(1, 1, 1, 1), hit: bool = False, sprite: str | None = None, amount: float = 1.0) -> dict:
+    """An image filled from the left to a fraction of its rectangle."""
+    c = image(sprite, tint, hit)
+    c["fields"].update(kind=2, fillMethod=0, fillOrigin=0, fillAmount=float(amount))
+    return c
+
+
 def text(value: str, size: int = 32, tint=(1, 1, 1, 1), alignment: int = 4, hit: bool = False, **fields) -> dict:
     # alignment 4 centres the lines both ways.
     return component("UiText", text=value, fontSize=size, alignment=alignment, color=color(*tint), hitTarget=hit,
@@ -61,6 +76,11 @@ def binding(target: dict, method: str, argument: int | None = None) -> dict:
     if argument is not None:
         b.update({"argument": 1, "int": int(argument)})
     return b
+
+
+def fired_binding(target: dict, method: str) -> dict:
+    """A signal binding passing on the value the signal fires with (a scroll bar's or slider's value)."""
+    return {"target": {"obj": target["id"]}, "method": method, "argument": 6}
 
 
 def signal(*bindings: dict) -> dict:
@@ -95,6 +115,17 @@ class Template:
             self.add(obj, {"type": "UiRect", "fields": dict(FILL if layout is None else layout)})
         for c in components or []:
             self.add(obj, c)
+        self.objects.append(obj)
+        return obj
+
+    def instance(self, path: str, parent: dict, name: str | None = None, active: bool = True) -> dict:
+        """Adds a copy of another template (its path without ".tpl.json") under parent; inside it
+        ids are prefixed by the instance's id, "<id>:<inner id>"."""
+        obj = {"id": self._id(), "template": path, "parent": parent["id"]}
+        if name is not None:
+            obj["name"] = name
+        if not active:
+            obj["active"] = False
         self.objects.append(obj)
         return obj
 

@@ -93,6 +93,7 @@ def bitmap_of_screen(name: str, pixels: dict[tuple[int, int], tuple[int, int, in
 
 NO_FOLDER = "No data folder: "
 PLAYS_NOWHERE = "audio driver, which plays nowhere; the game runs silently"
+SOAK = "bix: --soak plays a level of a --headless run (--level N) for its own count of frames"
 FRAMES = "bix: --frames needs a whole number of frames from 0 to 2147483647"
 
 CASES: dict[str, Case] = {
@@ -133,8 +134,9 @@ CASES: dict[str, Case] = {
                              noise=["[error] Missing cloud key for entity: Entity_5(SavePlayerPrefsComponent)",
                                     # The colour listener of the level's views, kept out of the file the same way.
                                     "[error] Missing cloud key for entity: Entity_6(AnyColorIndexListenerComponent)"],
-                             check=bitmap_of_screen("level.bmp", {(10, 760): (140, 199, 242),
-                                                                  (683, 10): (140, 102, 71)})),
+                             # Sky and the ground's grass, inside the clear middle of the level's dark frame.
+                             check=bitmap_of_screen("level.bmp", {(100, 700): (140, 199, 242),
+                                                                  (683, 100): (90, 170, 60)})),
     "level_not_in_build_list": Case(HEADLESS + ["--level", "3"], 1,
                                     ["bix: the build list has no level scene BakedLevel3"]),
     "level_not_a_number": Case(HEADLESS + ["--level", "x"], 2, ["bix: --level needs a level number, not 'x'"]),
@@ -145,6 +147,18 @@ CASES: dict[str, Case] = {
     "screenshot_unwritable": Case(HEADLESS + ["--screenshot", "{s}/nowhere/shot.bmp", "--data", "{s}/data"], 1,
                                   ["bix: the screenshot could not be written to {s}/nowhere/shot.bmp"],
                                   writes=["data"]),
+    # The start-up time of a headless run of level 0, which draws its first frame for it.
+    "time_start_reported": Case(HEADLESS + ["--level", "0", "--time-start", "--data", "{s}/data"], 0,
+                                ["First frame drawn ", " s after the process started; monotonic clock ",
+                                 "Stopped after 5 frames"], writes=["data"], once=["First frame drawn "]),
+    "time_start_no_frames": Case(["--headless", "--frames", "0", "--time-start"], 0, ["Stopped after 0 frames"],
+                                 silent=["First frame drawn"], writes=[f"tmp/bix-{UID}"]),
+    # The soak plays a level headless for its own count of frames.
+    "soak_needs_a_level": Case(["--headless", "--soak", "500"], 2, [SOAK]),
+    "soak_needs_headless": Case(["--level", "0", "--soak", "500"], 2, [SOAK]),
+    "soak_refuses_frames": Case(["--headless", "--level", "0", "--soak", "500", "--frames", "9"], 2, [SOAK]),
+    "soak_too_short": Case(["--headless", "--level", "0", "--soak", "99"], 2,
+                           ["bix: --soak needs a whole number of frames from 100, not '99'"]),
     # The build list and what it names.
     "build_list_a_pipe": Case(HEADLESS + ["--content", "{s}/content"], 1,
                               ["Scenes/build.txt is not a regular file", "bix: no usable build list"],

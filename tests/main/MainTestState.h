@@ -15,6 +15,7 @@
 #include "generated/Contexts.h"
 #include "main/AppController.h"
 #include "presentation/config/BixConfiguration.h"
+#include "ui/screens/ScreenCanvases.h"
 
 namespace bix::testing {
 
@@ -28,6 +29,9 @@ inline void ResetMainState() {
     StorageManager::ResetForTests();
     PathHelper::ResetForTests();
     Contexts::ResetSharedInstanceForTests();
+    // The shipped screens' canvases and event system belong to the engine that made them.
+    ScreenSpaceCanvas::ResetForTests();
+    SharedEventSystem::ResetForTests();
 }
 
 // Resets the shared state, then readies the engine as the application does: the game's types in its

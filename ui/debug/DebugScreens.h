@@ -28,6 +28,10 @@ public:
         v("NameText", NameText);
         v("Slider", Slider);
     }
+    template <class M>
+    static void methods(M& m) {
+        m("OnChange", &FloatDebugEntry::OnChange);
+    }
 
     void Setup(const std::string& name, float min, float max, float current, std::function<void(float)> onValueChanged,
                std::function<void()> onSaveAction);
@@ -47,6 +51,10 @@ public:
         v("Content", Content);
         v("ContentNode", ContentNode);
         v("FloatEntry", FloatEntry);
+    }
+    template <class M>
+    static void methods(M& m) {
+        m("OnShowHideButtonClick", &DebugGUI::OnShowHideButtonClick);
     }
 
     int Layer() const override { return UILayerDefinition::DebugGUI; }

@@ -1,0 +1,18 @@
+#pragma once
+
+// A long headless run of a level with scripted touches that watches the process's resident memory.
+
+namespace engine {
+class Engine;
+class HeadlessBackend;
+}  // namespace engine
+
+namespace bix {
+
+// Plays `frames` frames: the stick walks right and left and flies, the right half of the screen
+// is tapped to attack, the fingers are let go; deaths and reloads are played through. A line
+// reports the resident memory at intervals. Returns the exit code: 0, or 1 when the memory grew
+// beyond the bound after the warm-up, the level never started, or the run ended early.
+int RunSoak(engine::Engine& engine, engine::HeadlessBackend& backend, int frames);
+
+}  // namespace bix

@@ -1,0 +1,42 @@
+#include "main/GameStart.h"
+
+#include <algorithm>
+
+#include "data/Map.h"
+#include "engine/platform/Engine.h"
+#include "engine/scene/Assets.h"
+#include "engine/scene/SceneDirector.h"
+#include "engine/scene/TypeCatalog.h"
+#include "engine/ui/UiWorld.h"
+#include "main/AppController.h"
+
+namespace bix {
+
+void PrepareGame(engine::Engine& engine, GameStart start) {
+    engine::installUi(engine);
+    engine::World& world = engine.world();
+    engine::AppPaths& paths = world.paths();
+    paths.data = start.content;
+    paths.streamingAssets = start.content / "StreamingAssets";
+    paths.persistentData = start.persistentData;
+    world.assets().setRoot(start.content / "Resources");
+    world.scenes().setBuildList(std::move(start.buildList));
+    world.catalog().add<Map>("Map");
+    RegisterMainTypes(world.catalog());
+    if (start.analytics != nullptr) world.setAnalytics(start.analytics);
+    RTInvoker::Install(engine);
+    if (start.firstScene > 0)
+        engine.setFirstSceneLoader([&engine, index = start.firstScene] {
+            engine.world().scenes().loadNow(index, engine::SceneLoad::Replace);
+        });
+}
+
+int LevelSceneIndex(const std::vector<std::string>& buildList, int level) {
+    const std::string name = "BakedLevel" + std::to_string(level);
+    const auto named = std::find_if(buildList.begin(), buildList.end(), [&](const std::string& path) {
+        return engine::SceneDirector::nameFromPath(path) == name;
+    });
+    return named == buildList.end() ? -1 : static_cast<int>(named - buildList.begin());
+}
+
+}  // namespace bix
