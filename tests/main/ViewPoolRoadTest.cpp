@@ -242,33 +242,30 @@ TEST_F(ViewPoolRoadTest, TheAnimatorFollowsWalkingFlyingAndAttacking) {
         const char* state;
         float walkSpeed;  // the speed multipliers of this input; < 0: no input, the last ones stay
         float flySpeed;
-        bool walking;
     };
     const Phase phases[] = {
-        {"standing", kStill, "Idle", -1.0f, -1.0f, false},
-        {"flying", kFly, "Fly", 0.85f, 0.95f, false},
-        {"flying back", {-0.7f, 0.7f}, "FlyBack", 0.85f, 0.95f, false},
-        {"flying on", {0.2f, 1.0f}, "Fly", 0.6f, 0.8f, false},
-        {"falling to the ground", kStill, "Idle", -1.0f, -1.0f, false},
-        {"walking", kWalk, "Walk", 1.0f, 0.8f, true},
-        {"walking back", {-0.5f, 0.0f}, "WalkBack", 0.75f, 1.05f, true},
-        {"standing again", kStill, "Idle", -1.0f, -1.0f, false},
+        {"standing", kStill, "Idle", -1.0f, -1.0f},
+        {"flying", kFly, "Fly", 0.85f, 0.95f},
+        {"flying back", {-0.7f, 0.7f}, "FlyBack", 0.85f, 0.95f},
+        {"flying on", {0.2f, 1.0f}, "Fly", 0.6f, 0.8f},
+        {"falling to the ground", kStill, "Idle", -1.0f, -1.0f},
+        {"walking", kWalk, "Walk", 1.0f, 0.8f},
+        {"walking back", {-0.5f, 0.0f}, "WalkBack", 0.75f, 1.05f},
+        {"standing again", kStill, "Idle", -1.0f, -1.0f},
     };
-    std::string previous;
     for (const Phase& phase : phases) {
         SCOPED_TRACE(phase.what);
         const bool forward = phase.stick.x > -0.01f;
-        // A walk that loses the ground is a flight to the animator as to the rules.
-        auto expected = [&]() -> std::string {
-            if (phase.walking && !Player()->isLanded()) return forward ? "Fly" : "FlyBack";
-            return phase.state;
-        };
-        ASSERT_NE(Until([&] { return animator->currentState(0) == expected(); }, phase.stick, 120), -1)
+        ASSERT_NE(Until([&] { return animator->currentState(0) == phase.state; }, phase.stick, 120), -1)
             << "still " << animator->currentState(0);
-        EXPECT_NE(animator->currentState(0), previous) << "the state changed";
-        previous = animator->currentState(0);
-        // One frame more with the stick held: the parameters are those of this input.
-        Until([] { return false; }, phase.stick, 1);
+        // An attack in flight keeps the flight going.
+        if (std::string(phase.state) == "Fly") {
+            ASSERT_NE(Shoot(), nullptr);
+        }
+        // The state holds while the input does: a walk stays a walk, a flight a flight.
+        for (int frame = 0; frame < 20 && animator->currentState(0) == phase.state; ++frame)
+            Until([] { return false; }, phase.stick, 1);
+        EXPECT_EQ(animator->currentState(0), phase.state);
         EXPECT_EQ(animator->getBool(Keys::IsLandedAnimKey), Player()->isLanded());
         EXPECT_EQ(animator->getBool(Keys::IsMovingAnimKey), Player()->isMoving());
         EXPECT_FALSE(animator->getBool(Keys::OnWallAnimKey)) << "the level's ground is flat";
@@ -276,12 +273,6 @@ TEST_F(ViewPoolRoadTest, TheAnimatorFollowsWalkingFlyingAndAttacking) {
             EXPECT_EQ(animator->getBool(Keys::IsMovingForwardAnimKey), forward);
             EXPECT_NEAR(animator->getFloat(Keys::WalkAnimSpeedMultiplierAnimKey), phase.walkSpeed, 1e-4f);
             EXPECT_NEAR(animator->getFloat(Keys::FlyAnimSpeedMultiplierAnimKey), phase.flySpeed, 1e-4f);
-        }
-        if (previous == "Fly" && !phase.walking) {
-            // An attack in flight keeps the flight going.
-            ASSERT_NE(Shoot(), nullptr);
-            Until([] { return false; }, phase.stick, 5);
-            EXPECT_EQ(animator->currentState(0), "Fly");
         }
     }
     ExpectNothingLoggedAboutViews();
