@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "data/tables/Databases.h"
+
 #include "presentation/views/PickupViews.h"
 #include "presentation/views/PlayerViews.h"
 #include "tests/main/ShippedLevelTest.h"
@@ -25,9 +27,9 @@ TEST_F(ViewAllocationTest, WarmFramesWithViewsShownAllocateNothing) {
     for (int i = 0; i < 2; ++i) {
         takeOff();
         shoot();
-        ASSERT_NE(Until([] { return OfKind(70).empty(); }, kStill, 120), -1);
+        ASSERT_NE(Until([] { return OfKind(ObjectDatabase::PlayerProjectile).empty(); }, kStill, 120), -1);
     }
-    ASSERT_EQ(OfKind(175).size(), 2u);
+    ASSERT_EQ(OfKind(ObjectDatabase::BixSplatter).size(), 2u);
     Until([] { return false; }, kWalk, 60);
     {
         testing::AllocationScope scope;
@@ -44,13 +46,13 @@ TEST_F(ViewAllocationTest, WarmFramesWithViewsShownAllocateNothing) {
     // A third shot takes the parked object; the frames of its fall, before it lands, are warm too.
     takeOff();
     shoot();
-    ASSERT_EQ(OfKind(70).size(), 1u);
+    ASSERT_EQ(OfKind(ObjectDatabase::PlayerProjectile).size(), 1u);
     {
         testing::AllocationScope scope;
         Until([] { return false; }, kStill, 4);
         EXPECT_EQ(scope.allocations(), 0u) << "a shot falling";
     }
-    EXPECT_EQ(OfKind(70).size(), 1u) << "still in the air";
+    EXPECT_EQ(OfKind(ObjectDatabase::PlayerProjectile).size(), 1u) << "still in the air";
 }
 
 }  // namespace

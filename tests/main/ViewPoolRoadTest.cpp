@@ -16,9 +16,9 @@
 namespace bix {
 namespace {
 
-constexpr int kShot = 70;
-constexpr int kDeathBurst = 174;
-constexpr int kSplatter = 175;
+constexpr int kShot = ObjectDatabase::PlayerProjectile;
+constexpr int kDeathBurst = ObjectDatabase::PlayerDeathParticle;
+constexpr int kSplatter = ObjectDatabase::BixSplatter;
 
 // The shipped level 0 with its run-time objects: shots, the death burst and splatters are shown
 // by pooled objects made from the shipped templates; the player's animator follows its entity.
