@@ -8,7 +8,7 @@
   content/Resources/Scenes/BakedLevel1.scene.json   the second level: ground, camera, player, map end
 
 Standard library only: the PNGs are written with zlib. Run it from anywhere:
-    python3 tools/make_level_art.py
+    python3 tools/make_level_art.py [DIR]   (DIR stands in for content/Resources)
 """
 
 from __future__ import annotations
@@ -16,6 +16,7 @@ from __future__ import annotations
 import json
 import math
 import struct
+import sys
 import zlib
 from pathlib import Path
 
@@ -144,11 +145,19 @@ def level(index: int, ground_right: float, section_right: float, pickups: bool) 
     feet = {"type": "CircleShape2D", "fields": {"radius": 0.05, "offset": {"x": 0.0, "y": -0.04}}, "id": scene.id()}
     player["layer"] = 8
     player["components"] += [
-        player_body, feet, dict(sprite("Player", 2), id=scene.id()),
+        player_body, feet,
         {"type": "PlayerViewBehaviour", "fields": {"BodyCollider": {"cmp": player_body["id"]}}, "id": scene.id()},
         {"type": "PhysicsEntityListenerBehaviour", "id": scene.id()},
         {"type": "PlayerLandedStateCheckerEntityListenerBehaviour", "fields": {"Collider": {"cmp": feet["id"]}},
-         "id": scene.id()}]
+         "id": scene.id()},
+        {"type": "PlayerAnimatorEntityListenerBehaviour", "id": scene.id()}]
+    # The picture is a child that the animator squashes, tilts and turns; the body stays as it is.
+    # It is drawn with the player colour's material.
+    body_sprite = dict(sprite("Player", 2))
+    body_sprite["fields"]["sharedMaterial"] = {"asset": "Materials/PlayerColor"}
+    picture = scene.add("Body", (0, 0, 0), [
+        body_sprite, component("StateAnimator", graph={"asset": "Anim/Player"})])
+    picture["parent"] = player["id"]
 
     if pickups:
         checkpoint = scene.add("Checkpoint", (4, 0.5, 0), [
@@ -181,14 +190,16 @@ def level(index: int, ground_right: float, section_right: float, pickups: bool) 
 
 
 def main() -> None:
-    art = RESOURCES / "Art"
+    out = Path(sys.argv[1]) if len(sys.argv) > 1 else RESOURCES
+    art = out / "Art"
     art.mkdir(parents=True, exist_ok=True)
     (art / "Ground.png").write_bytes(png(32, 16, ground))
     (art / "Bush.png").write_bytes(png(16, 16, bush))
     levels = [level(0, 13.0, 12.0, pickups=True), level(1, 6.0, 6.0, pickups=False)]
+    (out / "Scenes").mkdir(parents=True, exist_ok=True)
     for index, scene in enumerate(levels):
         text = json.dumps(scene, indent=1) + "\n"
-        (RESOURCES / "Scenes" / f"BakedLevel{index}.scene.json").write_text(text)
+        (out / "Scenes" / f"BakedLevel{index}.scene.json").write_text(text)
 
 
 if __name__ == "__main__":

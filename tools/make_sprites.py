@@ -286,7 +286,8 @@ def level_picture(index: int):
 # name: (drawing, pivot, pixels per unit)
 SPRITES = {
     "Player": (player, (0.5, 0.5), 160),
-    "Shot": (shot, (0.5, 0.5), 160),
+    # The shot's view grows its object to a scale of 0.02, so its sprite is 5 units wide (0.1 shown).
+    "Shot": (shot, (0.5, 0.5), 3.2),
     "Splatter": (splatter, (0.5, 0.2), 160),
     "Marker": (marker, (0.5, 0.0), 160),
     "Food": (food, (0.5, 0.5), 80),

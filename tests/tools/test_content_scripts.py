@@ -17,6 +17,8 @@ SCRIPTS = [
     ("make_sounds.py", RESOURCES / "Sounds", ["*.wav"]),
     ("make_sprites.py", RESOURCES / "Art", None),  # None: every file the script writes
     ("make_screens.py", RESOURCES, ["Canvases/**/*.tpl.json", "EventSystems/*.tpl.json"]),
+    ("make_level_art.py", RESOURCES, ["Scenes/BakedLevel*.scene.json", "Art/Ground.png", "Art/Bush.png"]),
+    ("make_view_templates.py", RESOURCES, ["Prefabs/*.tpl.json", "Marker.tpl.json", "Anim/**/*.json"]),
 ]
 
 

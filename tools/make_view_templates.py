@@ -1,0 +1,225 @@
+#!/usr/bin/env python3
+"""Writes the object templates the view pool shows run-time entities with, the "Marker" sign, and
+the player's animator graph with its clips, the same bytes every run.
+
+  Prefabs/PlayerProjectile.tpl.json     the player's shot: a growing player-coloured drop on a
+                                        dynamic body of the shot layer, reporting its contacts
+  Prefabs/PlayerDeathParticle.tpl.json  the burst of player-coloured particles where the player died
+  Prefabs/BixSplatter.tpl.json          the stain a shot leaves where it lands
+  Marker.tpl.json                       the player-coloured sign drop zones show
+  Anim/Player.anim.json                 the player's state animator: idle, walk, fly (each also
+                                        facing back) and pushing against a wall
+  Anim/Player/*.clip.json               its clips: scale, rotation and position curves of the body
+
+Paths are relative to content/Resources. Standard library only:
+    python3 tools/make_view_templates.py [DIR]   (DIR stands in for content/Resources)
+"""
+
+from __future__ import annotations
+
+import argparse
+import json
+from pathlib import Path
+
+RESOURCES = Path(__file__).resolve().parents[1] / "content" / "Resources"
+
+# The layer of the player's shots; the physics settings keep it off the player's layer and off itself.
+SHOT_LAYER = 15
+
+
+class Template:
+    """Objects of one template file with their ids handed out in order; the first object is the root."""
+
+    def __init__(self) -> None:
+        self.objects: list[dict] = []
+        self._next = 1
+
+    def id(self) -> int:
+        self._next += 1
+        return self._next - 1
+
+    def add(self, name: str, components: list[dict], parent: dict | None = None, layer: int | None = None,
+            active: bool | None = None, scale: list[float] | None = None) -> dict:
+        obj: dict = {"id": self.id(), "name": name}
+        if layer is not None:
+            obj["layer"] = layer
+        if active is not None:
+            obj["active"] = active
+        if parent is not None:
+            obj["parent"] = parent["id"]
+        if scale is not None:
+            obj["transform"] = {"scale": scale}
+        for c in components:
+            c["id"] = self.id()
+        obj["components"] = components
+        self.objects.append(obj)
+        return obj
+
+    def file(self) -> dict:
+        return {"kind": "template", "version": 1, "objects": self.objects}
+
+
+def component(kind: str, **fields) -> dict:
+    return {"type": kind, "fields": fields} if fields else {"type": kind}
+
+
+def sprite(name: str, order: int) -> dict:
+    return component("SpriteDraw", sprite={"asset": f"Art/{name}"}, sortingOrder=order)
+
+
+def shot() -> dict:
+    # The view grows the object from scale 0 to 0.02 and tints the sprite on the object itself, so
+    # collider and picture are drawn for that scale: the "Shot" sprite is 0.1 units at full size.
+    # The physics takes no circle below 0.005 units; a radius of 8 is that from the first frame's
+    # growth (0.02 * 0.016 / 0.5) on, and 0.16 units at full size. The position mirror places a new object on its entity at link,
+    # before its body takes part in a step.
+    t = Template()
+    t.add("PlayerProjectile", [
+        component("Body2D", type=0, fixedRotation=True, continuous=True),
+        component("CircleShape2D", radius=8.0),
+        sprite("Shot", 3),
+        component("PlayerProjectileViewBehaviour"),
+        component("PositionEntityListenerBehaviour"),
+        component("PhysicsEntityListenerBehaviour")], layer=SHOT_LAYER)
+    return t.file()
+
+
+def death_particle() -> dict:
+    t = Template()
+    root = t.add("PlayerDeathParticle", [component("PositionEntityListenerBehaviour")])
+    burst = component("ParticleFx", duration=0.8, looping=False, startLifetime={"min": 0.35, "max": 0.7},
+                      startSpeed={"min": 0.6, "max": 1.6}, startSize={"min": 0.03, "max": 0.06},
+                      gravityModifier=0.15, maxParticles=40, playOnEnable=True, seed=174,
+                      bursts=[{"time": 0.0, "count": 30}], spreadAngle=180.0, radius=0.05, sortingOrder=4)
+    node = t.add("ParticleNode", [burst, component("PlayerColorParticleReceiver")], parent=root, active=False)
+    root["components"].insert(0, {"id": t.id(), "type": "PlayerDeathParticleViewBehaviour",
+                                  "fields": {"ParticleNode": {"obj": node["id"]}}})
+    return t.file()
+
+
+def splatter() -> dict:
+    t = Template()
+    root = t.add("BixSplatter", [])
+    image = t.add("SplatterImage", [sprite("Splatter", 1)], parent=root)
+    root["components"] = [{"id": t.id(), "type": "BixSplatterViewBehaviour",
+                           "fields": {"SplatterImage": {"obj": image["id"]}}}]
+    return t.file()
+
+
+def marker() -> dict:
+    t = Template()
+    root = t.add("Marker", [])
+    sign = t.add("Sign", [sprite("Marker", 5)], parent=root)
+    root["components"] = [{"id": t.id(), "type": "Marker",
+                           "fields": {"ColorRenderer": {"cmp": sign["components"][0]["id"]}}}]
+    return t.file()
+
+
+# --- the player's animator ---
+
+def curve(prop: str, keys: list[list[float]], path: str = "") -> dict:
+    return {"path": path, "property": prop, "keys": keys}
+
+
+def clip(length: float, curves: list[dict]) -> dict:
+    return {"length": length, "wrap": "loop", "curves": curves}
+
+
+def facing(keys: list[list[float]], back: bool) -> list[list[float]]:
+    """Scale x keys turned round when the body faces back."""
+    return [[t, -v] for t, v in keys] if back else keys
+
+
+def player_clips() -> dict[str, dict]:
+    idle = clip(1.2, [curve("scale.x", [[0, 1.0], [0.6, 1.04], [1.2, 1.0]]),
+                      curve("scale.y", [[0, 1.0], [0.6, 0.94], [1.2, 1.0]]),
+                      curve("rotation.z", [[0, 0.0]]), curve("position.y", [[0, 0.0]])])
+    clips = {"Idle": idle}
+    for back in (False, True):
+        suffix = "Back" if back else ""
+        # Walking hops: up and down twice a cycle, rocking from side to side.
+        clips["Walk" + suffix] = clip(0.5, [
+            curve("scale.x", facing([[0, 1.0], [0.25, 0.95], [0.5, 1.0]], back)),
+            curve("scale.y", [[0, 1.0], [0.125, 1.06], [0.25, 1.0], [0.375, 1.06], [0.5, 1.0]]),
+            curve("rotation.z", [[0, -6.0], [0.25, 6.0], [0.5, -6.0]]),
+            curve("position.y", [[0, 0.0], [0.125, 0.012], [0.25, 0.0], [0.375, 0.012], [0.5, 0.0]])])
+        # Flying flaps: a quick squash and stretch, leaning into the flight.
+        clips["Fly" + suffix] = clip(0.3, [
+            curve("scale.x", facing([[0, 1.0], [0.15, 1.12], [0.3, 1.0]], back)),
+            curve("scale.y", [[0, 1.0], [0.15, 0.84], [0.3, 1.0]]),
+            curve("rotation.z", [[0, 8.0 if back else -8.0]]),
+            curve("position.y", [[0, 0.0], [0.15, 0.01], [0.3, 0.0]])])
+    # Pushing against a wall: leaning forward, pressed flat.
+    clips["Push"] = clip(0.8, [curve("scale.x", [[0, 0.9], [0.4, 0.86], [0.8, 0.9]]),
+                               curve("scale.y", [[0, 1.05], [0.4, 1.08], [0.8, 1.05]]),
+                               curve("rotation.z", [[0, -14.0], [0.4, -10.0], [0.8, -14.0]]),
+                               curve("position.y", [[0, 0.0]])])
+    return clips
+
+
+# The parameters the player's animator listener sets, with the keys it addresses them by.
+PARAMETERS = [
+    {"name": "IsLanded", "type": "bool", "key": -1798667876},
+    {"name": "IsMoving", "type": "bool", "key": 120489994},
+    {"name": "IsMovingForward", "type": "bool", "key": -1650887107, "default": True},
+    {"name": "WalkAnimSpeedMultiplier", "type": "float", "key": 1690188395, "default": 1},
+    {"name": "FlyAnimSpeedMultiplier", "type": "float", "key": 192469303, "default": 1},
+    {"name": "OnWall", "type": "bool", "key": -78819358},
+]
+
+
+def when(**tests: bool) -> list[dict]:
+    return [{"parameter": name, "is": "true" if value else "false"} for name, value in tests.items()]
+
+
+def player_graph() -> dict:
+    states = [{"name": "Idle", "clip": "Anim/Player/Idle"}]
+    for suffix in ("", "Back"):
+        states.append({"name": "Walk" + suffix, "clip": f"Anim/Player/Walk{suffix}",
+                       "speedParameter": "WalkAnimSpeedMultiplier"})
+    for suffix in ("", "Back"):
+        states.append({"name": "Fly" + suffix, "clip": f"Anim/Player/Fly{suffix}",
+                       "speedParameter": "FlyAnimSpeedMultiplier"})
+    states.append({"name": "Push", "clip": "Anim/Player/Push"})
+    # From any state; the first that holds is taken. Each state's conditions exclude the others'.
+    transitions = [
+        {"from": "*", "to": "Fly", "fade": 0.1, "when": when(IsLanded=False, IsMovingForward=True)},
+        {"from": "*", "to": "FlyBack", "fade": 0.1, "when": when(IsLanded=False, IsMovingForward=False)},
+        {"from": "*", "to": "Idle", "fade": 0.15, "when": when(IsLanded=True, IsMoving=False)},
+        {"from": "*", "to": "Push", "fade": 0.1, "when": when(IsLanded=True, IsMoving=True, IsMovingForward=True,
+                                                               OnWall=True)},
+        {"from": "*", "to": "Walk", "fade": 0.1, "when": when(IsLanded=True, IsMoving=True, IsMovingForward=True,
+                                                               OnWall=False)},
+        {"from": "*", "to": "WalkBack", "fade": 0.1, "when": when(IsLanded=True, IsMoving=True,
+                                                                   IsMovingForward=False)},
+    ]
+    return {"parameters": PARAMETERS,
+            "layers": [{"name": "Base", "default": "Idle", "states": states, "transitions": transitions}]}
+
+
+def files() -> dict[str, str]:
+    """Every file the script writes: path relative to the resources folder -> text."""
+    out = {
+        "Prefabs/PlayerProjectile.tpl.json": shot(),
+        "Prefabs/PlayerDeathParticle.tpl.json": death_particle(),
+        "Prefabs/BixSplatter.tpl.json": splatter(),
+        "Marker.tpl.json": marker(),
+        "Anim/Player.anim.json": player_graph(),
+    }
+    for name, value in player_clips().items():
+        out[f"Anim/Player/{name}.clip.json"] = value
+    return {path: json.dumps(value, indent=1) + "\n" for path, value in out.items()}
+
+
+def main() -> None:
+    parser = argparse.ArgumentParser()
+    parser.add_argument("out", type=Path, nargs="?", default=RESOURCES)
+    args = parser.parse_args()
+    for path, text in files().items():
+        target = args.out / path
+        target.parent.mkdir(parents=True, exist_ok=True)
+        target.write_text(text)
+
+
+if __name__ == "__main__":
+    main()
