@@ -140,8 +140,11 @@ def level(index: int, ground_right: float, section_right: float, pickups: bool) 
     player_body = {"type": "CircleShape2D", "fields": {"radius": 0.09}, "id": scene.id()}
     feet = {"type": "CircleShape2D", "fields": {"radius": 0.05, "offset": {"x": 0.0, "y": -0.04}}, "id": scene.id()}
     player["layer"] = 8
+    # Tinted by the shared player-colour material, which follows the stored colour choice.
+    player_sprite = sprite("Player", 2)
+    player_sprite["fields"]["sharedMaterial"] = {"asset": "Materials/PlayerColor"}
     player["components"] += [
-        player_body, feet, dict(sprite("Player", 2), id=scene.id()),
+        player_body, feet, dict(player_sprite, id=scene.id()),
         {"type": "PlayerViewBehaviour", "fields": {"BodyCollider": {"cmp": player_body["id"]}}, "id": scene.id()},
         {"type": "PhysicsEntityListenerBehaviour", "id": scene.id()},
         {"type": "PlayerLandedStateCheckerEntityListenerBehaviour", "fields": {"Collider": {"cmp": feet["id"]}},

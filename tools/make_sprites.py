@@ -200,6 +200,12 @@ def logo() -> Canvas:
     return c.fill(circle(49, 11, 4), WHITE).fill(circle(50, 11, 2), DARK)
 
 
+def block() -> Canvas:
+    # A plain square for backdrops, tinted by its renderer.
+    c = Canvas(4, 4)
+    return c.fill(box(2, 2, 2, 2), WHITE)
+
+
 # name: (drawing, pivot, pixels per unit)
 SPRITES = {
     "Player": (player, (0.5, 0.5), 160),
@@ -219,6 +225,7 @@ SPRITES = {
     "Bar": (bar, (0.5, 0.5), 100),
     "Swatch": (swatch, (0.5, 0.5), 100),
     "Logo": (logo, (0.5, 0.5), 100),
+    "Block": (block, (0.5, 0.5), 4),
 }
 
 
