@@ -17,6 +17,8 @@ SCRIPTS = [
     ("make_sounds.py", RESOURCES / "Sounds", ["*.wav"]),
     ("make_sprites.py", RESOURCES / "Art", None),  # None: every file the script writes
     ("make_screens.py", RESOURCES, ["Canvases/**/*.tpl.json", "EventSystems/*.tpl.json"]),
+    ("make_menu_scenes.py", RESOURCES, ["Scenes/StartUp.scene.json", "Scenes/Loading.scene.json",
+                                        "Scenes/Main_Menu.scene.json"]),
 ]
 
 
