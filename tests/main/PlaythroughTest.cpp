@@ -116,11 +116,8 @@ protected:
         // As the application readies its engine: the UI first, then the game's types and hooks.
         engine::installUi(engine());
         testing::StartMain(engine());
-        const std::filesystem::path resources = std::filesystem::path(BIX_CONTENT_DIR) / "Resources";
-        world().assets().setRoot(resources);
-        engine::AssetStore content(resources);
         std::vector<std::string> buildList;
-        ASSERT_TRUE(engine::SceneDirector::readBuildList(content, "Scenes/build", true, buildList));
+        ASSERT_TRUE(testing::UseContent(world(), BIX_CONTENT_DIR, buildList));
         ASSERT_GE(buildList.size(), 5u);
         EXPECT_EQ(engine::SceneDirector::nameFromPath(buildList[1]), "Loading");
         world().scenes().setBuildList(std::move(buildList));
@@ -155,11 +152,7 @@ protected:
 
     // Steps frames until the condition holds; false when the timeout passes first.
     bool Until(const std::function<bool()>& condition, int timeoutFrames) {
-        for (int i = 0; i < timeoutFrames; ++i) {
-            if (condition()) return true;
-            step();
-        }
-        return condition();
+        return testing::StepUntil(harness, condition, timeoutFrames);
     }
 
     template <class T>
