@@ -283,6 +283,12 @@ def level_picture(index: int):
     return draw
 
 
+def block() -> Canvas:
+    # A plain square for backdrops, tinted by its renderer.
+    c = Canvas(4, 4)
+    return c.fill(box(2, 2, 2, 2), WHITE)
+
+
 # name: (drawing, pivot, pixels per unit)
 SPRITES = {
     "Player": (player, (0.5, 0.5), 160),
@@ -310,6 +316,7 @@ SPRITES = {
     "ShieldIcon": (shield_icon, (0.5, 0.5), 100),
     "SwatchRing": (swatch_ring, (0.5, 0.5), 100),
     **{f"Level{i}": (level_picture(i), (0.5, 0.5), 100) for i in range(16)},
+    "Block": (block, (0.5, 0.5), 4),
 }
 
 

@@ -46,8 +46,8 @@ public:
         _config.screenHeight = height;
         _pixels.reset();
     }
-    // From now on every frame is drawn into pixels().
-    void drawPixels() { _config.drawPixels = true; }
+    // From now on every frame is drawn into pixels(); with false, frames are no longer drawn.
+    void drawPixels(bool on = true) { _config.drawPixels = on; }
     // The picture of the last frame; nullptr unless frames are drawn.
     SoftwareSurface* pixels();
 

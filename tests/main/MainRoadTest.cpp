@@ -34,11 +34,8 @@ protected:
     // views still hold when the harness takes the scene down.
     void SetUp() override {
         testing::StartMain(engine());
-        const std::filesystem::path resources = std::filesystem::path(BIX_CONTENT_DIR) / "Resources";
-        world().assets().setRoot(resources);
-        engine::AssetStore content(resources);
         std::vector<std::string> buildList;
-        ASSERT_TRUE(engine::SceneDirector::readBuildList(content, "Scenes/build", true, buildList));
+        ASSERT_TRUE(testing::UseContent(world(), BIX_CONTENT_DIR, buildList));
         const auto level0 = std::find_if(buildList.begin(), buildList.end(), [](const std::string& path) {
             return engine::SceneDirector::nameFromPath(path) == "BakedLevel0";
         });

@@ -3,12 +3,20 @@
 // What the tests of the application tree share: the reset of the process-wide state the controller
 // and its services keep, and the save file a first run writes when a level starts.
 
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "data/AssetResolver.h"
 #include "data/Map.h"
 #include "data/storage/PathHelper.h"
 #include "data/storage/StorageManager.h"
 #include "engine/platform/Engine.h"
+#include "engine/scene/Assets.h"
+#include "engine/scene/SceneDirector.h"
 #include "engine/scene/TypeCatalog.h"
+#include "engine/testing/Harness.h"
 #include "framework/core/CallbackManagerBehaviour.h"
 #include "framework/core/CoroutineHandler.h"
 #include "framework/jobs/CallbackManager.h"
@@ -41,6 +49,25 @@ inline void StartMain(engine::Engine& engine) {
     engine.world().catalog().add<Map>("Map");
     RegisterMainTypes(engine.world().catalog());
     RTInvoker::Install(engine);
+}
+
+// Points the engine's resources at the content folder's Resources/ and reads its build list into
+// `buildList` (not yet given to the engine); false when the list cannot be read.
+inline bool UseContent(engine::World& world, const std::filesystem::path& content,
+                       std::vector<std::string>& buildList) {
+    const std::filesystem::path resources = content / "Resources";
+    world.assets().setRoot(resources);
+    engine::AssetStore store(resources);
+    return engine::SceneDirector::readBuildList(store, "Scenes/build", true, buildList);
+}
+
+// Steps frames until the condition holds; false when the timeout of simulated frames passes first.
+inline bool StepUntil(engine::testing::Harness& harness, const std::function<bool()>& condition, int timeoutFrames) {
+    for (int i = 0; i < timeoutFrames; ++i) {
+        if (condition()) return true;
+        harness.step();
+    }
+    return condition();
 }
 
 // The save file of a first run with no setting changed, one frame after the level start.

@@ -107,11 +107,7 @@ protected:
     MetaContext& meta() { return contexts().meta(); }
     // Steps frames until the condition holds; false after the timeout of simulated frames.
     bool Until(const std::function<bool()>& condition, int timeoutFrames = 120) {
-        for (int i = 0; i < timeoutFrames; ++i) {
-            if (condition()) return true;
-            step();
-        }
-        return condition();
+        return testing::StepUntil(harness, condition, timeoutFrames);
     }
     template <class T>
     T& Find() {

@@ -26,6 +26,7 @@
 #include "ui/menus/ColorPickerGUI.h"
 #include "ui/menus/LevelCarousel.h"
 #include "ui/menus/Menus.h"
+#include "ui/screens/UILayerDefinition.h"
 
 #ifndef BIX_CONTENT_DIR
 #error "the test reads the shipped content"
@@ -151,10 +152,11 @@ TEST_F(PlayScreensTest, EveryScreenIsMadeAndPlayShowsTheInGameOnes) {
     EXPECT_FALSE(Screen<AlienShieldButtonGUI>().ButtonGO->activeInTree());
     EXPECT_EQ(Screen<InGamePauseButtonGUI>().Image->sprite, Screen<InGamePauseButtonGUI>().PauseImage);
 
-    // Every rectangle of every screen, shown or not, lies on the 1366 x 768 screen.
+    // Every screen of the table is made, and every rectangle of every screen, shown or not, lies on
+    // the 1366 x 768 screen.
     std::vector<CanvasGUIBehaviour*> screens;
     world().findAll<CanvasGUIBehaviour>(screens, true);
-    EXPECT_EQ(screens.size(), 10u);
+    EXPECT_EQ(screens.size(), ScreenTable().size());
     for (CanvasGUIBehaviour* s : screens) {
         std::vector<engine::UiRect*> rects;
         s->sceneObject().findAllInTree(rects, true);

@@ -218,11 +218,13 @@ TEST_F(ViewPoolRoadTest, ThePlayersDeathShowsTheBurst) {
     EXPECT_TRUE(fx->isPlaying());
     EXPECT_GT(fx->particleCount(), 0);
     EXPECT_EQ(fx->startColor, PlayerColor());
-    // The effect plays once; its object stays linked while the level waits to be loaded again.
-    step(90);
-    EXPECT_EQ(fx->particleCount(), 0);
-    EXPECT_TRUE(view->isLinked);
-    EXPECT_TRUE(view->sceneObject().activeSelf());
+    // Its object stays linked and shown until the level asks to be loaded again.
+    for (int frame = 0; frame < 60 && !contexts().meta().hasNextScene(); ++frame) {
+        EXPECT_TRUE(view->isLinked) << frame;
+        EXPECT_TRUE(view->sceneObject().activeSelf()) << frame;
+        step();
+    }
+    EXPECT_TRUE(contexts().meta().hasNextScene()) << "the death asks for the level again";
     ExpectNothingLoggedAboutViews();
 }
 

@@ -19,6 +19,8 @@ SCRIPTS = [
     ("make_screens.py", RESOURCES, ["Canvases/**/*.tpl.json", "EventSystems/*.tpl.json"]),
     ("make_level_art.py", RESOURCES, ["Scenes/BakedLevel*.scene.json", "Art/Ground.png", "Art/Bush.png"]),
     ("make_view_templates.py", RESOURCES, ["Prefabs/*.tpl.json", "Marker.tpl.json", "Anim/**/*.json"]),
+    ("make_menu_scenes.py", RESOURCES, ["Scenes/StartUp.scene.json", "Scenes/Loading.scene.json",
+                                        "Scenes/Main_Menu.scene.json"]),
 ]
 
 

@@ -124,15 +124,16 @@ engine::Canvas* UIGraphicRaycaster::cachedCanvas() const {
 }
 
 engine::Camera* UIGraphicRaycaster::eventCamera() const {
-    if (isEventCameraCached) return m_eventCamera;
+    // Looked up once; a camera destroyed since reads as none.
+    if (isEventCameraCached) return m_eventCamera.get();
     engine::Canvas* c = cachedCanvas();
     if (c == nullptr) return nullptr;
     // Overlay canvases need none; a camera canvas uses its own camera, else the main one.
-    m_eventCamera = c->mode == engine::CanvasMode::Overlay ? nullptr
-                    : c->camera.get() != nullptr           ? c->camera.get()
-                                                           : engine::Camera::main();
+    m_eventCamera = engine::Ref<engine::Camera>(c->mode == engine::CanvasMode::Overlay ? nullptr
+                                                : c->camera.get() != nullptr           ? c->camera.get()
+                                                                                       : engine::Camera::main());
     isEventCameraCached = true;
-    return m_eventCamera;
+    return m_eventCamera.get();
 }
 
 int UIGraphicRaycaster::sortPriority() const {

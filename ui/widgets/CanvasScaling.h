@@ -136,7 +136,8 @@ private:
 
     mutable engine::Canvas* m_Canvas = nullptr;
     mutable bool isCanvasCached = false;
-    mutable engine::Camera* m_eventCamera = nullptr;
+    // Kept as a weak handle: the canvases outlive the scene whose main camera they found first.
+    mutable engine::Ref<engine::Camera> m_eventCamera;
     mutable bool isEventCameraCached = false;
     std::vector<UIRaycastReceiver*> m_RaycastResults;
     static inline std::vector<UIRaycastReceiver*> s_SortedGraphics;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Display.h"
+#include "engine/render/Camera.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/UiWorld.h"
 
@@ -130,6 +131,26 @@ TEST_F(CanvasScalingTest, AFlattenedTargetIsStillHitAndAReversedOneOnlyWhenAllow
     EXPECT_TRUE(HitsAt({600, 300}).empty());
     raycaster->ignoreReversedGraphics(false);
     EXPECT_EQ(HitsAt({600, 300}), (std::vector<std::string>{"Reversed"}));
+}
+
+TEST_F(CanvasScalingTest, TheMainCameraFoundOnceStopsCountingWhenItIsDestroyed) {
+    // A camera canvas without a camera of its own takes the main camera, here one that sees the
+    // left half of the screen only.
+    canvas->mode = engine::CanvasMode::Camera;
+    engine::SceneObject& eye = world().create("Camera");
+    engine::Camera& camera = eye.add<engine::Camera>();
+    camera.isMain = true;
+    camera.viewportRect = {0.0f, 0.0f, 0.5f, 1.0f};
+    Target("Right", {900, 300}, {100, 100});
+    engine::Canvas::layoutNow();
+    EXPECT_TRUE(HitsAt({900, 300}).empty());
+    EXPECT_EQ(raycaster->eventCamera(), &camera);
+    // The canvas outlives the camera's scene: no camera now, and no other one is looked up.
+    world().destroyNow(eye);
+    engine::SceneObject& next = world().create("NextCamera");
+    next.add<engine::Camera>().isMain = true;
+    EXPECT_EQ(raycaster->eventCamera(), nullptr);
+    EXPECT_EQ(HitsAt({900, 300}), (std::vector<std::string>{"Right"}));
 }
 
 TEST_F(CanvasScalingTest, AReceiverFollowsItsCanvasRegistration) {

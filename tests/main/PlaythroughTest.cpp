@@ -1,0 +1,468 @@
+// The shipped game played from its first scene with a fresh save folder, on the shipped content:
+// taps on the screens and the joystick are the engine's scripted touches at screen points, each
+// step waits (with a timeout) for what it should bring about, and two pictures of the run are
+// written as bitmaps under the build folder and read back at known pixels.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/SceneDirector.h"
+#include "engine/testing/Harness.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiRect.h"
+#include "engine/ui/UiWorld.h"
+#include "engine/ui/Widgets.h"
+#include "framework/core/TarnInput.h"
+#include "generated/Contexts.h"
+#include "main/AppController.h"
+#include "presentation/image/BmpEncoder.h"
+#include "presentation/views/PickupViews.h"
+#include "presentation/views/PlayerViews.h"
+#include "tests/main/MainTestState.h"
+#include "ui/hud/MessageGUI.h"
+#include "ui/loading/LoadingGUIInternal.h"
+#include "ui/loading/Logo.h"
+#include "ui/menus/ColorPickerGUI.h"
+#include "ui/menus/Menus.h"
+#include "ui/screens/ScreenCanvases.h"
+
+#if !defined(BIX_CONTENT_DIR) || !defined(BIX_TEST_OUTPUT_DIR)
+#error "the test plays the shipped content and writes its pictures under the build folder"
+#endif
+
+namespace bix {
+namespace {
+
+constexpr float kTenth = 76.8f;                      // a tenth of the 768 pixels of the headless screen
+constexpr engine::Vec2 kStickPivot{250.0f, 220.0f};  // on the left half, clear of every screen
+constexpr engine::Vec2 kWalk{3.0f * kTenth, 0.0f};   // past the stick's full deflection to the right
+constexpr engine::Vec2 kFly{0.7f * kTenth, 0.7f * kTenth};
+constexpr std::int64_t kTapFinger = 5;
+constexpr std::int64_t kStickFinger = 6;
+constexpr int kSeconds = 60;  // frames
+
+// The first run's save with "map_1" added: the form the file has once level 1 has started.
+std::string SaveWithLevelOne() {
+    std::string save = testing::kFirstRunSave;
+    save.insert(save.size() - 2, R"(,{"Key":"map_1","Value":{"d":[{"e":9,"f":"{\"CloudKey\":\"map_1\"}"},)"
+                                 R"({"e":21,"f":"{\"ID\":1}"},{"e":60,"f":"{}"}]}})");
+    return save;
+}
+
+// A 24-bit bitmap read back from its file: the colour at (x, y) from the lower left.
+class Bitmap {
+public:
+    explicit Bitmap(const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        _bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (_bytes.size() < 54 || _bytes[0] != 'B' || _bytes[1] != 'M' || U16(28) != 24)
+            throw std::runtime_error("not a 24-bit bitmap: " + file.string());
+        _offset = U32(10);
+        _width = static_cast<int>(U32(18));
+        _height = static_cast<int>(U32(22));
+    }
+    int width() const { return _width; }
+    int height() const { return _height; }
+    // Transparent black outside the picture.
+    engine::Color32 at(int x, int y) const {
+        if (x < 0 || y < 0 || x >= _width || y >= _height) return {0, 0, 0, 0};
+        const std::size_t row = static_cast<std::size_t>(3 * _width + BmpEncoder::RowPadding(_width));
+        const std::size_t i = _offset + static_cast<std::size_t>(y) * row + 3u * static_cast<std::size_t>(x);
+        return {Byte(i + 2), Byte(i + 1), Byte(i), 255};
+    }
+
+private:
+    std::uint8_t Byte(std::size_t i) const { return static_cast<std::uint8_t>(_bytes.at(i)); }
+    std::uint32_t U16(std::size_t i) const { return Byte(i) | (Byte(i + 1) << 8); }
+    std::uint32_t U32(std::size_t i) const { return U16(i) | (U16(i + 2) << 16); }
+    std::vector<char> _bytes;
+    std::size_t _offset = 0;
+    int _width = 0;
+    int _height = 0;
+};
+
+::testing::AssertionResult Near(engine::Color32 got, engine::Color32 want, int tolerance = 3) {
+    const int d = std::max({std::abs(got.r - want.r), std::abs(got.g - want.g), std::abs(got.b - want.b)});
+    if (d <= tolerance) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "colour (" << int(got.r) << ", " << int(got.g) << ", " << int(got.b)
+                                         << "), wanted (" << int(want.r) << ", " << int(want.g) << ", " << int(want.b)
+                                         << ")";
+}
+
+engine::Color32 Bytes(float r, float g, float b) {
+    auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(v * 255.0f)); };
+    return {byte(r), byte(g), byte(b), 255};
+}
+
+class PlaythroughTest : public engine::testing::EngineTest {
+protected:
+    // The shared state is reset before each test only: the level's views still hold entities of
+    // the shared contexts when the harness takes the scenes down.
+    void SetUp() override {
+        ScreenSpaceCanvas::ResetForTests();
+        SharedEventSystem::ResetForTests();
+        TarnInput::ResetForTests();
+        // As the application readies its engine: the UI first, then the game's types and hooks.
+        engine::installUi(engine());
+        testing::StartMain(engine());
+        std::vector<std::string> buildList;
+        ASSERT_TRUE(testing::UseContent(world(), BIX_CONTENT_DIR, buildList));
+        ASSERT_GE(buildList.size(), 5u);
+        EXPECT_EQ(engine::SceneDirector::nameFromPath(buildList[1]), "Loading");
+        world().scenes().setBuildList(std::move(buildList));
+    }
+    void TearDown() override { TarnInput::ResetForTests(); }
+
+    static Contexts& contexts() { return Contexts::sharedInstance(); }
+    static MetaContext& meta() { return contexts().meta(); }
+    static GameEntity* Player() { return contexts().game().playerEntity(); }
+    static Vector3 Where() { return Player()->position()->Position; }
+    static int Checkpoint() {
+        return meta().hasSelectedCheckpointID() ? meta().selectedCheckpointID()->CheckpointID : -1;
+    }
+    std::string Scene() { return world().scenes().active().name(); }
+    bool InLevel(const std::string& scene) {
+        return !meta().hasNextScene() && Scene() == scene && meta().isInGameSceneMode() && meta().isInPlayingMode() &&
+               Player() != nullptr;
+    }
+    std::string Saved() const {
+        std::ifstream in(harness.root() / "Persistent" / "Documents" / "PlayerPrefsLocalStorage", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    static bool HasKey(std::string_view key) {
+        for (PlayerPrefsEntity* e : contexts().playerPrefs().GetEntities())
+            if (e->hasCloudKey() && e->cloudKey()->CloudKey == key) return true;
+        return false;
+    }
+    static int StoredColour() {
+        PlayerPrefsEntity* e = contexts().playerPrefs().GetGroup(PlayerPrefsMatcher::ColorIndex()).GetSingleEntity();
+        return e != nullptr ? e->colorIndex()->ColorIndex : -1;
+    }
+
+    // Steps frames until the condition holds; false when the timeout passes first.
+    bool Until(const std::function<bool()>& condition, int timeoutFrames) {
+        return testing::StepUntil(harness, condition, timeoutFrames);
+    }
+
+    template <class T>
+    T& Find() {
+        T* found = world().findFirst<T>(true);
+        if (found == nullptr) throw std::runtime_error("missing component");
+        return *found;
+    }
+    // The object of that name in the tree of the component's object.
+    static engine::SceneObject& Named(engine::Component& in, const std::string& name) {
+        std::vector<engine::Transform*> all;
+        in.sceneObject().findAllInTree(all, true);
+        for (engine::Transform* t : all)
+            if (t->sceneObject().name() == name) return t->sceneObject();
+        throw std::runtime_error("missing " + name);
+    }
+    // The centre of an object's UI rectangle on the screen.
+    static engine::Vec2 Centre(engine::SceneObject& object) {
+        engine::UiRect* rect = object.find<engine::UiRect>();
+        if (rect == nullptr) throw std::runtime_error("no rectangle on " + object.name());
+        std::array<engine::Vec3, 4> corners;
+        rect->worldCorners(corners);
+        return {(corners[0].x + corners[2].x) / 2.0f, (corners[0].y + corners[2].y) / 2.0f};
+    }
+    std::uint64_t Next() { return clock().frame() + 1; }
+    // A finger pressed on the point for one frame and lifted.
+    void Tap(engine::Vec2 at) {
+        backend().input().down(Next(), kTapFinger, at);
+        step();
+        backend().input().up(Next(), kTapFinger, at);
+        step();
+    }
+    void Tap(engine::SceneObject& object) { Tap(Centre(object)); }
+
+    // The joystick: a finger held on the left half, moved to an offset from where it went down.
+    void Stick(engine::Vec2 offset) {
+        if (!stickDown) {
+            backend().input().down(Next(), kStickFinger, kStickPivot);
+            step();
+            stickDown = true;
+        }
+        backend().input().move(Next(), kStickFinger, kStickPivot + offset);
+        step();
+    }
+    void LetGo() {
+        if (!stickDown) return;
+        backend().input().up(Next(), kStickFinger, kStickPivot);
+        step();
+        stickDown = false;
+    }
+    bool stickDown = false;
+
+    // The next frame drawn, written as a bitmap under the build folder, and read back. Only this
+    // frame is drawn: drawing every frame would take most of the run's time.
+    Bitmap Screenshot(const std::string& name) {
+        backend().drawPixels(true);
+        step();
+        engine::SoftwareSurface* picture = backend().pixels();
+        if (picture == nullptr || !picture->valid()) throw std::runtime_error("no picture drawn");
+        std::vector<engine::Color32> pixels;
+        picture->readPixels(pixels);
+        const std::filesystem::path file = std::filesystem::path(BIX_TEST_OUTPUT_DIR) / (name + ".bmp");
+        {
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            if (!BmpEncoder::Encode(picture->width(), picture->height(), out, pixels))
+                throw std::runtime_error("cannot write " + file.string());
+        }
+        backend().drawPixels(false);
+        Bitmap read(file);
+        EXPECT_EQ(read.width(), 1366);
+        EXPECT_EQ(read.height(), 768);
+        return read;
+    }
+    static engine::Color32 At(const Bitmap& picture, engine::Vec2 screen) {
+        return picture.at(static_cast<int>(screen.x), static_cast<int>(screen.y));
+    }
+
+    // From a fresh start to the main menu of the start-up scene, its show transition done.
+    void ReachTheMenu() {
+        harness.boot();
+        MainMenuGUI& menu = Find<MainMenuGUI>();
+        ASSERT_TRUE(Until(
+            [&] {
+                return Scene() == "StartUp" && meta().isInMenuMode() && menu.isVisible && menu.herp.get() != nullptr &&
+                       !menu.herp->isTransforming();
+            },
+            2 * kSeconds));
+        EXPECT_EQ(Errors(), "");
+    }
+    // Level 0 has just started: its save is the first run's, one frame later.
+    void EnterLevelZero() {
+        ASSERT_TRUE(Until([&] { return NextSceneIs(Scenes::Game, 0); }, kSeconds));
+        ASSERT_TRUE(Until([&] { return Scene() == "BakedLevel0" && meta().isInGameSceneMode(); }, 10 * kSeconds));
+        step();
+        EXPECT_EQ(Saved(), testing::kFirstRunSave);
+        EXPECT_EQ(Saved().size(), 449u);
+        ASSERT_TRUE(Until([&] { return InLevel("BakedLevel0") && Uncovered(); }, 5 * kSeconds));
+    }
+    // The error lines of the log, for a failure message.
+    std::string Errors() {
+        std::string out;
+        for (const engine::LogEntry& e : log().entries) {
+            // Logged by design: the save request's entity and the colour listener carry no key.
+            if (e.message.rfind("Missing cloud key for entity: ", 0) == 0) continue;
+            if (e.level == engine::LogLevel::Error || e.level == engine::LogLevel::Exception) out += e.message + "\n";
+        }
+        return out;
+    }
+    static bool NextSceneIs(Scenes scene, int index) {
+        return meta().hasNextScene() && meta().nextScene()->Scene == scene && meta().nextScene()->Index == index;
+    }
+    // The loading screen's panel is down again.
+    bool Uncovered() {
+        LoadingGUIInternal& loading = Find<LoadingGUIInternal>();
+        return !loading.changeSceneEnumerator.running() && loading.Temp.get() != nullptr &&
+               !loading.Temp->sceneObject().activeInTree();
+    }
+    // Frames with the stick held at the offset until the condition holds.
+    bool Steer(engine::Vec2 offset, const std::function<bool()>& condition, int timeoutFrames) {
+        Stick(offset);
+        return Until(condition, timeoutFrames);
+    }
+};
+
+TEST_F(PlaythroughTest, FromTheLogoThroughBothLevelsToTheLastLevelMessage) {
+    ReachTheMenu();
+    // The logo fades in and out over the menu; on a first run the colour choice follows.
+    Logo& logo = Find<Logo>();
+    ASSERT_NE(logo.ColorPickerGroup.get(), nullptr);
+    engine::UiGroup& group = *logo.ColorPickerGroup;
+    ASSERT_TRUE(Until([&] { return group.interactable; }, 5 * kSeconds));
+    EXPECT_GE(clock().time(), LogoConstants::FadeInDelay + LogoConstants::Duration + LogoConstants::FadeOutDelay);
+    EXPECT_FALSE(meta().hasNextScene());
+
+    // Each swatch stores its own colour and marks only itself; the last pick is the default one,
+    // so the save stays the first run's.
+    ColorPickerGUI& picker = *Named(group, "ColorPicker").find<ColorPickerGUI>();
+    ASSERT_EQ(picker.ColorSelection.size(), 4u);
+    for (int k : {2, 0}) {
+        Tap(Named(group, "Swatch" + std::to_string(k)));
+        EXPECT_EQ(StoredColour(), k);
+        for (int j = 0; j < 4; ++j)
+            EXPECT_EQ(picker.ColorSelection[static_cast<std::size_t>(j)]->activeSelf(), j == k) << k << " " << j;
+    }
+    Tap(Named(group, "Continue"));
+    EnterLevelZero();
+
+    // The picture of level 0: the ground's body below the ground line and the player in its colour.
+    const Bitmap level = Screenshot("playthrough_level0");
+    engine::Camera* camera = engine::Camera::main();
+    ASSERT_NE(camera, nullptr);
+    PlayerViewBehaviour& view = Find<PlayerViewBehaviour>();
+    const engine::Vec3 player = camera->worldToScreen(view.transform().position());
+    const engine::Vec3 ground = camera->worldToScreen({2.0f, -0.45f, 0.0f});
+    EXPECT_TRUE(Near(At(level, {ground.x, ground.y}), Bytes(0.55f, 0.4f, 0.28f)))
+        << "the ground's body material at " << ground.x << ", " << ground.y;
+    EXPECT_TRUE(Near(At(level, {player.x, player.y}), Bytes(0.95f, 0.55f, 0.2f), 6))
+        << "the first player colour at " << player.x << ", " << player.y;
+
+    // The joystick walks to the checkpoint and on to the food.
+    ASSERT_TRUE(Steer(
+        kWalk, [&] { return Checkpoint() == 1; }, 10 * kSeconds));
+    EXPECT_NEAR(Where().x, 4.0f, 0.4f);
+    BixFoodViewBehaviour& food = Find<BixFoodViewBehaviour>();
+    const float beforeFood = Player()->health()->Health;
+    ASSERT_TRUE(Until([&] { return !food.sceneObject().activeSelf(); }, 10 * kSeconds));
+    EXPECT_GT(Player()->health()->Health, beforeFood);
+
+    // On into the rat: the player dies and the level comes back with it at the checkpoint.
+    float lastX = Where().x;
+    ASSERT_TRUE(Until(
+        [&] {
+            if (Player() == nullptr) return true;
+            lastX = Where().x;
+            return Player()->isDead();
+        },
+        10 * kSeconds));
+    EXPECT_NEAR(lastX, 7.7f, 0.3f) << "stopped by the rat";
+    LetGo();
+    ASSERT_TRUE(Until([&] { return NextSceneIs(Scenes::Game, 0); }, 2 * kSeconds));
+    ASSERT_TRUE(Until(
+        [&] {
+            return Scene() == "BakedLevel0" && meta().isInGameSceneMode() && !meta().hasNextScene() &&
+                   Player() != nullptr && !Player()->isDead();
+        },
+        10 * kSeconds));
+    EXPECT_NEAR(Where().x, 4.0f, 0.05f) << "at the checkpoint";
+    EXPECT_EQ(Checkpoint(), 1);
+    step();
+    EXPECT_EQ(Saved(), testing::kFirstRunSave) << "nothing new to store after the reload";
+    ASSERT_TRUE(Until([&] { return InLevel("BakedLevel0") && Uncovered(); }, 5 * kSeconds));
+
+    // Walk up to the rat, fly over it, walk on to the map end.
+    ASSERT_TRUE(Steer(
+        kWalk, [&] { return Where().x > 7.2f; }, 10 * kSeconds));
+    ASSERT_TRUE(Steer(
+        kFly, [&] { return Where().x > 8.6f; }, 10 * kSeconds));
+    ASSERT_FALSE(Player()->isDead());
+    // A level stick holds the height flown to: let go, land past the rat, and walk on from there.
+    LetGo();
+    ASSERT_TRUE(Until([&] { return Player()->isLanded(); }, 5 * kSeconds));
+    EXPECT_GT(Where().x, 8.3f);
+    ASSERT_TRUE(Steer(
+        kWalk, [&] { return HasKey("map_1"); }, 15 * kSeconds));
+    LetGo();
+    ASSERT_TRUE(Until([&] { return NextSceneIs(Scenes::Game, 1); }, 2 * kSeconds));
+    ASSERT_TRUE(Until([&] { return Scene() == "BakedLevel1" && meta().isInGameSceneMode(); }, 10 * kSeconds));
+    step();
+    EXPECT_EQ(Saved(), SaveWithLevelOne());
+    EXPECT_EQ(Saved().size(), 564u);
+    ASSERT_TRUE(Until([&] { return InLevel("BakedLevel1") && Uncovered(); }, 5 * kSeconds));
+
+    // Level 1 is the last one there is: its end shows the last-level message, and OK hides it.
+    MessageGUI& message = Find<MessageGUI>();
+    ASSERT_TRUE(Steer(
+        kWalk, [&] { return message.sceneObject().activeInTree(); }, 15 * kSeconds));
+    LetGo();
+    ASSERT_NE(message.Label.get(), nullptr);
+    ASSERT_NE(message.Text.get(), nullptr);
+    EXPECT_EQ(message.Label->text, "Congratulation!");
+    EXPECT_EQ(message.Text->text,
+              "You've reached the last level! This is a beta version though. The finale is coming soon! Stay tuned!");
+    ASSERT_NE(message.YesText, nullptr);
+    EXPECT_EQ(message.YesText->text, "OK");
+    EXPECT_TRUE(message.YesButton->activeSelf());
+    EXPECT_FALSE(message.NoButton->activeSelf());
+    step();  // the button row is laid out
+    Tap(*message.YesButton);
+    EXPECT_TRUE(Until([&] { return !message.sceneObject().activeInTree(); }, kSeconds));
+    EXPECT_EQ(Scene(), "BakedLevel1");
+    EXPECT_FALSE(meta().hasNextScene());
+    EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(PlaythroughTest, FromTheMenuSceneThroughTheLevelListIntoTheFirstLevel) {
+    ReachTheMenu();
+    // The back key asks whether to quit, over the menu; a touch beside the box or "No" closes it.
+    MessageGUI& message = Find<MessageGUI>();
+    for (const char* close : {"Blocker", "NoButton"}) {
+        backend().input().keyDown(Next(), engine::Key::Escape).keyUp(Next() + 1, engine::Key::Escape);
+        ASSERT_TRUE(Until([&] { return message.sceneObject().activeInTree(); }, kSeconds)) << close;
+        EXPECT_EQ(message.Label->text, "Quit");
+        EXPECT_EQ(message.Text->text, "Would you like to quit the game?");
+        EXPECT_EQ(message.YesText->text, "Yes");
+        EXPECT_EQ(message.NoText->text, "No");
+        EXPECT_TRUE(message.YesButton->activeSelf() && message.NoButton->activeSelf());
+        step();  // the button row is laid out
+        Tap(close == std::string("Blocker") ? engine::Vec2{40.0f, 40.0f} : Centre(*message.NoButton));
+        EXPECT_TRUE(Until([&] { return !message.sceneObject().activeInTree(); }, kSeconds)) << close;
+        EXPECT_TRUE(meta().isInMenuMode());
+    }
+    // Options shows the three-button screen over the menu; its main-menu button loads the menu scene.
+    MainMenuGUI& menu = Find<MainMenuGUI>();
+    Tap(Named(menu, "Options"));
+    PauseGUI& pause = Find<PauseGUI>();
+    ASSERT_TRUE(Until(
+        [&] { return meta().isInOptionsMode() && pause.isVisible && !pause.ContentHerp->isTransforming(); }, kSeconds));
+    Tap(Named(pause, "MainMenu"));
+    ASSERT_TRUE(Until([&] { return NextSceneIs(Scenes::Menu, -1); }, kSeconds));
+    ASSERT_TRUE(Until(
+        [&] {
+            return Scene() == "Main_Menu" && !meta().hasNextScene() && meta().isInMenuMode() && Uncovered() &&
+                   menu.isVisible && !menu.herp->isTransforming();
+        },
+        10 * kSeconds));
+    EXPECT_FALSE(pause.isVisible);
+    // The three-button screen leaves along its transition, which ends with its parts put away.
+    ASSERT_TRUE(Until([&] { return !pause.ContentHerp->isTransforming() && !pause.BackgroundHerp->isTransforming(); },
+                      kSeconds));
+    EXPECT_FALSE(Named(pause, "Content").activeInTree());
+    EXPECT_FALSE(Named(pause, "Background").activeInTree());
+
+    // The picture of the menu: the Play button's tint at its centre over the menu scene's sky.
+    engine::SceneObject& play = Named(menu, "Play");
+    const Bitmap picture = Screenshot("playthrough_menu");
+    EXPECT_TRUE(Near(At(picture, Centre(play)), Bytes(0.30f, 0.65f, 0.35f))) << "the Play button";
+    EXPECT_TRUE(Near(At(picture, {60.0f, 700.0f}), Bytes(0.55f, 0.78f, 0.95f))) << "the menu scene's sky";
+
+    // Play opens the list of all sixteen levels, each inside the screen and apart from the others;
+    // only the first one is open on a fresh save.
+    Tap(play);
+    LevelSelectorGUI& list = Find<LevelSelectorGUI>();
+    ASSERT_TRUE(Until([&] { return meta().isInLevelSelectorMode() && list.sceneObject().activeInTree(); }, kSeconds));
+    step();  // laid out
+    ASSERT_EQ(list.buttons.size(), 16u);
+    std::vector<std::array<engine::Vec3, 4>> rects;
+    for (std::size_t i = 0; i < list.buttons.size(); ++i) {
+        LevelSelectorButtonGUI& button = *list.buttons[i];
+        std::array<engine::Vec3, 4> c;
+        button.sceneObject().find<engine::UiRect>()->worldCorners(c);
+        EXPECT_TRUE(c[0].x >= 0 && c[0].y >= 0 && c[2].x <= 1366 && c[2].y <= 768) << i;
+        for (const auto& other : rects)
+            EXPECT_TRUE(c[2].x <= other[0].x || other[2].x <= c[0].x || c[2].y <= other[0].y || other[2].y <= c[0].y)
+                << i << " overlaps an earlier button";
+        rects.push_back(c);
+        std::vector<engine::UiText*> labels;
+        button.sceneObject().findAllInChildren(labels, true);
+        ASSERT_EQ(labels.size(), 1u);
+        EXPECT_EQ(labels[0]->text, "BakedLevel" + std::to_string(i));
+        EXPECT_EQ(labels[0]->color, i == 0 ? engine::Color::white() : engine::Color::red()) << i;
+    }
+    Tap(list.buttons[1]->sceneObject());
+    step(3);
+    EXPECT_FALSE(meta().hasNextScene()) << "a level not reached yet stays shut";
+    Tap(list.buttons[0]->sceneObject());
+    EnterLevelZero();
+    EXPECT_FALSE(list.sceneObject().activeInTree());
+    EXPECT_FALSE(menu.sceneObject().activeInTree());
+    EXPECT_EQ(Errors(), "");
+}
+
+}  // namespace
+}  // namespace bix
