@@ -14,6 +14,7 @@
 #include "engine/platform/Engine.h"
 #include "engine/scene/Scene.h"
 #include "generated/Contexts.h"
+#include "ui/hud/MessageGUI.h"
 
 namespace bix {
 namespace {
@@ -140,7 +141,9 @@ int RunSoak(engine::Engine& engine, engine::HeadlessBackend& backend, int frames
     Contexts& contexts = Contexts::sharedInstance();
     std::size_t warmPeak = 0, laterPeak = 0;
     int lives = 0, deaths = 0, gameFrames = 0, frame = 0, lastAlive = 0;
-    int living = -1;  // the creation index of the living player, -1 while there is none
+    int living = -1;                // the creation index of the living player, -1 while there is none
+    int restarts = 0;               // returns to level 0 from the last level's end
+    MessageGUI* message = nullptr;  // the dialog screen, made once at the start and kept across scenes
     std::cout << "soak: " << frames << " frames, warm-up " << warmUp << ", bound " << MiB(kBound)
               << " over the warm-up's highest resident memory\n";
     for (frame = 1; frame <= frames && !engine.finished(); ++frame) {
@@ -159,6 +162,14 @@ int RunSoak(engine::Engine& engine, engine::HeadlessBackend& backend, int frames
             living = alive;
         }
         if (alive != -1) lastAlive = frame;
+        // The last level's end shows its message over a level with nothing left to play: the
+        // scripted player closes it and picks level 0 again, as the level carousel does.
+        if (message == nullptr) message = engine.world().findFirst<MessageGUI>(true);
+        if (message != nullptr && message->sceneObject().activeInTree() && !contexts.meta().hasNextScene()) {
+            message->OnYesButton();
+            contexts.meta().ReplaceNextScene(Scenes::Game, 0);
+            ++restarts;
+        }
 
         if (frame % kSampleEvery == 0 || frame == warmUp || frame == frames) {
             const std::size_t resident = ResidentBytes();
@@ -194,8 +205,8 @@ int RunSoak(engine::Engine& engine, engine::HeadlessBackend& backend, int frames
         std::cout << "soak: no living player in the last " << frames - lastAlive
                   << " frames; the level was not started again\n";
     std::cout << "soak: " << gameFrames << " of " << frames << " frames in a level, " << lives << " lives, " << deaths
-              << " deaths; resident memory at most " << MiB(warmPeak) << " in the warm-up, " << MiB(laterPeak)
-              << " after it\n";
+              << " deaths, " << restarts << " returns to level 0 from the last level; resident memory at most "
+              << MiB(warmPeak) << " in the warm-up, " << MiB(laterPeak) << " after it\n";
     if (laterPeak > warmPeak + kBound) {
         std::cerr << "soak: the resident memory grew by " << MiB(laterPeak - warmPeak)
                   << " after the warm-up, beyond the bound of " << MiB(kBound) << "\n";
