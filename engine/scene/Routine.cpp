@@ -1,10 +1,72 @@
 #include "engine/scene/Routine.h"
 
+#include <atomic>
+#include <new>
+
 #include "engine/core/Log.h"
 #include "engine/scene/RoutineScheduler.h"
 #include "engine/scene/SceneObject.h"
 
 namespace engine {
+
+namespace {
+
+// Freed routine frames by size class (multiples of 64 bytes up to 2 KiB), each class a list linked
+// through the blocks themselves. Blocks are kept for reuse, never given back: their number is the
+// most routines of a size alive at once. Larger frames go to the heap. The pool has static storage
+// and a trivial destructor, so frames freed while the program ends still find it.
+class FramePool {
+public:
+    static constexpr std::size_t kGrain = 64;
+    static constexpr std::size_t kClasses = 32;
+
+    void* take(std::size_t size) {
+        const std::size_t c = classOf(size);
+        if (c >= kClasses) return ::operator new(size);
+        Lock lock(_busy);
+        if (Block* b = _free[c]) {
+            _free[c] = b->next;
+            return b;
+        }
+        return ::operator new((c + 1) * kGrain);
+    }
+    void give(void* frame, std::size_t size) noexcept {
+        const std::size_t c = classOf(size);
+        if (c >= kClasses) {
+            ::operator delete(frame);
+            return;
+        }
+        Lock lock(_busy);
+        Block* b = static_cast<Block*>(frame);
+        b->next = _free[c];
+        _free[c] = b;
+    }
+
+private:
+    struct Block {
+        Block* next;
+    };
+    // Routines run on the main thread; the lock only keeps a stray worker thread from breaking a list.
+    struct Lock {
+        explicit Lock(std::atomic_flag& f) : flag(f) {
+            while (flag.test_and_set(std::memory_order_acquire)) {}
+        }
+        ~Lock() { flag.clear(std::memory_order_release); }
+        std::atomic_flag& flag;
+    };
+    static constexpr std::size_t classOf(std::size_t size) { return size == 0 ? 0 : (size - 1) / kGrain; }
+
+    Block* _free[kClasses] = {};
+    std::atomic_flag _busy;
+};
+
+constinit FramePool g_frames;
+
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) { return g_frames.take(size); }
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept { g_frames.give(frame, size); }
 
 Routine& Routine::operator=(Routine&& other) noexcept {
     if (this != &other) {

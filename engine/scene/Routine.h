@@ -10,6 +10,7 @@
 // ends), a Routine value (started on the same host, then waited for), a Waitable (until done()).
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -49,6 +50,11 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept { error = std::current_exception(); }
+
+        // Frames come from a pool of recycled blocks, so routines started once warm (a fade on
+        // each show, a blink) allocate nothing.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
     };
     using Handle = std::coroutine_handle<promise_type>;
 

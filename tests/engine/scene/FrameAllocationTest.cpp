@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "engine/testing/Harness.h"
 #include "tests/support/AllocationCounter.h"
 
@@ -42,6 +44,46 @@ TEST(FrameAllocation, WarmFramesAllocateNothing) {
     EXPECT_EQ(scope.allocations(), 0u);
     EXPECT_EQ(all[0]->frames, 30);
     EXPECT_EQ(all[0]->resumes, 30);  // started during boot: resumes from frame 1 on
+}
+
+// Waits some frames, then counts itself done.
+Routine fade(Busy& b, int frames) {
+    for (int i = 0; i < frames; ++i) co_await NextFrame{};
+    ++b.resumes;
+}
+
+// A frame of a larger size class: the table lives across the wait.
+Routine tally(Busy& b) {
+    std::array<int, 200> table{};
+    for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<int>(i);
+    co_await NextFrame{};
+    int sum = 0;
+    for (int v : table) sum += v;
+    b.resumes += sum == 199 * 200 / 2 ? 1 : 1000;
+}
+
+// Routines started again and again once the first of each kind has run (as a screen's fade on each
+// show) reuse the frames of those that ended or were stopped.
+TEST(FrameAllocation, RoutinesStartedOnceWarmAllocateNothing) {
+    testing::Harness h;
+    h.boot();
+    Busy& b = h.world().create("Busy").add<Busy>();
+    auto round = [&] {
+        b.startRoutine(fade(b, 2));
+        b.startRoutine(tally(b));
+        RoutineHandle stopped = b.startRoutine(fade(b, 100));
+        h.step(1);
+        b.stopRoutine(stopped);
+        h.step(2);
+    };
+    // Warm: the scheduler's wait lists trade their buffers each frame, so it takes a few rounds
+    // until each has grown to the most routines waiting at once.
+    for (int i = 0; i < 5; ++i) round();
+    b.resumes = 0;
+    bix::testing::AllocationScope scope;
+    for (int i = 0; i < 10; ++i) round();
+    EXPECT_EQ(scope.allocations(), 0u);
+    EXPECT_EQ(b.resumes, 20) << "each finished routine ran to its end once, with its table intact";
 }
 
 }  // namespace
