@@ -136,10 +136,12 @@ def rat() -> Canvas:
 
 
 def checkpoint() -> Canvas:
-    # A pole with a flag; the checkpoint view scales it to the trigger's box.
-    c = Canvas(16, 32)
-    c.fill(box(4, 17, 1, 15), (90, 90, 100, 255))
-    return c.fill(triangle((5, 3), (15, 7), (5, 11)), (250, 200, 40, 255))
+    # A pole with a flag. The checkpoint view scales its sprite by 25 times the trigger's box on each
+    # axis, so the picture is a square of 1/25 unit (32 px at 800 per unit) that the box stretches
+    # into shape: drawn here at half width, it shows unsquashed in a box twice as tall as wide.
+    c = Canvas(32, 32)
+    c.fill(box(8, 17, 2, 15), (90, 90, 100, 255))
+    return c.fill(triangle((10, 3), (30, 7), (10, 11)), (250, 200, 40, 255))
 
 
 def level_end() -> Canvas:
@@ -298,7 +300,7 @@ SPRITES = {
     "Marker": (marker, (0.5, 0.0), 160),
     "Food": (food, (0.5, 0.5), 80),
     "Rat": (rat, (0.5, 0.2), 100),
-    "Checkpoint": (checkpoint, (0.5, 0.5), 16),
+    "Checkpoint": (checkpoint, (0.5, 0.5), 800),
     "LevelEnd": (level_end, (0.5, 0.5), 16),
     "Particle": (particle, (0.5, 0.5), 200),
     "Panel": (panel, (0.5, 0.5), 100),

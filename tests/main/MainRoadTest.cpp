@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -8,10 +9,13 @@
 #include <vector>
 
 #include "data/Map.h"
+#include "engine/physics2d/Body2D.h"
+#include "engine/render/Renderers.h"
 #include "engine/scene/Scene.h"
 #include "engine/testing/Harness.h"
 #include "generated/Contexts.h"
 #include "main/AppController.h"
+#include "presentation/views/DecorViews.h"
 #include "presentation/views/PickupViews.h"
 #include "tests/main/MainTestState.h"
 
@@ -135,6 +139,32 @@ TEST_F(MainRoadTest, FlyingOverTheRatReachesTheMapEndWhichAsksForLevelOne) {
     ASSERT_FALSE(Player()->isDead());
     ASSERT_NE(Until([&] { return HasKey("map_1"); }, kWalk, 900), -1);
     ASSERT_NE(Until([&] { return AskedFor(1); }, kStill, 60), -1) << "the map end asks for level 1";
+}
+
+// Each picture of the level is drawn at the size of what it shows: the checkpoint's flag fills its
+// trigger's box, and no picture outgrows the camera's view (the flag's sprite once came out 12.5 by
+// 50 units, a band across the screen).
+TEST_F(MainRoadTest, TheLevelsPicturesHaveTheSizesOfWhatTheyShow) {
+    StartLevelZero();
+    std::vector<engine::SpriteDraw*> pictures;
+    world().findAll<engine::SpriteDraw>(pictures, false);
+    ASSERT_FALSE(pictures.empty());
+    bool flag = false;
+    for (engine::SpriteDraw* picture : pictures) {
+        if (picture->sprite.get() == nullptr) continue;
+        const engine::Vec2 natural = picture->sprite->size();
+        const engine::Vec3 scale = picture->transform().lossyScale();
+        const float width = std::abs(natural.x * scale.x), height = std::abs(natural.y * scale.y);
+        const std::string name = picture->sceneObject().name();
+        EXPECT_LT(std::max(width, height), 3.0f) << name << " is " << width << " by " << height;
+        if (picture->sceneObject().find<CheckpointSpriteResizer>() == nullptr) continue;
+        const engine::BoxShape2D* box = picture->sceneObject().findInAncestors<engine::BoxShape2D>(true);
+        ASSERT_NE(box, nullptr);
+        EXPECT_NEAR(width, box->size.x, 1e-3f) << name;
+        EXPECT_NEAR(height, box->size.y, 1e-3f) << name;
+        flag = true;
+    }
+    EXPECT_TRUE(flag) << "level 0 has a checkpoint";
 }
 
 }  // namespace
