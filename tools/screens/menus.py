@@ -16,8 +16,8 @@ CENTER = (0.5, 0.5)
 
 LEVEL_COUNT = 16
 LEVEL_COLUMNS = 4
-LEVEL_CELL = (280, 96)
-LEVEL_SPACING = (24, 24)
+LEVEL_CELL = (280, 80)
+LEVEL_SPACING = (24, 20)
 
 
 def panel(tint, hit: bool = True) -> dict:
@@ -70,7 +70,9 @@ def level_selector() -> Template:
     columns, rows = LEVEL_COLUMNS, LEVEL_COUNT // LEVEL_COLUMNS
     width = columns * LEVEL_CELL[0] + (columns - 1) * LEVEL_SPACING[0]
     height = rows * LEVEL_CELL[1] + (rows - 1) * LEVEL_SPACING[1]
-    grid = t.node("Levels", root, rect(CENTER, offset=(0, -50), size=(width, height)), [component(
+    # Below the title and above the bottom 230 units, where the first run's colour choice stays
+    # shown over the menus.
+    grid = t.node("Levels", root, rect(CENTER, offset=(0, 36), size=(width, height)), [component(
         "UiGridLayout", cellSize={"x": float(LEVEL_CELL[0]), "y": float(LEVEL_CELL[1])},
         spacing={"x": float(LEVEL_SPACING[0]), "y": float(LEVEL_SPACING[1])}, constraint=1,
         constraintCount=columns, childAlignment=1)])
