@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -42,18 +41,7 @@ class GroundContactFixture : public engine::testing::EngineTest {
 protected:
     void SetUp() override {
         testing::StartMain(engine());
-        const std::filesystem::path resources = std::filesystem::path(BIX_CONTENT_DIR) / "Resources";
-        world().assets().setRoot(resources);
-        engine::AssetStore content(resources);
-        std::vector<std::string> buildList;
-        ASSERT_TRUE(engine::SceneDirector::readBuildList(content, "Scenes/build", true, buildList));
-        const auto level0 = std::find_if(buildList.begin(), buildList.end(), [](const std::string& path) {
-            return engine::SceneDirector::nameFromPath(path) == "BakedLevel0";
-        });
-        ASSERT_NE(level0, buildList.end());
-        const int index = static_cast<int>(level0 - buildList.begin());
-        world().scenes().setBuildList(std::move(buildList));
-        engine().setFirstSceneLoader([this, index] { world().scenes().loadNow(index, engine::SceneLoad::Replace); });
+        ASSERT_TRUE(testing::BootIntoLevel(engine(), BIX_CONTENT_DIR, 0));
 
         harness.boot();
         for (int frame = 0; frame < 10 && !contexts().meta().isInGameSceneMode(); ++frame) step();

@@ -38,15 +38,7 @@ protected:
     // views still hold when the harness takes the scene down.
     void SetUp() override {
         testing::StartMain(engine());
-        std::vector<std::string> buildList;
-        ASSERT_TRUE(testing::UseContent(world(), BIX_CONTENT_DIR, buildList));
-        const auto level0 = std::find_if(buildList.begin(), buildList.end(), [](const std::string& path) {
-            return engine::SceneDirector::nameFromPath(path) == "BakedLevel0";
-        });
-        ASSERT_NE(level0, buildList.end());
-        const int index = static_cast<int>(level0 - buildList.begin());
-        world().scenes().setBuildList(std::move(buildList));
-        engine().setFirstSceneLoader([this, index] { world().scenes().loadNow(index, engine::SceneLoad::Replace); });
+        ASSERT_TRUE(testing::BootIntoLevel(engine(), BIX_CONTENT_DIR, 0));
     }
 
     static Contexts& contexts() { return Contexts::sharedInstance(); }

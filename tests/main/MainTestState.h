@@ -22,6 +22,7 @@
 #include "framework/jobs/CallbackManager.h"
 #include "generated/Contexts.h"
 #include "main/AppController.h"
+#include "main/GameStart.h"
 #include "presentation/config/BixConfiguration.h"
 #include "ui/screens/ScreenCanvases.h"
 
@@ -59,6 +60,19 @@ inline bool UseContent(engine::World& world, const std::filesystem::path& conten
     world.assets().setRoot(resources);
     engine::AssetStore store(resources);
     return engine::SceneDirector::readBuildList(store, "Scenes/build", true, buildList);
+}
+
+// Readies the shipped content and has the boot load the level scene "BakedLevel<level>" first, as
+// `--level` does; false when the content has no build list or no such level.
+inline bool BootIntoLevel(engine::Engine& engine, const std::filesystem::path& content, int level) {
+    std::vector<std::string> buildList;
+    if (!UseContent(engine.world(), content, buildList)) return false;
+    const int index = LevelSceneIndex(buildList, level);
+    if (index < 0) return false;
+    engine::World& world = engine.world();
+    world.scenes().setBuildList(std::move(buildList));
+    engine.setFirstSceneLoader([&world, index] { world.scenes().loadNow(index, engine::SceneLoad::Replace); });
+    return true;
 }
 
 // Steps frames until the condition holds; false when the timeout of simulated frames passes first.

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,18 +33,7 @@ protected:
         // Tables load once per process; an earlier test may have loaded others than the shipped ones.
         PrefabDatabase::ResetForTests();
         ObjectLabelDatabase::ResetForTests();
-        const std::filesystem::path resources = std::filesystem::path(BIX_CONTENT_DIR) / "Resources";
-        world().assets().setRoot(resources);
-        engine::AssetStore content(resources);
-        std::vector<std::string> buildList;
-        ASSERT_TRUE(engine::SceneDirector::readBuildList(content, "Scenes/build", true, buildList));
-        const auto level0 = std::find_if(buildList.begin(), buildList.end(), [](const std::string& path) {
-            return engine::SceneDirector::nameFromPath(path) == "BakedLevel0";
-        });
-        ASSERT_NE(level0, buildList.end());
-        const int index = static_cast<int>(level0 - buildList.begin());
-        world().scenes().setBuildList(std::move(buildList));
-        engine().setFirstSceneLoader([this, index] { world().scenes().loadNow(index, engine::SceneLoad::Replace); });
+        ASSERT_TRUE(BootIntoLevel(engine(), BIX_CONTENT_DIR, 0));
     }
 
     static Contexts& contexts() { return Contexts::sharedInstance(); }
