@@ -21,46 +21,10 @@ import argparse
 import json
 from pathlib import Path
 
-RESOURCES = Path(__file__).resolve().parents[1] / "content" / "Resources"
+from ui_templates import RESOURCES, Template, cmp, component, obj
 
 # The layer of the player's shots; the physics settings keep it off the player's layer and off itself.
 SHOT_LAYER = 15
-
-
-class Template:
-    """Objects of one template file with their ids handed out in order; the first object is the root."""
-
-    def __init__(self) -> None:
-        self.objects: list[dict] = []
-        self._next = 1
-
-    def id(self) -> int:
-        self._next += 1
-        return self._next - 1
-
-    def add(self, name: str, components: list[dict], parent: dict | None = None, layer: int | None = None,
-            active: bool | None = None, scale: list[float] | None = None) -> dict:
-        obj: dict = {"id": self.id(), "name": name}
-        if layer is not None:
-            obj["layer"] = layer
-        if active is not None:
-            obj["active"] = active
-        if parent is not None:
-            obj["parent"] = parent["id"]
-        if scale is not None:
-            obj["transform"] = {"scale": scale}
-        for c in components:
-            c["id"] = self.id()
-        obj["components"] = components
-        self.objects.append(obj)
-        return obj
-
-    def file(self) -> dict:
-        return {"kind": "template", "version": 1, "objects": self.objects}
-
-
-def component(kind: str, **fields) -> dict:
-    return {"type": kind, "fields": fields} if fields else {"type": kind}
 
 
 def sprite(name: str, order: int) -> dict:
@@ -74,45 +38,43 @@ def shot() -> dict:
     # growth (0.02 * 0.016 / 0.5) on, and 0.16 units at full size. The position mirror places a new object on its entity at link,
     # before its body takes part in a step.
     t = Template()
-    t.add("PlayerProjectile", [
+    t.node("PlayerProjectile", ui=False, layer=SHOT_LAYER, components=[
         component("Body2D", type=0, fixedRotation=True, continuous=True),
         component("CircleShape2D", radius=8.0),
         sprite("Shot", 3),
         component("PlayerProjectileViewBehaviour"),
         component("PositionEntityListenerBehaviour"),
-        component("PhysicsEntityListenerBehaviour")], layer=SHOT_LAYER)
-    return t.file()
+        component("PhysicsEntityListenerBehaviour")])
+    return t.document()
 
 
 def death_particle() -> dict:
     t = Template()
-    root = t.add("PlayerDeathParticle", [component("PositionEntityListenerBehaviour")])
+    root = t.node("PlayerDeathParticle", ui=False, components=[component("PositionEntityListenerBehaviour")])
     burst = component("ParticleFx", duration=0.8, looping=False, startLifetime={"min": 0.35, "max": 0.7},
                       startSpeed={"min": 0.6, "max": 1.6}, startSize={"min": 0.03, "max": 0.06},
                       gravityModifier=0.15, maxParticles=40, playOnEnable=True, seed=174,
                       bursts=[{"time": 0.0, "count": 30}], spreadAngle=180.0, radius=0.05, sortingOrder=4)
-    node = t.add("ParticleNode", [burst, component("PlayerColorParticleReceiver")], parent=root, active=False)
-    root["components"].insert(0, {"id": t.id(), "type": "PlayerDeathParticleViewBehaviour",
-                                  "fields": {"ParticleNode": {"obj": node["id"]}}})
-    return t.file()
+    node = t.node("ParticleNode", root, ui=False, active=False,
+                  components=[burst, component("PlayerColorParticleReceiver")])
+    t.add(root, component("PlayerDeathParticleViewBehaviour", ParticleNode=obj(node)), at=0)
+    return t.document()
 
 
 def splatter() -> dict:
     t = Template()
-    root = t.add("BixSplatter", [])
-    image = t.add("SplatterImage", [sprite("Splatter", 1)], parent=root)
-    root["components"] = [{"id": t.id(), "type": "BixSplatterViewBehaviour",
-                           "fields": {"SplatterImage": {"obj": image["id"]}}}]
-    return t.file()
+    root = t.node("BixSplatter", ui=False)
+    image = t.node("SplatterImage", root, ui=False, components=[sprite("Splatter", 1)])
+    t.add(root, component("BixSplatterViewBehaviour", SplatterImage=obj(image)))
+    return t.document()
 
 
 def marker() -> dict:
     t = Template()
-    root = t.add("Marker", [])
-    sign = t.add("Sign", [sprite("Marker", 5)], parent=root)
-    root["components"] = [{"id": t.id(), "type": "Marker",
-                           "fields": {"ColorRenderer": {"cmp": sign["components"][0]["id"]}}}]
-    return t.file()
+    root = t.node("Marker", ui=False)
+    sign = t.node("Sign", root, ui=False, components=[sprite("Marker", 5)])
+    t.add(root, component("Marker", ColorRenderer=cmp(sign, "SpriteDraw")))
+    return t.document()
 
 
 # --- the player's animator ---

@@ -1,8 +1,10 @@
-"""Builders of the screens' template files (the "template" kind the engine's scene reader takes).
+"""Builders of template files (the "template" kind the engine's scene reader takes), made for the
+screens and used for the view pool's objects too.
 
-A Template hands out object and component ids in order; node() adds a UI object with its UiRect
-and components, and returns it so that later fields can point at it with obj() or cmp(). Units are
-canvas units of the 1366x768 screen the canvases are laid out for. Standard library only.
+A Template hands out object and component ids in order; node() adds an object, by default a UI
+object with its UiRect, with its components, and returns it so that later fields can point at it
+with obj() or cmp(). UI units are canvas units of the 1366x768 screen the canvases are laid out for.
+Standard library only.
 """
 
 from __future__ import annotations
@@ -129,10 +131,11 @@ class Template:
         self.objects.append(obj)
         return obj
 
-    def add(self, node: dict, c: dict) -> dict:
-        """Adds a component to a node made before (for fields that point at later nodes)."""
+    def add(self, node: dict, c: dict, at: int | None = None) -> dict:
+        """Adds a component to a node made before (for fields that point at later nodes), last or
+        at the index given."""
         entry = {"id": self._id(), **c}
-        node["components"].append(entry)
+        node["components"].insert(len(node["components"]) if at is None else at, entry)
         return entry
 
     def document(self) -> dict:
