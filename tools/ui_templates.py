@@ -146,12 +146,17 @@ def obj(node: dict) -> dict:
     return {"obj": node["id"]}
 
 
-def cmp(node: dict, kind: str) -> dict:
-    """A reference to the node's component of that type."""
+def component_of(node: dict, kind: str) -> dict:
+    """The node's component of that type."""
     for c in node["components"]:
         if c["type"] == kind:
-            return {"cmp": c["id"]}
+            return c
     raise KeyError(f"{node['name']} has no {kind}")
+
+
+def cmp(node: dict, kind: str) -> dict:
+    """A reference to the node's component of that type."""
+    return {"cmp": component_of(node, kind)["id"]}
 
 
 def encode(document: dict) -> str:

@@ -7,8 +7,8 @@ graphics of controls carry a raycast receiver, so a finger anywhere else on the 
 
 from __future__ import annotations
 
-from ui_templates import (FILL, Template, asset, binding, cmp, color, component, filled_image, fired_binding, image,
-                          obj, rect, signal, sliced_image, text)
+from ui_templates import (FILL, Template, asset, binding, cmp, color, component, component_of, filled_image,
+                          fired_binding, image, obj, rect, signal, sliced_image, text)
 
 def at(x: float, y: float, w: float, h: float, corner=(0, 0)) -> dict:
     """A rectangle of size (w, h) centred at (x, y) from a corner of the parent: (0, 0) lower left,
@@ -30,11 +30,7 @@ def screen(kind: str) -> tuple[Template, dict]:
 
 def set_fields(node: dict, kind: str, **fields) -> None:
     """Fills in the fields of the node's component of that type (for fields pointing at children)."""
-    for c in node["components"]:
-        if c["type"] == kind:
-            c["fields"] = fields
-            return
-    raise KeyError(f"{node['name']} has no {kind}")
+    component_of(node, kind)["fields"] = fields
 
 
 def round_button(t: Template, parent: dict, name: str, layout: dict, icon: str, icon_size: float,

@@ -7,11 +7,11 @@ and the pause button still resumes."""
 from __future__ import annotations
 
 from screens.ingame import at, receiver, round_button, screen, set_fields
+from screens.menus import LEVEL_COUNT
 from ui_templates import (FILL, Template, asset, binding, cmp, component, fired_binding, image, obj, rect, signal,
                           sliced_image, text)
 
 TOP_STRIP = 110
-LEVELS = 16
 SWATCHES = 4  # one per player colour of the configuration record
 VOLUME_FILL = 353  # the fill at volume 1: 350 per unit of volume and 3 at 0
 CARD = (250, 150)
@@ -72,12 +72,12 @@ def carousel(t: Template, root: dict, bottom: float) -> None:
                     [sliced_image("Bar", 6, (0.45, 0.6, 0.9, 1), hit=False)])
     knob = t.node("Knob", bar, rect((0, 0), (0, 1), size=(0, 14)), [
         sliced_image("Bar", 6, hit=False)])
-    t.add(bar, component("UiScrollbar", targetGraphic=cmp(bar, "UiImage"), value=0.0, size=1 / LEVELS,
+    t.add(bar, component("UiScrollbar", targetGraphic=cmp(bar, "UiImage"), value=0.0, size=1 / LEVEL_COUNT,
                          handle=cmp(knob, "UiRect"),
                          changed=signal(fired_binding(view, "OnLevelSelectorSliderChanged"))))
     t.add(bar, component("OptionsLevelScrollbarGUI"))
     t.add(view, component("OptionsGUICatalogHandler",
-                          LevelPictures=[asset(f"Art/Level{i}") for i in range(LEVELS)],
+                          LevelPictures=[asset(f"Art/Level{i}") for i in range(LEVEL_COUNT)],
                           LevelSelectorScrollbar=cmp(bar, "UiScrollbar"),
                           LevelSelectorBackground=cmp(filled, "UiRect"),
                           OptionsLevelScrollbar=cmp(bar, "OptionsLevelScrollbarGUI"),
