@@ -97,11 +97,7 @@ protected:
         if (ScreenSpaceCanvas* screens = ScreenSpaceCanvas::Instance()) world().destroyNow(screens->sceneObject());
         Reset();
     }
-    static void Reset() {
-        testing::ResetMainState();
-        ScreenSpaceCanvas::ResetForTests();
-        SharedEventSystem::ResetForTests();
-    }
+    static void Reset() { testing::ResetMainState(); }
 
     Contexts& contexts() { return Contexts::sharedInstance(); }
     MetaContext& meta() { return contexts().meta(); }

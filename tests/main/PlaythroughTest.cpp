@@ -35,7 +35,6 @@
 #include "ui/loading/Logo.h"
 #include "ui/menus/ColorPickerGUI.h"
 #include "ui/menus/Menus.h"
-#include "ui/screens/ScreenCanvases.h"
 
 #if !defined(BIX_CONTENT_DIR) || !defined(BIX_TEST_OUTPUT_DIR)
 #error "the test plays the shipped content and writes its pictures under the build folder"
@@ -110,8 +109,6 @@ protected:
     // The shared state is reset before each test only: the level's views still hold entities of
     // the shared contexts when the harness takes the scenes down.
     void SetUp() override {
-        ScreenSpaceCanvas::ResetForTests();
-        SharedEventSystem::ResetForTests();
         TarnInput::ResetForTests();
         // As the application readies its engine: the UI first, then the game's types and hooks.
         engine::installUi(engine());
