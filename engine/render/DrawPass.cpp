@@ -23,7 +23,22 @@ float maxColumnScale(const Mat4& m) {
 float clampUnit(float f) { return f < 0.0f ? 0.0f : (f > 1.0f ? 1.0f : f); }
 
 FrameRenderer* g_current = nullptr;
+
+// The first pixel column (or row) whose centre is at or past the edge; far and broken edges are held
+// to a range the device's ints take (NaN to the low end, so a NaN rectangle holds no pixel).
+int firstCentreFrom(float edge) {
+    constexpr float kFar = 1.0e8f;
+    const float c = std::ceil(edge - 0.5f);
+    return c > kFar ? static_cast<int>(kFar) : c > -kFar ? static_cast<int>(c) : -static_cast<int>(kFar);
+}
 }  // namespace
+
+PixelRect pixelsInside(const Rect& screen, int screenHeight) {
+    const int x0 = firstCentreFrom(screen.xMin()), x1 = firstCentreFrom(screen.xMax());
+    const int y0 = firstCentreFrom(screen.yMin()), y1 = firstCentreFrom(screen.yMax());
+    // Rows y0 .. y1 - 1 from the bottom are rows height - y1 .. height - 1 - y0 from the top.
+    return {x0, screenHeight - y1, x1 > x0 ? x1 - x0 : 0, y1 > y0 ? y1 - y0 : 0};
+}
 
 // What a camera sees, in the terms the projection needs.
 struct FrameRenderer::View {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/core/Color.h"
+#include "engine/core/Rect.h"
 #include "engine/core/Vector.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTarget.h"
@@ -57,6 +58,18 @@ struct FrameGeometry {
     }
 };
 
+// A rectangle of whole device pixels, counted from the upper left.
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    constexpr bool empty() const { return width <= 0 || height <= 0; }
+    friend constexpr bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
+// The device pixels whose centres lie in a rectangle of screen pixels (from the lower left, lower
+// edges in and upper edges out, as Rect::contains) on a screen of that height: a clip that keeps
+// exactly the pixels a point test of the rectangle takes.
+PixelRect pixelsInside(const Rect& screen, int screenHeight);
+
 // How drawn pixels meet what is there: blended by their alpha, or replacing it (alpha too).
 enum class BlendMode { Alpha, Replace };
 
@@ -74,7 +87,10 @@ public:
     void drawGeometry(const Texture* texture, std::span<const RenderVertex> vertices, std::span<const int> indices) {
         drawGeometry(texture, vertices, indices, BlendMode::Alpha);
     }
-    // Drawing goes into the target from now on; nullptr: onto the screen.
+    // Drawing changes only the pixels inside the rectangle from now on (an empty one: none);
+    // nullptr: all of them again.
+    virtual void setClip(const PixelRect* clip) = 0;
+    // Drawing goes into the target from now on, unclipped; nullptr: onto the screen.
     virtual void setTarget(RenderTarget* target) = 0;
     virtual RenderTarget* target() const = 0;
 };

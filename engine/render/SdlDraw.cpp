@@ -20,7 +20,9 @@ SdlDrawSurface::~SdlDrawSurface() { releaseAll(); }
 
 void SdlDrawSurface::attach(SDL_Renderer* renderer) {
     if (_renderer && _target) SDL_SetRenderTarget(_renderer, nullptr);
+    if (_renderer) SDL_RenderSetClipRect(_renderer, nullptr);
     _target = nullptr;
+    _clipped = false;
     releaseAll();
     _renderer = renderer;
     if (_renderer) SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
@@ -66,6 +68,18 @@ void SdlDrawSurface::setTarget(RenderTarget* target) {
     if (SDL_SetRenderTarget(_renderer, device) != 0)
         Log::error(std::string("A render target could not be drawn into: ") + SDL_GetError());
     _target = target;
+    // SDL keeps a clip per target and brings the screen's back with the screen: start unclipped.
+    setClip(nullptr);
+}
+
+void SdlDrawSurface::setClip(const PixelRect* clip) {
+    _clipped = clip != nullptr;
+    if (clip) _clip = *clip;
+    if (!_renderer) return;
+    // An empty clip draws nothing: drawGeometry skips, so nothing hangs on how SDL reads an empty
+    // rectangle.
+    const SDL_Rect r{_clip.x, _clip.y, _clip.width, _clip.height};
+    SDL_RenderSetClipRect(_renderer, _clipped && !_clip.empty() ? &r : nullptr);
 }
 
 void SdlDrawSurface::clear(Color color) {
@@ -118,7 +132,7 @@ SDL_Texture* SdlDrawSurface::deviceTexture(const Texture& texture) {
 
 void SdlDrawSurface::drawGeometry(const Texture* texture, std::span<const RenderVertex> vertices,
                                   std::span<const int> indices, BlendMode blend) {
-    if (!_renderer || vertices.empty() || indices.empty()) return;
+    if (!_renderer || vertices.empty() || indices.empty() || (_clipped && _clip.empty())) return;
     if (texture && texture == _target) {
         Log::error("A render target cannot be drawn into itself");
         return;

@@ -4,8 +4,9 @@
 // each batch of the draw pass is one SDL_RenderGeometry call. Textures are uploaded on first use
 // and again when their pixels change; textures not drawn for a while are released. Render targets
 // are target textures of the device, kept as long as their RenderTarget lives. When the renderer
-// has a logical size, the screen is that size and SDL scales the picture to the output. Also the
-// PNG decoder of texture assets, through SDL2_image.
+// has a logical size, the screen is that size and SDL scales the picture to the output (a clip too,
+// which is given in the logical size's pixels). Also the PNG decoder of texture assets, through
+// SDL2_image.
 
 #include <cstdint>
 #include <memory>
@@ -37,6 +38,7 @@ public:
     using RenderSurface::drawGeometry;
     void drawGeometry(const Texture* texture, std::span<const RenderVertex> vertices, std::span<const int> indices,
                       BlendMode blend) override;
+    void setClip(const PixelRect* clip) override;
     void setTarget(RenderTarget* target) override;
     RenderTarget* target() const override { return _target; }
     // Once per frame: textures unused for this many frames are released.
@@ -57,6 +59,8 @@ private:
 
     SDL_Renderer* _renderer = nullptr;
     RenderTarget* _target = nullptr;
+    bool _clipped = false;
+    PixelRect _clip;
     std::unordered_map<const Texture*, Uploaded> _textures;
     std::uint64_t _frame = 0;
     int _uploads = 0;

@@ -108,15 +108,37 @@ void UiMeshBuilder::clear() {
     _vertices.clear();
     _indices.clear();
     _batches.clear();
+    _clipped = false;
+}
+
+void UiMeshBuilder::setClip(const Rect* screen) {
+    _clipped = screen != nullptr;
+    if (screen) _clip = pixelsInside(*screen, _screenHeight);
 }
 
 void UiMeshBuilder::quad(const std::array<Vec2, 4>& corners, Color color, const Rect& uv, const Texture* texture) {
     if (color.a <= 0.0f) return;
-    if (_batches.empty() || _batches.back().texture != texture)
-        _batches.push_back({texture, static_cast<int>(_vertices.size()), 0, static_cast<int>(_indices.size()), 0});
+    const float h = static_cast<float>(_screenHeight);
+    if (_clipped) {
+        // Left out when its box, in device pixels, does not reach into the clip.
+        float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+        for (const Vec2& p : corners) {
+            x0 = std::min(x0, p.x);
+            x1 = std::max(x1, p.x);
+            y0 = std::min(y0, p.y);
+            y1 = std::max(y1, p.y);
+        }
+        const Rect device = Rect::fromEdges(x0, h - y1, x1, h - y0);
+        const Rect clip{static_cast<float>(_clip.x), static_cast<float>(_clip.y), static_cast<float>(_clip.width),
+                        static_cast<float>(_clip.height)};
+        if (_clip.empty() || !device.overlaps(clip)) return;
+    }
+    if (_batches.empty() || _batches.back().texture != texture || _batches.back().clipped != _clipped ||
+        (_clipped && _batches.back().clip != _clip))
+        _batches.push_back(
+            {texture, _clipped, _clip, static_cast<int>(_vertices.size()), 0, static_cast<int>(_indices.size()), 0});
     Batch& b = _batches.back();
     const Color32 c = color.to32();
-    const float h = static_cast<float>(_screenHeight);
     // Device uv run from the texture's upper left.
     const Vec2 uvs[4] = {{uv.xMin(), 1.0f - uv.yMin()},
                          {uv.xMin(), 1.0f - uv.yMax()},
@@ -130,11 +152,16 @@ void UiMeshBuilder::quad(const std::array<Vec2, 4>& corners, Color color, const 
 }
 
 void UiMeshBuilder::submit(RenderSurface& surface) const {
-    for (const Batch& b : _batches)
+    bool clipped = false;
+    for (const Batch& b : _batches) {
+        if (b.clipped || clipped) surface.setClip(b.clipped ? &b.clip : nullptr);
+        clipped = b.clipped;
         surface.drawGeometry(
             b.texture,
             std::span<const RenderVertex>(_vertices.data() + b.firstVertex, static_cast<std::size_t>(b.vertexCount)),
             std::span<const int>(_indices.data() + b.firstIndex, static_cast<std::size_t>(b.indexCount)));
+    }
+    if (clipped) surface.setClip(nullptr);
 }
 
 // --- UiGraphic ---

@@ -124,15 +124,19 @@ private:
     }
 };
 
-// Quads of a canvas in screen pixels (lower left origin), batched by texture, ready for the
-// draw pass's surface.
+// Quads of a canvas in screen pixels (lower left origin), batched by texture and clip, ready for
+// the draw pass's surface.
 class UiMeshBuilder {
 public:
     // Corners lower left, upper left, upper right, lower right; uv as a rectangle of the texture
-    // in [0, 1] from its lower left. No texture: a plain colour.
+    // in [0, 1] from its lower left. No texture: a plain colour. A quad wholly outside the clip is
+    // left out.
     void quad(const std::array<Vec2, 4>& corners, Color color, const Rect& uv, const Texture* texture);
     void clear();
     void setScreenHeight(int height) { _screenHeight = height; }
+    // The quads from now on show only the pixels whose centres lie in the screen rectangle
+    // (pixelsInside); nullptr: unclipped.
+    void setClip(const Rect* screen);
     bool empty() const { return _batches.empty(); }
     // Submits every batch in order.
     void submit(RenderSurface& surface) const;
@@ -141,6 +145,8 @@ public:
 private:
     struct Batch {
         const Texture* texture;
+        bool clipped;
+        PixelRect clip;
         int firstVertex;
         int vertexCount;
         int firstIndex;
@@ -150,6 +156,8 @@ private:
     std::vector<int> _indices;
     std::vector<Batch> _batches;
     int _screenHeight = 0;
+    bool _clipped = false;
+    PixelRect _clip;
 };
 
 class UiGraphic : public Script {

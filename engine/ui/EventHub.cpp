@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/platform/Engine.h"
+#include "engine/ui/UiRectMask.h"
 #include "engine/ui/UiWorld.h"
 
 namespace engine {
@@ -383,7 +384,8 @@ void UiGraphicHitTester::collect(SceneObject& object, const PointerData& pointer
     }
     if (auto* g = object.find<UiGraphic>(); g && g->activeAndEnabled() && g->hitTarget && !g->culled &&
                                             g->depth() >= 0 && UiGroup::chainBlocksHits(object) &&
-                                            g->hitTest(pointer.at, hitCamera())) {
+                                            g->hitTest(pointer.at, hitCamera()) &&
+                                            UiRectMask::passes(object, pointer.at)) {
         Canvas* c = Canvas::nearestAbove(object.transform());
         Canvas& root = c->rootCanvas();
         UiHit hit;

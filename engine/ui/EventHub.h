@@ -130,7 +130,8 @@ protected:
 };
 
 // Tests the hit-target graphics of its canvas (nested canvases with a tester of their own are
-// theirs): drawn, not culled, under groups that block hits, containing the point.
+// theirs): drawn, not culled, under groups that block hits, containing the point, inside the masks
+// above them.
 class UiGraphicHitTester : public UiHitTester {
 public:
     void hitTest(const PointerData& pointer, std::vector<UiHit>& out) override;

@@ -5,6 +5,7 @@
 #include "engine/scene/TypeCatalog.h"
 #include "engine/ui/EventHub.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiRectMask.h"
 #include "engine/ui/Widgets.h"
 
 namespace engine {
@@ -85,20 +86,28 @@ void UiWorld::layout() {
     }
 }
 
-void UiWorld::buildTree(SceneObject& object, UiMeshBuilder& out) {
+void UiWorld::buildTree(SceneObject& object, UiMeshBuilder& out, const Rect* clip) {
     if (!object.activeInTree()) return;
+    out.setClip(clip);
     for (int i = 0; i < object.componentCount(); ++i)
         if (auto* g = dynamic_cast<UiGraphic*>(&object.component(i)); g && g->activeAndEnabled() && !g->culled)
             _world.guarded(*g, [&] { g->build(out); });
+    // A mask here clips the children to the part of its rectangle that the masks above leave.
+    Rect below;
+    clip = UiRectMask::clipBelow(object, clip, below);
+    if (clip && (clip->width <= 0.0f || clip->height <= 0.0f)) return;
     for (int i = 0; i < object.transform().childCount(); ++i)
-        buildTree(object.transform().child(i)->sceneObject(), out);
+        buildTree(object.transform().child(i)->sceneObject(), out, clip);
 }
 
 void UiWorld::draw(RenderSurface& surface) {
     sortedRoots(_roots);
     _mesh.clear();
     _mesh.setScreenHeight(surface.height());
-    for (Canvas* root : _roots) buildTree(root->sceneObject(), _mesh);
+    // A mask above a root canvas clips it too, as it keeps pointers off it.
+    Rect above;
+    for (Canvas* root : _roots)
+        buildTree(root->sceneObject(), _mesh, UiRectMask::clipAbove(root->sceneObject(), above) ? &above : nullptr);
     _lastQuads = _mesh.quadCount();
     _mesh.submit(surface);
 }
@@ -107,6 +116,7 @@ void registerUiTypes(TypeCatalog& catalog) {
     catalog.add<UiRect>("UiRect");
     catalog.add<Canvas>("Canvas");
     catalog.add<UiGroup>("UiGroup");
+    catalog.add<UiRectMask>("UiRectMask");
     catalog.add<UiGraphic>("UiGraphic");
     catalog.add<UiImage, UiGraphic>("UiImage");
     catalog.add<UiTextureView, UiGraphic>("UiTextureView");

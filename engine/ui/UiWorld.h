@@ -52,7 +52,8 @@ public:
 private:
     void layoutTree(SceneObject& object);
     void numberGraphics(SceneObject& object, Canvas& root, int& next);
-    void buildTree(SceneObject& object, UiMeshBuilder& out);
+    // Draws the object's graphics clipped to the clip (nullptr: none), then its children.
+    void buildTree(SceneObject& object, UiMeshBuilder& out, const Rect* clip);
     void sortedRoots(std::vector<Canvas*>& out) const;
 
     World& _world;

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/sdl/SdlBackend.h"
+#include "engine/ui/Canvas.h"
 
 namespace engine {
 namespace {
@@ -254,6 +256,89 @@ TEST_F(SdlBackendTest, WindowDrawsIntoRenderTargetsAtTheirOwnSize) {
     EXPECT_EQ(surface.target(), nullptr);
     EXPECT_EQ(surface.width(), 1366);
     EXPECT_EQ(surface.height(), 768);
+}
+
+// The UI's clip on the window's own renderer, whose picture is scaled up two times: the clip is
+// given in the screen's pixels and SDL scales it with the picture; an empty clip draws nothing, a
+// render target starts unclipped, and after the UI's drawing the window is unclipped again.
+TEST_F(SdlBackendTest, TheUisClipKeepsItsDrawingInsideOnTheScaledWindow) {
+    SDL_SetWindowSize(backend.window(), 2732, 1536);
+    Frame();
+    RenderSurface& surface = *backend.renderSurface();
+    SDL_Renderer* renderer = SDL_GetRenderer(backend.window());
+    int w = 0, h = 0;
+    ASSERT_EQ(SDL_GetRendererOutputSize(renderer, &w, &h), 0);
+    ASSERT_EQ(w, 2732);
+    const std::array<Vec2, 4> screen{Vec2{0, 0}, Vec2{0, 768}, Vec2{1366, 768}, Vec2{1366, 0}};
+    const Rect clip{100, 200, 300, 100};  // x 100..400, y 200..300 from the lower left
+    auto readRed = [&](int& count, int& left, int& top, int& right, int& bottom) {
+        std::vector<Uint32> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+        ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, pixels.data(), w * 4), 0);
+        const Color32 red{255, 0, 0, 255};
+        Uint32 want = 0;
+        std::memcpy(&want, &red, sizeof want);
+        count = 0;
+        left = top = 1 << 20;
+        right = bottom = -1;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] ==
+                    want) {
+                    ++count;
+                    left = std::min(left, x);
+                    top = std::min(top, y);
+                    right = std::max(right, x + 1);
+                    bottom = std::max(bottom, y + 1);
+                }
+    };
+
+    surface.clear(Color::black());
+    UiMeshBuilder ui;
+    ui.setScreenHeight(surface.height());
+    ui.setClip(&clip);
+    ui.quad(screen, Color::red(), {0, 0, 1, 1}, nullptr);
+    ui.submit(surface);
+    int count = 0, left = 0, top = 0, right = 0, bottom = 0;
+    readRed(count, left, top, right, bottom);
+    // Rows 200..299 from the bottom are rows 468..567 from the top; every pixel twice as large.
+    EXPECT_EQ(count, 600 * 200);
+    EXPECT_EQ(left, 200);
+    EXPECT_EQ(right, 800);
+    EXPECT_EQ(top, 936);
+    EXPECT_EQ(bottom, 1136);
+
+    // An empty clip leaves every pixel as it is.
+    surface.clear(Color::black());
+    const PixelRect none{100, 100, 0, 0};
+    surface.setClip(&none);
+    const Color32 red{255, 0, 0, 255};
+    const RenderVertex corners[4] = {{0, 0, red}, {0, 768, red}, {1366, 768, red}, {1366, 0, red}};
+    const int triangles[6] = {0, 1, 2, 0, 2, 3};
+    surface.drawGeometry(nullptr, corners, triangles);
+    surface.setClip(nullptr);
+    readRed(count, left, top, right, bottom);
+    EXPECT_EQ(count, 0);
+
+    // A render target starts unclipped, whatever the clip was, and so does the screen after it.
+    const PixelRect corner{0, 0, 10, 10};
+    surface.setClip(&corner);
+    auto target = std::make_shared<RenderTarget>(40, 20);
+    surface.setTarget(target.get());
+    const RenderVertex whole[4] = {{0, 0, red}, {0, 20, red}, {40, 20, red}, {40, 0, red}};
+    surface.drawGeometry(nullptr, whole, triangles);
+    std::vector<Uint32> inTarget(40 * 20);
+    ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, inTarget.data(), 40 * 4), 0);
+    Uint32 redPixel = 0;
+    std::memcpy(&redPixel, &red, sizeof redPixel);
+    EXPECT_EQ(std::count(inTarget.begin(), inTarget.end(), redPixel), 40 * 20);
+    surface.setTarget(nullptr);
+
+    UiMeshBuilder after;
+    after.setScreenHeight(surface.height());
+    after.quad(screen, Color::red(), {0, 0, 1, 1}, nullptr);
+    after.submit(surface);
+    readRed(count, left, top, right, bottom);
+    EXPECT_EQ(count, w * h) << "drawing after the UI's is not clipped";
 }
 
 }  // namespace

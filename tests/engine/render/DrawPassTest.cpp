@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -75,6 +76,31 @@ protected:
         return n;
     }
 };
+
+// The clip of a screen rectangle on a screen 100 pixels high: the pixels whose centres it holds,
+// lower edges in and upper edges out, rows counted from the top.
+TEST(PixelsInside, KeepThePixelsWhoseCentresTheRectangleHolds) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        Rect screen;
+        PixelRect want;
+    };
+    const Case cases[] = {
+        {"whole pixels", {10, 20, 30, 40}, {10, 40, 30, 40}},
+        {"edges on pixel centres: the lower one in, the upper one out", {10.5f, 20.5f, 30, 40}, {10, 40, 30, 40}},
+        {"edges just past pixel centres", {10.51f, 20.51f, 30, 40}, {11, 39, 30, 40}},
+        {"thinner than a pixel between two centres", {10.6f, 20, 0.8f, 10}, {11, 70, 0, 10}},
+        {"off the screen's lower left", {-30, -30, 20, 20}, {-30, 110, 20, 20}},
+        {"a crossed rectangle", Rect::fromEdges(50, 50, 40, 60), {50, 40, 0, 10}},
+        {"NaN edges", {nan, 20, 30, nan}, {-100000000, 100000100, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const PixelRect got = pixelsInside(c.screen, 100);
+        EXPECT_EQ(got, c.want) << c.name << ": " << got.x << " " << got.y << " " << got.width << " " << got.height;
+    }
+    EXPECT_TRUE(pixelsInside({10.6f, 20, 0.8f, 10}, 100).empty());
+}
 
 TEST_F(DrawPassTest, SpriteLandsWhereTheCameraProjectsItsPoint) {
     sprite({1.5f, 0.5f, 0}, Color::red());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/ui/UiRectMask.h"
 #include "engine/ui/Widgets.h"
 #include "tests/engine/ui/UiFixture.h"
 #include "tests/support/AllocationCounter.h"
@@ -9,16 +10,19 @@ namespace {
 
 using UiAllocation = UiTest;
 
-// A drawn screen of buttons with labels, a scroll bar, a row layout, and a finger held on a
-// button: once warm, input, layout and drawing allocate nothing.
+// A drawn screen of buttons with labels in a masked row (each button masking its label too), a
+// scroll bar, a row layout, and a finger held on a button: once warm, input, layout and drawing
+// allocate nothing.
 TEST_F(UiAllocation, WarmFramesWithAFingerDownAllocateNothing) {
     backend().drawPixels();
     SceneObject& row = rectObject("Row", {0, 0}, {1, 0}, {0.5f, 0}, {0, 20}, {-40, 100});
     row.add<UiRowLayout>().spacing = 10;
+    row.add<UiRectMask>();
     for (int i = 0; i < 8; ++i) {
         SceneObject& b = rectObject("Button", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {120, 60}, &row);
         b.add<UiImage>().color = Color::grey();
         b.add<UiButton>();
+        b.add<UiRectMask>();
         SceneObject& label = rectObject("Label", {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {}, &b);
         UiText& t = label.add<UiText>();
         t.text = "Level " + std::to_string(i);
