@@ -5,6 +5,7 @@
 
 #include "engine/core/Display.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/ui/UiRectMask.h"
 
 namespace bix {
 
@@ -156,7 +157,7 @@ void UIGraphicRaycaster::HitTest(const engine::Canvas& canvas, engine::Vec2 scre
         if (graphic == nullptr || graphic->culled || receiver->Depth() == -1) continue;
         engine::UiRect* rect = graphic->rectOf();
         if (rect == nullptr || !engine::UiRect::containsScreenPoint(*rect, screen, camera)) continue;
-        if (!graphic->hitTest(screen, camera)) continue;
+        if (!graphic->hitTest(screen, camera) || !engine::UiRectMask::passes(graphic->sceneObject(), screen)) continue;
         s_SortedGraphics.push_back(receiver);
     }
     std::stable_sort(s_SortedGraphics.begin(), s_SortedGraphics.end(),

@@ -124,7 +124,8 @@ public:
     int renderPriority() const override;
     engine::Camera* eventCamera() const;
 
-    // The registered targets of canvas hit at the screen point, deepest first.
+    // The registered targets of canvas hit at the screen point (inside the masks above them),
+    // deepest first.
     static void HitTest(const engine::Canvas& canvas, engine::Vec2 screen, const engine::Camera* camera,
                         std::vector<UIRaycastReceiver*>& results);
     // Whether the graphic faces the way of the camera (or of the screen): the rotation decides,

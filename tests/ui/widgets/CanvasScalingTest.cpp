@@ -8,6 +8,7 @@
 #include "engine/core/Display.h"
 #include "engine/render/Camera.h"
 #include "engine/testing/Harness.h"
+#include "engine/ui/UiRectMask.h"
 #include "engine/ui/UiWorld.h"
 
 namespace bix {
@@ -119,6 +120,29 @@ TEST_F(CanvasScalingTest, OnlyRegisteredDrawnUnculledTargetsAreHitDeepestFirst) 
     EXPECT_TRUE(HitsAt({-5, 300}).empty());
     engine::Canvas::layoutNow();
     EXPECT_EQ(HitsAt({300, 300}), (std::vector<std::string>{"Late", "Front", "Back"}));
+}
+
+// A panel with a mask over x 300..500, y 200..400 of the screen holds a card over x 450..550.
+TEST_F(CanvasScalingTest, ATargetBelowAMaskIsHitOnlyInsideTheMask) {
+    Target("Back", {683, 384}, {1366, 768});
+    engine::SceneObject& panel = world().create("Panel", &canvasObject->transform());
+    engine::UiRect& area = panel.add<engine::UiRect>();
+    area.anchorOffset = engine::Vec2{400.0f, 300.0f} - engine::Vec2{683.0f, 384.0f};
+    area.sizeBeyondAnchors = {200.0f, 200.0f};
+    panel.add<engine::UiRectMask>();
+    engine::SceneObject& card = world().create("Card", &panel.transform());
+    engine::UiRect& cardArea = card.add<engine::UiRect>();
+    cardArea.anchorOffset = {100.0f, 0.0f};
+    cardArea.sizeBeyondAnchors = {100.0f, 100.0f};
+    card.add<engine::UiHitArea>();
+    card.add<UIRaycastReceiver>();
+    engine::Canvas::layoutNow();
+    EXPECT_EQ(HitsAt({470, 300}), (std::vector<std::string>{"Card", "Back"}));
+    EXPECT_EQ(HitsAt({499.5f, 300}), (std::vector<std::string>{"Card", "Back"}));
+    EXPECT_EQ(HitsAt({500, 300}), (std::vector<std::string>{"Back"})) << "the mask's right edge is outside it";
+    EXPECT_EQ(HitsAt({530, 300}), (std::vector<std::string>{"Back"}));
+    panel.find<engine::UiRectMask>()->setEnabled(false);
+    EXPECT_EQ(HitsAt({530, 300}), (std::vector<std::string>{"Card", "Back"}));
 }
 
 TEST_F(CanvasScalingTest, AFlattenedTargetIsStillHitAndAReversedOneOnlyWhenAllowed) {
