@@ -92,4 +92,18 @@ constexpr const char* kFirstRunSave =
     R"({"e":10,"f":"{\"ColorIndex\":0}"}]}},{"Key":"map_0","Value":{"d":[{"e":9,"f":"{\"CloudKey\":\"map_0\"}"},)"
     R"({"e":21,"f":"{\"ID\":0}"},{"e":60,"f":"{}"}]}}]})";
 
+// The first run's save with the levels 1 .. last added: the form the file has once each of them has
+// started.
+inline std::string SaveWithLevelsUpTo(int last) {
+    std::string save = kFirstRunSave;
+    std::string maps;
+    for (int level = 1; level <= last; ++level) {
+        const std::string n = std::to_string(level);
+        maps += R"(,{"Key":"map_)" + n + R"(","Value":{"d":[{"e":9,"f":"{\"CloudKey\":\"map_)" + n +
+                R"(\"}"},{"e":21,"f":"{\"ID\":)" + n + R"(}"},{"e":60,"f":"{}"}]}})";
+    }
+    save.insert(save.size() - 2, maps);
+    return save;
+}
+
 }  // namespace bix::testing

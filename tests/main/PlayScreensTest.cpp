@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "data/Map.h"
 #include "engine/scene/Scene.h"
 #include "engine/testing/Harness.h"
+#include "engine/ui/UiRectMask.h"
 #include "engine/ui/UiWorld.h"
 #include "engine/ui/Widgets.h"
 #include "generated/Contexts.h"
@@ -108,6 +111,50 @@ protected:
     int Errors() {
         return log().count(engine::LogLevel::Error) -
                log().count(engine::LogLevel::Error, "Missing cloud key for entity: ");
+    }
+
+    // The next boot finds a save in which every level is reached.
+    void StoreEveryLevelReached() {
+        const std::filesystem::path save = harness.root() / "Persistent" / "Documents" / "PlayerPrefsLocalStorage";
+        std::filesystem::create_directories(save.parent_path());
+        std::ofstream(save, std::ios::binary) << testing::SaveWithLevelsUpTo(15);
+    }
+    // Taps the pause button and waits until the paused-game screen stands.
+    void OpenPausedGameScreen() {
+        std::vector<engine::UiButton*> buttons;
+        Screen<InGamePauseButtonGUI>().sceneObject().findAllInTree(buttons, true);
+        ASSERT_EQ(buttons.size(), 1u);
+        TapOn(buttons[0]->sceneObject());
+        OptionsGUI& options = Screen<OptionsGUI>();
+        ASSERT_TRUE(Until([&] { return meta().isInPausedMode() && options.isVisible && Shown(options); }));
+        step(30);  // it fades in on unscaled time
+    }
+    // Draws a frame with the object shown and one with it hidden: of the pixels that differ (its
+    // pixels), how many lie inside the box and how many outside it.
+    void PixelsOf(engine::SceneObject& object, const Box& box, int& inside, int& outside) {
+        backend().drawPixels();
+        step();
+        std::vector<engine::Color32> shown, hidden;
+        backend().pixels()->readPixels(shown);
+        object.setActive(false);
+        step();
+        backend().pixels()->readPixels(hidden);
+        object.setActive(true);
+        step();
+        inside = outside = 0;
+        const int width = backend().pixels()->width();
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            if (shown[i] == hidden[i]) continue;
+            const float x = static_cast<float>(static_cast<int>(i) % width) + 0.5f;
+            const float y = static_cast<float>(static_cast<int>(i) / width) + 0.5f;
+            ++(x > box.left && x < box.right && y > box.bottom && y < box.top ? inside : outside);
+        }
+    }
+    // Whether the object is the other one or lies below it.
+    static bool Below(const engine::SceneObject* object, const engine::SceneObject& other) {
+        for (const engine::Transform* t = object ? &object->transform() : nullptr; t != nullptr; t = t->parent())
+            if (&t->sceneObject() == &other) return true;
+        return false;
     }
 
     std::int64_t fingers = 10;
@@ -397,6 +444,90 @@ TEST_F(PlayScreensTest, TheDrawnPictureShowsThePauseIconAndTheHealthBarAtTheirRe
     EXPECT_GT(filled.g, filled.b + 60);
     const engine::Color32 empty = pixel(fill.at(share + (1.0f - share) * 0.5f, 0.5f));
     EXPECT_LT(empty.g, 100) << "the dark background shows past the fill";
+}
+
+}  // namespace
+}  // namespace bix
+
+namespace bix {
+namespace {
+
+// With every level reached the carousel holds sixteen cards, far wider than its area: its mask keeps
+// every card's pixels inside the area, and a tap on the part of a card beyond the area reaches
+// neither the card nor the carousel, while a tap on the card's inner part chooses its level.
+TEST_F(PlayScreensTest, WithEveryLevelReachedTheCarouselsCardsShowAndTakeTapsOnlyInsideItsArea) {
+    StoreEveryLevelReached();
+    Play();
+    Player()->ReplaceHealth(0.5f * Player()->maxHealth()->MaxHealth);  // the health bar does not blink
+    OpenPausedGameScreen();
+    OptionsGUICatalogHandler& carousel = *Screen<OptionsGUI>().optionsOptionsGUICatalogHandler;
+    ASSERT_EQ(carousel.Cards->ActiveObjects.size(), 16u);
+    // Half a card along: the card two to the right of the centre crosses the area's right side.
+    carousel.LevelSelectorScrollbar->setValue(0.5f * carousel.sliderDistancePerLevel);
+    step();
+    const Box area = ScreenBox(*carousel.sceneObject().find<engine::UiRect>());
+    CardGUI* crossing = nullptr;
+    int beyond = 0;
+    for (const auto& card : carousel.Cards->ActiveObjects) {
+        const Box b = ScreenBox(*card->RectTransform);
+        if (b.right > area.right + 1.0f || b.left < area.left - 1.0f) ++beyond;
+        if (b.left < area.right - 20.0f && b.right > area.right + 20.0f) crossing = card.get();
+    }
+    EXPECT_GE(beyond, 12) << "the cards run past the area";
+    ASSERT_NE(crossing, nullptr);
+    EXPECT_EQ(crossing->LevelIndex, 2);
+
+    int inside = 0, outside = 0;
+    PixelsOf(carousel.ContentHolder->sceneObject(), area, inside, outside);
+    EXPECT_GT(inside, 100000) << "the cards fill most of the area";
+    EXPECT_EQ(outside, 0) << "no card pixel outside the carousel's area";
+
+    // A tap beyond the area, on the crossing card's outer part.
+    const Box card = ScreenBox(*crossing->RectTransform);
+    const engine::Vec2 beyondArea{(area.right + card.right) * 0.5f, card.centre().y};
+    engine::PointerData pointer;
+    pointer.at = beyondArea;
+    std::vector<engine::UiHit> hits;
+    engine::UiEventHub::current()->hitTestAll(pointer, hits);
+    for (const engine::UiHit& h : hits)
+        EXPECT_FALSE(Below(h.object.get(), carousel.sceneObject())) << h.object->name() << " is hit beyond the area";
+    const float contentX = carousel.ContentHolder->anchorOffset.x;
+    Tap(beyondArea);
+    step(5);
+    EXPECT_FALSE(meta().hasNextScene()) << "no level is chosen";
+    EXPECT_FLOAT_EQ(carousel.ContentHolder->anchorOffset.x, contentX) << "the carousel was not touched";
+    // The same card's inner part takes the tap and loads its level.
+    Tap({(card.left + area.right) * 0.5f, card.centre().y});
+    ASSERT_TRUE(meta().hasNextScene());
+    EXPECT_EQ(meta().nextScene()->Scene, Scenes::Game);
+    EXPECT_EQ(meta().nextScene()->Index, 2);
+}
+
+// The level list's sixteen buttons, all open, fit its area; its mask would keep them to it.
+TEST_F(PlayScreensTest, WithEveryLevelReachedTheLevelListsButtonsShowOnlyInsideItsArea) {
+    StoreEveryLevelReached();
+    Play();
+    Player()->ReplaceHealth(0.5f * Player()->maxHealth()->MaxHealth);
+    meta().isSwitchToLevelSelectorMode(true);
+    LevelSelectorGUI& list = Screen<LevelSelectorGUI>();
+    ASSERT_TRUE(Until([&] { return list.isVisible && Shown(list); }));
+    step(30);
+    clock().setScale(0.0f);  // the level behind the list holds still between the pictures
+    engine::SceneObject& grid = list.LayoutNode->sceneObject();
+    ASSERT_NE(grid.find<engine::UiRectMask>(), nullptr);
+    const Box area = ScreenBox(*grid.find<engine::UiRect>());
+    ASSERT_EQ(list.buttons.size(), 16u);
+    for (const auto& button : list.buttons) {
+        EXPECT_TRUE(button->isEnabled) << button->LevelID;
+        const Box b = ScreenBox(*button->sceneObject().find<engine::UiRect>());
+        EXPECT_TRUE(b.left >= area.left - 0.5f && b.right <= area.right + 0.5f && b.bottom >= area.bottom - 0.5f &&
+                    b.top <= area.top + 0.5f)
+            << button->LevelID;
+    }
+    int inside = 0, outside = 0;
+    PixelsOf(grid, area, inside, outside);
+    EXPECT_GT(inside, 100000);
+    EXPECT_EQ(outside, 0) << "no button pixel outside the list's area";
 }
 
 }  // namespace

@@ -51,14 +51,6 @@ constexpr std::int64_t kTapFinger = 5;
 constexpr std::int64_t kStickFinger = 6;
 constexpr int kSeconds = 60;  // frames
 
-// The first run's save with "map_1" added: the form the file has once level 1 has started.
-std::string SaveWithLevelOne() {
-    std::string save = testing::kFirstRunSave;
-    save.insert(save.size() - 2, R"(,{"Key":"map_1","Value":{"d":[{"e":9,"f":"{\"CloudKey\":\"map_1\"}"},)"
-                                 R"({"e":21,"f":"{\"ID\":1}"},{"e":60,"f":"{}"}]}})");
-    return save;
-}
-
 // A 24-bit bitmap read back from its file: the colour at (x, y) from the lower left.
 class Bitmap {
 public:
@@ -358,7 +350,7 @@ TEST_F(PlaythroughTest, FromTheLogoThroughBothLevelsToTheLastLevelMessage) {
     ASSERT_TRUE(Until([&] { return NextSceneIs(Scenes::Game, 1); }, 2 * kSeconds));
     ASSERT_TRUE(Until([&] { return Scene() == "BakedLevel1" && meta().isInGameSceneMode(); }, 10 * kSeconds));
     step();
-    EXPECT_EQ(Saved(), SaveWithLevelOne());
+    EXPECT_EQ(Saved(), testing::SaveWithLevelsUpTo(1));
     EXPECT_EQ(Saved().size(), 564u);
     ASSERT_TRUE(Until([&] { return InLevel("BakedLevel1") && Uncovered(); }, 5 * kSeconds));
 

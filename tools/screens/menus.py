@@ -72,10 +72,11 @@ def level_selector() -> Template:
     height = rows * LEVEL_CELL[1] + (rows - 1) * LEVEL_SPACING[1]
     # Below the title and above the bottom 230 units, where the first run's colour choice stays
     # shown over the menus.
+    # Its mask keeps the buttons drawn and tapped inside the list's area.
     grid = t.node("Levels", root, rect(CENTER, offset=(0, 36), size=(width, height)), [component(
         "UiGridLayout", cellSize={"x": float(LEVEL_CELL[0]), "y": float(LEVEL_CELL[1])},
         spacing={"x": float(LEVEL_SPACING[0]), "y": float(LEVEL_SPACING[1])}, constraint=1,
-        constraintCount=columns, childAlignment=1)])
+        constraintCount=columns, childAlignment=1), component("UiRectMask")])
     # The object stands for its transform.
     t.add(root, component("LevelSelectorGUI", Prefab=asset("Canvases/Parts/LevelButton"), LayoutNode=obj(grid)))
     return t

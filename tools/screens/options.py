@@ -61,8 +61,10 @@ def colour_picker(t: Template, panel: dict) -> dict:
 def carousel(t: Template, root: dict, bottom: float) -> None:
     """The carousel over the lower part of the panel, its bottom edge at that height of the screen.
     It is a child of the screen's root itself, where the screen looks for it."""
+    # The cards run past the carousel's sides once many levels are reached: its mask shows them, and
+    # lets them be tapped, only inside it.
     view = t.node("LevelCarousel", root, at(683, bottom + 120, CAROUSEL_WIDTH, 230),
-                  [component("UiHitArea"), receiver()])
+                  [component("UiHitArea"), receiver(), component("UiRectMask")])
     content = t.node("ContentHolder", view, rect((0, 0.5), pivot=(0, 0.5), size=(0, CARD[1])))
     card = t.instance("Canvases/Parts/LevelCard", view, "CardTemplate", active=False)
     bar = t.node("LevelSelectorScrollbar", root, at(683, bottom - 38, CAROUSEL_WIDTH, 22), [
