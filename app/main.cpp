@@ -10,6 +10,7 @@
 //                            watching the resident memory, and fails when it keeps growing
 //   bix --time-start         prints how long after the process started the first frame was drawn
 //                            (a headless run draws its frames for it)
+// SIGTERM and SIGINT end any run as closing the window does (settings are saved, exit code 0).
 // It boots the first scene of the build list under content/Resources. Saves and analytics go to
 // the user's application folder with a window, to a folder of this user's own for headless runs.
 
@@ -37,6 +38,7 @@
 #include "engine/core/Log.h"
 #include "engine/headless/HeadlessBackend.h"
 #include "engine/platform/Engine.h"
+#include "engine/platform/StopSignals.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/SceneDirector.h"
 #include "engine/sdl/DataFolder.h"
@@ -232,6 +234,9 @@ int Run(engine::Backend& backend, engine::HeadlessBackend* headless, const Optio
 int Main(int argc, char** argv) {
     Options options;
     if (!Parse(argc, argv, options)) return 2;
+    // SIGTERM and SIGINT end a run as closing the window does: settings saved, exit 0.
+    if (!engine::StopSignals::install())
+        engine::Log::warning("The stop signals could not be handled; SIGTERM and SIGINT end the game unsaved");
     // The build list is checked before a window opens; what is wrong with it is logged.
     std::vector<std::string> buildList;
     engine::AssetStore content(options.content / "Resources");

@@ -22,6 +22,9 @@ from dataclasses import dataclass, field
 from pathlib import Path
 from typing import Callable
 
+sys.dont_write_bytecode = True  # nothing is written beside the scripts
+import case_runner  # noqa: E402
+
 CONTENT = Path(__file__).resolve().parents[2] / "content"
 UID = os.geteuid()
 HEADLESS = ["--headless", "--frames", "5"]
@@ -269,15 +272,5 @@ def run(bix: str, name: str) -> int:
         return 1 if problems else 0
 
 
-def main() -> int:
-    if sys.argv[1:] == ["--list"]:
-        print(";".join(CASES))
-        return 0
-    if len(sys.argv) != 3 or sys.argv[2] not in CASES:
-        print(__doc__)
-        return 2
-    return run(sys.argv[1], sys.argv[2])
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(case_runner.main(__doc__, CASES, run))
