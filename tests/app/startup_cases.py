@@ -94,7 +94,29 @@ def bitmap_of_screen(name: str, pixels: dict[tuple[int, int], tuple[int, int, in
     return check
 
 
+def entry(key: str, *components: tuple[int, str]) -> dict:
+    """A save file entry: the stored entity of the key, its components by identifier and text."""
+    return {"Key": key, "Value": {"d": [{"e": 9, "f": json.dumps({"CloudKey": key}, separators=(",", ":"))}] +
+                                  [{"e": e, "f": f} for e, f in components]}}
+
+
+# A later run's settings and progress: level 0 reached, so the game goes straight into it.
+SOUND = entry("sound", (38, '{"SoundVolume":1.0}'))
+MUSIC = entry("music", (28, '{"MusicVolume":1.0}'))
+COLOR = entry("color", (10, '{"ColorIndex":0}'))
+LEVEL_0 = entry("map_0", (21, '{"ID":0}'), (60, "{}"))
+
+
+def save(name: str, *entries: dict) -> Callable[[Path], None]:
+    """Writes a save record to <scratch>/data/Documents/<name>."""
+    def setup(s: Path) -> None:
+        folder(s / "data" / "Documents", 0o755)
+        (s / "data" / "Documents" / name).write_text(json.dumps({"Entries": list(entries)}, separators=(",", ":")))
+    return setup
+
+
 NO_FOLDER = "No data folder: "
+IN_LEVEL = "Stopped after 600 frames; modes: InRealTimeMode InGameSceneMode InPlayingMode"
 PLAYS_NOWHERE = "audio driver, which plays nowhere; the game runs silently"
 SOAK = "bix: --soak plays a level of a --headless run (--level N) for its own count of frames"
 FRAMES = "bix: --frames needs a whole number of frames from 0 to 2147483647"
@@ -119,6 +141,12 @@ CASES: dict[str, Case] = {
         setup=lambda s: folder(s / "tmp" / f"bix-{UID}", 0o777)),
     "data_option_overrides": Case(HEADLESS + ["--data", "{s}/data"], 0, ["Stopped after 5 frames"],
                                   writes=["data"], silent=[NO_FOLDER], env={"TMPDIR": "{s}/nope"}),
+    # Saves that a start must get through: a later run goes straight into level 0.
+    "save_with_a_repeated_colour": Case(
+        ["--headless", "--frames", "600", "--data", "{s}/data"], 0, [IN_LEVEL], writes=["data"],
+        setup=save("PlayerPrefsLocalStorage", SOUND, MUSIC, COLOR, entry("color", (10, '{"ColorIndex":2}')), LEVEL_0),
+        once=["The save repeats a key or a setting in 1 entry (color); the first of each is kept"],
+        silent=["Cannot get the single entity", "[exception]"]),
     # The command line.
     "frames_4294967295": Case(["--headless", "--frames", "4294967295"], 2, [FRAMES + ", not '4294967295'"]),
     "frames_4294967296": Case(["--headless", "--frames", "4294967296"], 2, [FRAMES + ", not '4294967296'"]),
