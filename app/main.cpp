@@ -203,14 +203,22 @@ void RunTimedFirstFrame(engine::Engine& engine) {
 int Run(engine::Backend& backend, engine::HeadlessBackend* headless, const Options& options,
         std::vector<std::string> buildList, int firstScene) {
     const engine::DataFolder data = ChooseDataFolder(options);
+    // One process at a time writes into a data folder: the one holding its lock, for its whole
+    // life. Another reads the saves there and writes nothing.
+    std::optional<engine::DataFolderLock> lock;
+    if (!data.path.empty()) lock.emplace(data.path);
+    const bool writes = lock && lock->held();
     // Made before the engine, so it outlives every system that was given it. Without a folder the
     // path stays empty and nothing is written: no save, no analytics file.
     std::unique_ptr<engine::FileAnalytics> analytics;
-    if (!data.path.empty()) analytics = std::make_unique<engine::FileAnalytics>(data.path / "analytics.jsonl");
+    if (writes) analytics = std::make_unique<engine::FileAnalytics>(data.path / "analytics.jsonl");
     engine::Engine engine(backend);
     if (data.path.empty())
         engine::Log::warning("No data folder: " + data.problem + "; this run keeps no saves and no analytics");
-    bix::PrepareGame(engine, {options.content, data.path, std::move(buildList), firstScene, analytics.get()});
+    else if (!writes)
+        engine::Log::warning("The data folder " + data.path.string() + " is not this run's to write (" +
+                             lock->problem() + "); this run reads the saves there and writes nothing");
+    bix::PrepareGame(engine, {options.content, data.path, std::move(buildList), firstScene, analytics.get(), writes});
     if (options.soak && headless != nullptr) return bix::RunSoak(engine, *headless, *options.soak);
     int frames = 0;
     if (options.timeStart && options.frames != 0) {

@@ -64,6 +64,12 @@ CASES: dict[str, Case] = {
     "sigterm_headless_frames": Case(HEADLESS + ["--frames", "2000000000"], steps("a start", "a stop")),
     "sigterm_window": Case([], steps("a start", "a stop"), env=WINDOW_ENV),
     "sigint_window": Case([], steps("a start", "a interrupt"), env=WINDOW_ENV),
+    # The second process reads, the first one writes; the second's stop changes nothing there.
+    "two_processes_one_folder": Case(HEADLESS, steps("a start", "b start", "b stop", "a stop"), readers=["b"]),
+    "two_processes_first_stops_first": Case(HEADLESS, steps("a start", "b start", "a stop", "b stop"),
+                                            readers=["b"]),
+    # A holder that is killed leaves no lock behind: the next process writes.
+    "killed_holder_leaves_no_lock": Case(HEADLESS, steps("a start", "a kill", "b start", "b stop")),
 }
 
 

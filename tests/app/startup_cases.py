@@ -115,6 +115,14 @@ def save(name: str, *entries: dict) -> Callable[[Path], None]:
     return setup
 
 
+def file_is(name: str, expected: Callable[[Path], str]) -> Callable[[Path], list[str]]:
+    def check(s: Path) -> list[str]:
+        path = s / "data" / "Documents" / name
+        text = path.read_text() if path.is_file() else None
+        return [] if text == expected(s) else [f"{name} holds {text!r}, not {expected(s)!r}"]
+    return check
+
+
 NO_FOLDER = "No data folder: "
 IN_LEVEL = "Stopped after 600 frames; modes: InRealTimeMode InGameSceneMode InPlayingMode"
 PLAYS_NOWHERE = "audio driver, which plays nowhere; the game runs silently"
@@ -147,6 +155,12 @@ CASES: dict[str, Case] = {
         setup=save("PlayerPrefsLocalStorage", SOUND, MUSIC, COLOR, entry("color", (10, '{"ColorIndex":2}')), LEVEL_0),
         once=["The save repeats a key or a setting in 1 entry (color); the first of each is kept"],
         silent=["Cannot get the single entity", "[exception]"]),
+    "save_missing_and_a_good_backup": Case(
+        ["--headless", "--frames", "600", "--data", "{s}/data"], 0,
+        [IN_LEVEL, "PlayerPrefsLocalStorage is missing; the backup {s}/data/Documents/PlayerPrefsLocalStorage.bak "
+                   "is loaded instead"], writes=["data"],
+        setup=save("PlayerPrefsLocalStorage.bak", SOUND, MUSIC, COLOR, LEVEL_0),
+        check=file_is("PlayerPrefsLocalStorage", lambda s: (s / "data/Documents/PlayerPrefsLocalStorage.bak").read_text())),
     # The command line.
     "frames_4294967295": Case(["--headless", "--frames", "4294967295"], 2, [FRAMES + ", not '4294967295'"]),
     "frames_4294967296": Case(["--headless", "--frames", "4294967296"], 2, [FRAMES + ", not '4294967296'"]),
