@@ -10,6 +10,7 @@
 //                            watching the resident memory, and fails when it keeps growing
 //   bix --time-start         prints how long after the process started the first frame was drawn
 //                            (a headless run draws its frames for it)
+// SIGTERM and SIGINT end any run as closing the window does (settings are saved, exit code 0).
 // It boots the first scene of the build list under content/Resources. Saves and analytics go to
 // the user's application folder with a window, to a folder of this user's own for headless runs.
 
@@ -37,6 +38,7 @@
 #include "engine/core/Log.h"
 #include "engine/headless/HeadlessBackend.h"
 #include "engine/platform/Engine.h"
+#include "engine/platform/StopSignals.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/SceneDirector.h"
 #include "engine/sdl/DataFolder.h"
@@ -201,14 +203,22 @@ void RunTimedFirstFrame(engine::Engine& engine) {
 int Run(engine::Backend& backend, engine::HeadlessBackend* headless, const Options& options,
         std::vector<std::string> buildList, int firstScene) {
     const engine::DataFolder data = ChooseDataFolder(options);
+    // One process at a time writes into a data folder: the one holding its lock, for its whole
+    // life. Another reads the saves there and writes nothing.
+    std::optional<engine::DataFolderLock> lock;
+    if (!data.path.empty()) lock.emplace(data.path);
+    const bool writes = lock && lock->held();
     // Made before the engine, so it outlives every system that was given it. Without a folder the
     // path stays empty and nothing is written: no save, no analytics file.
     std::unique_ptr<engine::FileAnalytics> analytics;
-    if (!data.path.empty()) analytics = std::make_unique<engine::FileAnalytics>(data.path / "analytics.jsonl");
+    if (writes) analytics = std::make_unique<engine::FileAnalytics>(data.path / "analytics.jsonl");
     engine::Engine engine(backend);
     if (data.path.empty())
         engine::Log::warning("No data folder: " + data.problem + "; this run keeps no saves and no analytics");
-    bix::PrepareGame(engine, {options.content, data.path, std::move(buildList), firstScene, analytics.get()});
+    else if (!writes)
+        engine::Log::warning("The data folder " + data.path.string() + " is not this run's to write (" +
+                             lock->problem() + "); this run reads the saves there and writes nothing");
+    bix::PrepareGame(engine, {options.content, data.path, std::move(buildList), firstScene, analytics.get(), writes});
     if (options.soak && headless != nullptr) return bix::RunSoak(engine, *headless, *options.soak);
     int frames = 0;
     if (options.timeStart && options.frames != 0) {
@@ -232,6 +242,9 @@ int Run(engine::Backend& backend, engine::HeadlessBackend* headless, const Optio
 int Main(int argc, char** argv) {
     Options options;
     if (!Parse(argc, argv, options)) return 2;
+    // SIGTERM and SIGINT end a run as closing the window does: settings saved, exit 0.
+    if (!engine::StopSignals::install())
+        engine::Log::warning("The stop signals could not be handled; SIGTERM and SIGINT end the game unsaved");
     // The build list is checked before a window opens; what is wrong with it is logged.
     std::vector<std::string> buildList;
     engine::AssetStore content(options.content / "Resources");

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/Map.h"
+#include "data/storage/StorageManager.h"
 #include "engine/platform/Engine.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/SceneDirector.h"
@@ -19,6 +20,7 @@ void PrepareGame(engine::Engine& engine, GameStart start) {
     paths.data = start.content;
     paths.streamingAssets = start.content / "StreamingAssets";
     paths.persistentData = start.persistentData;
+    StorageManager::SetReadOnly(!start.keepSaves);
     world.assets().setRoot(start.content / "Resources");
     world.scenes().setBuildList(std::move(start.buildList));
     world.catalog().add<Map>("Map");

@@ -20,6 +20,7 @@ struct GameStart {
     std::vector<std::string> buildList;
     int firstScene = 0;                      // the build index booted first
     engine::Analytics* analytics = nullptr;  // not owned; the world's silent one when null
+    bool keepSaves = true;                   // false: the saves are read, never written
 };
 
 void PrepareGame(engine::Engine& engine, GameStart start);

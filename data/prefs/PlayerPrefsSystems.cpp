@@ -1,5 +1,7 @@
 #include "data/prefs/PlayerPrefsSystems.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,23 +43,51 @@ PlayerPrefsEntity* PlayerPrefsExtension::CreateNewMap(PlayerPrefsContext& player
     return entity;
 }
 
+bool LoadPlayerPrefsSystem::Repeats(const PlayerPrefsEntity& entity, const std::vector<std::string>& keys) {
+    if (entity.hasCloudKey() && std::find(keys.begin(), keys.end(), entity.cloudKey()->CloudKey) != keys.end())
+        return true;
+    // The settings that the game reads from one entity each.
+    return (entity.hasSoundVolume() && _context.GetGroup(PlayerPrefsMatcher::SoundVolume()).count() > 1) ||
+           (entity.hasMusicVolume() && _context.GetGroup(PlayerPrefsMatcher::MusicVolume()).count() > 1) ||
+           (entity.hasColorIndex() && _context.GetGroup(PlayerPrefsMatcher::ColorIndex()).count() > 1);
+}
+
 void LoadPlayerPrefsSystem::Initialize() {
     const std::shared_ptr<PlayerPrefsLocalStorage> record = StorageManager::Data<PlayerPrefsLocalStorage>();
     if (!record || !record->Entries) return;
-    const std::vector<PlayerPrefsLocalStorageEntry>& entries = *record->Entries;
+    std::vector<PlayerPrefsLocalStorageEntry>& entries = *record->Entries;
     if (entries.size() > PlayerPrefsKeys::MaxEntries)
         engine::Log::error("The save holds " + std::to_string(entries.size()) + " entries; only the first " +
                            std::to_string(PlayerPrefsKeys::MaxEntries) + " are read");
-    for (std::size_t i = 0; i < entries.size() && i < PlayerPrefsKeys::MaxEntries; ++i) {
+    const std::size_t read = std::min(entries.size(), PlayerPrefsKeys::MaxEntries);
+    std::vector<std::string> keys;  // of the entities kept
+    std::vector<std::size_t> repeats;
+    for (std::size_t i = 0; i < read; ++i) {
         PlayerPrefsEntity* entity = _context.CreateEntity();
         JsonEntityExtension::ApplyBlueprint(*entity, _context, entries[i].Value, false);
+        if (!entity->isEnabled()) continue;
         // A level index from the file later names a scene: only the levels that exist count.
-        if (entity->isEnabled() && entity->isMap() && !IsLevelIndex(*entity)) {
+        if (entity->isMap() && !IsLevelIndex(*entity)) {
             engine::Log::error("The saved entry " + entries[i].Key + " names no level from 0 to " +
                                std::to_string(PlayerPrefsKeys::MaxLevelIndex) + "; it is ignored");
             entity->Destroy();
+        } else if (Repeats(*entity, keys)) {
+            repeats.push_back(i);
+            entity->Destroy();
+        } else if (entity->hasCloudKey()) {
+            keys.push_back(entity->cloudKey()->CloudKey);
         }
     }
+    if (repeats.empty()) return;
+    // The first of each is the one the game reads and the saves write; the rest leave the record
+    // too, so that the next save writes the file without them.
+    std::string named;
+    for (const std::size_t i : repeats) named += (named.empty() ? "" : ", ") + entries[i].Key;
+    for (auto it = repeats.rbegin(); it != repeats.rend(); ++it)
+        entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(*it));
+    engine::Log::error("The save repeats a key or a setting in " + std::to_string(repeats.size()) +
+                       (repeats.size() == 1 ? " entry (" : " entries (") + named +
+                       "); the first of each is kept and the repeats are dropped");
 }
 
 void RegisterPlayerPrefsChangeWatcherSystem::Initialize() {

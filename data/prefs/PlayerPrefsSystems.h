@@ -9,7 +9,9 @@
 //   "color"  CloudKey, ColorIndex (0)          "map_N"  CloudKey, ID = N, flag Map: level N reached
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "data/prefs/PlayerPrefsLocalStorage.h"
 #include "ecs/ReactiveSystem.h"
@@ -36,13 +38,17 @@ public:
 };
 
 // Rebuilds the entities of the save record, add-only, at initialise. Level entries outside
-// 0..MaxLevelIndex are reported and not rebuilt.
+// 0..MaxLevelIndex are reported and not rebuilt. An entry that repeats the key of an earlier one,
+// or a setting the game reads from a single entity (sound, music, colour), is dropped from the
+// entities and the record, all of them reported in one log line: the first one is kept.
 class LoadPlayerPrefsSystem final : public IInitializeSystem {
 public:
     explicit LoadPlayerPrefsSystem(Contexts& contexts) : _context(contexts.playerPrefs()) {}
     void Initialize() override;
 
 private:
+    // Whether the entity just rebuilt repeats one kept before it (keys: theirs).
+    bool Repeats(const PlayerPrefsEntity& entity, const std::vector<std::string>& keys);
     PlayerPrefsContext& _context;
 };
 

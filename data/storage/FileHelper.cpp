@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 namespace bix {
@@ -89,9 +90,23 @@ void KeepAsBackup(const std::string& path) {
     if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
     const std::string backup = path + std::string(FileHelper::BackupSuffix);
     ::unlink(backup.c_str());
+    FileHelper::Step("old backup removed");
     if (::link(path.c_str(), backup.c_str()) == 0) return;
     std::error_code ignored;
     std::filesystem::copy_file(path, backup, std::filesystem::copy_options::overwrite_existing, ignored);
+}
+
+// "<name>.<digits><TempSuffix>", or the "<name><TempSuffix>" of writers before process ids.
+bool IsTemporaryOf(std::string_view entry, std::string_view name) {
+    const std::string_view suffix = FileHelper::TempSuffix;
+    if (entry.size() < name.size() + suffix.size() || entry.substr(0, name.size()) != name ||
+        entry.substr(entry.size() - suffix.size()) != suffix)
+        return false;
+    std::string_view middle = entry.substr(name.size(), entry.size() - name.size() - suffix.size());
+    if (middle.empty()) return true;
+    if (middle.size() < 2 || middle.front() != '.') return false;
+    middle.remove_prefix(1);
+    return middle.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
 }  // namespace
@@ -200,8 +215,27 @@ bool FileHelper::ContainsString(const std::string& filePath, const std::vector<s
 
 FileLines FileHelper::GetFileByLines(const std::string& filePath) { return FileLines(filePath); }
 
+std::string FileHelper::TemporaryFor(const std::string& path) {
+    return path + "." + std::to_string(::getpid()) + std::string(TempSuffix);
+}
+
+void FileHelper::RemoveStaleTemporaries(const std::string& path) {
+    const std::filesystem::path file(path);
+    const std::string name = file.filename().string();
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder, error);
+    if (error) return;
+    for (const std::filesystem::directory_entry& entry : entries) {
+        const std::string entryName = entry.path().filename().string();
+        // Only files and links: a folder under such a name is not a writer's.
+        if (!IsTemporaryOf(entryName, name) || std::filesystem::is_directory(entry.symlink_status(error))) continue;
+        ::unlink(entry.path().c_str());
+    }
+}
+
 bool FileHelper::TryReplaceAllText(const std::string& path, std::string_view text, std::string* error) {
-    const std::string temporary = path + std::string(TempSuffix);
+    const std::string temporary = TemporaryFor(path);
     auto fail = [&](const std::string& step) {
         const int cause = errno;
         ::unlink(temporary.c_str());
@@ -209,9 +243,11 @@ bool FileHelper::TryReplaceAllText(const std::string& path, std::string_view tex
         return false;
     };
     if (!WriteFile(temporary, text.data(), text.size(), Mode::FreshAndSynced)) return fail("cannot write " + temporary);
-    if (AfterTemporaryWrittenForTests) AfterTemporaryWrittenForTests();
+    Step("temporary written");
     KeepAsBackup(path);
+    Step("backup kept");
     if (::rename(temporary.c_str(), path.c_str()) != 0) return fail("cannot rename " + temporary + " to " + path);
+    Step("renamed");
     SyncFolder(path);
     return true;
 }

@@ -23,6 +23,7 @@ struct Store {
     std::map<const StoredType*, ISerializer*> serializerByType;
     std::map<std::string, std::string, std::less<>> TypeToFileName;
     HandlerId pauseHandler{};
+    bool readOnly = false;
 };
 
 Store& State() {
@@ -44,10 +45,68 @@ void IfHas(Object* object, Call call) {
 // Moves an unreadable file out of the way so that it is kept but no longer read; true on success.
 bool MoveAside(const std::string& file, std::string& corrupt) {
     corrupt = file + std::string(StorageManager::CorruptSuffix);
+    // In one step over an earlier one; what stands in the way of that (a folder, or a file where
+    // the damaged thing is a folder) is removed first.
     std::error_code error;
+    std::filesystem::rename(file, corrupt, error);
+    if (!error) return true;
     std::filesystem::remove_all(corrupt, error);
     std::filesystem::rename(file, corrupt, error);
     return !error;
+}
+
+// The object of the save file, else of its backup, else none (a new object follows). The steps
+// are ordered so that a process stopped between any two of them leaves files that the next start
+// recovers from without loss: the file is missing only while the backup still holds the progress,
+// and the backup is read whenever the file is missing or damaged.
+//   1. A damaged file is renamed to <file>.corrupt, in one step; the backup is not touched.
+//   2. A good backup is copied to the file through a temporary file and a rename; it stays too.
+// A store that writes nothing does the reading only.
+std::shared_ptr<Object> LoadOrRecover(const StoredType& type, ISerializer& serializer, const std::string& file,
+                                      bool writes) {
+    if (writes) FileHelper::RemoveStaleTemporaries(file);
+    std::shared_ptr<Object> object;
+    std::string error;
+    if (serializer.TryLoad(type, object, file, &error)) return object;
+    const bool damaged = !error.empty();
+    // Whether the file's place is free for the backup's copy: missing, or moved aside.
+    bool missing = !damaged;
+    std::string line = "The save file " + file;
+    if (damaged) {
+        line += " cannot be read (" + error + "); ";
+        std::string corrupt;
+        if (!writes) {
+            line += "it is left as it is";
+        } else if (MoveAside(file, corrupt)) {
+            FileHelper::Step("kept as corrupt");
+            line += "it is kept as " + corrupt;
+            missing = true;
+        } else {
+            line += "it could not be moved aside";
+        }
+    } else {
+        line += " is missing";
+    }
+    const std::string backup = file + std::string(FileHelper::BackupSuffix);
+    std::string backupError;
+    if (serializer.TryLoad(type, object, backup, &backupError)) {
+        line += "; the backup " + backup + " is loaded instead";
+        std::string text;
+        if (writes && missing &&
+            FileHelper::TryReadAllText(backup, text, ScenaJsonSerializer::MaxFileBytes, backupError) &&
+            !FileHelper::TryReplaceAllText(file, text, &backupError))
+            line += ", but it could not take the file's place (" + backupError + ")";
+    } else if (!backupError.empty()) {
+        line += "; the backup " + backup + (damaged ? " cannot be read either (" : " cannot be read (") + backupError +
+                "); the game starts from the defaults";
+    } else if (damaged) {
+        line += "; the game starts from the defaults";
+    } else {
+        // A first run: no file and no backup.
+        return nullptr;
+    }
+    engine::Log::error(line);
+    return object;
 }
 
 }  // namespace
@@ -74,25 +133,7 @@ std::shared_ptr<Object> StorageManager::Load(const StoredType& type) {
     std::shared_ptr<Object> object;
     if (ISerializer* serializer = GetSerializerForType(type)) {
         try {
-            const std::string file = GetFileName(type);
-            std::string error;
-            if (!serializer->TryLoad(type, object, file, &error) && !error.empty()) {
-                // The file exists but is damaged: keep it for recovery, then try the backup.
-                std::string corrupt;
-                std::string line = "The save file " + file + " cannot be read (" + error + "); ";
-                line += MoveAside(file, corrupt) ? "it is kept as " + corrupt : "it could not be moved aside";
-                const std::string backup = file + std::string(FileHelper::BackupSuffix);
-                std::string backupError;
-                if (serializer->TryLoad(type, object, backup, &backupError)) {
-                    line += "; the backup " + backup + " is loaded instead";
-                    std::string text;
-                    if (FileHelper::TryReadAllText(backup, text, ScenaJsonSerializer::MaxFileBytes, backupError))
-                        FileHelper::TryReplaceAllText(file, text);
-                } else {
-                    line += "; the game starts from the defaults";
-                }
-                engine::Log::error(line);
-            }
+            object = LoadOrRecover(type, *serializer, GetFileName(type), !State().readOnly);
         } catch (const std::exception& e) {
             engine::Log::error("The save of " + std::string(type.FullName()) + " cannot be read: " + e.what());
             object.reset();
@@ -123,6 +164,8 @@ bool StorageManager::Save(const StoredType& type) {
 }
 
 bool StorageManager::Write(const StoredType& type) {
+    // Said once at start by whoever made the store read-only; not a failure of this write.
+    if (State().readOnly) return false;
     std::shared_ptr<Object>* held = Held(type);
     Object* object = held != nullptr ? held->get() : nullptr;
     IfHas<ISyncableObject>(object, [](ISyncableObject& h) { h.SetTimeStamp(SaveTimeStamp); });
@@ -223,6 +266,10 @@ void StorageManager::UpgradeClass(Object* object) {
 std::string StorageManager::GetReadableTimeStamp() { return DateHelper::GetTimeStamp(); }
 
 std::string StorageManager::GetTimeStamp() { return DateHelper::GetRealTime(); }
+
+void StorageManager::SetReadOnly(bool readOnly) { State().readOnly = readOnly; }
+
+bool StorageManager::ReadOnly() { return State().readOnly; }
 
 void StorageManager::ResetForTests() {
     Store& store = State();

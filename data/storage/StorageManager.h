@@ -6,8 +6,12 @@
 //
 // Saves replace their file atomically and keep the file they replace as a backup. A file that
 // cannot be read is kept aside as <file>.corrupt and reported once in the log; the backup is then
-// tried, and without a good one the object starts from its defaults. Every failed write is
-// reported once in the log.
+// tried, as it is when the file is missing, and takes the file's place; without a good one the
+// object starts from its defaults. A process stopped at any step of this leaves files the next
+// start recovers from. Every failed write is reported once in the log.
+//
+// A read-only store (another process keeps the saves of the folder) reads files and backups as
+// above but writes, moves and removes nothing.
 
 #include <cstdint>
 #include <memory>
@@ -86,7 +90,12 @@ public:
     // UTC time of the last set or save, "yyyyMMddHHmmss".
     static inline std::string SaveTimeStamp;
 
-    // Forgets the objects, the caches and the pause subscription (tests only).
+    // With true, files are read but nothing is ever written: saves return false without a log
+    // line (the one who made the store read-only says so once). Set before the first Data.
+    static void SetReadOnly(bool readOnly);
+    static bool ReadOnly();
+
+    // Forgets the objects, the caches, the pause subscription and read-only (tests only).
     static void ResetForTests();
 
 private:

@@ -33,6 +33,9 @@ bool openDecoder(std::string& why) {
     if (libraryOpenInMixFormat(why)) return true;
     if (!why.empty()) return false;
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    // Starting audio starts SDL's events, whose signal handlers would turn SIGTERM and SIGINT into
+    // SDL_QUIT events that a headless loop never reads; the engine handles them (StopSignals).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     const bool init = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     if (!init) {

@@ -1,13 +1,18 @@
 #include "engine/platform/Engine.h"
 
+#include <signal.h>
+
 #include <algorithm>
+#include <string>
 
 #include "engine/anim/AnimationWorld.h"
 #include "engine/audio/AudioWorld.h"
 #include "engine/core/Display.h"
+#include "engine/core/Log.h"
 #include "engine/particles/ParticleFx.h"
 #include "engine/physics2d/PhysicsSettings.h"
 #include "engine/physics2d/PhysicsWorld2D.h"
+#include "engine/platform/StopSignals.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneDirector.h"
 
@@ -101,6 +106,16 @@ void Engine::runFrame() {
     _frame.input = &_input;
     _backend.beginFrame(_frame);
     Display::setSize(_backend.screenWidth(), _backend.screenHeight());
+    // A stop signal (SIGTERM, SIGINT) ends the run as closing the window does: pause first, so
+    // that the game saves, then quit after this frame's notices.
+    if (const int signal = StopSignals::requested(); signal != 0) {
+        if (!_quitRequested)
+            Log::info(std::string("Asked to stop by ") + (signal == SIGINT ? "SIGINT" : "SIGTERM") +
+                      "; the game pauses, so that it saves, and quits");
+        _frame.pauseChanged = true;
+        _frame.paused = true;
+        _frame.quitRequested = true;
+    }
     if (_frame.quitRequested) _quitRequested = true;
     if (_frame.pauseChanged && _frame.paused != _paused) {
         _paused = _frame.paused;

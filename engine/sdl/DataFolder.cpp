@@ -1,6 +1,8 @@
 #include "engine/sdl/DataFolder.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -82,6 +84,38 @@ DataFolder chosenDataFolder(const fs::path& folder) {
     fs::create_directories(folder, ec);
     if (ec) return refused(folder, "cannot be made (" + ec.message() + ")");
     return writableFolder(folder);
+}
+
+DataFolderLock::DataFolderLock(const fs::path& folder) : _file(folder / FileName) {
+    // Without blocking on a pipe planted under the name, and never through a link.
+    const int fd = ::open(_file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        _problem = _file.string() + " cannot be opened (" + std::strerror(errno) + ")";
+        return;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        _problem = _file.string() + " is not a regular file";
+        ::close(fd);
+        return;
+    }
+    int locked = -1;
+    do {
+        locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+        _heldElsewhere = errno == EWOULDBLOCK;
+        _problem = _heldElsewhere ? "another process holds " + _file.string()
+                                  : _file.string() + " cannot be locked (" + std::strerror(errno) + ")";
+        ::close(fd);
+        return;
+    }
+    _fd = fd;
+}
+
+DataFolderLock::~DataFolderLock() {
+    // Closing the only descriptor drops the lock.
+    if (_fd >= 0) ::close(_fd);
 }
 
 }  // namespace engine

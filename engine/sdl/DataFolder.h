@@ -30,4 +30,31 @@ DataFolder windowDataFolder();
 // directory this user can write to.
 DataFolder chosenDataFolder(const std::filesystem::path& folder);
 
+// Makes one process at a time the writer of a data folder: an advisory lock (flock) on the file
+// FileName in the folder, taken without waiting and held while this object lives. The system
+// drops it when the process ends, however it ends, so a crashed holder leaves no stale lock. The
+// file is made when missing (not through a link) and never removed.
+class DataFolderLock {
+public:
+    static constexpr const char* FileName = "bix.lock";
+
+    explicit DataFolderLock(const std::filesystem::path& folder);
+    ~DataFolderLock();
+    DataFolderLock(const DataFolderLock&) = delete;
+    DataFolderLock& operator=(const DataFolderLock&) = delete;
+
+    bool held() const { return _fd >= 0; }
+    // Whether another process holds it (else, when not held, the file could not be used).
+    bool heldElsewhere() const { return _heldElsewhere; }
+    // Why it is not held, in a few words.
+    const std::string& problem() const { return _problem; }
+    const std::filesystem::path& file() const { return _file; }
+
+private:
+    std::filesystem::path _file;
+    int _fd = -1;
+    bool _heldElsewhere = false;
+    std::string _problem;
+};
+
 }  // namespace engine

@@ -14,6 +14,8 @@ bool SdlAudioDevice::open() {
     if (_open) return true;
     // Decoding may have opened the library on the silent driver; the device takes its place.
     SoundClip::releaseDecoder();
+    // The engine handles SIGTERM and SIGINT itself (StopSignals), not SDL's events.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     std::string why;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         why = SDL_GetError();

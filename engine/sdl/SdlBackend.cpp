@@ -19,6 +19,8 @@ SdlBackend::~SdlBackend() { shutdown(); }
 
 bool SdlBackend::open() {
     if (_window != nullptr) return true;
+    // The engine handles SIGTERM and SIGINT itself (StopSignals), as a close of the window.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         _error = SDL_GetError();
         return false;

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -135,6 +138,72 @@ TEST_F(DataFolderTest, AChosenFolderIsMadeAndMustBeADirectory) {
     const DataFolder file = chosenDataFolder(scratch / "f");
     EXPECT_TRUE(file.path.empty());
     EXPECT_EQ(file.problem, (scratch / "f").string() + " cannot be made (Not a directory)");
+}
+
+// One holder at a time, whatever else holds or held the folder's lock file.
+TEST_F(DataFolderTest, OneHolderAtATimeTakesTheDataFolderLock) {
+    const fs::path lockFile = scratch / DataFolderLock::FileName;
+    const std::string file = lockFile.string();
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<DataFolderLock>()> before;  // what holds it meanwhile
+        std::string problem;                                      // empty: held
+        bool elsewhere;
+    };
+    const Case cases[] = {
+        {"a folder never locked", [] { return nullptr; }, "", false},
+        {"held by another holder", [&] { return std::make_unique<DataFolderLock>(scratch); },
+         "another process holds " + file, true},
+        {"a holder that let go",
+         [&] {
+             DataFolderLock gone(scratch);
+             EXPECT_TRUE(gone.held());
+             return nullptr;
+         },
+         "", false},
+        // A holder that is killed: the system drops its lock.
+        {"a holder killed while holding it",
+         [&] {
+             const pid_t child = ::fork();
+             if (child == 0) {
+                 DataFolderLock mine(scratch);
+                 ::raise(SIGKILL);
+             }
+             int status = 0;
+             EXPECT_EQ(::waitpid(child, &status, 0), child);
+             EXPECT_TRUE(WIFSIGNALED(status));
+             return nullptr;
+         },
+         "", false},
+        {"a folder under the lock's name",
+         [&] {
+             fs::create_directory(lockFile);
+             return nullptr;
+         },
+         file + " cannot be opened (Is a directory)", false},
+        {"a link under the lock's name",
+         [&] {
+             fs::create_symlink(scratch / "elsewhere", lockFile);
+             return nullptr;
+         },
+         file + " cannot be opened (Too many levels of symbolic links)", false},
+        {"a pipe under the lock's name",
+         [&] {
+             ::mkfifo(lockFile.c_str(), 0600);
+             return nullptr;
+         },
+         file + " is not a regular file", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(scratch);
+        fs::create_directories(scratch);
+        const std::unique_ptr<DataFolderLock> other = c.before();
+        const DataFolderLock lock(scratch);
+        EXPECT_EQ(lock.held(), c.problem.empty());
+        EXPECT_EQ(lock.heldElsewhere(), c.elsewhere);
+        EXPECT_EQ(lock.problem(), c.problem);
+    }
 }
 
 }  // namespace

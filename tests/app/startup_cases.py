@@ -22,6 +22,9 @@ from dataclasses import dataclass, field
 from pathlib import Path
 from typing import Callable
 
+sys.dont_write_bytecode = True  # nothing is written beside the scripts
+import case_runner  # noqa: E402
+
 CONTENT = Path(__file__).resolve().parents[2] / "content"
 UID = os.geteuid()
 HEADLESS = ["--headless", "--frames", "5"]
@@ -91,7 +94,37 @@ def bitmap_of_screen(name: str, pixels: dict[tuple[int, int], tuple[int, int, in
     return check
 
 
+def entry(key: str, *components: tuple[int, str]) -> dict:
+    """A save file entry: the stored entity of the key, its components by identifier and text."""
+    return {"Key": key, "Value": {"d": [{"e": 9, "f": json.dumps({"CloudKey": key}, separators=(",", ":"))}] +
+                                  [{"e": e, "f": f} for e, f in components]}}
+
+
+# A later run's settings and progress: level 0 reached, so the game goes straight into it.
+SOUND = entry("sound", (38, '{"SoundVolume":1.0}'))
+MUSIC = entry("music", (28, '{"MusicVolume":1.0}'))
+COLOR = entry("color", (10, '{"ColorIndex":0}'))
+LEVEL_0 = entry("map_0", (21, '{"ID":0}'), (60, "{}"))
+
+
+def save(name: str, *entries: dict) -> Callable[[Path], None]:
+    """Writes a save record to <scratch>/data/Documents/<name>."""
+    def setup(s: Path) -> None:
+        folder(s / "data" / "Documents", 0o755)
+        (s / "data" / "Documents" / name).write_text(json.dumps({"Entries": list(entries)}, separators=(",", ":")))
+    return setup
+
+
+def file_is(name: str, expected: Callable[[Path], str]) -> Callable[[Path], list[str]]:
+    def check(s: Path) -> list[str]:
+        path = s / "data" / "Documents" / name
+        text = path.read_text() if path.is_file() else None
+        return [] if text == expected(s) else [f"{name} holds {text!r}, not {expected(s)!r}"]
+    return check
+
+
 NO_FOLDER = "No data folder: "
+IN_LEVEL = "Stopped after 600 frames; modes: InRealTimeMode InGameSceneMode InPlayingMode"
 PLAYS_NOWHERE = "audio driver, which plays nowhere; the game runs silently"
 SOAK = "bix: --soak plays a level of a --headless run (--level N) for its own count of frames"
 FRAMES = "bix: --frames needs a whole number of frames from 0 to 2147483647"
@@ -116,6 +149,18 @@ CASES: dict[str, Case] = {
         setup=lambda s: folder(s / "tmp" / f"bix-{UID}", 0o777)),
     "data_option_overrides": Case(HEADLESS + ["--data", "{s}/data"], 0, ["Stopped after 5 frames"],
                                   writes=["data"], silent=[NO_FOLDER], env={"TMPDIR": "{s}/nope"}),
+    # Saves that a start must get through: a later run goes straight into level 0.
+    "save_with_a_repeated_colour": Case(
+        ["--headless", "--frames", "600", "--data", "{s}/data"], 0, [IN_LEVEL], writes=["data"],
+        setup=save("PlayerPrefsLocalStorage", SOUND, MUSIC, COLOR, entry("color", (10, '{"ColorIndex":2}')), LEVEL_0),
+        once=["The save repeats a key or a setting in 1 entry (color); the first of each is kept"],
+        silent=["Cannot get the single entity", "[exception]"]),
+    "save_missing_and_a_good_backup": Case(
+        ["--headless", "--frames", "600", "--data", "{s}/data"], 0,
+        [IN_LEVEL, "PlayerPrefsLocalStorage is missing; the backup {s}/data/Documents/PlayerPrefsLocalStorage.bak "
+                   "is loaded instead"], writes=["data"],
+        setup=save("PlayerPrefsLocalStorage.bak", SOUND, MUSIC, COLOR, LEVEL_0),
+        check=file_is("PlayerPrefsLocalStorage", lambda s: (s / "data/Documents/PlayerPrefsLocalStorage.bak").read_text())),
     # The command line.
     "frames_4294967295": Case(["--headless", "--frames", "4294967295"], 2, [FRAMES + ", not '4294967295'"]),
     "frames_4294967296": Case(["--headless", "--frames", "4294967296"], 2, [FRAMES + ", not '4294967296'"]),
@@ -269,15 +314,5 @@ def run(bix: str, name: str) -> int:
         return 1 if problems else 0
 
 
-def main() -> int:
-    if sys.argv[1:] == ["--list"]:
-        print(";".join(CASES))
-        return 0
-    if len(sys.argv) != 3 or sys.argv[2] not in CASES:
-        print(__doc__)
-        return 2
-    return run(sys.argv[1], sys.argv[2])
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(case_runner.main(__doc__, CASES, run))

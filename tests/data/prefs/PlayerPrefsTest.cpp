@@ -157,6 +157,65 @@ TEST_F(PlayerPrefsTest, AFailedWriteIsReportedAndTheChangeReachesTheNextWrite) {
     EXPECT_EQ(File(), kFirstRun);
 }
 
+// A save whose entries repeat a key or a setting read from one entity: the start goes on with the
+// first of each, says so in one line, and the next save writes the file without the repeats.
+TEST_F(PlayerPrefsTest, RepeatedEntriesKeepTheFirstAndTheRestAreDroppedInOneLine) {
+    const auto with = [](std::string entry, const std::string& from, const std::string& to) {
+        for (std::size_t at = entry.find(from); at != std::string::npos; at = entry.find(from, at + to.size()))
+            entry.replace(at, from.size(), to);
+        return entry;
+    };
+    const std::string color2 = with(kColor, R"(ColorIndex":0)", R"(ColorIndex":2)");
+    const std::string colour5 = with(with(kColor, "color", "colour"), R"(ColorIndex":0)", R"(ColorIndex":5)");
+    const std::string loud = with(kSound, "1.0", "0.25");
+    const std::string quiet = with(kMusic, "1.0", "0.5");
+    const std::string quietMusic = with(with(kMusic, "music", "tune"), "1.0", "0.75");
+    struct Case {
+        const char* name;
+        std::vector<std::string> entries;
+        std::string kept;  // the file the next save writes
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a colour under a second key",
+         {kSound, kMusic, kColor, colour5, MapEntry(0)},
+         Save({kSound, kMusic, kColor, MapEntry(0)}),
+         "in 1 entry (colour)"},
+        {"a colour under the same key",
+         {kSound, kMusic, color2, kColor, MapEntry(0)},
+         Save({kSound, kMusic, color2, MapEntry(0)}),
+         "in 1 entry (color)"},
+        {"a volume twice each",
+         {loud, kSound, quiet, quietMusic, kColor, MapEntry(0)},
+         Save({loud, quiet, kColor, MapEntry(0)}),
+         "in 2 entries (sound, tune)"},
+        {"a level twice",
+         {kSound, kMusic, kColor, MapEntry(3), MapEntry(0), MapEntry(3)},
+         Save({kSound, kMusic, kColor, MapEntry(3), MapEntry(0)}),
+         "in 1 entry (map_3)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.log.sink.clear();
+        WriteFile(Save(c.entries));
+        Start();
+        for (const auto& matcher :
+             {PlayerPrefsMatcher::SoundVolume(), PlayerPrefsMatcher::MusicVolume(), PlayerPrefsMatcher::ColorIndex()})
+            EXPECT_NO_THROW(prefs().GetGroup(matcher).GetSingleEntity());
+        EXPECT_EQ(Logged(engine::LogLevel::Error, "The save repeats a key or a setting"), 1);
+        EXPECT_EQ(Logged(engine::LogLevel::Error,
+                         std::string(c.said) + "; the first of each is kept and the repeats are dropped"),
+                  1);
+        EXPECT_EQ(Dirty(), 0);
+        SaveRequest();
+        EXPECT_EQ(File(), c.kept);
+        // The next start finds nothing to drop.
+        folder.log.sink.clear();
+        Start();
+        EXPECT_EQ(Logged(engine::LogLevel::Error, "The save repeats"), 0);
+    }
+}
+
 TEST_F(PlayerPrefsTest, AValidationRequestMakesTheMissingDefaultsAgain) {
     Start();
     Keyed("music")->Destroy();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -82,15 +84,65 @@ TEST_F(FileLayerTest, ReplacingKeepsTheOldFileAsBackupAndNoTemporary) {
     ASSERT_TRUE(FileHelper::TryReplaceAllText(Path("save"), "two", &error));
     EXPECT_EQ(SaveFolder::Read(Path("save")), "two");
     EXPECT_EQ(SaveFolder::Read(Path("save.bak")), "one");
-    EXPECT_FALSE(fs::exists(Path("save.tmp")));
+    EXPECT_FALSE(fs::exists(FileHelper::TemporaryFor(Path("save"))));
+    EXPECT_EQ(FileHelper::TemporaryFor(Path("save")), Path("save") + "." + std::to_string(::getpid()) + ".tmp");
     // A link planted where the temporary file goes is not written through.
     SaveFolder::Write(Path("target"), "untouched");
-    fs::create_symlink(Path("target"), Path("save.tmp"));
+    fs::create_symlink(Path("target"), FileHelper::TemporaryFor(Path("save")));
     ASSERT_TRUE(FileHelper::TryReplaceAllText(Path("save"), "three", &error));
     EXPECT_EQ(SaveFolder::Read(Path("target")), "untouched");
     EXPECT_EQ(SaveFolder::Read(Path("save")), "three");
     EXPECT_FALSE(FileHelper::TryReplaceAllText(Path("nowhere/save"), "x", &error));
     EXPECT_NE(error.find("No such file or directory"), std::string::npos);
+}
+
+// Two processes replacing one file at once: each writes and renames its own temporary file, so
+// no replace fails and the file always holds one of the two texts whole.
+TEST_F(FileLayerTest, TwoProcessesReplacingOneFileNeverTakeEachOthersTemporaryFile) {
+    const std::string file = Path("shared");
+    const std::string texts[] = {std::string(20000, 'a'), std::string(30000, 'b')};
+    constexpr int kReplaces = 150;
+    pid_t children[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        children[i] = ::fork();
+        ASSERT_GE(children[i], 0);
+        if (children[i] == 0) {
+            int failed = 0;
+            for (int n = 0; n < kReplaces; ++n)
+                if (!FileHelper::TryReplaceAllText(file, texts[i])) ++failed;
+            ::_exit(failed > 0 ? 1 : 0);
+        }
+    }
+    // Meanwhile the file is read as a start would read it: whole or not there yet.
+    int torn = 0;
+    for (int reads = 0; reads < 400; ++reads) {
+        std::string text, error;
+        if (FileHelper::TryReadAllText(file, text, 1 << 20, error) && text != texts[0] && text != texts[1]) ++torn;
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a replace failed in process " << child;
+    }
+    EXPECT_EQ(torn, 0);
+    const std::string last = SaveFolder::Read(file);
+    EXPECT_TRUE(last == texts[0] || last == texts[1]) << last.size() << " bytes";
+}
+
+// Temporary files left by stopped writers go; everything else of the folder stays.
+TEST_F(FileLayerTest, StaleTemporaryFilesAreRemovedAndNothingElse) {
+    const std::string file = Path("save");
+    const std::vector<std::string> stale = {"save.tmp", "save.123.tmp", "save." + std::to_string(::getpid()) + ".tmp"};
+    const std::vector<std::string> kept = {"save",          "save.bak",         "save.corrupt",
+                                           "save.x.tmp",    "save..tmp",        "save.12a.tmp",
+                                           "other.123.tmp", "save.123.tmp.bak", "asave.123.tmp"};
+    for (const std::string& name : stale) SaveFolder::Write(Path(name), "x");
+    for (const std::string& name : kept) SaveFolder::Write(Path(name), "x");
+    fs::create_directories(Path("save.456.tmp"));
+    FileHelper::RemoveStaleTemporaries(file);
+    for (const std::string& name : stale) EXPECT_FALSE(fs::exists(Path(name))) << name;
+    for (const std::string& name : kept) EXPECT_TRUE(fs::exists(Path(name))) << name;
+    EXPECT_TRUE(fs::is_directory(Path("save.456.tmp")));
 }
 
 TEST_F(FileLayerTest, FoldersAreCreatedAndTestedForFiles) {

@@ -8,7 +8,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "data/storage/FileHelper.h"
@@ -23,6 +26,14 @@ namespace fs = std::filesystem;
 
 const std::string kGood = R"({"Level":7,"Names":["a","b"],"Volume":0.5})";
 
+// Every entry of a folder with its content.
+std::map<std::string, std::string> Listing(const fs::path& folder) {
+    std::map<std::string, std::string> seen;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        seen[entry.path().filename().string()] = SaveFolder::Read(entry.path());
+    return seen;
+}
+
 class StorageManagerTest : public ::testing::Test {
 protected:
     void SetUp() override { Journal().clear(); }
@@ -30,6 +41,7 @@ protected:
     fs::path ProgressFile() const { return folder.file("Bix.Tests.Progress"); }
     fs::path Backup() const { return ProgressFile().string() + ".bak"; }
     fs::path Corrupt() const { return ProgressFile().string() + ".corrupt"; }
+    fs::path Temporary() const { return FileHelper::TemporaryFor(ProgressFile().string()); }
     int LogLines() const { return static_cast<int>(folder.log.sink.entries.size()); }
 
     SaveFolder folder;
@@ -56,7 +68,7 @@ TEST_F(StorageManagerTest, SaveWritesCompactJsonOfTheFieldsInDeclarationOrder) {
     ASSERT_TRUE(StorageManager::Save<Progress>());
     EXPECT_EQ(SaveFolder::Read(ProgressFile()), kGood);
     EXPECT_TRUE(StorageManager::HasLocalSave<Progress>());
-    EXPECT_FALSE(fs::exists(ProgressFile().string() + ".tmp"));
+    EXPECT_FALSE(fs::exists(Temporary()));
 }
 
 TEST_F(StorageManagerTest, DataReadsTheFileOnceAndKeepsTheObject) {
@@ -288,7 +300,7 @@ protected:
         EXPECT_EQ(SaveFolder::Read(ProgressFile()), kGood);
         EXPECT_EQ(StorageManager::Data<Progress>(), progress);
         EXPECT_EQ(progress->Level, 8);
-        EXPECT_FALSE(fs::exists(ProgressFile().string() + ".tmp"));
+        EXPECT_FALSE(fs::exists(Temporary()));
     }
     std::shared_ptr<Progress> progress;
 };
@@ -309,9 +321,9 @@ TEST_F(FailingWriteTest, ADiskThatIsFull) {
 }
 
 TEST_F(FailingWriteTest, AFolderWhereTheTemporaryFileGoes) {
-    fs::create_directories(ProgressFile().string() + ".tmp");
+    fs::create_directories(Temporary());
     const bool saved = StorageManager::Save<Progress>();
-    fs::remove(ProgressFile().string() + ".tmp");
+    fs::remove(Temporary());
     ExpectUnchanged(saved);
 }
 
@@ -324,7 +336,7 @@ TEST_F(FailingWriteTest, AFolderThatIsReadOnly) {
 }
 
 TEST_F(FailingWriteTest, SetAndThePauseHandlerReportTheFailureToo) {
-    fs::create_directories(ProgressFile().string() + ".tmp");
+    fs::create_directories(Temporary());
     StorageManager::Set(progress, true);
     EXPECT_EQ(LogLines(), 1);
     StorageManager::Init();
@@ -361,7 +373,9 @@ TEST_F(StorageManagerTest, AWriteKilledBeforeTheRenameLeavesTheOldSaveReadable) 
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        FileHelper::AfterTemporaryWrittenForTests = [] { ::raise(SIGKILL); };
+        FileHelper::AtStepForTests = [](std::string_view step) {
+            if (step == "temporary written") ::raise(SIGKILL);
+        };
         StorageManager::Save<Progress>();
         ::_exit(0);
     }
@@ -369,14 +383,193 @@ TEST_F(StorageManagerTest, AWriteKilledBeforeTheRenameLeavesTheOldSaveReadable) 
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), SIGKILL);
-    // The new text reached only the temporary file.
-    EXPECT_EQ(SaveFolder::Read(ProgressFile().string() + ".tmp"), R"({"Level":9,"Names":["a","b"],"Volume":0.5})");
+    // The new text reached only the temporary file, which bears the writer's process id.
+    const fs::path stale = ProgressFile().string() + "." + std::to_string(child) + ".tmp";
+    EXPECT_EQ(SaveFolder::Read(stale), R"({"Level":9,"Names":["a","b"],"Volume":0.5})");
     SaveFolder::Forget();
     EXPECT_EQ(StorageManager::Data<Progress>()->Level, 7);
     EXPECT_EQ(LogLines(), 0);
-    // The next save replaces the stale temporary file.
+    // The next start removes the stale temporary file.
+    EXPECT_FALSE(fs::exists(stale));
     EXPECT_TRUE(StorageManager::Save<Progress>());
-    EXPECT_FALSE(fs::exists(ProgressFile().string() + ".tmp"));
+    EXPECT_FALSE(fs::exists(Temporary()));
+}
+
+// What a start finds where the save file should be, with a good backup beside it.
+struct Missing {
+    const char* name;
+    void (*make)(const fs::path& file);
+};
+
+const Missing kMissingFiles[] = {
+    {"no file", [](const fs::path&) {}},
+    {"a link to nothing", [](const fs::path& file) { fs::create_symlink(file.string() + ".gone", file); }},
+};
+
+TEST_F(StorageManagerTest, AMissingFileIsTakenFromAGoodBackupAndTheNextSavesKeepTheProgress) {
+    for (const Missing& m : kMissingFiles) {
+        SCOPED_TRACE(m.name);
+        SaveFolder::Forget();
+        fs::remove_all(folder.documents());
+        fs::create_directories(folder.documents());
+        folder.log.sink.clear();
+        SaveFolder::Write(Backup(), kGood);
+        m.make(ProgressFile());
+        EXPECT_EQ(StorageManager::Data<Progress>()->Level, 7);
+        EXPECT_EQ(LogLines(), 1);
+        EXPECT_TRUE(folder.log.sink.contains("The save file " + ProgressFile().string() + " is missing; the backup " +
+                                             Backup().string() + " is loaded instead"));
+        EXPECT_EQ(SaveFolder::Read(ProgressFile()), kGood);
+        // Two saves: the second one makes the first one's file the backup.
+        ASSERT_TRUE(StorageManager::Save<Progress>());
+        ASSERT_TRUE(StorageManager::Save<Progress>());
+        SaveFolder::Forget();
+        EXPECT_EQ(StorageManager::Data<Progress>()->Level, 7);
+        EXPECT_EQ(SaveFolder::Read(Backup()).find(R"({"Level":7,)"), 0u);
+        EXPECT_EQ(LogLines(), 1);
+    }
+}
+
+TEST_F(StorageManagerTest, AMissingFileWithADamagedBackupStartsFromTheDefaults) {
+    SaveFolder::Write(Backup(), "{\"Level\":");
+    EXPECT_EQ(StorageManager::Data<Progress>()->Level, 0);
+    EXPECT_EQ(LogLines(), 1);
+    EXPECT_TRUE(folder.log.sink.contains("is missing; the backup " + Backup().string() + " cannot be read ("));
+    EXPECT_FALSE(fs::exists(ProgressFile()));
+}
+
+// A start that recovers, then saves twice, stopped at each step in turn: whatever step it was
+// stopped at, the next start finds the progress (the old or the new), and so does the one after.
+TEST_F(StorageManagerTest, AStartStoppedAtAnyStepOfTheRecoveryOrTheSavesLosesNothing) {
+    struct Start {
+        const char* name;
+        const char* file;   // nullptr: none
+        const char* steps;  // every step of the whole run, in order
+    };
+    const Start starts[] = {
+        {"a damaged file and a good backup", "{\"Level\":7,",
+         "kept as corrupt, temporary written, backup kept, renamed, "
+         "temporary written, old backup removed, backup kept, renamed, "
+         "temporary written, old backup removed, backup kept, renamed"},
+        {"no file and a good backup", nullptr,
+         "temporary written, backup kept, renamed, "
+         "temporary written, old backup removed, backup kept, renamed, "
+         "temporary written, old backup removed, backup kept, renamed"},
+        {"a good file", kGood.c_str(),
+         "temporary written, old backup removed, backup kept, renamed, "
+         "temporary written, old backup removed, backup kept, renamed"},
+    };
+    // In the child: the step at which it stops, counted from 1, the steps passed, and where it
+    // tells them.
+    static int stopAt = 0;
+    static int passed = 0;
+    static int out = -1;
+    for (const Start& start : starts) {
+        SCOPED_TRACE(start.name);
+        std::string steps;
+        for (stopAt = 1;; ++stopAt) {
+            SCOPED_TRACE("stopped at step " + std::to_string(stopAt));
+            SaveFolder::Forget();
+            fs::remove_all(folder.documents());
+            SaveFolder::Write(Backup(), kGood);
+            if (start.file != nullptr)
+                SaveFolder::Write(ProgressFile(), start.file);
+            else
+                fs::remove(ProgressFile());
+            int pipe[2];
+            ASSERT_EQ(::pipe(pipe), 0);
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                out = pipe[1];
+                passed = 0;
+                ::close(pipe[0]);
+                FileHelper::AtStepForTests = [](std::string_view step) {
+                    const std::string line = std::string(passed > 0 ? ", " : "") + std::string(step);
+                    if (::write(out, line.data(), line.size()) < 0) ::_exit(3);
+                    if (++passed == stopAt) ::_exit(99);
+                };
+                auto progress = StorageManager::Data<Progress>();
+                if (progress->Level != 7) ::_exit(2);
+                progress->Level = 8;
+                StorageManager::Save<Progress>();
+                StorageManager::Save<Progress>();
+                ::_exit(0);
+            }
+            ::close(pipe[1]);
+            std::string seen;
+            char buffer[256];
+            for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) seen.append(buffer, n);
+            ::close(pipe[0]);
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status));
+            const int code = WEXITSTATUS(status);
+            ASSERT_TRUE(code == 99 || code == 0) << "the child ended with " << code << " after: " << seen;
+            // Two starts after it: the first recovers, the second reads what the first left.
+            for (int again = 0; again < 2; ++again) {
+                SaveFolder::Forget();
+                const int level = StorageManager::Data<Progress>()->Level;
+                EXPECT_TRUE(level == 7 || level == 8) << "level " << level << " after: " << seen;
+                EXPECT_FALSE(fs::exists(ProgressFile().string() + "." + std::to_string(child) + ".tmp"));
+            }
+            if (code == 0) {
+                EXPECT_EQ(seen, start.steps);
+                EXPECT_EQ(StorageManager::Data<Progress>()->Level, 8);
+                break;
+            }
+        }
+    }
+}
+
+// A store that keeps no saves (another process keeps them) reads the file, or the backup in its
+// place, and writes, moves and removes nothing, whatever it is asked to do.
+TEST_F(StorageManagerTest, AReadOnlyStoreReadsTheSavesAndChangesNoFile) {
+    struct Case {
+        const char* name;
+        const char* file;  // nullptr: none
+        const char* backup;
+        int level;
+        int logLines;
+    };
+    const Case cases[] = {
+        {"a good file", kGood.c_str(), nullptr, 7, 0},
+        {"a damaged file and a good backup", "]", kGood.c_str(), 7, 1},
+        {"no file and a good backup", nullptr, kGood.c_str(), 7, 1},
+        {"a damaged file alone", "]", nullptr, 0, 1},
+    };
+    const std::pair<const char*, void (*)()> asks[] = {
+        {"save", [] { EXPECT_FALSE(StorageManager::Save<Progress>()); }},
+        {"set and save", [] { StorageManager::Set(StorageManager::Data<Progress>(), true); }},
+        {"pause",
+         [] {
+             StorageManager::Init();
+             CoroutineHandler::OnApplicationPauseEvent(true);
+         }},
+        {"save all", [] { EXPECT_FALSE(StorageManager::SaveAll()); }},
+        {"clear", [] { StorageManager::Clear<Progress>(); }},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [ask, act] : asks) {
+            SCOPED_TRACE(std::string(c.name) + ", " + ask);
+            SaveFolder::Forget();
+            fs::remove_all(folder.documents());
+            fs::create_directories(folder.documents());
+            folder.log.sink.clear();
+            if (c.file) SaveFolder::Write(ProgressFile(), c.file);
+            if (c.backup) SaveFolder::Write(Backup(), c.backup);
+            // A writer's temporary file, which only the writer may remove.
+            SaveFolder::Write(ProgressFile().string() + ".1.tmp", "{}");
+            const auto before = Listing(folder.documents());
+            StorageManager::SetReadOnly(true);
+            auto progress = StorageManager::Data<Progress>();
+            EXPECT_EQ(progress->Level, c.level);
+            progress->Level = 3;
+            act();
+            EXPECT_EQ(Listing(folder.documents()), before);
+            EXPECT_EQ(LogLines(), c.logLines);
+        }
+    }
 }
 
 }  // namespace
