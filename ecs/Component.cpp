@@ -8,7 +8,7 @@
 
 namespace bix {
 
-ComponentPool::~ComponentPool() {
+ComponentStack::~ComponentStack() {
     for (const Slab& slab : _slabs) {
         for (std::size_t i = 0; i < slab.used; ++i)
             std::launder(reinterpret_cast<IComponent*>(static_cast<char*>(slab.storage) + i * slab.stride))
@@ -17,12 +17,12 @@ ComponentPool::~ComponentPool() {
     }
 }
 
-IComponent* ComponentPool::Adopt(std::unique_ptr<IComponent> component) {
+IComponent* ComponentStack::Adopt(std::unique_ptr<IComponent> component) {
     _owned.push_back(std::move(component));
     return _owned.back().get();
 }
 
-IComponent* ComponentPool::Make(const ComponentType& type) {
+IComponent* ComponentStack::Make(const ComponentType& type) {
     if (!type.construct || type.size == 0) {
         if (!type.create) return nullptr;
         return Adopt(type.create());

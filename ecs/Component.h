@@ -46,27 +46,28 @@ struct ComponentType {
     }
 };
 
-// Spare data-component objects of one component index. The pool owns every object it has made,
-// attached or spare, and frees them only when it is destroyed with its context; so a component
-// pointer handed out by a pool stays valid for the context's whole life. Objects of a type that
-// can be made in place are laid out in slabs of growing size, so making one rarely allocates.
-class ComponentPool {
+// The per-index pool of data-component objects: a stack of the spare objects of one component
+// index. The stack owns every object it has made, attached or spare, and frees them only when it
+// is destroyed with its context; so a component pointer handed out by it stays valid for the
+// context's whole life. Objects of a type that can be made in place are laid out in slabs of
+// growing size, so making one rarely allocates.
+class ComponentStack {
 public:
-    ComponentPool() = default;
-    ComponentPool(const ComponentPool&) = delete;
-    ComponentPool& operator=(const ComponentPool&) = delete;
-    ~ComponentPool();
+    ComponentStack() = default;
+    ComponentStack(const ComponentStack&) = delete;
+    ComponentStack& operator=(const ComponentStack&) = delete;
+    ~ComponentStack();
 
     bool empty() const noexcept { return _spare.empty(); }
     std::size_t count() const noexcept { return _spare.size(); }
     // The object on top of the stack, or nullptr.
     IComponent* Peek() const noexcept { return _spare.empty() ? nullptr : _spare.back(); }
-    // Takes the top object, or nullptr when the pool is empty.
+    // Takes the top object, or nullptr when the stack is empty.
     IComponent* Pop() noexcept { return _spare.empty() ? nullptr : _spare.Pop(); }
     void Push(IComponent* component) { _spare.Push(component); }
-    // Takes ownership of a newly made object and returns it (not on the spare stack).
+    // Takes ownership of a newly made object and returns it (not among the spare ones).
     IComponent* Adopt(std::unique_ptr<IComponent> component);
-    // A new object of the type, owned by the pool (not on the spare stack).
+    // A new object of the type, owned by the stack (not among the spare ones).
     IComponent* Make(const ComponentType& type);
 
 private:
@@ -82,8 +83,8 @@ private:
     std::vector<Slab> _slabs;
 };
 
-// One pool entry per component index, shared by a context and all its entities; an entry is made
-// on first use.
-using ComponentPools = std::vector<std::unique_ptr<ComponentPool>>;
+// One stack per component index, shared by a context and all its entities; an entry is made on
+// first use.
+using ComponentStacks = std::vector<std::unique_ptr<ComponentStack>>;
 
 }  // namespace bix

@@ -160,7 +160,7 @@ private:
     };
 
     // Declared first so that everything below is destroyed before the components and entities.
-    ComponentPools _componentPools;
+    ComponentStacks _componentPools;
     std::vector<IComponent*> _flagComponents;
     detail::EntityShape _shape;
     Blocks _blocks;

@@ -155,7 +155,7 @@ void Entity::Attach(int creationIndex, detail::EntityBlock* block, unsigned lane
 }
 
 void Entity::Initialize(int creationIndex, int totalComponents, std::span<IComponent* const> flagComponents,
-                        ComponentPools* componentPools, std::shared_ptr<const ContextInfo> contextInfo,
+                        ComponentStacks* componentPools, std::shared_ptr<const ContextInfo> contextInfo,
                         std::unique_ptr<IAERC> aerc) {
     const int flags = static_cast<int>(flagComponents.size());
     const int data = totalComponents - flags;
@@ -176,7 +176,7 @@ void Entity::Initialize(int creationIndex, int totalComponents, std::span<ICompo
     if (componentPools) {
         shape->componentPools = componentPools;
     } else {
-        shape->ownPools = std::make_unique<ComponentPools>(static_cast<std::size_t>(totalComponents));
+        shape->ownPools = std::make_unique<ComponentStacks>(static_cast<std::size_t>(totalComponents));
         shape->componentPools = shape->ownPools.get();
     }
     if (contextInfo) {
@@ -355,8 +355,8 @@ inline void Entity::SetSlot(int index, IComponent* component) {
     }
 }
 
-inline ComponentPool& Entity::PoolAt(int index) {
-    ComponentPool* pool = (*shape().componentPools)[static_cast<unsigned>(index)].get();
+inline ComponentStack& Entity::PoolAt(int index) {
+    ComponentStack* pool = (*shape().componentPools)[static_cast<unsigned>(index)].get();
     return pool ? *pool : GetComponentPool(index);
 }
 
@@ -404,7 +404,7 @@ void Entity::RemoveNonFlagComponent(int index) {
 
 IComponent* Entity::MakeNonFlagComponent(int index, const ComponentType* type) {
     CheckDataIndex(index);
-    ComponentPool& pool = PoolAt(index);
+    ComponentStack& pool = PoolAt(index);
     if (IComponent* pooled = pool.Pop()) return pooled;
     IComponent* made = type ? pool.Make(*type) : nullptr;
     if (!made) throw std::invalid_argument("Cannot create component '" + NameOf(index) + "': no component type given");
@@ -526,7 +526,7 @@ IComponent* Entity::CreateComponent(int index, const ComponentType* type) {
     return IsFlagComponent(index) ? CreateFlagComponent(index, type) : CreateNonFlagComponent(index, type);
 }
 
-[[gnu::noinline]] ComponentPool& Entity::GetComponentPool(int index) {
+[[gnu::noinline]] ComponentStack& Entity::GetComponentPool(int index) {
     auto& pools = *shape().componentPools;
     const auto slot = static_cast<std::size_t>(index);
     if (slot >= pools.size()) {
@@ -534,7 +534,7 @@ IComponent* Entity::CreateComponent(int index, const ComponentType* type) {
         pools.resize(static_cast<std::size_t>(totalComponents()));
     }
     auto& entry = pools[slot];
-    if (!entry) entry = std::make_unique<ComponentPool>();
+    if (!entry) entry = std::make_unique<ComponentStack>();
     return *entry;
 }
 

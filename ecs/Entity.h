@@ -20,7 +20,7 @@
 //       if (value) AddFlagComponent(GameComponentsLookup::Landed, Landed_Slot, Landed_BitMask);
 //       else RemoveFlagComponent(GameComponentsLookup::Landed, Landed_Slot, Landed_BitMask); }
 //
-// Component objects are owned by the context's per-index pools (ComponentPool): a pointer from
+// Component objects are owned by the context's per-index pools (ComponentStack): a pointer from
 // CreateNonFlagComponent stays valid as long as the context lives, attached or not.
 //
 // Layout. An entity keeps one presence bit per component: the flag slots (32 bits each, the layout
@@ -68,14 +68,14 @@ struct EntityShape {
     int dataWords = 0;
     int flagWords = 0;
     std::span<IComponent* const> flagComponents;
-    ComponentPools* componentPools = nullptr;
+    ComponentStacks* componentPools = nullptr;
     std::shared_ptr<const ContextInfo> contextInfo;
     ContextBase* owner = nullptr;
     std::unordered_map<const Entity*, std::unique_ptr<EntityCold>> cold;
     // Set for the shape of a standalone entity, which owns the shape, its block and these pools.
     const Entity* standalone = nullptr;
     EntityBlock* standaloneBlock = nullptr;
-    std::unique_ptr<ComponentPools> ownPools;
+    std::unique_ptr<ComponentStacks> ownPools;
 };
 
 // The shape, followed by one page pointer per data index.
@@ -126,7 +126,7 @@ public:
     // Life cycle of an entity without a context. Without a context info a default "No Context" one
     // is made; without a counter a SafeAERC; without pools the entity keeps pools of its own.
     void Initialize(int creationIndex, int totalComponents, std::span<IComponent* const> flagComponents,
-                    ComponentPools* componentPools, std::shared_ptr<const ContextInfo> contextInfo,
+                    ComponentStacks* componentPools, std::shared_ptr<const ContextInfo> contextInfo,
                     std::unique_ptr<IAERC> aerc);
     void Reactivate(int creationIndex);
 
@@ -158,7 +158,7 @@ public:
     // The top of the index's pool, or a new object of the type; not attached.
     IComponent* CreateNonFlagComponent(int index, const ComponentType* type) {
         if (IsDataIndex(index)) [[likely]] {
-            ComponentPool* pool = (*shape().componentPools)[static_cast<unsigned>(index)].get();
+            ComponentStack* pool = (*shape().componentPools)[static_cast<unsigned>(index)].get();
             if (pool && !pool->empty()) [[likely]]
                 return pool->Pop();
         }
@@ -194,7 +194,7 @@ public:
     bool HasComponents(std::span<const int> indices) const noexcept;
     bool HasAnyComponent(std::span<const int> indices) const noexcept;
     IComponent* CreateComponent(int index, const ComponentType* type);
-    ComponentPool& GetComponentPool(int index);
+    ComponentStack& GetComponentPool(int index);
     // Cached until the next change; valid until then.
     const std::vector<IComponent*>& GetComponents() const;
     const std::vector<int>& GetComponentIndices() const;
@@ -304,7 +304,7 @@ private:
     }
     void ClearCaches() noexcept { _state &= static_cast<std::uint16_t>(~kCaches); }
     void SetSlot(int index, IComponent* component);
-    ComponentPool& PoolAt(int index);
+    ComponentStack& PoolAt(int index);
     void StoreNonFlag(int index, IComponent* component);
     void SetFlag(int index, int slot, std::int32_t bitMask);
     void ClearFlag(int index, int slot, std::int32_t bitMask);

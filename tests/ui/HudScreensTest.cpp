@@ -164,6 +164,32 @@ TEST_F(HudScreensTest, TheBarBlinksFromNineTenthsOfTheMaximumOnUnscaledTime) {
     harness.clock().setScale(1.0f);
 }
 
+// The maximum arrives a frame before the health, so the health is weighed against the threshold
+// the maximum set (health and maximum of one frame are seen health first).
+TEST_F(HudScreensTest, AHealthAtNineTenthsOfAnEarlierMaximumBlinks) {
+    Play();
+    struct Case {
+        float maxHealth;
+        float health;
+        bool blinks;
+    };
+    const Case cases[] = {
+        {50.0f, 45.0f, true}, {50.0f, 44.9f, false}, {50.0f, 50.0f, true}, {100.0f, 90.0f, true}, {40.0f, 36.0f, true}};
+    for (const Case& c : cases) {
+        GameEntity* player = Player(c.maxHealth, 1.0f);
+        Frame();
+        ASSERT_FLOAT_EQ(bar->threshHold, 0.9f * c.maxHealth);
+        player->ReplaceHealth(0.0f);  // below the threshold: ends a blink the health before it started
+        Frame();
+        ASSERT_FALSE(bar->isRunning);
+        player->ReplaceHealth(c.health);
+        Frame();
+        EXPECT_EQ(bar->isRunning, c.blinks) << c.health << " of " << c.maxHealth;
+        player->Destroy();
+        Frame();
+    }
+}
+
 TEST_F(HudScreensTest, BeforeAnyMaximumTheFirstHealthBlinksUntilTheMaximumSetsTheThreshold) {
     Play();
     GameEntity* player = Player(0.0f, 20.0f);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/audio/AudioWorld.h"
 #include "engine/audio/SoundListener.h"
@@ -142,6 +144,35 @@ TEST_F(MixerTest, LevelsFollowVolumePanDistanceAndTheListener) {
             ASSERT_NEAR(out[i + 1], c.right, 1.0f) << "frame " << i / 2;
         }
         EXPECT_TRUE(s.playing()) << "unheard sources play on";
+    }
+}
+
+// Voices add up; a sum beyond 16 bits is held at the nearest limit, never wrapped round.
+TEST_F(MixerTest, TheSumOfVoicesIsClampedToSixteenBits) {
+    struct Case {
+        std::vector<std::int16_t> levels;  // one looping constant clip each
+        int expected;
+    };
+    const Case cases[] = {
+        {{20000, 12767}, 32767},         {{20000, 12768}, 32767},    {{32767, 32767}, 32767},
+        {{-20000, -12768}, -32768},      {{-20000, -12769}, -32768}, {{-32768, -32768}, -32768},
+        {{32767, 32767, -32768}, 32766}, {{20000, 10000}, 30000},
+    };
+    for (const Case& c : cases) {
+        testing::Harness h;
+        h.boot();
+        h.world().create("Ears").add<SoundListener>();
+        for (std::int16_t level : c.levels) {
+            SoundSource& s = h.world().create("Source").add<SoundSource>();
+            s.setClip(testing::constantClip(kMixRate, level));
+            s.loop = true;
+            s.play();
+        }
+        h.step();
+        const std::vector<std::int16_t>& out = h.backend().pulledAudio().lastBlock();
+        ASSERT_EQ(out.size(), static_cast<std::size_t>(kFramesPerFrame) * 2);
+        for (std::size_t i = 0; i < out.size(); ++i)
+            ASSERT_EQ(out[i], c.expected) << "sample " << i << " of the sum of " << ::testing::PrintToString(c.levels);
     }
 }
 

@@ -94,6 +94,35 @@ TEST_F(TimingSystemsTest, FinishedCooldownIsReplacedByACloneInTheSameFrame) {
     EXPECT_EQ(collector->count(), 1);  // the flag arrived as an addition
 }
 
+// A timer finishes in the frame whose tick brings the count to its length or beyond. The ticks
+// are sums that floats hold exactly, so the boundary frames are exact.
+TEST_F(TimingSystemsTest, ACooldownFinishesInTheFrameThatReachesItsLength) {
+    struct Case {
+        float cooldown;
+        std::vector<float> ticks;
+        int finishedInFrame;  // 1-based; 0: still counting after the last tick
+    };
+    const Case cases[] = {
+        {0.5f, {0.25f, 0.25f}, 2}, {0.5f, {0.25f, 0.125f, 0.125f}, 3}, {0.5f, {0.5f}, 1}, {0.5f, {0.25f, 0.125f}, 0},
+        {0.0f, {0.0f}, 1},         {0.5f, {0.0f, 0.75f}, 2},
+    };
+    for (const Case& c : cases) {
+        GameEntity* timer = game.CreateEntity();
+        timer->AddCooldown(0.0f, c.cooldown);
+        float counted = 0.0f;
+        for (std::size_t i = 0; i < c.ticks.size(); ++i) {
+            Frame(c.ticks[i]);
+            counted += c.ticks[i];
+            const bool finished = c.finishedInFrame != 0 && static_cast<int>(i) + 1 >= c.finishedInFrame;
+            ASSERT_EQ(timer->isEnabled(), !finished) << c.cooldown << " frame " << i + 1;
+            if (!finished) {
+                EXPECT_EQ(timer->cooldown()->CurrentCooldown, counted);
+            }
+        }
+        for (GameEntity* e : game.GetEntities()) e->Destroy();
+    }
+}
+
 TEST_F(TimingSystemsTest, LerpProgressWithAndWithoutEaseOut) {
     const float half = std::numbers::pi_v<float> * 0.5f;
     struct Case {
