@@ -6,10 +6,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "data/tables/FieldRange.h"
 #include "data/tables/LabelTypeEnum.h"
 #include "data/tables/ScenaJsonTable.h"
 #include "generated/tables/ObjectDatabaseConstants.h"
@@ -18,24 +20,34 @@
 
 namespace bix {
 
+// The sane range of each amount a table holds per object, one table per entry record (field, min,
+// max, 0 allowed): health, damage and costs are never negative nor above kMaxAmount, and a
+// MaxHealth of 0 leaves the kind dead from the start. Identifiers and kinds have no range.
+inline constexpr double kMaxAmount = 100000;
+inline constexpr FieldRange MaxHealthRanges[] = {{"MaxHealth", 0, kMaxAmount, false}};
+inline constexpr FieldRange HealthRanges[] = {{"Health", 0, kMaxAmount, true}};
+inline constexpr FieldRange DamageRanges[] = {{"Damage", 0, kMaxAmount, true}};
+inline constexpr FieldRange SpawnHealthCostRanges[] = {{"SpawnHealthCost", 0, kMaxAmount, true}};
+
 // An entry record: the object identifier and one value, with its JSON keys "ObjectID" and the
-// value's name.
-#define BIX_TABLE_ENTRY(Record, ValueType, Value)        \
-    struct Record : public IScenaJsonSerializable {      \
-        std::int32_t ObjectID = 0;                       \
-        ValueType Value{};                               \
-        Record() = default;                              \
-        static Record CreateNew(std::int32_t objectID) { \
-            Record entry;                                \
-            entry.ObjectID = objectID;                   \
-            return entry;                                \
-        }                                                \
-        std::int32_t Key() const { return ObjectID; }    \
-        template <class V>                               \
-        void fields(V& v) {                              \
-            v("ObjectID", ObjectID);                     \
-            v(#Value, Value);                            \
-        }                                                \
+// value's name, and the ranges of its values.
+#define BIX_TABLE_ENTRY(Record, ValueType, Value, ValueRanges)            \
+    struct Record : public IScenaJsonSerializable {                       \
+        static constexpr std::span<const FieldRange> Ranges{ValueRanges}; \
+        std::int32_t ObjectID = 0;                                        \
+        ValueType Value{};                                                \
+        Record() = default;                                               \
+        static Record CreateNew(std::int32_t objectID) {                  \
+            Record entry;                                                 \
+            entry.ObjectID = objectID;                                    \
+            return entry;                                                 \
+        }                                                                 \
+        std::int32_t Key() const { return ObjectID; }                     \
+        template <class V>                                                \
+        void fields(V& v) {                                               \
+            v("ObjectID", ObjectID);                                      \
+            v(#Value, Value);                                             \
+        }                                                                 \
     };
 
 // A table of Entry records with its query interface ITable.
@@ -47,21 +59,22 @@ namespace bix {
     using I##Table = IQueryDatabase<Entry>;
 
 // An absent Reference is null in the JSON.
-BIX_TABLE_ENTRY(PrefabData, std::shared_ptr<EditorFileReference>, Reference)
-BIX_TABLE_ENTRY(AlienTexturePrefabData, std::shared_ptr<EditorFileReference>, Reference)
-BIX_TABLE_ENTRY(DeathSoundData, std::int32_t, AudioID)
-BIX_TABLE_ENTRY(SpawnSoundData, std::int32_t, AudioID)
-BIX_TABLE_ENTRY(ObjectLabelData, LabelTypeEnum, Label)
-BIX_TABLE_ENTRY(MaxHealthData, float, MaxHealth)
-BIX_TABLE_ENTRY(HealthData, float, Health)
-BIX_TABLE_ENTRY(DamageData, float, Damage)
-BIX_TABLE_ENTRY(DeathAssetData, std::int32_t, DeathAssetID)
-BIX_TABLE_ENTRY(AttackProjectileData, std::int32_t, AttackProjectileID)
-BIX_TABLE_ENTRY(SpawnHealthCostData, std::int32_t, SpawnHealthCost)
-BIX_TABLE_ENTRY(Physics2DBodyData, RigidbodyType2D, Type)
+BIX_TABLE_ENTRY(PrefabData, std::shared_ptr<EditorFileReference>, Reference, Unranged)
+BIX_TABLE_ENTRY(AlienTexturePrefabData, std::shared_ptr<EditorFileReference>, Reference, Unranged)
+BIX_TABLE_ENTRY(DeathSoundData, std::int32_t, AudioID, Unranged)
+BIX_TABLE_ENTRY(SpawnSoundData, std::int32_t, AudioID, Unranged)
+BIX_TABLE_ENTRY(ObjectLabelData, LabelTypeEnum, Label, Unranged)
+BIX_TABLE_ENTRY(MaxHealthData, float, MaxHealth, MaxHealthRanges)
+BIX_TABLE_ENTRY(HealthData, float, Health, HealthRanges)
+BIX_TABLE_ENTRY(DamageData, float, Damage, DamageRanges)
+BIX_TABLE_ENTRY(DeathAssetData, std::int32_t, DeathAssetID, Unranged)
+BIX_TABLE_ENTRY(AttackProjectileData, std::int32_t, AttackProjectileID, Unranged)
+BIX_TABLE_ENTRY(SpawnHealthCostData, std::int32_t, SpawnHealthCost, SpawnHealthCostRanges)
+BIX_TABLE_ENTRY(Physics2DBodyData, RigidbodyType2D, Type, Unranged)
 
 // The one entry keyed by "ID": an identifier and its working name.
 struct ObjectData : public IScenaJsonSerializable {
+    static constexpr std::span<const FieldRange> Ranges = Unranged;
     std::int32_t ID = 0;
     std::string TempName;
     ObjectData() = default;

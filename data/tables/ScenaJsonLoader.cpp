@@ -1,5 +1,6 @@
 #include "data/tables/ScenaJsonLoader.h"
 
+#include <charconv>
 #include <exception>
 #include <filesystem>
 
@@ -68,6 +69,43 @@ void ReportUnfit(const std::string& where, const std::string& error, bool overri
     engine::Log::error("The table " + where + " does not fit its record (" + error + "); " +
                        (overrideFile ? "the shipped table is used" : "it is empty"));
 }
+
+namespace {
+
+// A bound as plain decimals ("100000", "0.5").
+std::string BoundText(double value) {
+    char text[64];
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed).ptr;
+    return std::string(text, end);
+}
+
+std::string OutOfRange(const RangeReport& report, const FieldRange& range, const std::string& value) {
+    std::string line = "The table " + std::string(report.where) + " holds " + std::string(range.field) + " " + value;
+    if (report.objectID) line += " for object " + std::to_string(*report.objectID);
+    line += ", outside " + BoundText(range.min) + ".." + BoundText(range.max);
+    if (!range.zeroAllowed) line += " (0 refused)";
+    return line;
+}
+
+}  // namespace
+
+void RangeReport::Kept(const FieldRange& range, const std::string& value, const std::string& kept) const {
+    engine::Log::warning(OutOfRange(*this, range, value) + "; the " + (overrideFile ? "shipped value " : "default ") +
+                         kept + " is kept");
+}
+
+void RangeReport::LeftOut(const FieldRange& range, const std::string& value) const {
+    engine::Log::warning(OutOfRange(*this, range, value) + "; the entry is left out" +
+                         (overrideFile ? ", as the shipped table has none for its object" : ""));
+}
+
+std::string NumberText(float value) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
+}
+
+std::string NumberText(std::int64_t value) { return std::to_string(value); }
 
 bool WritePretty(const std::string& file, const Json& json) {
     if (file.empty()) {

@@ -7,16 +7,22 @@
 //
 // Reading never fails the game: a damaged override is reported and the shipped table is read
 // instead; a damaged or missing shipped table is reported and the record keeps its defaults (an
-// empty table). Texts are read within the bounds of TableLimits.
+// empty table). Texts are read within the bounds of TableLimits. A record that reads but holds
+// values outside their sane ranges (T::Ranges, see FieldRange.h) keeps the rest: each such value
+// is reported and gives way to the shipped table's (behind an override) or the default (behind
+// the shipped table).
 
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "data/storage/JsonCodec.h"
 #include "data/storage/Serializer.h"
+#include "data/tables/FieldRange.h"
 #include "ecs/Object.h"
 #include "model/types/IScenaJsonSerializable.h"
 
@@ -115,9 +121,7 @@ public:
     // Reads the shipped text asset into the instance; without a readable asset newObject becomes
     // the instance.
     static void LoadFromResources(std::shared_ptr<T> newObject) {
-        tableload::Source source;
-        std::shared_ptr<T> read;
-        if (tableload::ReadResource(Names::SERIALIZED_RESOURCES_FILENAME(), source)) read = Read(source, false);
+        std::shared_ptr<T> read = ReadShipped();
         instance = read ? std::move(read) : std::move(newObject);
     }
 
@@ -143,6 +147,14 @@ public:
     std::string Name() const override { return "loading"; }
     bool InBuild() const override { return true; }
 
+    // Puts the values of a freshly read record that lie outside the ranges of T::Ranges back to the
+    // stand-in's; standIn() gives the record to take them from. A T without Ranges keeps them all.
+    template <class StandIn>
+    static void KeepInRange(T& record, StandIn& standIn, const tableload::RangeReport& report) {
+        if constexpr (requires { T::Ranges; })
+            tableload::KeepInRange(record, std::span<const FieldRange>(T::Ranges), standIn, report);
+    }
+
 protected:
     // Called once after a record was read from a text; where names the text.
     virtual void AfterRead(const std::string& /*where*/) {}
@@ -156,7 +168,24 @@ private:
             return nullptr;
         }
         static_cast<ScenaJsonLoader&>(*record).AfterRead(source.where);
+        // The record this one stands in for, read when a value is out of range.
+        std::shared_ptr<const T> standInRecord;
+        const auto standIn = [&]() -> const T* {
+            if (!standInRecord) {
+                if (overrideFile) standInRecord = ReadShipped();
+                if (!standInRecord) standInRecord = std::make_shared<T>();
+            }
+            return standInRecord.get();
+        };
+        T::KeepInRange(*record, standIn, tableload::RangeReport{source.where, overrideFile, std::nullopt});
         return record;
+    }
+
+    // The shipped text asset read into a new record; none when it cannot be read.
+    static std::shared_ptr<T> ReadShipped() {
+        tableload::Source source;
+        if (!tableload::ReadResource(Names::SERIALIZED_RESOURCES_FILENAME(), source)) return nullptr;
+        return Read(source, false);
     }
 
     static inline std::shared_ptr<T> instance;

@@ -59,6 +59,21 @@ public:
     // Tables are read-only at run time: does nothing.
     void Delete(std::int32_t /*objectID*/) {}
 
+    // Puts each entry value that lies outside the ranges of Entry::Ranges back to the value of the
+    // stand-in table's entry of the same object; an entry whose object the stand-in lacks is left
+    // out, so that the object reads as the stand-in has it.
+    template <class StandIn>
+    static void KeepInRange(T& table, StandIn& standIn, const tableload::RangeReport& report) {
+        if (Entry::Ranges.empty()) return;
+        std::erase_if(table.Entries, [&](Entry& entry) {
+            const std::int32_t key = entry.Key();
+            const auto standInEntry = [&]() -> const Entry* { return standIn()->Query(key); };
+            tableload::RangeReport at = report;
+            at.objectID = key;
+            return !tableload::KeepInRange(entry, Entry::Ranges, standInEntry, at);
+        });
+    }
+
 protected:
     void AfterRead(const std::string& where) override {
         const auto byKey = [](const Entry& a, const Entry& b) { return a.Key() < b.Key(); };

@@ -15,6 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string error;
     if (!engine::parseSceneLayout(text, "fuzz.tpl.json", true, tpl.layout, error)) return 0;
     engine::World world;
+    // Small limits, as for the bundles: inputs of the fuzzer's length reach them.
+    world.setObjectLimits(2000, 5000);
     fuzzing::registerTypes(world.catalog());
     if (engine::SceneObject* o = world.spawn(tpl)) {
         if (engine::SceneObject* copy = world.clone(*o)) world.destroy(*copy);

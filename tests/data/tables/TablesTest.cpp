@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
 #include <filesystem>
+#include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,6 +29,10 @@ protected:
         ObjectLabelDatabase::ResetForTests();
         DeathSoundDatabase::ResetForTests();
         SpawnSoundDatabase::ResetForTests();
+        MaxHealthDatabase::ResetForTests();
+        HealthDatabase::ResetForTests();
+        DamageDatabase::ResetForTests();
+        SpawnHealthCostDatabase::ResetForTests();
         PlayerConstants::ResetForTests();
     }
     void Shipped(const std::string& table, std::string_view text) {
@@ -192,6 +200,196 @@ TEST_F(TablesTest, PlayerConstantsKeepTheirDefaultsWhereTheRecordIsSilent) {
     EXPECT_FLOAT_EQ(PlayerConstants::DELAY_BEFORE_SCENE_CHANGE(), 0.1f);
     PlayerConstants::WALK_HEALTH_COST(1.5f);
     EXPECT_FLOAT_EQ(PlayerConstants::Instance().m_WALK_HEALTH_COST, 1.5f);
+}
+
+// The sane range of each tuned value: a value outside it (not finite, below the floor, above the
+// ceiling, a zero that would freeze the player or kill at once) is reported in one line naming the
+// table, the field and the value, and the shipped value is kept for that field alone.
+struct Bound {
+    const char* table;
+    const char* field;
+    double min;
+    double max;
+    bool zeroAllowed;
+    bool whole;      // an integer field
+    double shipped;  // the sane value of the shipped table
+    double (*inUse)();
+    std::span<const FieldRange> ranges;  // the record's range table
+};
+
+// Entries of object 4 in the health and cost tables.
+template <class Table, class Entry, class Value>
+double EntryValue(Value Entry::*value) {
+    const auto* entry = Table::Instance().Query(4);
+    return entry == nullptr ? std::numeric_limits<double>::quiet_NaN() : static_cast<double>(entry->*value);
+}
+
+const Bound kBounds[] = {
+    {"PlayerConstants", "m_SMOOTH_TIME", 0, 10, false, false, 1, [] { return double(PlayerConstants::SMOOTH_TIME()); },
+     PlayerConstants::Ranges},
+    {"PlayerConstants", "m_FALL_GRAVITY", 0, 10, true, false, 0.4,
+     [] { return double(PlayerConstants::FALL_GRAVITY()); }, PlayerConstants::Ranges},
+    {"PlayerConstants", "m_MAX_FALL_VELOCITY", -20, 0, true, false, -1.7,
+     [] { return double(PlayerConstants::MAX_FALL_VELOCITY()); }, PlayerConstants::Ranges},
+    {"PlayerConstants", "m_WALK_HEALTH_COST", 0, 100, true, false, 1,
+     [] { return double(PlayerConstants::WALK_HEALTH_COST()); }, PlayerConstants::Ranges},
+    {"PlayerConstants", "m_FLY_HEALTH_COST", 0, 100, true, false, 2,
+     [] { return double(PlayerConstants::FLY_HEALTH_COST()); }, PlayerConstants::Ranges},
+    {"PlayerConstants", "m_WALK_MAX_VELOCITY", 0, 20, false, false, 1,
+     [] { return double(PlayerConstants::WALK_MAX_VELOCITY()); }, PlayerConstants::Ranges},
+    {"PlayerConstants", "m_FLY_MAX_VELOCITY", 0, 20, false, false, 2,
+     [] { return double(PlayerConstants::FLY_MAX_VELOCITY()); }, PlayerConstants::Ranges},
+    {"PlayerConstants", "m_JOYSTICK_RELATIVE_ZONE_SIZE", 0, 1, false, false, 0.1,
+     [] { return double(PlayerConstants::JOYSTICK_RELATIVE_ZONE_SIZE()); }, PlayerConstants::Ranges},
+    {"PlayerConstants", "m_OVERHEAL_THRESHOLD", 0, 1, true, false, 0.9,
+     [] { return double(PlayerConstants::OVERHEAL_THRESHOLD()); }, PlayerConstants::Ranges},
+    {"PlayerConstants", "m_SCREEN_UPPER_SAFE_ZONE", 0, 1, true, false, 0.15,
+     [] { return double(PlayerConstants::SCREEN_UPPER_SAFE_ZONE()); }, PlayerConstants::Ranges},
+    {"PlayerConstants", "m_WALK_ADDITIONAL_FORCE_Y_VELOCITY", -20, 20, true, false, -0.1,
+     [] { return double(PlayerConstants::WALK_ADDITIONAL_FORCE_Y_VELOCITY()); }, PlayerConstants::Ranges},
+    {"PlayerConstants", "m_VIEWPORT_X", 0, 1, true, false, 0.5, [] { return double(PlayerConstants::VIEWPORT_X()); },
+     PlayerConstants::Ranges},
+    {"PlayerConstants", "m_DELAY_BEFORE_SCENE_CHANGE", 0, 10, true, false, 0.1,
+     [] { return double(PlayerConstants::DELAY_BEFORE_SCENE_CHANGE()); }, PlayerConstants::Ranges},
+    {"MaxHealthDatabase", "MaxHealth", 0, 100000, false, false, 40,
+     [] { return EntryValue<MaxHealthDatabase>(&MaxHealthData::MaxHealth); }, MaxHealthData::Ranges},
+    {"HealthDatabase", "Health", 0, 100000, true, false, 20,
+     [] { return EntryValue<HealthDatabase>(&HealthData::Health); }, HealthData::Ranges},
+    {"DamageDatabase", "Damage", 0, 100000, true, false, 5,
+     [] { return EntryValue<DamageDatabase>(&DamageData::Damage); }, DamageData::Ranges},
+    {"SpawnHealthCostDatabase", "SpawnHealthCost", 0, 100000, true, true, 3,
+     [] { return EntryValue<SpawnHealthCostDatabase>(&SpawnHealthCostData::SpawnHealthCost); },
+     SpawnHealthCostData::Ranges},
+};
+
+// The shortest text that reads back to the same float.
+std::string FloatText(float value) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
+}
+
+// The table's text with the field at the value.
+std::string TableText(const Bound& bound, const std::string& value) {
+    const std::string field = "\"" + std::string(bound.field) + "\":" + value;
+    return std::string(bound.table) == "PlayerConstants" ? "{" + field + "}"
+                                                         : R"({"Entries":[{"ObjectID":4,)" + field + "}]}";
+}
+
+TEST_F(TablesTest, EachTunedValueOutsideItsRangeIsReportedAndTheShippedValueKept) {
+    for (const Bound& bound : kBounds) {
+        constexpr float kInf = std::numeric_limits<float>::infinity();
+        const auto below = [&](double v) { return bound.whole ? v - 1 : double(std::nextafter(float(v), -kInf)); };
+        const auto above = [&](double v) { return bound.whole ? v + 1 : double(std::nextafter(float(v), kInf)); };
+        struct Case {
+            const char* what;
+            double value;
+            bool sane;
+        };
+        const Case cases[] = {
+            {"at the ceiling", bound.max, true},
+            {"just above the ceiling", above(bound.max), false},
+            {"at the floor", bound.min, bound.min != 0 || bound.zeroAllowed},
+            {"just above the floor", above(bound.min), true},
+            {"just below the floor", below(bound.min), false},
+            {"zero", 0, bound.zeroAllowed},
+            {"negative", -1, bound.min <= -1},
+        };
+        // No JSON text holds these (a number past the float's range does not read at all), but
+        // the rule refuses them wherever they come from.
+        const FieldRange* range = nullptr;
+        for (const FieldRange& r : bound.ranges)
+            if (r.field == bound.field) range = &r;
+        ASSERT_NE(range, nullptr) << bound.field;
+        for (double v : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                         -std::numeric_limits<double>::infinity()})
+            EXPECT_FALSE(range->Admits(v)) << bound.field << " " << v;
+        for (const Case& c : cases) {
+            const std::string value =
+                bound.whole ? std::to_string(static_cast<long long>(c.value)) : FloatText(float(c.value));
+            SCOPED_TRACE(std::string(bound.field) + " " + c.what + ": " + value);
+            Forget();
+            folder.log.sink.clear();
+            Shipped(bound.table, TableText(bound, FloatText(float(bound.shipped))));
+            Override(bound.table, TableText(bound, value));
+            const double inUse = bound.inUse();
+            if (c.sane) {
+                EXPECT_EQ(inUse, bound.whole ? c.value : double(float(c.value)));
+                EXPECT_EQ(Logged(engine::LogLevel::Warning, ""), 0);
+                continue;
+            }
+            EXPECT_EQ(inUse, bound.whole ? bound.shipped : double(float(bound.shipped)));
+            EXPECT_EQ(folder.log.sink.entries.size(), 1u);
+            if (folder.log.sink.entries.size() != 1) continue;
+            const std::string& line = folder.log.sink.entries.front().message;
+            EXPECT_NE(line.find(std::string(bound.table) + "_bs.bytes"), std::string::npos) << line;
+            EXPECT_NE(line.find(bound.field), std::string::npos) << line;
+            EXPECT_NE(line.find(value), std::string::npos) << line;
+        }
+    }
+}
+
+TEST_F(TablesTest, OnlyTheInsaneFieldsGiveWayAndTheShippedTableFallsBackOnTheDefaults) {
+    // Of an override, the sane values stay; each insane one takes the shipped table's value.
+    Shipped("PlayerConstants", R"({"m_WALK_MAX_VELOCITY":1.5,"m_DELAY_BEFORE_SCENE_CHANGE":0.2})");
+    Override(
+        "PlayerConstants",
+        R"({"m_WALK_MAX_VELOCITY":0,"m_FLY_MAX_VELOCITY":0,"m_VIEWPORT_X":0.25,"m_DELAY_BEFORE_SCENE_CHANGE":3e38})");
+    EXPECT_FLOAT_EQ(PlayerConstants::WALK_MAX_VELOCITY(), 1.5f);
+    EXPECT_FLOAT_EQ(PlayerConstants::FLY_MAX_VELOCITY(), 2.0f);  // the shipped table keeps the default
+    EXPECT_FLOAT_EQ(PlayerConstants::VIEWPORT_X(), 0.25f);
+    EXPECT_FLOAT_EQ(PlayerConstants::DELAY_BEFORE_SCENE_CHANGE(), 0.2f);
+    EXPECT_EQ(Logged(engine::LogLevel::Warning, "PlayerConstants_bs.bytes"), 3);
+    EXPECT_EQ(Logged(engine::LogLevel::Warning, "m_DELAY_BEFORE_SCENE_CHANGE 3e+38"), 1);
+
+    // An insane shipped value gives way to the default.
+    Forget();
+    folder.log.sink.clear();
+    std::filesystem::remove(folder.file("PlayerConstants_bs.bytes"));
+    Shipped("PlayerConstants", R"({"m_SMOOTH_TIME":-1,"m_FALL_GRAVITY":0.5})");
+    EXPECT_FLOAT_EQ(PlayerConstants::SMOOTH_TIME(), 1.0f);
+    EXPECT_FLOAT_EQ(PlayerConstants::FALL_GRAVITY(), 0.5f);
+    EXPECT_EQ(Logged(engine::LogLevel::Warning, "Generated/PlayerConstants_bs"), 1);
+    EXPECT_EQ(Logged(engine::LogLevel::Warning, "m_SMOOTH_TIME -1"), 1);
+
+    // An insane entry takes the shipped entry's value, or is left out when the shipped table has
+    // none for its object.
+    Forget();
+    folder.log.sink.clear();
+    Shipped("MaxHealthDatabase", R"({"Entries":[{"ObjectID":4,"MaxHealth":30},{"ObjectID":69,"MaxHealth":40}]})");
+    Override("MaxHealthDatabase", R"({"Entries":[{"ObjectID":4,"MaxHealth":-5},{"ObjectID":50,"MaxHealth":0},)"
+                                  R"({"ObjectID":69,"MaxHealth":45},{"ObjectID":71,"MaxHealth":3e38}]})");
+    const MaxHealthDatabase& table = MaxHealthDatabase::Instance();
+    ASSERT_EQ(table.Entries.size(), 2u);
+    EXPECT_EQ(table.Entries[0].ObjectID, 4);
+    EXPECT_FLOAT_EQ(table.Entries[0].MaxHealth, 30.0f);
+    EXPECT_EQ(table.Entries[1].ObjectID, 69);
+    EXPECT_FLOAT_EQ(table.Entries[1].MaxHealth, 45.0f);
+    EXPECT_EQ(Logged(engine::LogLevel::Warning, "MaxHealthDatabase_bs.bytes"), 3);
+    EXPECT_EQ(Logged(engine::LogLevel::Warning, "object 71"), 1);
+}
+
+// NaN, which no JSON text holds, is refused too; the defaults lie within their own ranges.
+TEST_F(TablesTest, NaNGivesWayAndTheDefaultsAreSane) {
+    const PlayerConstants defaults;
+    const auto standIn = [&] { return &defaults; };
+    PlayerConstants record;
+    EXPECT_TRUE(tableload::KeepInRange(record, PlayerConstants::Ranges, standIn, {"Defaults", false, {}}));
+    EXPECT_EQ(Logged(engine::LogLevel::Warning, ""), 0);
+
+    record.m_SMOOTH_TIME = std::numeric_limits<float>::quiet_NaN();
+    record.m_VIEWPORT_X = 0.75f;
+    EXPECT_TRUE(tableload::KeepInRange(record, PlayerConstants::Ranges, standIn, {"Tuned", false, {}}));
+    EXPECT_FLOAT_EQ(record.m_SMOOTH_TIME, 1.0f);
+    EXPECT_FLOAT_EQ(record.m_VIEWPORT_X, 0.75f);
+    EXPECT_EQ(Logged(engine::LogLevel::Warning, "The table Tuned holds m_SMOOTH_TIME nan"), 1);
+
+    // Without a stand-in the value stays and the record is to be left out.
+    MaxHealthData entry = MaxHealthData::CreateNew(4);
+    entry.MaxHealth = std::numeric_limits<float>::quiet_NaN();
+    const auto none = []() -> const MaxHealthData* { return nullptr; };
+    EXPECT_FALSE(tableload::KeepInRange(entry, MaxHealthData::Ranges, none, {"Health", false, {}}));
+    EXPECT_EQ(Logged(engine::LogLevel::Warning, "MaxHealth nan"), 1);
 }
 
 TEST_F(TablesTest, SavePersistentFileWritesTheOverrideAndTheNextUseReadsItBack) {

@@ -1,0 +1,156 @@
+"""Writes the seeds of a fuzzer that are binary, large or copies of the shipped content, so that the
+repository keeps only the small text seeds under tests/fuzz/corpus/. Each large seed sits just
+inside a bound of its reader (members of a JSON array or keys of an object, objects of a scene
+load or a spawn, a template's fan-out, an image's pixel count): a few mutations take it past.
+
+usage: make_fuzz_seeds.py <fuzzer name without fuzz_> <corpus folder> <source root>
+A fuzzer without generated seeds writes nothing.
+"""
+
+from __future__ import annotations
+
+import json
+import struct
+import sys
+import zlib
+from pathlib import Path
+
+# The bounds the seeds sit at: the data layer's JSON limits and the lowered object limits of the
+# engine fuzzers (see tests/fuzz/*.cpp).
+JSON_MAX_ITEMS = 65536
+JSON_MAX_KEYS = 128
+SPAWN_OBJECTS = 2000
+SCENE_OBJECTS = 5000
+
+
+def png(width: int, height: int, colour_type: int, depth: int, rows: bytes) -> bytes:
+    def chunk(kind: bytes, data: bytes) -> bytes:
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    header = struct.pack(">IIBBBBB", width, height, depth, colour_type, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows, 9)) +
+            chunk(b"IEND", b""))
+
+
+def bmp(width: int, height: int) -> bytes:
+    """A 24-bit bitmap, rows bottom up, each padded to four bytes."""
+    row = bytes((x * 40) % 256 for x in range(width * 3))
+    row += bytes((-len(row)) % 4)
+    pixels = row * height
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
+    head = struct.pack("<2sIHHI", b"BM", 14 + len(info) + len(pixels), 0, 0, 14 + len(info))
+    return head + info + pixels
+
+
+def image_seeds() -> dict[str, bytes]:
+    rgba_rows = b"".join(b"\x00" + bytes(range(y * 12, y * 12 + 12)) for y in range(2))
+    # A picture of 4096 x 4096 grey pixels compresses to a few kilobytes; its header's size is the
+    # part to mutate.
+    side = 4096
+    grey_rows = (b"\x00" + bytes(side)) * side
+    return {
+        "rgba-3x2.png": png(3, 2, 6, 8, rgba_rows),
+        "grey-1bit-8x1.png": png(8, 1, 0, 1, b"\x00\xa5"),
+        "rgb-3x3.bmp": bmp(3, 3),
+        f"grey-{side}x{side}.png": png(side, side, 0, 8, grey_rows),
+    }
+
+
+def compact(value: object) -> bytes:
+    return json.dumps(value, separators=(",", ":")).encode()
+
+
+def at_the_item_bound(key: str) -> bytes:
+    # Numbers where records belong: the text is within its bounds and is refused at its first item,
+    # so that the seed is quick to read however long it is.
+    return compact({key: [0] * JSON_MAX_ITEMS})
+
+
+def table_seeds() -> dict[str, bytes]:
+    keys = {f"m_KEY{i}": i for i in range(JSON_MAX_KEYS - 1)}
+    keys["m_DELAY_BEFORE_SCENE_CHANGE"] = 0.1
+    return {
+        "entries-at-the-item-bound.json": at_the_item_bound("Entries"),
+        "constants-at-the-key-bound.json": compact(keys),
+    }
+
+
+def save_seeds() -> dict[str, bytes]:
+    return {"entries-at-the-item-bound.json": at_the_item_bound("Entries")}
+
+
+def stored_entity(components: dict[int, dict]) -> dict:
+    return {"d": [{"e": e, "f": json.dumps(f, separators=(",", ":"))} for e, f in components.items()]}
+
+
+def stored_entity_seeds() -> dict[str, bytes]:
+    wide = {f"K{i}": i for i in range(JSON_MAX_KEYS - 1)}
+    wide["ID"] = 69
+    return {
+        "component-at-the-key-bound.json": compact(stored_entity({21: wide})),
+        "components-at-the-item-bound.json": at_the_item_bound("d"),
+    }
+
+
+def scene_seeds() -> dict[str, bytes]:
+    objects = [{"id": i + 1} for i in range(SCENE_OBJECTS)]
+    return {"objects-at-the-load-bound.json": compact({"kind": "scene", "objects": objects})}
+
+
+def template_seeds() -> dict[str, bytes]:
+    # One root and its children.
+    objects = [{"id": i + 1, "parent": 1} if i else {"id": 1} for i in range(SPAWN_OBJECTS)]
+    return {"objects-at-the-spawn-bound.json": compact({"kind": "template", "objects": objects})}
+
+
+def bundle_seeds() -> dict[str, bytes]:
+    # Three levels of twelve instances each: 1885 objects, just inside a spawn's bound (thirteen
+    # make 2380).
+    fan = 12
+
+    def spawned(fan: int, levels: int = 3) -> int:
+        return 1 if levels == 0 else 1 + fan * spawned(fan, levels - 1)
+
+    files = {"Scenes/build.txt": '["Scenes/A"]', "Scenes/A.scene.json": compact(
+        {"kind": "scene", "objects": [{"id": 1, "template": "Templates/F0"}]}).decode()}
+    for level in range(3):
+        files[f"Templates/F{level}.tpl.json"] = compact({"kind": "template", "objects": [{"id": 1}] + [
+            {"id": i + 2, "parent": 1, "template": f"Templates/F{level + 1}"} for i in range(fan)]}).decode()
+    files["Templates/F3.tpl.json"] = compact({"kind": "template", "objects": [{"id": 1}]}).decode()
+    text = "".join(f"== {path}\n{content}\n" for path, content in files.items())
+    assert spawned(fan) <= SPAWN_OBJECTS < spawned(fan + 1)
+    return {"fan-out-at-the-spawn-bound.txt": text.encode()}
+
+
+def level0_seeds(root: Path) -> dict[str, bytes]:
+    # The shipped entity templates, each a start for the player's.
+    database = root / "content" / "Resources" / "Generated" / "Database"
+    return {f"shipped-{path.name}": path.read_bytes() for path in sorted(database.glob("*.json"))}
+
+
+def main() -> int:
+    if len(sys.argv) != 4:
+        print(__doc__, file=sys.stderr)
+        return 2
+    name, folder, root = sys.argv[1], Path(sys.argv[2]), Path(sys.argv[3])
+    makers = {
+        "image": image_seeds,
+        "table": table_seeds,
+        "save": save_seeds,
+        "stored_entity": stored_entity_seeds,
+        "scene": scene_seeds,
+        "template": template_seeds,
+        "bundle": bundle_seeds,
+        "level0": lambda: level0_seeds(root),
+    }
+    maker = makers.get(name)
+    if maker is None:
+        return 0
+    folder.mkdir(parents=True, exist_ok=True)
+    for file, content in maker().items():
+        (folder / file).write_bytes(content)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
