@@ -1,5 +1,6 @@
-// Reading one JSON array of N empty objects through the engine's depth-limited reader, against the
-// library's plain parse. Both should grow linearly with N (reported as BigO).
+// Reading JSON through the engine's depth-limited reader, against the library's plain parse: one
+// array of N empty objects, and one object of N keys. Both should grow linearly with N (reported
+// as BigO); an object's keys are found through its index, not by a search through its members.
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +21,20 @@ std::string arrayOfObjects(std::int64_t count) {
     return text;
 }
 
+// {"k0":0,"k1":1,...}
+std::string objectOfKeys(std::int64_t count) {
+    std::string text;
+    text.reserve(static_cast<std::size_t>(count) * 16 + 2);
+    text += '{';
+    for (std::int64_t i = 0; i < count; ++i) {
+        if (i) text += ',';
+        const std::string n = std::to_string(i);
+        text += "\"k" + n + "\":" + n;
+    }
+    text += '}';
+    return text;
+}
+
 bool engineParse(const std::string& text, Json& out) {
     std::string error;
     return engine::parseJson(text, out, error);
@@ -30,9 +45,9 @@ bool plainParse(const std::string& text, Json& out) {
     return true;
 }
 
-template <bool (*Parse)(const std::string&, Json&)>
+template <std::string (*Make)(std::int64_t), bool (*Parse)(const std::string&, Json&)>
 void BM_Parse(benchmark::State& state) {
-    const std::string text = arrayOfObjects(state.range(0));
+    const std::string text = Make(state.range(0));
     for (auto _ : state) {
         Json j;
         if (!Parse(text, j)) state.SkipWithError("the text was refused");
@@ -48,5 +63,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
 
 }  // namespace
 
-BENCHMARK_TEMPLATE(BM_Parse, engineParse)->Name("BM_ParseJson")->Apply(Sizes);
-BENCHMARK_TEMPLATE(BM_Parse, plainParse)->Name("BM_PlainParse")->Apply(Sizes);
+BENCHMARK_TEMPLATE(BM_Parse, arrayOfObjects, engineParse)->Name("BM_ParseJson")->Apply(Sizes);
+BENCHMARK_TEMPLATE(BM_Parse, arrayOfObjects, plainParse)->Name("BM_PlainParse")->Apply(Sizes);
+BENCHMARK_TEMPLATE(BM_Parse, objectOfKeys, engineParse)->Name("BM_ParseJsonObjectKeys")->Apply(Sizes);
+BENCHMARK_TEMPLATE(BM_Parse, objectOfKeys, plainParse)->Name("BM_PlainParseObjectKeys")->Apply(Sizes);

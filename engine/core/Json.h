@@ -1,7 +1,9 @@
 #pragma once
 
-// The engine's JSON value: object keys keep their insertion order, floats are 32-bit so that they
-// are written in their shortest round-trip form (0.1f is "0.1"), output is compact.
+// The engine's JSON value: object keys keep their insertion order (a key given twice keeps its
+// first place and its last value), and finding or adding one costs the same in any size of object;
+// floats are 32-bit so that they are written in their shortest round-trip form (0.1f is "0.1");
+// output is compact.
 
 #include <cstdint>
 #include <string>
@@ -10,10 +12,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/IndexedOrderedMap.h"
+
 namespace engine {
 
 using Json =
-    nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool, std::int64_t, std::uint64_t, float>;
+    nlohmann::basic_json<IndexedOrderedMap, std::vector, std::string, bool, std::int64_t, std::uint64_t, float>;
 
 // Parses text; on failure returns false and a one-line reason. Never throws. Nesting deeper
 // than maxDepth is refused.
