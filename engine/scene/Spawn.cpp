@@ -383,6 +383,24 @@ void describeTree(SceneObject& o, const std::string* parent, SceneLayout& layout
 
 }  // namespace
 
+template <class F>
+void World::buildAsleep(F&& build) {
+    const std::size_t first = _pendingWake.size();
+    beginWakeBatch();
+    try {
+        build();
+    } catch (...) {
+        // Creation order puts parents first: destroying each made object takes its subtree.
+        std::vector<ObjectId> made(_pendingWake.begin() + static_cast<std::ptrdiff_t>(first), _pendingWake.end());
+        _pendingWake.resize(first);
+        for (ObjectId id : made)
+            if (auto* o = dynamic_cast<SceneObject*>(EngineObject::lookup(id))) destroyNow(*o);
+        endWakeBatch();
+        throw;
+    }
+    endWakeBatch();
+}
+
 void World::setObjectLimits(std::size_t perSpawn, std::size_t perSceneLoad) {
     _maxSpawnObjects = perSpawn;
     _maxSceneObjects = perSceneLoad;
@@ -405,16 +423,16 @@ SceneObject* World::spawn(const ObjectTemplate& source, Transform* parent, bool 
     if (!spawnFits(*this, source, _maxSpawnObjects, file)) return nullptr;
     Builder builder(*this, file);
     std::vector<SceneObject*> roots;
-    beginWakeBatch();
-    builder.build(source.layout, "", parent, nullptr, 0, &roots);
-    builder.readFields();
-    if (!roots.empty() && parent && keepWorld) {
-        Transform& t = roots.front()->transform();
-        const Vec3 p = t.localPosition();
-        const Quat q = t.localRotation();
-        t.setPose(p, q);
-    }
-    endWakeBatch();
+    buildAsleep([&] {
+        builder.build(source.layout, "", parent, nullptr, 0, &roots);
+        builder.readFields();
+        if (!roots.empty() && parent && keepWorld) {
+            Transform& t = roots.front()->transform();
+            const Vec3 p = t.localPosition();
+            const Quat q = t.localRotation();
+            t.setPose(p, q);
+        }
+    });
     if (roots.empty()) {
         Log::error("Template " + source.assetPath() + " made no object");
         return nullptr;
@@ -427,11 +445,11 @@ SceneObject* World::spawnAt(const ObjectTemplate& source, Vec3 position, Quat ro
     if (!spawnFits(*this, source, _maxSpawnObjects, file)) return nullptr;
     Builder builder(*this, file);
     std::vector<SceneObject*> roots;
-    beginWakeBatch();
-    builder.build(source.layout, "", parent, nullptr, 0, &roots);
-    builder.readFields();
-    if (!roots.empty()) roots.front()->transform().setPose(position, rotation);
-    endWakeBatch();
+    buildAsleep([&] {
+        builder.build(source.layout, "", parent, nullptr, 0, &roots);
+        builder.readFields();
+        if (!roots.empty()) roots.front()->transform().setPose(position, rotation);
+    });
     return roots.empty() ? nullptr : roots.front();
 }
 
@@ -465,12 +483,12 @@ SceneObject* World::clone(SceneObject& live, Transform* parent, bool keepWorld) 
         }
     }
     std::vector<SceneObject*> roots;
-    beginWakeBatch();
-    builder.build(layout, "", parent, &live.scene(), 0, &roots);
-    builder.readFields();
-    if (!roots.empty() && (keepWorld || !parent))
-        roots.front()->transform().setPose(live.transform().position(), live.transform().rotation());
-    endWakeBatch();
+    buildAsleep([&] {
+        builder.build(layout, "", parent, &live.scene(), 0, &roots);
+        builder.readFields();
+        if (!roots.empty() && (keepWorld || !parent))
+            roots.front()->transform().setPose(live.transform().position(), live.transform().rotation());
+    });
     return roots.empty() ? nullptr : roots.front();
 }
 
@@ -481,11 +499,11 @@ bool World::fitsSceneLoad(const SceneLayout& layout, const std::string& file) {
 bool World::instantiate(const SceneLayout& layout, Scene& into, const std::string& file) {
     if (!fitsSceneLoad(layout, file)) return false;
     Builder builder(*this, file);
-    beginWakeBatch();
-    builder.build(layout, "", nullptr, &into, 0, nullptr);
-    builder.readFields();
-    builder.fieldsLoaded();
-    endWakeBatch();
+    buildAsleep([&] {
+        builder.build(layout, "", nullptr, &into, 0, nullptr);
+        builder.readFields();
+        builder.fieldsLoaded();
+    });
     return true;
 }
 

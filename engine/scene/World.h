@@ -85,7 +85,9 @@ public:
     // remapped into the copy, others stay. Components of unregistered types are left out (logged).
     SceneObject* clone(SceneObject& live, Transform* parent = nullptr, bool keepWorld = false);
     // Fills a scene from a parsed scene file (objects wake after all are made); false, with nothing
-    // made, when the file would make more objects than one scene load may.
+    // made, when the file would make more objects than one scene load may. Should the build throw
+    // (out of memory), what it made is gone before anything woke, and the exception goes on to the
+    // caller.
     bool instantiate(const SceneLayout& layout, Scene& into, const std::string& file);
     // Whether instantiate would take the layout; logged when not.
     bool fitsSceneLoad(const SceneLayout& layout, const std::string& file);
@@ -114,6 +116,8 @@ public:
     // Destroys the scene's objects at once and drops the scene (not the persistent one), raising
     // the director's unloaded notice.
     void unloadScene(Scene& scene);
+    // The same for a scene whose load failed before it was announced: no notice is raised.
+    void discardScene(Scene& scene);
     int sceneCount() const { return static_cast<int>(_scenes.size()); }
     Scene& sceneAt(int index) const { return *_scenes[static_cast<std::size_t>(index)]; }
 
@@ -154,6 +158,11 @@ private:
     };
     static constexpr int kFrameList = 0, kLateList = 1, kFixedList = 2;
 
+    // Runs a build of objects inside a wake batch; when it throws, the objects it made are
+    // destroyed asleep, the batch is closed and the exception goes on.
+    template <class F>
+    void buildAsleep(F&& build);
+    void dropScene(Scene& scene, bool notify);
     void activate(SceneObject& object);
     void deactivate(SceneObject& object);
     void wakeAndSwitchOn(Script& script);
