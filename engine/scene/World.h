@@ -73,6 +73,11 @@ public:
     // counted before anything is made, and one that would pass the limit is refused whole (logged).
     static constexpr std::size_t kMaxSpawnObjects = 100000;
     static constexpr std::size_t kMaxSceneObjects = 1000000;
+    // The most objects with a physics body (TypeInfo::physicsBody) one scene load may make, counted
+    // and refused the same way. Bodies piled on one spot touch each other pairwise: 256 of them step
+    // in some 40 ms, 1024 in about a second, tens of thousands stall the game for minutes. The
+    // shipped levels make six at most.
+    static constexpr std::size_t kMaxSceneBodies = 256;
     // Lower limits, for fuzzers that must not spend their memory on legitimate giants.
     void setObjectLimits(std::size_t perSpawn, std::size_t perSceneLoad);
 
@@ -85,9 +90,9 @@ public:
     // remapped into the copy, others stay. Components of unregistered types are left out (logged).
     SceneObject* clone(SceneObject& live, Transform* parent = nullptr, bool keepWorld = false);
     // Fills a scene from a parsed scene file (objects wake after all are made); false, with nothing
-    // made, when the file would make more objects than one scene load may. Should the build throw
-    // (out of memory), what it made is gone before anything woke, and the exception goes on to the
-    // caller.
+    // made, when the file would make more objects or bodies than one scene load may, or names a
+    // template that cannot be instanced. Should the build throw (out of memory), what it made is
+    // gone before anything woke, and the exception goes on to the caller.
     bool instantiate(const SceneLayout& layout, Scene& into, const std::string& file);
     // Whether instantiate would take the layout; logged when not.
     bool fitsSceneLoad(const SceneLayout& layout, const std::string& file);
