@@ -21,8 +21,10 @@ void ReadContext::problem(std::string_view field, std::string_view message) {
     std::string line = where;
     if (!field.empty()) line += (line.empty() ? "" : ": ") + std::string("field '") + std::string(field) + "'";
     line += (line.empty() ? "" : " ") + std::string(message);
-    Log::warning(line);
+    report(line);
 }
+
+void ReadContext::report(const std::string& line) { Log::warning(line); }
 
 Json WriteContext::nameObject(const EngineObject*) { return nullptr; }
 Json WriteContext::nameAsset(const std::shared_ptr<Asset>& asset) {

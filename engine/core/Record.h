@@ -58,6 +58,10 @@ public:
     std::string where;
     int problems = 0;
     void problem(std::string_view field, std::string_view message);
+
+protected:
+    // Where a problem's line goes: a warning in the log.
+    virtual void report(const std::string& line);
 };
 
 // Names references while writing; the default writes null.

@@ -184,11 +184,11 @@ void Shape2D::onSwitchOff() {
 }
 
 void registerPhysicsTypes(TypeCatalog& catalog) {
-    catalog.add<Body2D>("Body2D");
-    catalog.add<CircleShape2D>("CircleShape2D");
-    catalog.add<BoxShape2D>("BoxShape2D");
-    catalog.add<PolygonShape2D>("PolygonShape2D");
-    catalog.add<EdgeShape2D>("EdgeShape2D");
+    catalog.add<Body2D>("Body2D").countAsPhysicsBody();
+    catalog.add<CircleShape2D>("CircleShape2D").countAsPhysicsBody();
+    catalog.add<BoxShape2D>("BoxShape2D").countAsPhysicsBody();
+    catalog.add<PolygonShape2D>("PolygonShape2D").countAsPhysicsBody();
+    catalog.add<EdgeShape2D>("EdgeShape2D").countAsPhysicsBody();
 }
 
 int Contact2D::copyPoints(std::span<ContactPoint2D> out) const {

@@ -53,8 +53,7 @@ void registerRenderAssets(AssetStore& store, ImageDecoder decoder) {
             }
             texture = std::make_shared<Texture>();
             std::string why;
-            if (!decoder(bytes, *texture, why)) {
-                error = path + ".png: " + why;
+            if (!decoder(bytes, path + ".png", *texture, error)) {
                 texture.reset();
                 return texture;
             }

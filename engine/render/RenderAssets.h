@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/render/Texture.h"
 
@@ -14,8 +15,10 @@ namespace engine {
 
 class AssetStore;
 
-// Fills the texture from an encoded image; false with the reason when it cannot.
-using ImageDecoder = std::function<bool(const std::string& bytes, Texture& out, std::string& error)>;
+// Fills the texture from an encoded image; false with the reason, which starts with `name` (the
+// file, for messages), when it cannot.
+using ImageDecoder =
+    std::function<bool(std::string_view bytes, const std::string& name, Texture& out, std::string& error)>;
 
 // Without a decoder, textures cannot be loaded (the reason says so).
 void registerRenderAssets(AssetStore& store, ImageDecoder decoder);

@@ -4,9 +4,11 @@
 #include <SDL_image.h>
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/render/ImageHeader.h"
 #include "engine/render/RenderTarget.h"
 
 namespace engine {
@@ -163,21 +165,35 @@ void SdlDrawSurface::endFrame(int keepFrames) {
     }
 }
 
-bool decodeImageSdl(const std::string& bytes, Texture& out, std::string& error) {
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!rw) {
-        error = SDL_GetError();
+bool decodeImageSdl(std::string_view bytes, const std::string& name, Texture& out, std::string& error) {
+    // The declared size is checked before the decoder sees the bytes: the decoder takes the pixel
+    // memory the header asks for.
+    ImageHeader header;
+    if (!readImageHeader(bytes, name, header, error)) return false;
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        error = name + ": is too large a file to decode";
         return false;
     }
-    SDL_Surface* loaded = IMG_Load_RW(rw, 1);
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw) {
+        error = name + ": " + SDL_GetError();
+        return false;
+    }
+    SDL_Surface* loaded = header.format == ImageFormat::Png ? IMG_LoadPNG_RW(rw) : SDL_LoadBMP_RW(rw, 0);
+    SDL_RWclose(rw);
     if (!loaded) {
-        error = std::string("not a readable image: ") + IMG_GetError();
+        error = name + ": not a readable image: " + IMG_GetError();
+        return false;
+    }
+    if (loaded->w != header.width || loaded->h != header.height) {
+        SDL_FreeSurface(loaded);
+        error = name + ": the picture decoded is not of the size its header declares";
         return false;
     }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
     SDL_FreeSurface(loaded);
     if (!rgba) {
-        error = SDL_GetError();
+        error = name + ": " + SDL_GetError();
         return false;
     }
     out.resize(rgba->w, rgba->h);

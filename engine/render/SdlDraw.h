@@ -5,12 +5,13 @@
 // and again when their pixels change; textures not drawn for a while are released. Render targets
 // are target textures of the device, kept as long as their RenderTarget lives. When the renderer
 // has a logical size, the screen is that size and SDL scales the picture to the output (a clip too,
-// which is given in the logical size's pixels). Also the PNG decoder of texture assets, through
+// which is given in the logical size's pixels). Also the image decoder of texture assets, through
 // SDL2_image.
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/render/DrawPass.h"
@@ -66,7 +67,9 @@ private:
     int _uploads = 0;
 };
 
-// Decodes a PNG (or any image SDL2_image reads) into the texture, rows from the bottom.
-bool decodeImageSdl(const std::string& bytes, Texture& out, std::string& error);
+// Decodes a PNG or BMP image into the texture, rows from the bottom; false, with a reason that
+// starts with `name`, when it cannot, and before any pixel memory is taken when its header declares
+// more than kMaxImagePixels (ImageHeader.h).
+bool decodeImageSdl(std::string_view bytes, const std::string& name, Texture& out, std::string& error);
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 namespace engine {
 
@@ -255,10 +256,15 @@ std::shared_ptr<Asset> AssetStore::loadAny(std::type_index kindType, std::string
     if (kindIt == _kinds.end()) return fail("No loader for the kind of asset '" + normalized + "'");
     std::string file;
     if (!locate(kindIt->second, normalized, file, f)) return fail(f.reason);
-    std::string text, why;
-    if (!_files->read(file, text, why)) return fail(why);
-    std::string error;
-    std::shared_ptr<Asset> asset = kindIt->second.loader(text, normalized, error);
+    std::string text, why, error;
+    std::shared_ptr<Asset> asset;
+    try {
+        if (!_files->read(file, text, why)) return fail(why);
+        asset = kindIt->second.loader(text, normalized, error);
+    } catch (const std::bad_alloc&) {
+        // A file too big for the memory left is a file that cannot be had.
+        return fail(file + " cannot be loaded: out of memory");
+    }
     if (!asset) return fail(error.empty() ? "Cannot load " + normalized : error);
     asset->setAssetPath(normalized);
     _cache[key] = asset;

@@ -1,5 +1,7 @@
 #include "engine/scene/SceneDirector.h"
 
+#include <new>
+
 #include "engine/scene/Assets.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/World.h"
@@ -85,18 +87,29 @@ std::shared_ptr<LoadOp> SceneDirector::unload(Scene& scene) {
 
 Scene* SceneDirector::perform(int buildIndex, SceneLoad mode) {
     const std::string& path = _build[static_cast<std::size_t>(buildIndex)];
-    AssetFailure failure;
-    auto asset = _world.assets().load<SceneAsset>(path, &failure);
-    if (!asset) {
-        Log::error("Scene '" + path + "' could not be loaded: " + failure.reason);
+    const std::string file = path + ".scene.json";
+    Ref<Scene> ref;
+    try {
+        AssetFailure failure;
+        auto asset = _world.assets().load<SceneAsset>(path, &failure);
+        if (!asset) {
+            Log::error("Scene '" + path + "' could not be loaded: " + failure.reason);
+            return nullptr;
+        }
+        if (!_world.fitsSceneLoad(asset->layout, file)) return nullptr;  // logged; no scene is made
+        Scene& scene = _world.createScene(nameFromPath(path), buildIndex);
+        ref = Ref<Scene>(&scene);
+        _world.instantiate(asset->layout, scene, file);
+    } catch (const std::exception& e) {
+        // Taken like a broken file: what was made goes, the scenes loaded before stay as they were.
+        if (ref) _world.discardScene(*ref);
+        const bool memory = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
+        Log::error("Scene '" + path + "' could not be loaded: " + file + ": " +
+                   (memory ? std::string("out of memory") : std::string(e.what())) + "; the scenes loaded stay");
         return nullptr;
     }
-    const std::string file = path + ".scene.json";
-    if (!_world.fitsSceneLoad(asset->layout, file)) return nullptr;  // logged; no scene is made
-    Scene& scene = _world.createScene(nameFromPath(path), buildIndex);
-    Ref<Scene> ref(&scene);
-    _world.instantiate(asset->layout, scene, file);
     if (!ref) return nullptr;
+    Scene& scene = *ref;
     if (mode == SceneLoad::Replace) {
         _world.setActiveScene(scene);
         for (int i = _world.sceneCount() - 1; i >= 0; --i)

@@ -1,6 +1,7 @@
 // Building object trees from template and scene files, and cloning live trees.
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -16,20 +17,29 @@ namespace {
 
 constexpr int kMaxTemplateDepth = 8;
 
-// Counts the objects a layout would make, templates expanded as the builder expands them, without
-// making any. Each template is counted once per depth it is met at, and counting stops as soon as
-// the limit is passed, so the work is bounded by the files, not by what they would make.
+// What a layout makes, templates expanded.
+struct Expansion {
+    std::size_t objects = 0;
+    std::size_t bodies = 0;  // objects that hold a component with a physics body, at most
+};
+
+// Counts what a layout would make, templates expanded as the builder expands them, without making
+// anything. Each template is counted once per depth it is met at, and counting stops as soon as a
+// limit is passed or a template cannot be instanced (it cannot be loaded, or is nested too deep),
+// so the work is bounded by the files, not by what they would make.
 class ExpansionCount {
 public:
-    ExpansionCount(AssetStore& assets, std::size_t limit) : _assets(assets), _limit(limit) {}
+    ExpansionCount(World& world, std::size_t maxObjects, std::size_t maxBodies)
+        : _world(world), _maxObjects(maxObjects), _maxBodies(maxBodies) {}
 
-    // True when the layout, met at `depth`, makes at most the limit; else `through` names the
-    // template of the layout's own instance whose expansion passed it (empty when none did).
-    bool fits(const SceneLayout& layout, int depth, std::string& through) {
-        std::size_t total = 0;
+    // True when the layout of `file` fits. Else false with `problem` set when a template cannot be
+    // instanced, or with `through` naming the template of the layout's own instance whose
+    // expansion passed a limit (empty when none did) and `total` what was counted so far.
+    bool fits(const SceneLayout& layout, const std::string& file, Expansion& total, std::string& through,
+              std::string& problem) {
         for (const ObjectLayout& o : layout.objects) {
-            total += objectsOf(o, depth);
-            if (total > _limit) {
+            if (!add(o, file, 0, total, problem)) return false;
+            if (passed(total)) {
                 through = o.templatePath;
                 return false;
             }
@@ -38,45 +48,77 @@ public:
     }
 
 private:
-    // Objects that one entry makes, at most limit + 1.
-    std::size_t objectsOf(const ObjectLayout& o, int depth) {
-        if (o.templatePath.empty()) return 1;
-        if (depth >= kMaxTemplateDepth) return 0;  // the builder refuses it
-        if (_unusable.count(o.templatePath)) return 0;
-        AssetFailure failure;  // the builder says what is wrong with it
-        auto inner = _assets.load<ObjectTemplate>(o.templatePath, &failure);
-        if (!inner) {
-            _unusable.insert(o.templatePath);  // read once, however often it is instanced
-            return 0;
-        }
-        const auto key = std::make_pair(inner.get(), depth + 1);
-        if (auto it = _memo.find(key); it != _memo.end()) return it->second;
-        _held.push_back(inner);
-        std::size_t total = 0;
-        for (const ObjectLayout& child : inner->layout.objects) {
-            total += objectsOf(child, depth + 1);
-            if (total > _limit) break;
-        }
-        total = std::min(total, _limit + 1);
-        _memo[key] = total;
-        return total;
+    bool passed(const Expansion& e) const { return e.objects > _maxObjects || e.bodies > _maxBodies; }
+
+    bool makesBody(const std::vector<ComponentLayout>& components) const {
+        for (const ComponentLayout& c : components)
+            if (const TypeInfo* info = _world.catalog().find(c.type); info && info->physicsBody()) return true;
+        return false;
     }
 
-    AssetStore& _assets;
-    std::size_t _limit;
-    std::map<std::pair<const ObjectTemplate*, int>, std::size_t> _memo;
+    // Adds what one entry of `file`, met at `depth`, makes; false when a template cannot be instanced.
+    bool add(const ObjectLayout& o, const std::string& file, int depth, Expansion& total, std::string& problem) {
+        if (o.templatePath.empty()) {
+            total.objects += 1;
+            total.bodies += makesBody(o.components) ? 1 : 0;
+            return true;
+        }
+        auto refuse = [&](const std::string& why) {
+            problem = "object " + o.id + " of " + file + " names template '" + o.templatePath + "', " + why;
+            return false;
+        };
+        if (depth >= kMaxTemplateDepth)
+            return refuse("nested deeper than " + std::to_string(kMaxTemplateDepth) + " levels");
+        AssetFailure failure;
+        auto inner = _world.assets().load<ObjectTemplate>(o.templatePath, &failure);
+        if (!inner) return refuse("which cannot be loaded: " + failure.reason);
+        // Added to the instance's root, which may already have a body: counted as one more at most.
+        total.bodies += makesBody(o.additions) ? 1 : 0;
+        const auto key = std::make_pair(inner.get(), depth + 1);
+        if (auto it = _memo.find(key); it != _memo.end()) {
+            total.objects += it->second.objects;
+            total.bodies += it->second.bodies;
+            return true;
+        }
+        _held.push_back(inner);
+        const std::string innerFile = inner->assetPath() + ".tpl.json";
+        Expansion sub;
+        for (const ObjectLayout& child : inner->layout.objects) {
+            if (!add(child, innerFile, depth + 1, sub, problem)) return false;
+            if (passed(sub)) break;
+        }
+        sub.objects = std::min(sub.objects, _maxObjects + 1);
+        sub.bodies = std::min(sub.bodies, _maxBodies + 1);
+        _memo[key] = sub;
+        total.objects += sub.objects;
+        total.bodies += sub.bodies;
+        return true;
+    }
+
+    World& _world;
+    std::size_t _maxObjects;
+    std::size_t _maxBodies;
+    std::map<std::pair<const ObjectTemplate*, int>, Expansion> _memo;
     std::vector<std::shared_ptr<ObjectTemplate>> _held;  // keeps the memo's keys alive
-    std::set<std::string> _unusable;
 };
 
-// Logs and returns false when the layout would make more than `limit` objects.
-bool withinLimit(AssetStore& assets, const SceneLayout& layout, std::size_t limit, const std::string& file,
-                 const std::string& what, const char* limitName) {
-    std::string through;
-    if (ExpansionCount(assets, limit).fits(layout, 0, through)) return true;
-    Log::error(file + ": " + what + " would make more than " + std::to_string(limit) + " objects, the limit " +
-               limitName + (through.empty() ? std::string() : ", through template '" + through + "'") +
-               "; nothing was made");
+// Logs once and returns false when the layout names a template that cannot be instanced or would
+// make more objects or bodies than allowed.
+bool withinLimit(World& world, const SceneLayout& layout, std::size_t maxObjects, std::size_t maxBodies,
+                 const std::string& file, const std::string& what, const char* limitName) {
+    Expansion total;
+    std::string through, problem;
+    if (ExpansionCount(world, maxObjects, maxBodies).fits(layout, file, total, through, problem)) return true;
+    std::string message = file + ": " + what;
+    if (!problem.empty()) {
+        message += " cannot be made: " + problem;
+    } else {
+        const bool bodies = total.objects <= maxObjects;
+        message += " would make more than " + std::to_string(bodies ? maxBodies : maxObjects) +
+                   (bodies ? " objects with a physics body" : " objects") + ", the limit " + limitName +
+                   (through.empty() ? std::string() : ", through template '" + through + "'");
+    }
+    Log::error(message + "; nothing was made");
     return false;
 }
 
@@ -110,6 +152,11 @@ private:
         std::shared_ptr<Asset> resolveAsset(const Json& ref, const std::type_info& kind, std::string& error) override;
         EngineObject* componentOf(EngineObject* object, bool (*matches)(EngineObject*)) override;
 
+    protected:
+        void report(const std::string& line) override {
+            if (_builder.firstReport(line)) ReadContext::report(line);
+        }
+
     private:
         Builder& _builder;
         std::string _prefix;
@@ -118,14 +165,19 @@ private:
         Ref<Component> target;
         const Json* fields;
         std::string prefix;
-        std::string where;
+        std::string where;  // the file that holds the fields, and the component's place in it
     };
 
     void addComponents(SceneObject& object, const std::vector<ComponentLayout>& layouts, const std::string& prefix);
     // The component that an instance's 'set' or 'remove' entry names; logged when there is none.
     Component* instanceComponent(const ObjectLayout& o, const std::string& prefix, const std::string& id,
                                  const char* key);
-    void error(const std::string& message) { Log::error(_file + ": " + message); }
+    void error(const std::string& message) {
+        if (const std::string line = _file + ": " + message; firstReport(line)) Log::error(line);
+    }
+    // Whether the line is new to this build: a template instanced many times reports what is wrong
+    // inside it once, not once per instance.
+    bool firstReport(const std::string& line) { return _reported->insert(line).second; }
     // The asset at path; one that cannot be had is tried once per build, however often it is named.
     std::shared_ptr<Asset> loadOnce(std::type_index kind, const std::string& path, std::string& reason);
 
@@ -139,6 +191,8 @@ private:
     // Why the assets that could not be had failed, shared with nested builders.
     std::shared_ptr<std::map<std::pair<std::type_index, std::string>, std::string>> _unusable =
         std::make_shared<std::map<std::pair<std::type_index, std::string>, std::string>>();
+    // The lines this build has logged, shared with nested builders.
+    std::shared_ptr<std::set<std::string>> _reported = std::make_shared<std::set<std::string>>();
 };
 
 EngineObject* Builder::Scope::resolveObject(const Json& ref, std::string& error) {
@@ -221,7 +275,7 @@ void Builder::addComponents(SceneObject& object, const std::vector<ComponentLayo
         if (auto* s = dynamic_cast<Script*>(&made); s && !c.enabled) s->setEnabled(false);
         if (!c.id.empty()) _ids[prefix + c.id] = made.id();
         if (!c.fields.empty())
-            _blocks.push_back({Ref<Component>(&made), &c.fields, prefix, object.name() + "/" + c.type});
+            _blocks.push_back({Ref<Component>(&made), &c.fields, prefix, _file + ": " + object.name() + "/" + c.type});
     }
 }
 
@@ -265,6 +319,7 @@ void Builder::build(const SceneLayout& layout, const std::string& prefix, Transf
             const std::string innerPrefix = prefix + o.id + ":";
             Builder nested(_world, inner->assetPath() + ".tpl.json");
             nested._unusable = _unusable;
+            nested._reported = _reported;
             // The instance shares this builder's ids so that overrides can name its components.
             std::swap(nested._ids, _ids);
             nested.build(inner->layout, innerPrefix, under, scene, depth + 1, &innerRoots);
@@ -286,7 +341,7 @@ void Builder::build(const SceneLayout& layout, const std::string& prefix, Transf
             for (const OverrideLayout& ov : o.overrides) {
                 Component* target = instanceComponent(o, prefix, ov.component, "set");
                 if (!target) continue;
-                _blocks.push_back({Ref<Component>(target), &ov.fields, prefix, made->name() + " (set)"});
+                _blocks.push_back({Ref<Component>(target), &ov.fields, prefix, _file + ": " + made->name() + " (set)"});
             }
         } else {
             made = &_world.create(o.name.value_or(""), under, scene);
@@ -312,7 +367,7 @@ void Builder::readFields() {
         const TypeInfo* info = _world.catalog().of(*c);
         if (!info) continue;
         Scope scope(*this, b.prefix);
-        scope.where = _file + ": " + b.where;
+        scope.where = b.where;
         info->readFields(*c, *b.fields, scope);
     }
 }
@@ -383,6 +438,24 @@ void describeTree(SceneObject& o, const std::string* parent, SceneLayout& layout
 
 }  // namespace
 
+template <class F>
+void World::buildAsleep(F&& build) {
+    const std::size_t first = _pendingWake.size();
+    beginWakeBatch();
+    try {
+        build();
+    } catch (...) {
+        // Creation order puts parents first: destroying each made object takes its subtree.
+        std::vector<ObjectId> made(_pendingWake.begin() + static_cast<std::ptrdiff_t>(first), _pendingWake.end());
+        _pendingWake.resize(first);
+        for (ObjectId id : made)
+            if (auto* o = dynamic_cast<SceneObject*>(EngineObject::lookup(id))) destroyNow(*o);
+        endWakeBatch();
+        throw;
+    }
+    endWakeBatch();
+}
+
 void World::setObjectLimits(std::size_t perSpawn, std::size_t perSceneLoad) {
     _maxSpawnObjects = perSpawn;
     _maxSceneObjects = perSceneLoad;
@@ -392,7 +465,8 @@ namespace {
 bool spawnFits(World& world, const ObjectTemplate& source, std::size_t limit, const std::string& file) {
     const std::string name =
         source.assetPath().empty() ? std::string("the template") : "template '" + source.assetPath() + "'";
-    return withinLimit(world.assets(), source.layout, limit, file, name, "for one spawn");
+    return withinLimit(world, source.layout, limit, std::numeric_limits<std::size_t>::max(), file, name,
+                       "for one spawn");
 }
 
 std::string templateFile(const ObjectTemplate& source) {
@@ -405,16 +479,16 @@ SceneObject* World::spawn(const ObjectTemplate& source, Transform* parent, bool 
     if (!spawnFits(*this, source, _maxSpawnObjects, file)) return nullptr;
     Builder builder(*this, file);
     std::vector<SceneObject*> roots;
-    beginWakeBatch();
-    builder.build(source.layout, "", parent, nullptr, 0, &roots);
-    builder.readFields();
-    if (!roots.empty() && parent && keepWorld) {
-        Transform& t = roots.front()->transform();
-        const Vec3 p = t.localPosition();
-        const Quat q = t.localRotation();
-        t.setPose(p, q);
-    }
-    endWakeBatch();
+    buildAsleep([&] {
+        builder.build(source.layout, "", parent, nullptr, 0, &roots);
+        builder.readFields();
+        if (!roots.empty() && parent && keepWorld) {
+            Transform& t = roots.front()->transform();
+            const Vec3 p = t.localPosition();
+            const Quat q = t.localRotation();
+            t.setPose(p, q);
+        }
+    });
     if (roots.empty()) {
         Log::error("Template " + source.assetPath() + " made no object");
         return nullptr;
@@ -427,11 +501,11 @@ SceneObject* World::spawnAt(const ObjectTemplate& source, Vec3 position, Quat ro
     if (!spawnFits(*this, source, _maxSpawnObjects, file)) return nullptr;
     Builder builder(*this, file);
     std::vector<SceneObject*> roots;
-    beginWakeBatch();
-    builder.build(source.layout, "", parent, nullptr, 0, &roots);
-    builder.readFields();
-    if (!roots.empty()) roots.front()->transform().setPose(position, rotation);
-    endWakeBatch();
+    buildAsleep([&] {
+        builder.build(source.layout, "", parent, nullptr, 0, &roots);
+        builder.readFields();
+        if (!roots.empty()) roots.front()->transform().setPose(position, rotation);
+    });
     return roots.empty() ? nullptr : roots.front();
 }
 
@@ -465,27 +539,27 @@ SceneObject* World::clone(SceneObject& live, Transform* parent, bool keepWorld) 
         }
     }
     std::vector<SceneObject*> roots;
-    beginWakeBatch();
-    builder.build(layout, "", parent, &live.scene(), 0, &roots);
-    builder.readFields();
-    if (!roots.empty() && (keepWorld || !parent))
-        roots.front()->transform().setPose(live.transform().position(), live.transform().rotation());
-    endWakeBatch();
+    buildAsleep([&] {
+        builder.build(layout, "", parent, &live.scene(), 0, &roots);
+        builder.readFields();
+        if (!roots.empty() && (keepWorld || !parent))
+            roots.front()->transform().setPose(live.transform().position(), live.transform().rotation());
+    });
     return roots.empty() ? nullptr : roots.front();
 }
 
 bool World::fitsSceneLoad(const SceneLayout& layout, const std::string& file) {
-    return withinLimit(*_assets, layout, _maxSceneObjects, file, "the scene", "for one scene load");
+    return withinLimit(*this, layout, _maxSceneObjects, kMaxSceneBodies, file, "the scene", "for one scene load");
 }
 
 bool World::instantiate(const SceneLayout& layout, Scene& into, const std::string& file) {
     if (!fitsSceneLoad(layout, file)) return false;
     Builder builder(*this, file);
-    beginWakeBatch();
-    builder.build(layout, "", nullptr, &into, 0, nullptr);
-    builder.readFields();
-    builder.fieldsLoaded();
-    endWakeBatch();
+    buildAsleep([&] {
+        builder.build(layout, "", nullptr, &into, 0, nullptr);
+        builder.readFields();
+        builder.fieldsLoaded();
+    });
     return true;
 }
 

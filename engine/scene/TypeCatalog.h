@@ -46,6 +46,14 @@ public:
     Json writeFields(Component& c, WriteContext& context) const;
     // The operation of that name here or in a base, or nullptr.
     const Invoker* method(std::string_view name) const;
+    // Whether a component of this type gives its object a physics body: one of its own, or the
+    // static one that the shapes of an object with no body above them share. Scene loads count the
+    // objects that hold such a component against their body limit.
+    bool physicsBody() const { return _physicsBody; }
+    TypeInfo& countAsPhysicsBody() {
+        _physicsBody = true;
+        return *this;
+    }
 
 private:
     friend class TypeCatalog;
@@ -54,6 +62,7 @@ private:
     std::type_index _type;
     const TypeInfo* _base = nullptr;
     std::uint32_t _frameHooks = FrameHook::All;
+    bool _physicsBody = false;
     std::function<std::unique_ptr<Component>()> _factory;
     std::function<void(Component&, const Json&, ReadContext&)> _read;
     std::function<Json(Component&, WriteContext&)> _write;

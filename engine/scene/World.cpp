@@ -95,7 +95,11 @@ bool World::setActiveScene(Scene& scene) {
     return true;
 }
 
-void World::unloadScene(Scene& scene) {
+void World::unloadScene(Scene& scene) { dropScene(scene, true); }
+
+void World::discardScene(Scene& scene) { dropScene(scene, false); }
+
+void World::dropScene(Scene& scene, bool notify) {
     if (scene._persistent) {
         Log::error("The persistent scene cannot be unloaded");
         return;
@@ -114,7 +118,7 @@ void World::unloadScene(Scene& scene) {
     std::unique_ptr<Scene> dying = std::move(*it);
     _scenes.erase(it);
     if (_active == &scene) _active = _scenes.front().get();
-    _director->notifyUnloaded(*dying);
+    if (notify) _director->notifyUnloaded(*dying);
 }
 
 void World::keepAcrossSceneLoads(SceneObject& object) {

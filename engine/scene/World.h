@@ -73,6 +73,11 @@ public:
     // counted before anything is made, and one that would pass the limit is refused whole (logged).
     static constexpr std::size_t kMaxSpawnObjects = 100000;
     static constexpr std::size_t kMaxSceneObjects = 1000000;
+    // The most objects with a physics body (TypeInfo::physicsBody) one scene load may make, counted
+    // and refused the same way. Bodies piled on one spot touch each other pairwise: 256 of them step
+    // in some 40 ms, 1024 in about a second, tens of thousands stall the game for minutes. The
+    // shipped levels make six at most.
+    static constexpr std::size_t kMaxSceneBodies = 256;
     // Lower limits, for fuzzers that must not spend their memory on legitimate giants.
     void setObjectLimits(std::size_t perSpawn, std::size_t perSceneLoad);
 
@@ -85,7 +90,9 @@ public:
     // remapped into the copy, others stay. Components of unregistered types are left out (logged).
     SceneObject* clone(SceneObject& live, Transform* parent = nullptr, bool keepWorld = false);
     // Fills a scene from a parsed scene file (objects wake after all are made); false, with nothing
-    // made, when the file would make more objects than one scene load may.
+    // made, when the file would make more objects or bodies than one scene load may, or names a
+    // template that cannot be instanced. Should the build throw (out of memory), what it made is
+    // gone before anything woke, and the exception goes on to the caller.
     bool instantiate(const SceneLayout& layout, Scene& into, const std::string& file);
     // Whether instantiate would take the layout; logged when not.
     bool fitsSceneLoad(const SceneLayout& layout, const std::string& file);
@@ -114,6 +121,8 @@ public:
     // Destroys the scene's objects at once and drops the scene (not the persistent one), raising
     // the director's unloaded notice.
     void unloadScene(Scene& scene);
+    // The same for a scene whose load failed before it was announced: no notice is raised.
+    void discardScene(Scene& scene);
     int sceneCount() const { return static_cast<int>(_scenes.size()); }
     Scene& sceneAt(int index) const { return *_scenes[static_cast<std::size_t>(index)]; }
 
@@ -154,6 +163,11 @@ private:
     };
     static constexpr int kFrameList = 0, kLateList = 1, kFixedList = 2;
 
+    // Runs a build of objects inside a wake batch; when it throws, the objects it made are
+    // destroyed asleep, the batch is closed and the exception goes on.
+    template <class F>
+    void buildAsleep(F&& build);
+    void dropScene(Scene& scene, bool notify);
     void activate(SceneObject& object);
     void deactivate(SceneObject& object);
     void wakeAndSwitchOn(Script& script);

@@ -223,8 +223,8 @@ CASES: dict[str, Case] = {
                                   setup=content(build_list='["Scenes/Main\\u0000Menu"]'), writes=[f"tmp/bix-{UID}"]),
     "template_of_itself_refused": Case(
         HEADLESS + ["--content", "{s}/content"], 0,
-        ["Scenes/Bomb.scene.json: the scene would make more than 1000000 objects, the limit for one scene load, "
-         "through template 'Templates/Fan'; nothing was made", "Stopped after 5 frames"],
+        ["Scenes/Bomb.scene.json: the scene cannot be made: object 1 of Templates/Fan.tpl.json names template "
+         "'Templates/Fan', nested deeper than 8 levels; nothing was made", "Stopped after 5 frames"],
         setup=content(build_list='["Scenes/Bomb"]', files={
             "Templates/Fan.tpl.json": template_of_itself(8),
             "Scenes/Bomb.scene.json": json.dumps({"kind": "scene", "objects": [

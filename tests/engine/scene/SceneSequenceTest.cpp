@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/testing/Harness.h"
@@ -155,6 +157,121 @@ TEST_F(SceneSequenceTest, FailuresAreReportedAndTheEngineGoesOn) {
     step();
     EXPECT_EQ(loadedNames(), "Main_Menu");
     EXPECT_TRUE(log().contains("last loaded scene"));
+}
+
+// Files served from memory; reading the one named `starved` runs out of memory.
+class StarvedFiles final : public AssetFiles {
+public:
+    MemoryAssetFiles files;
+    std::string starved;
+    Entry probe(const std::string& path) const override { return files.probe(path); }
+    bool read(const std::string& path, std::string& out, std::string& why) const override {
+        if (path == starved) throw std::bad_alloc();
+        return files.read(path, out, why);
+    }
+    void list(const std::string& folder, std::vector<std::string>& out) const override { files.list(folder, out); }
+};
+
+class Food final : public Asset {};
+
+// Runs out of memory when it is made or when its fields are read, as its stage says.
+class Starving : public Script {
+public:
+    enum class Stage { None, Make, Read };
+    static inline Stage stage = Stage::None;
+    int Size = 0;
+    AssetRef<Food> Meal;
+    Starving() {
+        if (stage == Stage::Make) throw std::bad_alloc();
+    }
+    template <class V>
+    void fields(V& v) {
+        if constexpr (std::is_same_v<V, record::Reader>)
+            if (stage == Stage::Read) throw std::bad_alloc();
+        v("Size", Size);
+        v("Meal", Meal);
+    }
+};
+
+TEST_F(SceneSequenceTest, RunningOutOfMemoryInALoadKeepsTheScenesLoaded) {
+    world().catalog().add<Starving>("Starving");
+    // Every food runs out of memory as it loads.
+    world().assets().registerKind(
+        std::type_index(typeid(Food)), {".food"},
+        [](const std::string&, const std::string&, std::string&) -> std::shared_ptr<Asset> { throw std::bad_alloc(); });
+    auto files = std::make_shared<StarvedFiles>();
+    files->files.files = {
+        {"Scenes/Menu.scene.json", sceneFile("Menu")},
+        {"Food/Pie.food", "pie"},
+        {"Templates/Hungry.tpl.json", R"({"kind":"template","objects":[{"id":1,"name":"Inner",
+           "components":[{"type":"Marker"}]},{"id":2,"parent":1,"components":[{"type":"Starving"}]}]})"},
+    };
+    world().assets().setFiles(files);
+    scenes().setBuildList({"Scenes/Menu", "Scenes/Level"});
+    std::vector<std::string> unloaded;
+    scenes().addUnloadedListener([&](Scene& s) { unloaded.push_back(s.name()); });
+    const std::string level = R"({"kind":"scene","objects":[{"id":1,"name":"Before","components":[{"type":"Marker"}]},
+      {"id":2,"name":"Hungry","components":[{"type":"Starving","fields":{"Size":1,"Meal":{"asset":"Food/Pie"}}}]},
+      {"id":3,"name":"After","parent":1}]})";
+    const std::string inTemplate =
+        R"({"kind":"scene","objects":[{"id":1,"name":"Before","components":[{"type":"Marker"}]},
+      {"id":2,"template":"Templates/Hungry"},{"id":3,"name":"After"}]})";
+    const std::string fails =
+        "Scene 'Scenes/Level' could not be loaded: Scenes/Level.scene.json: out of memory; "
+        "the scenes loaded stay";
+    struct Case {
+        const char* name;
+        std::string text;
+        bool starveFile;
+        Starving::Stage stage;
+        bool loads;
+        std::string message;  // an error when the load fails, else a warning
+    };
+    const Case cases[] = {
+        {"reading the scene file", level, true, Starving::Stage::None, false,
+         "Scene 'Scenes/Level' could not be loaded: Scenes/Level.scene.json cannot be loaded: out of memory"},
+        {"making a component", level, false, Starving::Stage::Make, false, fails},
+        {"making a component inside a template instance", inTemplate, false, Starving::Stage::Make, false, fails},
+        {"reading a component's fields", level, false, Starving::Stage::Read, false, fails},
+        // A field's asset that cannot be had, like a broken file, leaves the field empty.
+        {"loading an asset a field names", level, false, Starving::Stage::None, true,
+         "Hungry/Starving: field 'Meal' refers to asset 'Food/Pie', which cannot be loaded: Food/Pie.food cannot be "
+         "loaded: out of memory"},
+    };
+    engine().boot();
+    for (const Case& c : cases) {
+        files->files.files["Scenes/Level.scene.json"] = c.text;
+        world().assets().unload("Scenes/Level");
+        ASSERT_NE(scenes().loadNow(0, SceneLoad::Replace), nullptr) << c.name;
+        Ref<SceneObject> menu(scenes().active().root(0));
+        const int objects = world().objectCount();
+        log().clear();
+        unloaded.clear();
+        files->starved = c.starveFile ? "Scenes/Level.scene.json" : "";
+        Starving::stage = c.stage;
+        auto op = scenes().load(1, SceneLoad::Replace);
+        step();
+        Starving::stage = Starving::Stage::None;
+        files->starved.clear();
+        ASSERT_TRUE(op->done()) << c.name;
+        EXPECT_EQ(op->failed(), !c.loads) << c.name;
+        if (c.loads) {
+            EXPECT_EQ(loadedNames(), "Level") << c.name;
+            EXPECT_EQ(log().count(LogLevel::Warning, c.message), 1) << c.name;
+            continue;
+        }
+        EXPECT_EQ(loadedNames(), "Menu") << c.name;
+        EXPECT_EQ(&scenes().active(), &menu->scene()) << c.name;
+        EXPECT_EQ(world().objectCount(), objects) << c.name;
+        EXPECT_TRUE(unloaded.empty()) << c.name;
+        ASSERT_EQ(log().count(LogLevel::Error), 1) << c.name;
+        EXPECT_EQ(log().entries[0].message, c.message) << c.name;
+        // The scene loads once there is memory: nothing of the failed load is left waiting to wake.
+        Scene* again = scenes().loadNow(1, SceneLoad::Replace);
+        ASSERT_NE(again, nullptr) << c.name;
+        EXPECT_TRUE(again->root(0)->find<Marker>()->woken()) << c.name;
+        EXPECT_EQ(log().count(LogLevel::Error), 1) << c.name;
+    }
 }
 
 }  // namespace

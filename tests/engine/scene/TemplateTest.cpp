@@ -229,8 +229,7 @@ TEST_F(TemplateTest, AnInstanceCanLeaveOutComponentsOfItsTemplate) {
 TEST_F(TemplateTest, BrokenContentInsideAValidFileIsLoggedAndSkipped) {
     writeResource("Templates/Odd.tpl.json", R"({"kind":"template","objects":[
       {"id":1,"name":"Odd","components":[{"id":2,"type":"Nope"},{"id":3,"type":"Holder",
-        "fields":{"Target":{"obj":99},"Peer":{"obj":1},"Value":"many","Text":{"asset":"../../etc/passwd"}}}]},
-      {"id":4,"parent":1,"template":"Templates/Missing"}]})");
+        "fields":{"Target":{"obj":99},"Peer":{"obj":1},"Value":"many","Text":{"asset":"../../etc/passwd"}}}]}]})");
     auto tpl = world().assets().load<ObjectTemplate>("Templates/Odd");
     ASSERT_TRUE(tpl);
     SceneObject* o = world().spawn(*tpl);
@@ -243,18 +242,8 @@ TEST_F(TemplateTest, BrokenContentInsideAValidFileIsLoggedAndSkipped) {
     EXPECT_EQ(h->Value, 0);
     EXPECT_EQ(o->transform().childCount(), 0);
     EXPECT_TRUE(log().contains("unknown component type 'Nope'"));
-    EXPECT_TRUE(log().contains("template 'Templates/Missing'"));
     EXPECT_TRUE(log().contains("Templates/Odd.tpl.json: Odd/Holder: field 'Target'"));
     EXPECT_TRUE(log().contains("not allowed"));
-}
-
-TEST_F(TemplateTest, TemplatesThatIncludeThemselvesStopAtTheDepthLimit) {
-    writeResource(
-        "Templates/Loop.tpl.json",
-        R"({"kind":"template","objects":[{"id":1,"name":"L"},{"id":2,"parent":1,"template":"Templates/Loop"}]})");
-    SceneObject* o = world().spawn(*world().assets().load<ObjectTemplate>("Templates/Loop"));
-    ASSERT_NE(o, nullptr);
-    EXPECT_TRUE(log().contains("nested deeper"));
 }
 
 // A template or scene file: a root (templates only), `plain` empty children and `copies` instances
@@ -297,12 +286,13 @@ TEST_F(TemplateTest, ExpansionIsCountedFirstAndRefusedWholePastTheLimit) {
         const char* spawn;    // a template to spawn, or else
         int sceneIndex;       // a scene to load
         int made;             // -1: refused
-        const char* message;  // logged once when refused, once per instance of a broken template
+        const char* message;  // logged once when refused
     };
     const Case cases[] = {
+        // Refused where the first chain of instances reaches the depth limit, before the count passes 100 000.
         {"a template of itself", "Templates/Fan", -1, -1,
-         "Templates/Fan.tpl.json: template 'Templates/Fan' would make more than 100000 objects, the limit for one "
-         "spawn, through template 'Templates/Fan'; nothing was made"},
+         "Templates/Fan.tpl.json: template 'Templates/Fan' cannot be made: object 1 of Templates/Fan.tpl.json names "
+         "template 'Templates/Fan', nested deeper than 8 levels; nothing was made"},
         {"eight templates six wide", "Templates/Chain0", -1, -1,
          "Templates/Chain0.tpl.json: template 'Templates/Chain0' would make more than 100000 objects"},
         {"exactly the spawn limit", "Templates/Limit", -1, 100000, nullptr},
@@ -316,8 +306,9 @@ TEST_F(TemplateTest, ExpansionIsCountedFirstAndRefusedWholePastTheLimit) {
          "Scenes/Chain.scene.json: the scene would make more than 1000000 objects, the limit for one scene load, "
          "through template 'Templates/Chain0'"},
         {"a scene within its limit", nullptr, 2, 35, nullptr},
-        // Each instance of a broken template is reported once, by the builder, not by the count.
-        {"a scene of broken templates", nullptr, 3, 1, "Templates/Broken.tpl.json: not valid JSON"},
+        {"a scene of broken templates", nullptr, 3, -1,
+         "Scenes/Broken.scene.json: the scene cannot be made: object 2 of Scenes/Broken.scene.json names template "
+         "'Templates/Broken', which cannot be loaded: Templates/Broken.tpl.json: not valid JSON"},
     };
     for (const Case& c : cases) {
         log().clear();
@@ -329,13 +320,11 @@ TEST_F(TemplateTest, ExpansionIsCountedFirstAndRefusedWholePastTheLimit) {
         EXPECT_EQ(world().objectCount() - before, std::max(c.made, 0)) << c.name;
         if (root) world().destroyNow(*root);
         if (c.made >= 0) {
-            EXPECT_EQ(log().count(LogLevel::Error), c.message ? 2 : 0) << c.name;
-            if (c.message) {
-                EXPECT_EQ(log().count(LogLevel::Error, c.message), 2) << c.name;
-            }
+            EXPECT_EQ(log().count(LogLevel::Error), 0) << c.name;
             continue;
         }
         EXPECT_EQ(world().sceneCount(), scenes) << c.name;
+        EXPECT_EQ(log().count(LogLevel::Error), 1) << c.name;
         EXPECT_EQ(log().count(LogLevel::Error, c.message), 1) << c.name << ": " << log().entries.at(0).message;
     }
 }
@@ -381,24 +370,188 @@ public:
     void list(const std::string& folder, std::vector<std::string>& out) const override { files.list(folder, out); }
 };
 
-TEST_F(TemplateTest, WhatCannotBeHadIsLookedAtOncePerBuildHoweverOftenItIsNamed) {
+TEST_F(TemplateTest, WhatCannotBeHadIsLookedAtAndReportedOncePerBuildHoweverOftenItIsNamed) {
     auto counting = std::make_shared<CountingFiles>();
     std::string objects = R"({"id":0,"name":"Root"})";
     for (int i = 1; i <= 50; ++i)
-        objects += ",{\"id\":" + std::to_string(i) + R"(,"parent":0,"template":"Templates/Broken"})" +
-                   ",{\"id\":" + std::to_string(100 + i) +
+        objects += ",{\"id\":" + std::to_string(i) +
                    R"(,"parent":0,"components":[{"type":"Holder","fields":{"Text":{"asset":"Texts/Gone"}}}]})";
-    counting->files.files = {{"Templates/Many.tpl.json", R"({"kind":"template","objects":[)" + objects + "]}"},
-                             {"Templates/Broken.tpl.json", "{"}};
+    counting->files.files = {{"Templates/Many.tpl.json", R"({"kind":"template","objects":[)" + objects + "]}"}};
     world().assets().setFiles(counting);
     auto many = world().assets().load<ObjectTemplate>("Templates/Many");
     ASSERT_TRUE(many);
-    ASSERT_NE(world().spawn(*many), nullptr);
-    EXPECT_EQ(log().count(LogLevel::Error, "template 'Templates/Broken' cannot be loaded"), 50);
-    EXPECT_EQ(log().count(LogLevel::Warning, "Texts/Gone is missing"), 50);
-    // Once by the count before the build, once by the build.
-    EXPECT_EQ(counting->looks["Templates/Broken.tpl.json"], 2);
-    EXPECT_EQ(counting->looks["Texts/Gone.txt"], 1);
+    for (int spawn = 1; spawn <= 2; ++spawn) {
+        ASSERT_NE(world().spawn(*many), nullptr);
+        EXPECT_EQ(counting->looks["Texts/Gone.txt"], spawn);
+        EXPECT_EQ(log().count(LogLevel::Warning, "Texts/Gone is missing"), spawn);
+    }
+}
+
+// Templates in a tree that fans out: each of `name`0..3 holds `wide` instances of the next one, the
+// last `wide` instances of `leaf`.
+void fanOut(MemoryAssetFiles& files, const std::string& name, int wide, const std::string& leaf) {
+    for (int i = 0; i < 4; ++i)
+        files.files["Templates/" + name + std::to_string(i) + ".tpl.json"] =
+            expansionFile(true, 0, {{i < 3 ? "Templates/" + name + std::to_string(i + 1) : leaf, wide}});
+}
+
+TEST_F(TemplateTest, ATemplateThatCannotBeInstancedRefusesTheLoadAndIsReportedOnce) {
+    auto counting = std::make_shared<CountingFiles>();
+    MemoryAssetFiles& files = counting->files;
+    // 6^4 instances of the last template, each naming the missing or broken one six times.
+    fanOut(files, "Fan", 6, "Templates/Missing");
+    fanOut(files, "Cracked", 6, "Templates/Broken");
+    files.files["Templates/Broken.tpl.json"] = "{";
+    files.files["Templates/Loop.tpl.json"] = expansionFile(true, 0, {{"Templates/Loop", 2}});
+    files.files["Templates/Good.tpl.json"] = expansionFile(true, 2);
+    files.files["Scenes/Fan.scene.json"] = expansionFile(false, 3, {{"Templates/Fan0", 6}});
+    files.files["Scenes/Missing.scene.json"] =
+        expansionFile(false, 1, {{"Templates/Good", 1}, {"Templates/Missing", 9}});
+    world().assets().setFiles(counting);
+    world().scenes().setBuildList({"Scenes/Fan", "Scenes/Missing"});
+    const std::string missing = "which cannot be loaded: Templates/Missing.tpl.json is missing; nothing was made";
+    struct Case {
+        const char* name;
+        const char* spawn;  // a template to spawn, or else
+        int sceneIndex;     // a scene to load
+        std::string message;
+        const char* looked;  // the file that cannot be had, looked at once
+    };
+    const Case cases[] = {
+        {"a scene fanning out to a missing template", nullptr, 0,
+         "Scenes/Fan.scene.json: the scene cannot be made: object 1 of Templates/Fan3.tpl.json names template "
+         "'Templates/Missing', " +
+             missing,
+         "Templates/Missing.tpl.json"},
+        {"a spawn fanning out to a missing template", "Templates/Fan0", -1,
+         "Templates/Fan0.tpl.json: template 'Templates/Fan0' cannot be made: object 1 of Templates/Fan3.tpl.json "
+         "names template 'Templates/Missing', " +
+             missing,
+         "Templates/Missing.tpl.json"},
+        {"a spawn fanning out to a broken template", "Templates/Cracked0", -1,
+         "Templates/Cracked0.tpl.json: template 'Templates/Cracked0' cannot be made: object 1 of "
+         "Templates/Cracked3.tpl.json names template 'Templates/Broken', which cannot be loaded: "
+         "Templates/Broken.tpl.json: not valid JSON",
+         "Templates/Broken.tpl.json"},
+        {"a scene naming a missing template beside a good one", nullptr, 1,
+         "Scenes/Missing.scene.json: the scene cannot be made: object 3 of Scenes/Missing.scene.json names template "
+         "'Templates/Missing', " +
+             missing,
+         "Templates/Missing.tpl.json"},
+        {"a template of itself", "Templates/Loop", -1,
+         "Templates/Loop.tpl.json: template 'Templates/Loop' cannot be made: object 1 of Templates/Loop.tpl.json "
+         "names template 'Templates/Loop', nested deeper than 8 levels; nothing was made",
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        log().clear();
+        counting->looks.clear();
+        const int objects = world().objectCount();
+        const int scenes = world().sceneCount();
+        if (c.spawn) {
+            EXPECT_EQ(world().spawn(*world().assets().load<ObjectTemplate>(c.spawn)), nullptr) << c.name;
+        } else {
+            EXPECT_EQ(world().scenes().loadNow(c.sceneIndex, SceneLoad::Add), nullptr) << c.name;
+        }
+        EXPECT_EQ(world().objectCount(), objects) << c.name;
+        EXPECT_EQ(world().sceneCount(), scenes) << c.name;
+        ASSERT_EQ(log().entries.size(), 1u) << c.name << ": " << log().entries.size() << " lines";
+        const std::string& logged = log().entries[0].message;
+        EXPECT_EQ(logged.rfind(c.message, 0), 0u) << c.name << ": " << logged;
+        EXPECT_TRUE(logged.ends_with("; nothing was made")) << c.name << ": " << logged;
+        if (c.looked) {
+            EXPECT_EQ(counting->looks[c.looked], 1) << c.name;
+        }
+    }
+    EXPECT_NE(world().spawn(*world().assets().load<ObjectTemplate>("Templates/Good")), nullptr);
+}
+
+TEST_F(TemplateTest, ProblemsInsideATemplateAreReportedOncePerLoadNotOncePerInstance) {
+    writeResource("Templates/Flawed.tpl.json", R"({"kind":"template","objects":[{"id":1,"name":"Flawed",
+      "components":[{"type":"Nope"},{"type":"Holder","fields":{"Value":"many","Text":{"asset":"Texts/Gone"}}}]},
+      {"id":2,"parent":1,"template":"Templates/Leaf","set":[{"cmp":"2:9","fields":{}}]}]})");
+    writeResource("Scenes/Flawed.scene.json", expansionFile(false, 0, {{"Templates/Flawed", 40}})
+                                                  .insert(std::string(R"({"kind":"scene","objects":[)").size(),
+                                                          R"({"id":"a","name":"A","components":[{"type":"Zip"}]},)"
+                                                          R"({"id":"b","name":"B","components":[{"type":"Zip"}]},)"));
+    world().scenes().setBuildList({"Scenes/Flawed"});
+    struct Line {
+        LogLevel level;
+        const char* text;
+        int perLoad;
+    };
+    const Line lines[] = {
+        {LogLevel::Error, "Templates/Flawed.tpl.json: object 'Flawed': unknown component type 'Nope'", 1},
+        {LogLevel::Error, "Templates/Flawed.tpl.json: object 2: 'set' names component 2:9", 1},
+        {LogLevel::Warning, "Templates/Flawed.tpl.json: Flawed/Holder: field 'Value'", 1},
+        {LogLevel::Warning, "Texts/Gone is missing", 1},
+        // Distinct objects of the scene are reported each.
+        {LogLevel::Error, "Scenes/Flawed.scene.json: object 'A': unknown component type 'Zip'", 1},
+        {LogLevel::Error, "Scenes/Flawed.scene.json: object 'B': unknown component type 'Zip'", 1},
+    };
+    for (int load = 1; load <= 2; ++load) {
+        const int objects = world().objectCount();
+        ASSERT_NE(world().scenes().loadNow(0, SceneLoad::Add), nullptr);
+        EXPECT_EQ(world().objectCount() - objects, 2 + 40 * 3);
+        for (const Line& l : lines) EXPECT_EQ(log().count(l.level, l.text), l.perLoad * load) << l.text;
+        EXPECT_EQ(log().count(LogLevel::Error) + log().count(LogLevel::Warning), 6 * load);
+    }
+}
+
+// A scene of `copies` objects, each the given members after its id.
+std::string sceneOf(int copies, const std::string& members) {
+    std::string objects;
+    for (int i = 1; i <= copies; ++i)
+        objects += (i == 1 ? "{\"id\":" : ",{\"id\":") + std::to_string(i) + "," + members + "}";
+    return R"({"kind":"scene","objects":[)" + objects + "]}";
+}
+
+TEST_F(TemplateTest, PhysicsBodiesOfOneSceneLoadAreCountedFirstAndBounded) {
+    ASSERT_EQ(World::kMaxSceneBodies, 256u);
+    const std::string ball = R"("components":[{"type":"Body2D"},{"type":"CircleShape2D"}])";
+    // A body with a shape on a child: two objects with a body, at most.
+    writeResource("Templates/Cart.tpl.json", R"({"kind":"template","objects":[
+      {"id":1,"components":[{"type":"Body2D"}]},{"id":2,"parent":1,"components":[{"type":"BoxShape2D"}]}]})");
+    writeResource("Templates/Plain.tpl.json", R"({"kind":"template","objects":[{"id":1}]})");
+    struct Case {
+        const char* name;
+        std::string scene;
+        int made;             // -1: refused
+        const char* through;  // the template named when refused
+    };
+    const Case cases[] = {
+        {"exactly the most bodies", sceneOf(256, ball), 256, nullptr},
+        {"one body more", sceneOf(257, ball), -1, nullptr},
+        {"shapes alone", sceneOf(257, R"("components":[{"type":"EdgeShape2D"}])"), -1, nullptr},
+        {"the most through a template", sceneOf(128, R"("template":"Templates/Cart")"), 256, nullptr},
+        {"one past it through a template", sceneOf(129, R"("template":"Templates/Cart")"), -1, "Templates/Cart"},
+        {"bodies added to instances", sceneOf(257, R"("template":"Templates/Plain","add":[{"type":"Body2D"}])"), -1,
+         "Templates/Plain"},
+        {"objects without a body are not counted", sceneOf(1000, R"("components":[{"type":"Holder"}])"), 1000, nullptr},
+    };
+    for (const Case& c : cases) {
+        log().clear();
+        writeResource("Scenes/Bodies.scene.json", c.scene);
+        world().assets().unload("Scenes/Bodies");
+        world().scenes().setBuildList({"Scenes/Bodies"});
+        const int objects = world().objectCount();
+        Scene* scene = world().scenes().loadNow(0, SceneLoad::Add);
+        ASSERT_EQ(scene != nullptr, c.made >= 0) << c.name;
+        if (scene) {
+            EXPECT_EQ(world().objectCount() - objects, c.made) << c.name;
+            EXPECT_EQ(log().count(LogLevel::Error), 0) << c.name;
+            world().unloadScene(*scene);
+            continue;
+        }
+        EXPECT_EQ(world().objectCount(), objects) << c.name;
+        const std::string message =
+            std::string(
+                "Scenes/Bodies.scene.json: the scene would make more than 256 objects with a physics body, "
+                "the limit for one scene load") +
+            (c.through ? std::string(", through template '") + c.through + "'" : std::string()) + "; nothing was made";
+        ASSERT_EQ(log().entries.size(), 1u) << c.name;
+        EXPECT_EQ(log().entries[0].message, message) << c.name;
+    }
 }
 
 TEST_F(TemplateTest, NamedCallsReachEveryComponentWithTheOperation) {
