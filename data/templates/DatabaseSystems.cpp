@@ -4,12 +4,21 @@
 #include <vector>
 
 #include "data/stored/JsonEntityExtension.h"
+#include "data/templates/ContentReport.h"
 #include "data/templates/DatabaseToGameConverter.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/World.h"
 
 namespace bix {
+
+namespace {
+// A template's name: its asset path below the template folder ("Player").
+std::string_view NameOf(std::string_view assetPath) {
+    const std::string_view folder = EntityResolverManager::RuntimePath;
+    return assetPath.starts_with(folder) ? assetPath.substr(folder.size()) : assetPath;
+}
+}  // namespace
 
 void EntityResolverManager::CreateContextFromDatabaseEntities(DatabaseContext& context) {
     // Called from an initialise system built with the Database context alone: the running world.
@@ -26,6 +35,7 @@ void EntityResolverManager::PARTIAL_CreateContextFromDatabaseEntities(DatabaseCo
     std::vector<engine::AssetRef<engine::TextAsset>> texts;
     assets.loadAll<engine::TextAsset>(RuntimePath, texts);
     std::size_t loaded = 0;
+    ContentReport::Forget();
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const engine::AssetRef<engine::TextAsset>& text = texts[i];
         const std::string where = text->assetPath();
@@ -40,6 +50,11 @@ void EntityResolverManager::PARTIAL_CreateContextFromDatabaseEntities(DatabaseCo
             DatabaseEntity* entity = context.CreateEntity();
             JsonEntityExtension::ApplyBlueprint(*entity, context, *stored, false);
             ++loaded;
+            // The kind a template gives is found by its ID: without one no entity takes it.
+            if (entity->hasID())
+                ContentReport::RememberTemplate(entity->iD()->ID, NameOf(where));
+            else
+                engine::Log::warning("The entity template " + where + " has no ID; no entity takes its components");
         }
     }
     DatabaseToGameConverter::BuildCache(context);

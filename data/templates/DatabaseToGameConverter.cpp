@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "data/templates/ContentReport.h"
 #include "engine/core/Log.h"
 
 namespace bix {
@@ -73,6 +74,54 @@ Cache& State() {
 
 void MarkStale() { State().stale = true; }
 
+// The entity other than e that holds the component at `index` when it is one of the shared
+// components that one Game entity holds at most (a second holder would make the context's look-up
+// of the one entity fail); nullptr when there is none or the component is not such.
+GameEntity* OtherHolder(GameContext& game, GameEntity* e, int index) {
+    if (index != GameComponentsLookup::Camera && index != GameComponentsLookup::Player) return nullptr;
+    const GameMatcher::MatcherType& matcher =
+        index == GameComponentsLookup::Camera ? GameMatcher::Camera() : GameMatcher::Player();
+    for (Entity* holder : game.GetGroup(matcher))
+        if (holder != e) return static_cast<GameEntity*>(holder);
+    return nullptr;
+}
+
+// The component copy; with a context, a unique component that another entity holds already is
+// left out and reported once per kind.
+void Copy(const DatabaseEntity* dbEntity, GameEntity* e, GameContext* game) {
+    if (dbEntity == nullptr || e == nullptr) return;
+    const auto& types = e->contextInfo().componentTypes;
+    for (const auto& [from, to] : kShared) {
+        // Handlers of an earlier add may have destroyed the entity.
+        if (!e->isEnabled()) return;
+        if (!dbEntity->HasComponent(from) || e->HasComponent(to)) continue;
+        if (game != nullptr)
+            if (GameEntity* holder = OtherHolder(*game, e, to)) {
+                const std::string what =
+                    "The template copy leaves " +
+                    std::string(GameComponentsLookup::componentNames[static_cast<std::size_t>(to)]) + " off " +
+                    ContentReport::Describe(*e);
+                if (ContentReport::First(what))
+                    engine::Log::warning(what + ": only one entity holds it, and " + ContentReport::Describe(*holder) +
+                                         " does");
+                continue;
+            }
+        const ComponentType* type = types[static_cast<std::size_t>(to)];
+        IComponent* copy = e->CreateComponent(to, type);
+        if (!e->IsFlagComponent(to)) type->copy(*dbEntity->GetComponent(from), *copy);
+        e->AddComponent(to, copy);
+    }
+}
+
+// The template of e's ID, looked up in db; nullptr when e has no ID or no template has it.
+const DatabaseEntity* TemplateOf(DatabaseContext& db, GameEntity* e) {
+    if (e == nullptr || !e->hasID()) return nullptr;
+    Cache& state = State();
+    if (state.stale || state.context != &db) DatabaseToGameConverter::BuildCache(db);
+    const auto found = state.templates.find(e->iD()->ID);
+    return found != state.templates.end() ? found->second : nullptr;
+}
+
 }  // namespace
 
 const std::unordered_map<std::int32_t, DatabaseEntity*>& DatabaseToGameConverter::cache() { return State().templates; }
@@ -98,32 +147,14 @@ void DatabaseToGameConverter::BuildCache(DatabaseContext& db) {
     state.stale = false;
 }
 
-void DatabaseToGameConverter::Convert(DatabaseContext& db, GameEntity* e) {
-    if (e == nullptr || !e->hasID()) return;
-    Cache& state = State();
-    if (state.stale || state.context != &db) BuildCache(db);
-    const auto found = state.templates.find(e->iD()->ID);
-    if (found == state.templates.end()) return;
-    Convert(found->second, e);
-}
+void DatabaseToGameConverter::Convert(DatabaseContext& db, GameEntity* e) { Copy(TemplateOf(db, e), e, nullptr); }
 
-void DatabaseToGameConverter::Convert(const DatabaseEntity* dbEntity, GameEntity* e) {
-    if (dbEntity == nullptr || e == nullptr) return;
-    const auto& types = e->contextInfo().componentTypes;
-    for (const auto& [from, to] : kShared) {
-        // Handlers of an earlier add may have destroyed the entity.
-        if (!e->isEnabled()) return;
-        if (!dbEntity->HasComponent(from) || e->HasComponent(to)) continue;
-        const ComponentType* type = types[static_cast<std::size_t>(to)];
-        IComponent* copy = e->CreateComponent(to, type);
-        if (!e->IsFlagComponent(to)) type->copy(*dbEntity->GetComponent(from), *copy);
-        e->AddComponent(to, copy);
-    }
-}
+void DatabaseToGameConverter::Convert(const DatabaseEntity* dbEntity, GameEntity* e) { Copy(dbEntity, e, nullptr); }
 
 void DatabaseToGameConverter::ConvertWhenIDIsAdded(GameContext& game, DatabaseContext& db) {
-    game.GetGroup(GameMatcher::ID()).OnEntityAdded.Add([&db](GroupBase*, Entity* entity, int, IComponent*) {
-        Convert(db, static_cast<GameEntity*>(entity));
+    game.GetGroup(GameMatcher::ID()).OnEntityAdded.Add([&game, &db](GroupBase*, Entity* entity, int, IComponent*) {
+        auto* e = static_cast<GameEntity*>(entity);
+        Copy(TemplateOf(db, e), e, &game);
     });
 }
 

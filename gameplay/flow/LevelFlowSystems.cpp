@@ -2,6 +2,7 @@
 
 #include "data/prefs/PlayerPrefsSystems.h"
 #include "data/tables/PlayerConstants.h"
+#include "data/templates/ContentReport.h"
 #include "data/templates/RuntimeEntityBehaviour.h"
 #include "engine/core/Log.h"
 #include "engine/platform/App.h"
@@ -83,10 +84,12 @@ void OnCheckpointCollisionSystem::Execute(GameEntity* entityA, GameEntity* entit
         const float health = entityA->health()->Health;
         if (health <= half) GameContextExtension::AddOrReplaceHealthConsumption(entityA, half - health);
     } else {
-        engine::Log::warning("The player has no Health or MaxHealth: the checkpoint does not refill it");
+        engine::Log::warning("The player, " + ContentReport::Describe(*entityA) +
+                             ", has no Health or MaxHealth: the checkpoint does not refill it");
     }
     if (!entityB->hasCheckpointID()) {
-        engine::Log::warning("A checkpoint without CheckpointID was taken; the selection stays");
+        engine::Log::warning("A checkpoint without CheckpointID, " + ContentReport::Describe(*entityB) +
+                             ", was taken; the selection stays");
         return;
     }
     const int id = entityB->checkpointID()->CheckpointID;

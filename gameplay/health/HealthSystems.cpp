@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "data/tables/PlayerConstants.h"
+#include "data/templates/ContentReport.h"
 #include "engine/core/Log.h"
 #include "framework/extensions/MathfHelper.h"
 #include "gameplay/core/Snapshot.h"
@@ -318,19 +319,26 @@ void DropFoodSystem::Execute(const std::vector<GameEntity*>& entities) {
     for (GameEntity* e : entities) {
         const DroppableComponent* drop = e->droppable();
         const Vector3 start = HitPointOf(e);
-        const int n = drop->MaxQuantity <= drop->MinQuantity ? drop->MinQuantity
-                                                             : BixRandom::Range(drop->MinQuantity, drop->MaxQuantity);
+        int n = drop->MaxQuantity <= drop->MinQuantity ? drop->MinQuantity
+                                                       : BixRandom::Range(drop->MinQuantity, drop->MaxQuantity);
+        if (n > MaxDrops) {
+            ContentReport::Once(engine::LogLevel::Warning, "DropFoodSystem: " + ContentReport::Describe(*e) +
+                                                               " drops more than " + std::to_string(MaxDrops) +
+                                                               " foods; " + std::to_string(MaxDrops) + " are dropped");
+            n = MaxDrops;
+        }
         const Rect zone = drop->Zone;
         for (int i = 0; i < n; ++i) {
             GameEntity* food = _game.CreateEntity();
             food->AddID(_foodId);
             food->isVisible(true);
-            food->AddHeal(BixRandom::Range(drop->MinHealth, drop->MaxHealth));
-            food->AddPosition(start);
+            // The food template may hold any of these: the drop's own values replace its.
+            food->ReplaceHeal(BixRandom::Range(drop->MinHealth, drop->MaxHealth));
+            food->ReplacePosition(start);
             food->isMoving(true);
             const Vector3 end{BixRandom::Range(zone.x, zone.x + zone.width),
                               BixRandom::Range(zone.y, zone.y + zone.height), 0.0f};
-            food->AddLerpPosition(start, end);
+            food->ReplaceLerpPosition(start, end);
             food->AddLerpProgress(0.0f);
             food->AddLerpDuration(0.0f, DropLerpDuration);
             food->isLerpSinEaseOut(true);

@@ -209,10 +209,11 @@ protected:
 };
 
 // Dead droppers scatter food. Without exactly one Database template flagged Food it logs once
-// and drops nothing.
+// and drops nothing. A quantity above MaxDrops is reported once per kind and MaxDrops are dropped.
 class DropFoodSystem final : public ReactiveSystem<GameEntity>, public IInitializeSystem {
 public:
     static constexpr float DropLerpDuration = 0.7f;
+    static constexpr int MaxDrops = 64;
     explicit DropFoodSystem(Contexts& contexts);
     void Initialize() override;
 

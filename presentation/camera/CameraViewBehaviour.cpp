@@ -26,7 +26,8 @@ void CameraViewBehaviour::OnLink() {
         Entity->camera()->Camera = this;
     } else {
         Entity->AddCamera(this);
-        Entity->AddPosition(sceneObject().transform().position());
+        // A position the template gave stays; the object's own is the start otherwise.
+        if (!Entity->hasPosition()) Entity->AddPosition(sceneObject().transform().position());
     }
     // The camera object stays in the scene when its entity goes.
     Entity->isRemoveAssetIfDestroyed(false);

@@ -1,5 +1,6 @@
 #include "presentation/physics/PhysicsEntityListenerBehaviour.h"
 
+#include "data/templates/ContentReport.h"
 #include "engine/core/Log.h"
 #include "presentation/StaticContainer.h"
 
@@ -35,9 +36,10 @@ void PhysicsEntityListenerBehaviour::GravityScale(float value) {
 void PhysicsEntityListenerBehaviour::OnLink() {
     _body = engine::Ref<engine::Body2D>(sceneObject().find<engine::Body2D>());
     if (!_body) {
-        engine::Log::error("PhysicsEntityListenerBehaviour on " + sceneObject().name() +
-                               " has no 2D body on its object; it reports no contacts",
-                           &sceneObject());
+        ContentReport::Once(engine::LogLevel::Error,
+                            "PhysicsEntityListenerBehaviour on " + sceneObject().name() +
+                                " has no 2D body on its object; it reports no contacts",
+                            &sceneObject());
         return;
     }
     entity->ReplaceRigidbody(this);

@@ -36,6 +36,13 @@ const EditorFileReference* ReferenceOf(std::int32_t objectID) {
     return entry != nullptr ? entry->Reference.get() : nullptr;
 }
 
+// The asset path of the object template with the GUID, for messages; the GUID when there is none.
+std::string TemplateNameOf(const std::string& guid) {
+    for (const GuidObjectMap& entry : AssetResolver::Instance()->AssetMap)
+        if (entry.GUID == guid && entry.Object) return entry.Object->assetPath();
+    return guid;
+}
+
 }  // namespace
 
 void PreloadRuntimePrefabsSystem::Initialize() {
@@ -131,7 +138,8 @@ void SetupViewBehaviourSystem::Execute(const std::vector<ViewEntity*>& entities)
         }
         const std::string& guid = e->viewsGameObjectHash()->Hash;
         if (_reported.insert(guid).second)
-            engine::Log::error("The object template " + guid + " has no view; its objects are not linked");
+            engine::Log::error("The object template " + TemplateNameOf(guid) + " (GUID " + guid +
+                               ") has no view; its objects are not linked");
     }
 }
 

@@ -1,5 +1,7 @@
 #include "presentation/views/MirrorViews.h"
 
+#include "data/templates/ContentReport.h"
+
 namespace bix {
 
 void PositionEntityListenerBehaviour::OnLink() {
@@ -24,6 +26,13 @@ void RotationEntityListenerBehaviour::OnRotation(GameEntity*, Quaternion rotatio
     cachedTransform().setLocalRotation(rotation);
 }
 
-void VelocityIntializerEntityListenerBehaviour::OnLink() { entity->ReplaceVelocity(entity->velocity()->Value); }
+void VelocityIntializerEntityListenerBehaviour::OnLink() {
+    if (entity->hasVelocity()) {
+        entity->ReplaceVelocity(entity->velocity()->Value);
+        return;
+    }
+    ReportMissingComponent("VelocityIntializerEntityListenerBehaviour on " + sceneObject().name(), *entity,
+                           GameComponentsLookup::Velocity, "the body keeps its own velocity");
+}
 
 }  // namespace bix

@@ -1,5 +1,6 @@
 #include "presentation/views/PickupViews.h"
 
+#include "data/templates/ContentReport.h"
 #include "engine/core/FrameClock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
@@ -25,7 +26,11 @@ void SetAlphaOf(engine::SpriteDraw* renderer, float alpha) {
 }  // namespace
 
 void BixFoodViewBehaviour::OnLink() {
-    ScaleBasedOnHeal(Entity->heal()->Heal);
+    if (Entity->hasHeal())
+        ScaleBasedOnHeal(Entity->heal()->Heal);
+    else
+        ReportMissingComponent("BixFoodViewBehaviour on " + sceneObject().name(), *Entity, GameComponentsLookup::Heal,
+                               "the food keeps its size");
     colorListenerEntity = PlayerColorListener::Register(*contexts, this);
     TintCurrent(*contexts, ColorRenderer.get());
     if (!Entity->isMoving()) return;
@@ -61,6 +66,16 @@ void BixFoodViewBehaviour::OnAnyColorIndex(PlayerPrefsEntity*, std::int32_t colo
 
 void BixSplatterViewBehaviour::OnAwake() {
     colorRenderer = SplatterImage ? SplatterImage->sceneObject().find<engine::SpriteDraw>() : nullptr;
+    if (!SplatterImage)
+        ContentReport::Once(engine::LogLevel::Warning,
+                            "BixSplatterViewBehaviour on " + sceneObject().name() +
+                                " has no SplatterImage; its splatters are neither turned nor tinted",
+                            &sceneObject());
+    else if (colorRenderer == nullptr)
+        ContentReport::Once(engine::LogLevel::Warning,
+                            "BixSplatterViewBehaviour on " + sceneObject().name() +
+                                ": its SplatterImage has no SpriteDraw; its splatters are not tinted",
+                            &sceneObject());
 }
 
 void BixSplatterViewBehaviour::OnLink() {

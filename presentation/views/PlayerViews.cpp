@@ -1,5 +1,6 @@
 #include "presentation/views/PlayerViews.h"
 
+#include "data/templates/ContentReport.h"
 #include "engine/core/FrameClock.h"
 #include "engine/core/Math.h"
 #include "presentation/views/PlayerColorListener.h"
@@ -20,7 +21,14 @@ void PlayerViewBehaviour::OnLink() {
         Action([this] { OnCinematicModeRemoved(); }, "PlayerViewBehaviour", "OnCinematicModeRemoved"));
     Entity->AddGameHealthListener(this);
     Entity->ReplaceScreenPosition({0.0f, 0.0f});
-    maxHealth = Entity->maxHealth()->MaxHealth;
+    if (Entity->hasMaxHealth()) {
+        maxHealth = Entity->maxHealth()->MaxHealth;
+    } else {
+        // OnHealth leaves the belly alone without a maximum to scale by.
+        maxHealth = 0.0f;
+        ReportMissingComponent("PlayerViewBehaviour on " + sceneObject().name(), *Entity,
+                               GameComponentsLookup::MaxHealth, "the belly keeps its size");
+    }
     // The belly shows the health the player has now, not the template's scale until a change.
     if (Entity->hasHealth()) OnHealth(Entity, Entity->health()->Health);
 }
@@ -76,9 +84,19 @@ void PlayerRotatorEntityListenerBehaviour::OnMovementInput(GameEntity* e, Vector
     oldRotation = blended;
 }
 
+void PlayerProjectileViewBehaviour::OnAwake() {
+    colorRenderer = sceneObject().find<engine::SpriteDraw>();
+    if (colorRenderer == nullptr)
+        ContentReport::Once(engine::LogLevel::Warning,
+                            "PlayerProjectileViewBehaviour on " + sceneObject().name() +
+                                " has no SpriteDraw on its object; its shots are not tinted",
+                            &sceneObject());
+}
+
 void PlayerProjectileViewBehaviour::OnLink() {
-    Entity->AddVelocity({0.0f, PlayerProjectileConstants::FALL_SPEED});
-    Entity->AddPhysics2DBody(RigidbodyType2D::Dynamic);
+    // Replaced rather than added: a shot template that holds a body type is overruled, not fatal.
+    Entity->ReplaceVelocity({0.0f, PlayerProjectileConstants::FALL_SPEED});
+    Entity->ReplacePhysics2DBody(RigidbodyType2D::Dynamic);
     cachedTransform().setLocalScale({0.0f, 0.0f, 1.0f});
     currentDuration = 0.0f;
     tickListener = contexts->command().CreateEntity();
@@ -124,6 +142,14 @@ void PlayerProjectileViewBehaviour::OnAnyColorIndex(PlayerPrefsEntity*, std::int
 
 void PlayerProjectileViewBehaviour::OnColorIndexChanged(engine::Color color) {
     if (colorRenderer != nullptr) colorRenderer->color = color;
+}
+
+void PlayerDeathParticleViewBehaviour::OnAwake() {
+    if (!ParticleNode)
+        ContentReport::Once(engine::LogLevel::Warning,
+                            "PlayerDeathParticleViewBehaviour on " + sceneObject().name() +
+                                " has no ParticleNode; its deaths show no burst",
+                            &sceneObject());
 }
 
 void PlayerDeathParticleViewBehaviour::OnLink() {

@@ -81,7 +81,7 @@ public:
     void OnColorIndexChanged(engine::Color color);
 
 protected:
-    void OnAwake() override { colorRenderer = sceneObject().find<engine::SpriteDraw>(); }
+    void OnAwake() override;
     void OnLink() override;
     void OnUnlink() override;
 };
@@ -96,6 +96,7 @@ public:
     }
 
 protected:
+    void OnAwake() override;
     void OnLink() override;
 };
 

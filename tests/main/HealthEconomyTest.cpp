@@ -4,6 +4,7 @@
 #include <set>
 
 #include "data/tables/PlayerConstants.h"
+#include "data/templates/ContentReport.h"
 #include "data/templates/DatabaseToGameConverter.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
@@ -249,10 +250,20 @@ TEST_F(HealthEconomyTest, DropCountsFollowTheQuantities) {
         int max;
         std::set<int> allowed;
     };
-    const Case cases[] = {{1, 3, {1, 2}}, {2, 2, {2}}, {3, 1, {3}}, {0, 0, {0}}};
+    // A damaged template's quantity drops at most MaxDrops.
+    constexpr int kMost = DropFoodSystem::MaxDrops;
+    const Case cases[] = {{1, 3, {1, 2}},
+                          {2, 2, {2}},
+                          {3, 1, {3}},
+                          {0, 0, {0}},
+                          {kMost, kMost, {kMost}},
+                          {kMost + 1, kMost + 1, {kMost}},
+                          {10000, 10000, {kMost}}};
+    ContentReport::Forget();
     for (const Case& c : cases) {
         std::set<int> seen;
-        for (int i = 0; i < 40; ++i) {
+        const int tries = c.min < kMost ? 40 : 2;
+        for (int i = 0; i < tries; ++i) {
             GameEntity* dropper = WithHealth(1.0f, 10.0f);
             dropper->AddDroppable(1.0f, 2.0f, c.min, c.max, Rect{10.0f, 0.0f, 2.0f, 1.0f});
             GameContextExtension::AddOrReplaceHealthConsumption(dropper, -5.0f);
@@ -266,6 +277,10 @@ TEST_F(HealthEconomyTest, DropCountsFollowTheQuantities) {
             EXPECT_EQ(seen, c.allowed);  // both counts occur in 40 tries
         }
     }
+    // Once for the droppers' kind (they have no ID), not at every death.
+    EXPECT_EQ(logs.sink.count(engine::LogLevel::Warning,
+                              "DropFoodSystem: an entity without ID drops more than 64 foods; 64 are dropped"),
+              1);
 }
 
 TEST_F(HealthEconomyTest, DeathsAfterTheDropRuleDropNothing) {

@@ -142,6 +142,22 @@ TEST_F(HudScreensTest, TheFillIsTheHealthOverTheMaximumOfThePlayerOnly) {
     }
 }
 
+// The bar hears of a maximum or a health after the frame it was set in: one removed meanwhile is
+// not read, and the bar keeps what it showed.
+TEST_F(HudScreensTest, AMaximumOrHealthGoneBeforeTheBarHearsOfItLeavesTheBarAlone) {
+    Play();
+    GameEntity* player = Player(50.0f, 25.0f);
+    Frame();
+    ASSERT_FLOAT_EQ(Bar().fillAmount, 0.5f);
+    player->ReplaceMaxHealth(100.0f);
+    player->ReplaceHealth(10.0f);
+    player->RemoveMaxHealth();
+    player->RemoveHealth();
+    Frame();
+    EXPECT_FLOAT_EQ(Bar().fillAmount, 0.5f);
+    player->Destroy();
+}
+
 TEST_F(HudScreensTest, TheBarBlinksFromNineTenthsOfTheMaximumOnUnscaledTime) {
     Play();
     GameEntity* player = Player(50.0f, 45.0f);

@@ -55,7 +55,7 @@ void PlayerHealthBarGUI::OnPlayerRemoved() { playerEntity = nullptr; }
 
 void PlayerHealthBarGUI::OnMaxHealthAdded() {
     for (GameEntity* e : maxHealthCollector->SafeEntities()) {
-        if (!e->isPlayer()) continue;
+        if (!e->isPlayer() || !e->hasMaxHealth()) continue;
         maxHealth = e->maxHealth()->MaxHealth;
         threshHold = maxHealth * PlayerConstants::OVERHEAL_THRESHOLD();
         Draw();
@@ -64,7 +64,7 @@ void PlayerHealthBarGUI::OnMaxHealthAdded() {
 
 void PlayerHealthBarGUI::OnHealthAdded() {
     for (GameEntity* e : healthCollector->SafeEntities()) {
-        if (!e->isPlayer()) continue;
+        if (!e->isPlayer() || !e->hasHealth()) continue;
         health = e->health()->Health;
         CheckDangerZone();
         Draw();

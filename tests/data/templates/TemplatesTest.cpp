@@ -6,6 +6,7 @@
 
 #include "data/AssetResolver.h"
 #include "data/stored/JsonEntityExtension.h"
+#include "data/templates/ContentReport.h"
 #include "data/templates/DatabaseSystems.h"
 #include "data/templates/DatabaseToGameConverter.h"
 #include "data/templates/RuntimeEntityBehaviour.h"
@@ -168,6 +169,70 @@ TEST_F(TemplatesTest, TemplatesLoadInFileNameOrderAndBadAssetsAreSkipped) {
     EXPECT_EQ(Logged(engine::LogLevel::Info, "Loaded 3 entity templates from Generated/Database/"), 1);
     // The look-up is there before the first conversion.
     EXPECT_EQ(DatabaseToGameConverter::cache().size(), 3u);
+}
+
+// Messages about an entity name its template, read from the asset's name; a template without ID is
+// reported, since no entity can take it.
+TEST_F(TemplatesTest, TemplatesAreNamedInReportsAndOneWithoutIDIsReported) {
+    Resource("Generated/Database/Player.json", kPlayerTemplate);
+    Resource("Generated/Database/Food.json", R"({"d":[{"e":18,"f":"{}"}]})");
+    Resource("Generated/Database/Rat.json", "{}");
+    DatabaseSystems(db()).Initialize();
+    EXPECT_EQ(Logged(engine::LogLevel::Warning,
+                     "The entity template Generated/Database/Food has no ID; no entity takes "
+                     "its components"),
+              1);
+    EXPECT_EQ(Logged(engine::LogLevel::Warning, "The entity template Generated/Database/Rat has no ID"), 1);
+    EXPECT_EQ(Logged(engine::LogLevel::Warning, "Player has no ID"), 0);
+
+    GameEntity* player = Baked(kPlacedPlayer);
+    EXPECT_EQ(ContentReport::Describe(*player), "the entity of template Player (ID 69)");
+    EXPECT_EQ(ContentReport::Describe(*Baked(Positioned(71, 0.0f))), "the entity of ID 71 (no template has it)");
+    EXPECT_EQ(ContentReport::Describe(*game().CreateEntity()), "an entity without ID");
+
+    // A reader's report of a missing component comes once per reader, kind and component.
+    const char* const kLine = "Reader: the entity of template Player (ID 69) has no Heal; it does without";
+    for (int i = 0; i < 3; ++i)
+        ReportMissingComponent("Reader", *Baked(kPlacedPlayer), GameComponentsLookup::Heal, "it does without");
+    EXPECT_EQ(Logged(engine::LogLevel::Warning, kLine), 1);
+    ReportMissingComponent("Other reader", *player, GameComponentsLookup::Heal, "it does without");
+    ReportMissingComponent("Reader", *player, GameComponentsLookup::Speed, "it does without");
+    EXPECT_EQ(Logged(engine::LogLevel::Warning, "has no Heal"), 2);
+    EXPECT_EQ(Logged(engine::LogLevel::Warning, "has no Speed"), 1);
+    // Read again, the templates are named anew and the reports are made again.
+    DatabaseSystems(db()).Initialize();
+    ReportMissingComponent("Reader", *player, GameComponentsLookup::Heal, "it does without");
+    EXPECT_EQ(Logged(engine::LogLevel::Warning, kLine), 2);
+}
+
+// One Game entity at most holds Player or Camera: a template that gives one of them to an entity of
+// another kind leaves it off, reported once for the kind, and the first holder stays the one.
+TEST_F(TemplatesTest, AUniqueComponentIsLeftOffASecondHolder) {
+    Resource("Generated/Database/Player.json", kPlayerTemplate);
+    Resource("Generated/Database/Rat.json",
+             R"({"d":[{"e":2,"f":"{\"Camera\":{}}"},{"e":17,"f":"{}"},{"e":21,"f":"{\"ID\":4}"},{"e":30,"f":"{}"}]})");
+    Resource("Generated/Database/Camera.json", R"({"d":[{"e":2,"f":"{\"Camera\":{}}"},{"e":21,"f":"{\"ID\":68}"}]})");
+    DatabaseSystems(db()).Initialize();
+    GameEntity* player = Baked(kPlacedPlayer);
+    GameEntity* camera = Baked(Positioned(68, 0.0f));
+    GameEntity* rats[] = {Baked(Positioned(4, 8.0f)), Baked(Positioned(4, 9.0f))};
+    for (GameEntity* rat : rats) {
+        EXPECT_TRUE(rat->isEnemy());
+        EXPECT_FALSE(rat->isPlayer());
+        EXPECT_FALSE(rat->hasCamera());
+    }
+    EXPECT_EQ(game().playerEntity(), player);
+    EXPECT_EQ(game().cameraEntity(), camera);
+    EXPECT_EQ(Logged(engine::LogLevel::Warning,
+                     "The template copy leaves Player off the entity of template Rat (ID 4): "
+                     "only one entity holds it, and the entity of template Player (ID 69) "
+                     "does"),
+              1);
+    EXPECT_EQ(
+        Logged(engine::LogLevel::Warning, "The template copy leaves Camera off the entity of template Rat (ID 4)"), 1);
+    // Once the holder is gone, the next entity of the kind takes it.
+    player->Destroy();
+    EXPECT_TRUE(Baked(Positioned(4, 10.0f))->isPlayer());
 }
 
 TEST_F(TemplatesTest, ThePlayerPrefsConverterTakesTheMapFlagOfTheFirstTemplate) {

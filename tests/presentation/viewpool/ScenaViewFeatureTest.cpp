@@ -312,7 +312,7 @@ TEST_F(ScenaViewFeatureTest, DataErrorsAreReportedOnceAndShowNothing) {
     };
     const Case cases[] = {
         {kMissing, "No object template has the GUID g-missing"},
-        {kBare, "The object template g-bare has no view; its objects are not linked"},
+        {kBare, "The object template Templates/Bare (GUID g-bare) has no view; its objects are not linked"},
         {kUnset, nullptr},
         {kUnlisted, nullptr},
     };

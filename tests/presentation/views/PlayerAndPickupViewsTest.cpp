@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "data/templates/ContentReport.h"
 #include "engine/core/Quat.h"
 #include "engine/testing/Harness.h"
 #include "generated/contexts/command/CommandEventSystems.h"
@@ -349,6 +350,46 @@ TEST_F(PlayerAndPickupViewsTest, TheVelocityInitializerRaisesAChangeOfTheSameVel
     EXPECT_EQ(probe.heard, (std::vector<Vector2>{{1.5f, -2.0f}}));
     initializer.UnLink();
     e->RemoveVelocityListener(&probe, true);
+}
+
+// A view or listener whose entity lacks the component it reads at link reports it, naming the
+// entity's kind, does without it and links.
+TEST_F(PlayerAndPickupViewsTest, ALinkToAnEntityWithoutWhatItReadsIsReportedAndDoneWithout) {
+    ContentReport::Forget();
+    GameEntity* e = Entity();
+    e->AddID(69);
+
+    auto& player = MakeView<PlayerViewBehaviour>("Player");
+    engine::SceneObject& belly = world().create("Belly", &player.transform());
+    player.BellyNode = &belly.transform();
+    e->AddHealth(2.5f);
+    player.Link(e, contexts);
+    EXPECT_TRUE(player.isLinked);
+    e->ReplaceHealth(5.0f);
+    gameEvents.Execute();
+    EXPECT_EQ(belly.transform().localScale(), (engine::Vec3{1.0f, 1.0f, 1.0f})) << "no maximum to scale by";
+    player.Unlink();
+
+    auto& food = MakeView<BixFoodViewBehaviour>("Food");
+    food.transform().setLocalScale({0.3f, 0.3f, 1.0f});
+    food.Link(e, contexts);
+    EXPECT_TRUE(food.isLinked);
+    EXPECT_EQ(food.transform().localScale(), (engine::Vec3{0.3f, 0.3f, 1.0f}));
+    food.Unlink();
+
+    auto& initializer = MakeListener<VelocityIntializerEntityListenerBehaviour>("Body");
+    initializer.Link(e, contexts);
+    EXPECT_FALSE(e->hasVelocity());
+    initializer.UnLink();
+
+    for (const char* line :
+         {"PlayerViewBehaviour on Player: the entity of ID 69 (no template has it) has no MaxHealth; the belly keeps "
+          "its size",
+          "BixFoodViewBehaviour on Food: the entity of ID 69 (no template has it) has no Heal; the food keeps its size",
+          "VelocityIntializerEntityListenerBehaviour on Body: the entity of ID 69 (no template has it) has no "
+          "Velocity; "
+          "the body keeps its own velocity"})
+        EXPECT_EQ(log().count(engine::LogLevel::Warning, line), 1) << line;
 }
 
 TEST_F(PlayerAndPickupViewsTest, TheDeathEffectShowsItsParticleNodeAtLink) {
