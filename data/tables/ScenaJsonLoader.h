@@ -72,7 +72,12 @@ bool WritePretty(const std::string& file, const Json& json);
 template <class T>
 struct LoaderNames {
     static std::string LOADER_IDENTIFIER() { return "_bs"; }
-    static std::string SERIALIZED_FILE() { return std::string(T::TypeName) + LOADER_IDENTIFIER(); }
+    // Appended, not added: GCC 12 reports a false -Warray-bounds on the sum of two temporaries.
+    static std::string SERIALIZED_FILE() {
+        std::string file(T::TypeName);
+        file += LOADER_IDENTIFIER();
+        return file;
+    }
     static std::string SERIALIZED_FILENAME_WITHEXTENSION() { return SERIALIZED_FILE() + ".bytes"; }
     // The text asset read at run time.
     static std::string SERIALIZED_RESOURCES_FILENAME() { return "Generated/" + SERIALIZED_FILE(); }

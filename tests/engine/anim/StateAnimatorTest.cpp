@@ -55,10 +55,17 @@ protected:
         clip("Smile", R"({"length":1,"wrap":"loop","curves":[{"property":"scale.x","keys":[[0,2],[1,2]]}]})");
         writeResource("Anim/Player.anim.json", kGraph);
     }
+    // The text is appended piece by piece: GCC 12 reports a false -Warray-bounds on sums of temporaries.
     void hold(const char* name, float x, const char* wrap) {
-        clip(name, std::string(R"({"length":1,"wrap":")") + wrap +
-                       R"(","curves":[{"property":"position.x","keys":[[0,)" + std::to_string(x) + "],[1," +
-                       std::to_string(x) + "]]}]}");
+        const std::string at = std::to_string(x);
+        std::string json = R"({"length":1,"wrap":")";
+        json += wrap;
+        json += R"(","curves":[{"property":"position.x","keys":[[0,)";
+        json += at;
+        json += "],[1,";
+        json += at;
+        json += "]]}]}";
+        clip(name, json);
     }
     StateAnimator& animator() {
         SceneObject& o = world().create("Player");
