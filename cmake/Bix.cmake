@@ -38,9 +38,16 @@ function(bix_library name)
 endfunction()
 
 # bix_test(<name> SOURCES ... [DEPS ...])
-# A GoogleTest executable; its cases are discovered when ctest runs, not at build time.
+# A GoogleTest executable; its cases are discovered when ctest runs, not at build time. Called again
+# with the same name (from any folder) it adds the sources and libraries to that program: the test
+# folders of one layer share a program, so that each big set of libraries is linked once.
 function(bix_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  if(TARGET ${name})
+    target_sources(${name} PRIVATE ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+    return()
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
