@@ -4,6 +4,7 @@ Per context X (directory `generated/<dir>/` of the build tree):
   XComponents.h        records of the component classes whose home is X, X's listener components
   XListeners.h         X's listener interfaces
   XComponentsLookup.h/.cpp, XEntity.h, XMatcher.h/.cpp, XContext.h/.cpp
+  XEntity.cpp          the listener registration helpers, for a context with listener components
 and once: EntityInterfaces.h (one concept per shared component class, checked by static_assert).
 
 Files are rewritten only when their text changes, so a build after an unrelated table edit
@@ -28,6 +29,8 @@ def write_all(model: Model, out: Path) -> None:
         files[f"{d}/{ctx.name}ComponentsLookup.h"] = lookup_h(ctx)
         files[f"{d}/{ctx.name}ComponentsLookup.cpp"] = lookup_cpp(ctx)
         files[f"{d}/{ctx.name}Entity.h"] = entity_h(model, ctx)
+        if has_listeners(ctx):
+            files[f"{d}/{ctx.name}Entity.cpp"] = entity_cpp(ctx)
         files[f"{d}/{ctx.name}Matcher.h"] = matcher_h(ctx)
         files[f"{d}/{ctx.name}Matcher.cpp"] = matcher_cpp(ctx)
         files[f"{d}/{ctx.name}Context.h"] = context_h(ctx)
@@ -54,6 +57,8 @@ def output_names(model: Model) -> list[str]:
         for suffix in ("Listeners.h", "Components.h", "ComponentsLookup.h", "ComponentsLookup.cpp", "Entity.h",
                        "Matcher.h", "Matcher.cpp", "Context.h", "Context.cpp"):
             names.append(f"{d}/{ctx.name}{suffix}")
+        if has_listeners(ctx):
+            names.append(f"{d}/{ctx.name}Entity.cpp")
         if ctx.events:
             names += [f"{d}/{ctx.name}EventSystems.h", f"{d}/{ctx.name}EventSystems.cpp"]
     names.append("EntityInterfaces.h")
@@ -243,26 +248,11 @@ def _data_accessors(ctx: Context, m: Member) -> list[str]:
            f"  void Remove{n}() {{ RemoveNonFlagComponent({lk}); }}"]
     if cls.listener_of is not None:
         i = f"::bix::{cls.listener_of.interface}"
-        out += [f"  // Registers one listener; the list is shared by every instance of the component.",
-                f"  void Add{n}({i}* value) {{",
-                f"    auto* held = {lower_first(n)}();",
-                f"    auto list = held != nullptr && held->value ? held->value : std::make_shared<std::vector<{i}*>>();",
-                "    list->push_back(value);",
-                f"    Replace{n}(list);",
-                "  }",
+        out += ["  // Registers one listener; the list is shared by every instance of the component.",
+                f"  void Add{n}({i}* value);",
                 "  // Unregisters the first occurrence of a listener. Without the component there is",
                 "  // nothing to unregister, and nothing happens.",
-                f"  void Remove{n}({i}* value, bool removeComponentWhenEmpty = true) {{",
-                f"    auto* held = {lower_first(n)}();",
-                "    if (held == nullptr) return;",
-                f"    auto list = held->value ? held->value : std::make_shared<std::vector<{i}*>>();",
-                "    ::bix::RemoveFirst(*list, value);",
-                "    if (removeComponentWhenEmpty && list->empty()) {",
-                f"      Remove{n}();",
-                "    } else {",
-                f"      Replace{n}(list);",
-                "    }",
-                "  }"]
+                f"  void Remove{n}({i}* value, bool removeComponentWhenEmpty = true);"]
     return out
 
 
@@ -279,6 +269,47 @@ def _flag_accessors(ctx: Context, m: Member) -> list[str]:
             f"      RemoveFlagComponent({lk}, {fl}_Slot, {fl}_BitMask);",
             "    }",
             "  }"]
+
+
+# The listener registration helpers are defined out of line, in XEntity.cpp: each one instantiates
+# the list and shared pointer templates of its listener type, which every source that includes the
+# entity header would repeat. They run when a listener registers, not in the frame.
+def _listener_helpers(ctx: Context, m: Member) -> list[str]:
+    n, x = m.n, ctx.name
+    i = f"::bix::{m.cls.listener_of.interface}"
+    return [f"void {x}Entity::Add{n}({i}* value) {{",
+            f"  auto* held = {lower_first(n)}();",
+            f"  auto list = held != nullptr && held->value ? held->value : std::make_shared<std::vector<{i}*>>();",
+            "  list->push_back(value);",
+            f"  Replace{n}(list);",
+            "}\n",
+            f"void {x}Entity::Remove{n}({i}* value, bool removeComponentWhenEmpty) {{",
+            f"  auto* held = {lower_first(n)}();",
+            "  if (held == nullptr) return;",
+            f"  auto list = held->value ? held->value : std::make_shared<std::vector<{i}*>>();",
+            "  ::bix::RemoveFirst(*list, value);",
+            "  if (removeComponentWhenEmpty && list->empty()) {",
+            f"    Remove{n}();",
+            "  } else {",
+            f"    Replace{n}(list);",
+            "  }",
+            "}\n"]
+
+
+def _listener_members(ctx: Context) -> list[Member]:
+    return [m for m in ctx.members if not m.cls.is_flag and m.cls.listener_of is not None]
+
+
+def has_listeners(ctx: Context) -> bool:
+    return bool(_listener_members(ctx))
+
+
+def entity_cpp(ctx: Context) -> str:
+    out = [HEADER, inc(ctx, "Entity.h"), "", "#include <memory>\n#include <vector>\n", "namespace bix {\n"]
+    for m in _listener_members(ctx):
+        out += _listener_helpers(ctx, m)
+    out.append("}  // namespace bix\n")
+    return "\n".join(out)
 
 
 def entity_h(model: Model, ctx: Context) -> str:
