@@ -13,6 +13,71 @@ if(BIX_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Precompiled headers: the heavy headers that most sources include (the standard library's, the JSON
+# library under the record templates, the scene, the entity runtime with the generated contexts,
+# GoogleTest and the engine's test harness) are compiled once per set, by an object library of
+# their own, and every target of the folders that may include them reuses that one compilation.
+# A set holds only headers that its folders may include (tests/check_includes.py holds the layers).
+# It is made with the macros that all of its users define, no more (the compiler refuses a
+# precompiled header made with a macro that the user lacks): its DEPS give it the include folders
+# and the macros of their own.
+set(BIX_PCH_STD
+  <algorithm> <array> <cmath> <cstddef> <cstdint> <filesystem> <functional> <map> <memory> <optional>
+  <span> <sstream> <stdexcept> <string> <string_view> <unordered_map> <utility> <variant> <vector>)
+# Everything on the engine's core may include these: the engine, the framework, the typed layer.
+set(BIX_PCH_core ${BIX_PCH_STD} [["engine/core/Record.h"]])
+set(BIX_PCH_DEPS_core nlohmann_json::nlohmann_json)
+# The data layer and everything above it (bix_model makes the generated headers).
+set(BIX_PCH_game ${BIX_PCH_core} [["engine/scene/World.h"]] [["ecs/Context.h"]] [["generated/Contexts.h"]])
+set(BIX_PCH_DEPS_game bix_model)
+# Tests may include the test harness besides their mirrored folder.
+set(BIX_PCH_test_core ${BIX_PCH_core} <gtest/gtest.h> [["engine/testing/Harness.h"]])
+set(BIX_PCH_DEPS_test_core nlohmann_json::nlohmann_json GTest::gtest)
+set(BIX_PCH_test_game ${BIX_PCH_game} <gtest/gtest.h> [["engine/testing/Harness.h"]])
+set(BIX_PCH_DEPS_test_game bix_model GTest::gtest)
+
+# ccache caches the compilations that use precompiled headers only when it is told to let pass
+# what it cannot check there (the headers' macros and time stamps).
+if(BIX_PCH AND CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache$")
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros
+                                  ${CMAKE_CXX_COMPILER_LAUNCHER})
+endif()
+
+# bix_precompile(<target>)
+# Lets the target reuse the precompiled set of its folder: the richest set the folder may include.
+# The entity runtime (ecs/) includes nothing of the engine and uses none.
+function(bix_precompile target)
+  if(NOT BIX_PCH)
+    return()
+  endif()
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  if(folder MATCHES "^tests/(engine|ecs|framework|model)(/|$)")
+    set(set test_core)
+  elseif(folder MATCHES "^tests/fuzz(/|$)")
+    set(set game)
+  elseif(folder MATCHES "^tests/")
+    set(set test_game)
+  elseif(folder MATCHES "^(bench/)?(engine|framework|model|loop)(/|$)" OR folder MATCHES "^bench/ecs(/|$)")
+    set(set core)
+  elseif(folder MATCHES "^(bench/)?(data|gameplay|presentation|ui|main|app)(/|$)")
+    set(set game)
+  else()
+    return()
+  endif()
+  set(donor bix_pch_${set})
+  if(NOT TARGET ${donor})
+    set(source ${PROJECT_BINARY_DIR}/pch/${set}.cpp)
+    file(CONFIGURE OUTPUT ${source} CONTENT "// Compiled with the precompiled headers of the set '${set}', which it makes.\n")
+    add_library(${donor} OBJECT ${source})
+    target_include_directories(${donor} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
+    target_link_libraries(${donor} PRIVATE ${BIX_PCH_DEPS_${set}})
+    target_precompile_headers(${donor} PRIVATE ${BIX_PCH_${set}})
+    # The same warning options as its users: -Wpedantic changes the predefined macros.
+    bix_warnings(${donor})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${donor})
+endfunction()
+
 # Warnings for the project's own code.
 function(bix_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
@@ -35,6 +100,7 @@ function(bix_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   bix_warnings(${name})
+  bix_precompile(${name})
 endfunction()
 
 # bix_test(<name> SOURCES ... [DEPS ...])
@@ -52,6 +118,7 @@ function(bix_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
   bix_warnings(${name})
+  bix_precompile(${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 30)
 endfunction()
 
@@ -63,6 +130,7 @@ function(bix_bench name)
   target_link_libraries(bench_${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
   target_include_directories(bench_${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
   bix_warnings(bench_${name})
+  bix_precompile(bench_${name})
   if(BIX_TESTS AND NOT BIX_SANITIZE)
     add_test(NAME bench.${name} COMMAND bench_${name} --benchmark_min_time=0.01)
     set_tests_properties(bench.${name} PROPERTIES LABELS bench)
@@ -80,6 +148,7 @@ function(bix_fuzzer name)
   target_link_libraries(fuzz_${name} PRIVATE ${ARG_DEPS})
   target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
   bix_warnings(fuzz_${name})
+  bix_precompile(fuzz_${name})
 endfunction()
 
 # bix_add_subfolders([EXCEPT dir ...])
