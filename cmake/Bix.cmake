@@ -36,6 +36,11 @@ set(BIX_PCH_DEPS_test_core nlohmann_json::nlohmann_json GTest::gtest)
 set(BIX_PCH_test_game ${BIX_PCH_game} <gtest/gtest.h> [["engine/testing/Harness.h"]])
 set(BIX_PCH_DEPS_test_game bix_model GTest::gtest)
 
+# In the optimised build the test programs keep line tables and function names (backtraces,
+# breakpoints, callgrind) but not where their variables live, which costs a fifth of their
+# compilation; the libraries and the game keep the full debug information.
+set(BIX_TEST_DEBUG_OPTIONS $<$<CONFIG:RelWithDebInfo>:-g1>)
+
 # ccache caches the compilations that use precompiled headers only when it is told to let pass
 # what it cannot check there (the headers' macros and time stamps).
 if(BIX_PCH AND CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache$")
@@ -74,6 +79,9 @@ function(bix_precompile target)
     target_precompile_headers(${donor} PRIVATE ${BIX_PCH_${set}})
     # The same warning options as its users: -Wpedantic changes the predefined macros.
     bix_warnings(${donor})
+    if(set MATCHES "^test_")
+      target_compile_options(${donor} PRIVATE ${BIX_TEST_DEBUG_OPTIONS})
+    endif()
   endif()
   target_precompile_headers(${target} REUSE_FROM ${donor})
 endfunction()
@@ -117,6 +125,7 @@ function(bix_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
+  target_compile_options(${name} PRIVATE ${BIX_TEST_DEBUG_OPTIONS})
   bix_warnings(${name})
   bix_precompile(${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 30)
