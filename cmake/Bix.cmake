@@ -147,13 +147,18 @@ function(bix_bench name)
 endfunction()
 
 # bix_fuzzer(<name> SOURCES ... [DEPS ...])
-# A libFuzzer executable fuzz_<name>; built only in the fuzz configuration.
+# A libFuzzer executable fuzz_<name>; built only in the fuzz configuration. The target bix_fuzzers
+# builds every fuzzer and only what they link.
 function(bix_fuzzer name)
   if(NOT BIX_FUZZ)
     return()
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT TARGET bix_fuzzers)
+    add_custom_target(bix_fuzzers)
+  endif()
   add_executable(fuzz_${name} ${ARG_SOURCES})
+  add_dependencies(bix_fuzzers fuzz_${name})
   target_link_libraries(fuzz_${name} PRIVATE ${ARG_DEPS})
   target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
   bix_warnings(fuzz_${name})
