@@ -23,9 +23,13 @@ BaseCollector::BaseCollector(std::vector<GroupBase*> groups, std::vector<GroupEv
                                      ") and group events (" + std::to_string(_groupEvents.size()) + ").",
                                  "Group and group events count must be equal.");
     Activate();
+    if (ContextBase* owner = context()) owner->AddReserver(this);
 }
 
-BaseCollector::~BaseCollector() { Unsubscribe(); }
+BaseCollector::~BaseCollector() {
+    Unsubscribe();
+    if (ContextBase* owner = context()) owner->RemoveReserver(this);
+}
 
 void BaseCollector::Subscribe(GroupChanged& event) {
     event.Remove(Id());
@@ -62,7 +66,10 @@ std::vector<Entity*>& BaseCollector::GetGroupEntities(std::vector<Entity*>& buff
 }
 
 Collector::Collector(std::vector<GroupBase*> groups, std::vector<GroupEvent> groupEvents)
-    : BaseCollector(std::move(groups), std::move(groupEvents), &Collector::Collect) {}
+    : BaseCollector(std::move(groups), std::move(groupEvents), &Collector::Collect) {
+    // Made after its context reserved: room now, as the others have.
+    if (ContextBase* owner = context(); owner && owner->reservedEntities() > 0) ReserveFor(*owner);
+}
 
 Collector::~Collector() { Deactivate(); }
 

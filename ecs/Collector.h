@@ -63,6 +63,10 @@ public:
     void Clear();
     const EntitySet& set() const noexcept { return _set; }
     int count() const noexcept { return _set.count(); }
+    // Room for every entity the context has reserved room for.
+    void ReserveFor(const ContextBase& context) {
+        _set.Reserve(context.keyLimit(), static_cast<std::uint32_t>(context.reservedEntities()));
+    }
 
 private:
     const Object& _owner;
@@ -71,8 +75,9 @@ private:
 
 // Listens to groups, each by its event, and hands every announced entity to addEntity. Active from
 // construction; Activate subscribes again (never twice), Deactivate unsubscribes and clears.
-// Collectors must be destroyed before the context of their groups.
-class BaseCollector : public Object, public virtual IBaseCollector {
+// Collectors must be destroyed before the context of their groups. A collector that keeps entities
+// is one of its context's reservers.
+class BaseCollector : public Object, public virtual IBaseCollector, public IContextReserver {
 public:
     ~BaseCollector() override;
     BaseCollector(const BaseCollector&) = delete;
@@ -84,6 +89,9 @@ public:
     // The entities of the first group.
     std::vector<Entity*>& GetGroupEntities(std::vector<Entity*>& buffer) const;
     const std::vector<GroupBase*>& groups() const noexcept { return _groups; }
+    // The context of the groups, or nullptr for groups made by hand.
+    ContextBase* context() const noexcept { return _groups.empty() ? nullptr : _groups.front()->context(); }
+    void ReserveFor(const ContextBase&) override {}
 
 protected:
     // CollectorException when the two lists differ in length; nothing is subscribed then.
@@ -125,6 +133,7 @@ public:
 
 protected:
     void addEntity(GroupBase*, Entity* entity, int, IComponent*) override { _collected.Add(entity); }
+    void ReserveFor(const ContextBase& context) override { _collected.ReserveFor(context); }
 
 private:
     static void Collect(void* self, GroupBase*, Entity* entity, int, IComponent*) {

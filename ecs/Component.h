@@ -20,7 +20,9 @@ class IComponent : public Object {};
 
 // Describes one component class: its name, how to make an empty one (on the heap, or in place in
 // storage of its size and alignment), how to copy one onto another of the same class (a shallow
-// copy of every field, for cloning entities) and its text.
+// copy of every field, for cloning entities) and its text. A class with a member Reserve(room)
+// (lists or text it would allocate when first filled) also says how to ready an object made ahead:
+// its pool then makes its objects at a reservation and readies every one.
 struct ComponentType {
     std::string_view name;
     std::unique_ptr<IComponent> (*create)() = nullptr;
@@ -29,6 +31,7 @@ struct ComponentType {
     std::size_t size = 0;
     std::size_t align = 0;
     IComponent* (*construct)(void* storage) = nullptr;
+    void (*reserve)(IComponent& component, std::size_t room) = nullptr;
 
     template <class T>
     static constexpr ComponentType Of(std::string_view name) {
@@ -42,7 +45,17 @@ struct ComponentType {
             sizeof(T),
             alignof(T),
             [](void* storage) -> IComponent* { return ::new (storage) T(); },
+            ReserveOf<T>(),
         };
+    }
+
+private:
+    template <class T>
+    static constexpr void (*ReserveOf())(IComponent&, std::size_t) {
+        if constexpr (requires(T & t, std::size_t room) { t.Reserve(room); })
+            return [](IComponent& component, std::size_t room) { static_cast<T&>(component).Reserve(room); };
+        else
+            return nullptr;
     }
 };
 
@@ -69,6 +82,11 @@ public:
     IComponent* Adopt(std::unique_ptr<IComponent> component);
     // A new object of the type, owned by the stack (not among the spare ones).
     IComponent* Make(const ComponentType& type);
+    // Room for `objects` objects of the type in all, attached or spare, so that making them and
+    // putting them back allocates nothing: storage laid out ahead for in-place types, objects made
+    // ahead (and put on the spare stack) for the others and for types that ready their objects,
+    // which ready every object with room for `objects` entries.
+    void Reserve(const ComponentType& type, std::size_t objects);
 
 private:
     struct Slab {
@@ -78,6 +96,8 @@ private:
         std::size_t capacity;
         std::size_t used;
     };
+    void AddSlab(const ComponentType& type, std::size_t capacity);
+
     detail::Stack<IComponent*> _spare;
     std::vector<std::unique_ptr<IComponent>> _owned;
     std::vector<Slab> _slabs;

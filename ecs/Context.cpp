@@ -91,23 +91,28 @@ Entity* ContextBase::NewEntityObject() {
     return _ownedEntities.back().get();
 }
 
+// A new entity object in the next lane of the blocks, attached and enabled.
+[[gnu::always_inline]] inline Entity* ContextBase::AttachNewObject(int creationIndex) {
+    const unsigned object = _entityObjects;
+    const unsigned block = object >> detail::EntityBlock::kLaneBits;
+    if (block == _blocks.list.size()) {
+        detail::ReserveOneMore(_blocks.list);
+        _blocks.list.push_back(detail::EntityBlock::Make(&_shape, _totalNonFlagComponents));
+    }
+    Entity* entity = NewEntityObject();
+    ++_entityObjects;
+    std::unique_ptr<IAERC> aerc = _aercFactory(entity);
+    entity->Attach(creationIndex, _blocks.list[block], object & (detail::EntityBlock::kLanes - 1), std::move(aerc));
+    return entity;
+}
+
 Entity* ContextBase::CreateEntity() {
     Entity* entity;
     if (!_reusableEntities.empty()) {
         entity = _reusableEntities.Pop();
         entity->Reactivate(_creationIndex++);
     } else {
-        const unsigned object = _entityObjects;
-        const unsigned block = object >> detail::EntityBlock::kLaneBits;
-        if (block == _blocks.list.size()) {
-            detail::ReserveOneMore(_blocks.list);
-            _blocks.list.push_back(detail::EntityBlock::Make(&_shape, _totalNonFlagComponents));
-        }
-        entity = NewEntityObject();
-        ++_entityObjects;
-        std::unique_ptr<IAERC> aerc = _aercFactory(entity);
-        entity->Attach(_creationIndex++, _blocks.list[block], object & (detail::EntityBlock::kLanes - 1),
-                       std::move(aerc));
+        entity = AttachNewObject(_creationIndex++);
     }
     _entities.Add(entity);
     entity->Retain(this);
@@ -164,6 +169,64 @@ std::unique_ptr<GroupBase> ContextBase::MakeGroup(const MatcherBase& matcher) {
     return std::make_unique<GroupBase>(matcher);
 }
 
+void ContextBase::Reserve(int entities) {
+    if (entities < 0) throw std::invalid_argument("'" + ToString() + "' cannot reserve a negative number of entities");
+    const auto count = static_cast<unsigned>(entities);
+    // Objects made ahead wait among the reusable ones, as destroyed and released entities do, below
+    // them: an object used before (with what its uses made) is taken again first.
+    _reusableEntities.Reserve(count);
+    if (_entityObjects < count) {
+        std::vector<Entity*> used;
+        while (!_reusableEntities.empty()) used.push_back(_reusableEntities.Pop());
+        while (_entityObjects < count) {
+            Entity* spare = AttachNewObject(0);
+            spare->MarkSpare();
+            _reusableEntities.Push(spare);
+        }
+        for (auto e = used.rbegin(); e != used.rend(); ++e) _reusableEntities.Push(*e);
+    }
+    std::uint32_t keyLimit = 0;
+    auto limit = [&keyLimit](const Entity& e) { keyLimit = std::max(keyLimit, e.setKey() + 1); };
+    _entitySlabs.ForEach(limit);
+    for (const auto& owned : _ownedEntities) limit(*owned);
+    _keyLimit = std::max(_keyLimit, keyLimit);
+    _reservedEntities = std::max(_reservedEntities, entities);
+    const auto members = static_cast<std::uint32_t>(_reservedEntities);
+
+    _entities.Reserve(_keyLimit, members);
+    _retainedEntities.Reserve(_keyLimit, members);
+    if (!_entitiesCache) _entitiesCache = std::make_shared<std::vector<Entity*>>();
+    _entitiesCache->reserve(members);
+    _scratch.reserve(members);
+    // Every data index gets its page in every block and room in its pool: which components play
+    // will add is not known ahead.
+    for (detail::EntityBlock* block : _blocks.list)
+        for (int i = 0; i < _totalNonFlagComponents; ++i) detail::EntityBlock::WritablePage(block->pages()[i]);
+    for (int i = 0; i < _totalNonFlagComponents; ++i) {
+        const ComponentType* type = _contextInfo->componentTypes[static_cast<std::size_t>(i)];
+        if (type == nullptr) continue;
+        auto& pool = _componentPools[static_cast<std::size_t>(i)];
+        if (!pool) pool = std::make_unique<ComponentStack>();
+        pool->Reserve(*type, members);
+    }
+    std::size_t widest = 0;
+    for (const std::vector<GroupBase*>& groups : _groupsForIndex) widest = std::max(widest, groups.size());
+    // A routing holds at most one entry per group of the changed index, and a subscriber's own
+    // change nests a routing above it; nesting deeper than this grows the array once.
+    constexpr std::size_t kRoutingDepth = 8;
+    _routing.reserve(widest * kRoutingDepth);
+    for (auto& [matcher, group] : _groups) group->Reserve(_keyLimit, members);
+    for (auto& [name, index] : _entityIndices) index->Reserve(_reservedEntities);
+    for (std::size_t i = 0; i < _reservers.size(); ++i) _reservers[i]->ReserveFor(*this);
+}
+
+void ContextBase::AddReserver(IContextReserver* reserver) { _reservers.push_back(reserver); }
+
+void ContextBase::RemoveReserver(IContextReserver* reserver) noexcept {
+    const auto found = std::find(_reservers.rbegin(), _reservers.rend(), reserver);
+    if (found != _reservers.rend()) _reservers.erase(std::next(found).base());
+}
+
 GroupBase& ContextBase::GetGroup(const MatcherBase& matcher) {
     auto found = _groups.find(matcher);
     if (found != _groups.end()) return *found->second;
@@ -174,7 +237,9 @@ GroupBase& ContextBase::GetGroup(const MatcherBase& matcher) {
                                     ToString() + "'");
     std::unique_ptr<GroupBase> made = MakeGroup(matcher);
     GroupBase* group = made.get();
+    group->_context = this;
     group->CompileFor(_totalNonFlagComponents);
+    if (_reservedEntities > 0) group->Reserve(_keyLimit, static_cast<std::uint32_t>(_reservedEntities));
     for (Entity* entity : _entities) group->HandleEntitySilently(entity);
     _groups.emplace(matcher, std::move(made));
     for (int index : matcher.indices()) _groupsForIndex[static_cast<std::size_t>(index)].push_back(group);

@@ -23,6 +23,16 @@ namespace bix {
 
 using ContextGroupChanged = Event<ContextBase*, GroupBase*>;
 
+// Something that keeps room for the entities of one context (a collector's set, a system's buffer)
+// and makes it when its context reserves room; it registers with the context for its whole life.
+class IContextReserver {
+public:
+    virtual void ReserveFor(const ContextBase& context) = 0;
+
+protected:
+    ~IContextReserver() = default;
+};
+
 // The store of all entities of one kind: creates, pools, reuses and destroys them, routes every
 // component change to the groups that watch the changed index, keeps one group per distinct
 // matcher and the named entity indices. Entity objects live as long as the context; unless a
@@ -84,6 +94,19 @@ public:
 
     GroupBase& GetGroup(const MatcherBase& matcher);
 
+    // Makes room for `entities` entities alive at once, before play needs it (at a level's start):
+    // entity objects made ahead, every data component's page and pool, and the tables of the
+    // groups, the indices and the registered reservers. Creating, changing and destroying entities
+    // within that bound allocates nothing afterwards. Never shrinks.
+    void Reserve(int entities);
+    // The most entities room was made for (0 before any reservation).
+    int reservedEntities() const noexcept { return _reservedEntities; }
+    // Above the set key of every entity object of the context, as of the last reservation.
+    std::uint32_t keyLimit() const noexcept { return _keyLimit; }
+    // A reserver is given room at every later reservation, until it is removed.
+    void AddReserver(IContextReserver* reserver);
+    void RemoveReserver(IContextReserver* reserver) noexcept;
+
     void AddEntityIndex(std::unique_ptr<IEntityIndex> entityIndex);
     IEntityIndex* GetEntityIndex(const std::string& name) const;
 
@@ -122,6 +145,7 @@ private:
     void HandleEntityReleased(Entity* entity);
     void HandleDestroyEntity(Entity* entity);
     Entity* NewEntityObject();
+    Entity* AttachNewObject(int creationIndex);
 
     // Entity objects made in place, in slabs that double up to 1024 objects; destroyed with the context.
     class EntitySlabs {
@@ -131,6 +155,12 @@ private:
         EntitySlabs& operator=(const EntitySlabs&) = delete;
         ~EntitySlabs();
         Entity* Make();
+        template <class F>
+        void ForEach(F f) const {
+            for (const Slab& slab : _slabs)
+                for (std::size_t i = 0; i < slab.used; ++i)
+                    f(*std::launder(reinterpret_cast<Entity*>(static_cast<char*>(slab.storage) + i * _layout.size)));
+        }
 
     private:
         struct Slab {
@@ -184,6 +214,13 @@ private:
     int _creationIndex;
     std::shared_ptr<std::vector<Entity*>> _entitiesCache;
     bool _entitiesCacheValid = false;
+    int _reservedEntities = 0;
+    std::uint32_t _keyLimit = 0;
+    std::vector<IContextReserver*> _reservers;
+
+protected:
+    // The typed copies' working list, sized with the context's reservation.
+    mutable std::vector<Entity*> _scratch;
 };
 
 // The context of one entity type (a generated context derives from it).
@@ -227,7 +264,6 @@ private:
         if (!factory) return nullptr;
         return [f = std::move(factory)] { return std::unique_ptr<Entity>(f()); };
     }
-    mutable std::vector<Entity*> _scratch;
 };
 
 }  // namespace bix

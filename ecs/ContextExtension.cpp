@@ -7,11 +7,15 @@ namespace bix {
 
 void PublicMemberInfoEntityExtension::CopyTo(Entity& entity, Entity& target, bool replaceExisting,
                                              std::span<const int> indices) {
-    // A copy of the list: subscribers of the target may change the source while this runs.
-    const std::vector<int> order =
-        indices.empty() ? entity.GetComponentIndices() : std::vector<int>(indices.begin(), indices.end());
+    // The entity's own list is copied: subscribers of the target may change the source while this
+    // runs. A list the caller hands in stays the caller's.
+    std::vector<int> own;
+    if (indices.empty()) {
+        own = entity.GetComponentIndices();
+        indices = own;
+    }
     const auto& types = entity.contextInfo().componentTypes;
-    for (int index : order) {
+    for (int index : indices) {
         // A listed component the source lacks has nothing to copy.
         if (!entity.HasComponent(index)) continue;
         IComponent* source = entity.GetComponent(index);

@@ -256,6 +256,8 @@ private:
     void SetupBits(const detail::EntityShape& shape);
     // The context's handlers (all five at once) and the release of one of them.
     void SubscribeOwner() noexcept { _state |= kOwnerAll; }
+    // An attached object made ahead of use: destroyed and released, as a reusable entity is.
+    void MarkSpare() noexcept { _state &= static_cast<std::uint16_t>(~kEnabled); }
     void UnsubscribeOwnerReleased() noexcept { _state &= static_cast<std::uint16_t>(~kOwnerReleased); }
 
     const detail::EntityShape& shape() const noexcept { return *_block->shape; }

@@ -19,6 +19,8 @@ namespace bix {
 class IEntityIndex : public Object {
 public:
     virtual const std::string& name() const = 0;
+    // Room for `entities` keys at once (the context's reservation).
+    virtual void Reserve(int /*entities*/) {}
 };
 
 // An index over a group with one key per entity, read from the entity (and, while an entity leaves
@@ -114,6 +116,19 @@ public:
     }
 
     std::string ToString() const override { return "PrimaryEntityIndex(" + this->name() + ")"; }
+
+    // Buckets for that many keys, and spare nodes for them, made with stand-in keys.
+    void Reserve(int entities) override {
+        const auto count = static_cast<std::size_t>(entities);
+        _index.reserve(count);
+        _spareNodes.reserve(count);
+        if constexpr (std::is_arithmetic_v<TKey>) {
+            Map made;
+            for (std::size_t k = 0; _index.size() + _spareNodes.size() + made.size() < count; ++k)
+                made.emplace(static_cast<TKey>(k), nullptr);
+            while (!made.empty()) _spareNodes.push_back(made.extract(made.begin()));
+        }
+    }
 
 protected:
     void addEntity(const TKey& key, TEntity* entity) override {

@@ -12,6 +12,19 @@ namespace bix {
 
 [[gnu::noinline]] void EntitySet::AddSlotPage() { _slotPages.push_back(std::make_unique<Entity*[]>(kSlotPageSize)); }
 
+void EntitySet::Reserve(std::uint32_t keyLimit, std::uint32_t members) {
+    if (keyLimit > 0) {
+        const std::uint32_t pages = ((keyLimit - 1) >> kPageBits) + 1;
+        _keyPages.reserve(pages);
+        for (std::uint32_t page = 0; page < pages; ++page)
+            if (page >= _keyPageCount || !_keyPages[page]) MakeKeyPage(page);
+    }
+    const std::size_t slotPages = (static_cast<std::size_t>(members) + kSlotPageMask) >> kSlotPageBits;
+    _slotPages.reserve(slotPages);
+    while (_slotPages.size() < slotPages) AddSlotPage();
+    _freeSlots.Reserve(members);
+}
+
 void EntitySet::Clear() noexcept {
     ForEach([this](Entity* e) {
         const std::uint32_t key = e->setKey();

@@ -119,6 +119,11 @@ public:
     Entity* First() const noexcept;
     // Appends the members in set order.
     void AppendTo(std::vector<Entity*>& out) const;
+    // Makes the tables for members whose keys lie below `keyLimit`, up to `members` of them at once,
+    // so that adding and removing within those bounds allocates nothing.
+    void Reserve(std::uint32_t keyLimit, std::uint32_t members);
+    // The members the slot table has room for.
+    std::size_t slotCapacity() const noexcept { return _slotPages.size() << kSlotPageBits; }
 
     // Walking by slot position stays valid while members are added during the walk (they are
     // appended or fill vacated slots); an empty slot reads as nullptr.

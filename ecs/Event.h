@@ -150,6 +150,10 @@ public:
     }
     bool empty() const noexcept { return _count == 0; }
     std::size_t size() const noexcept { return _count; }
+    // Room for that many subscriptions, so that subscribing up to them allocates nothing.
+    void Reserve(std::size_t subscriptions) {
+        if (!_list || _list->items.capacity() < subscriptions) Writable().items.reserve(subscriptions);
+    }
 
     // The subscribers as they are now, for a raise later; nothing when there are none.
     Capture capture() const noexcept { return empty() ? Capture() : Capture(_list); }

@@ -70,6 +70,12 @@ std::vector<Entity*>& GroupBase::GetEntities(std::vector<Entity*>& buffer) const
     return buffer;
 }
 
+void GroupBase::Reserve(std::uint32_t keyLimit, std::uint32_t members) {
+    _entities.Reserve(keyLimit, members);
+    if (!_entitiesCache) _entitiesCache = std::make_shared<std::vector<Entity*>>();
+    _entitiesCache->reserve(members);
+}
+
 Entity* GroupBase::GetSingleEntity() {
     if (_singleEntityCache) return _singleEntityCache;
     const int c = _entities.count();

@@ -17,6 +17,7 @@ namespace bix {
 class Entity;
 class IComponent;
 class GroupBase;
+class ContextBase;
 
 using GroupChanged = Event<GroupBase*, Entity*, int, IComponent*>;
 using GroupUpdated = Event<GroupBase*, Entity*, int, IComponent*, IComponent*>;
@@ -108,11 +109,19 @@ public:
     std::vector<Entity*>& GetEntities(std::vector<Entity*>& buffer) const;
     // The one member; nullptr when empty; GroupSingleEntityException when there are more.
     Entity* GetSingleEntity();
+    // The context that made the group, or nullptr for a group made by hand.
+    ContextBase* context() const noexcept { return _context; }
+    // Room for `members` members with keys below `keyLimit`, in the set and the cached array.
+    void Reserve(std::uint32_t keyLimit, std::uint32_t members);
+    // The members the set has room for.
+    std::size_t capacity() const noexcept { return _entities.slotCapacity(); }
     EntitySet::iterator begin() const { return _entities.begin(); }
     EntitySet::iterator end() const { return _entities.end(); }
     std::string ToString() const override;
 
 private:
+    friend class ContextBase;
+
     // Only an enabled entity enters; a member is retained by the group.
     bool AddSilently(Entity* entity) {
         if (!entity->isEnabled() || !_entities.Add(entity)) return false;
@@ -137,6 +146,7 @@ private:
     static std::vector<MaskWord> MasksOf(const std::vector<int>& indices, int totalNonFlagComponents);
 
     MatcherBase _matcher;
+    ContextBase* _context = nullptr;
     bool _compiled = false;
     bool _hasAnyOf = false;
     // The all-of words, then the any-of words, then the none-of words.

@@ -43,21 +43,41 @@ void RunCollected(ICollector& collector, std::vector<TEntity*>& buffer, const Ob
     if (!buffer.empty()) run(buffer);
 }
 
-// Base of the reactive systems: owns the collector, forwards the switches, names itself.
+// The context of a collector's groups, or nullptr when it has none.
+inline ContextBase* ContextOf(const ICollector& collector) {
+    const auto* base = dynamic_cast<const BaseCollector*>(&collector);
+    return base != nullptr ? base->context() : nullptr;
+}
+
+// Base of the reactive systems: owns the collector, forwards the switches, names itself. Its buffer
+// gets room for all its context's entities when the context reserves.
 template <class TEntity>
-class ReactiveBase : public Object, public IReactiveSystem {
+class ReactiveBase : public Object, public IReactiveSystem, public IContextReserver {
 public:
-    ~ReactiveBase() override { _collector->Deactivate(); }
+    ~ReactiveBase() override {
+        _collector->Deactivate();
+        if (_context != nullptr) _context->RemoveReserver(this);
+    }
     void Activate() override { _collector->Activate(); }
     void Deactivate() override { _collector->Deactivate(); }
     void Clear() override { _collector->ClearCollectedEntities(); }
     ICollector& collector() const noexcept { return *_collector; }
+    // A system with more buffers of its context's entities sizes them too.
+    void ReserveFor(const ContextBase& context) override {
+        _buffer.reserve(static_cast<std::size_t>(context.reservedEntities()));
+    }
 
 protected:
     // The concrete system builds its collector and passes it in; it collects from then on.
     ReactiveBase(std::unique_ptr<ICollector> collector, const char* kind)
         : _collector(std::move(collector)), _kind(kind) {
         if (!_collector) throw std::invalid_argument(std::string(kind) + " needs a collector");
+        _context = ContextOf(*_collector);
+        if (_context != nullptr) {
+            _context->AddReserver(this);
+            if (_context->reservedEntities() > 0)
+                _buffer.reserve(static_cast<std::size_t>(_context->reservedEntities()));
+        }
     }
     std::string NamedText() const {
         if (!_toStringCache) _toStringCache = std::string(_kind) + "(" + ShortTypeName(*this) + ")";
@@ -68,6 +88,7 @@ protected:
     std::vector<TEntity*> _buffer;
 
 private:
+    ContextBase* _context = nullptr;
     const char* _kind;
     mutable std::optional<std::string> _toStringCache;
 };

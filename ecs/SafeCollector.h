@@ -49,9 +49,15 @@ std::pair<std::vector<GroupBase*>, std::vector<GroupEvent>> GroupsOf(
 template <class TEntity>
 class SafeCollector : public BaseCollector, public ISafeCollector {
 public:
-    SafeCollector(GroupBase& group, GroupEvent groupEvent) : BaseCollector({&group}, {groupEvent}) {}
+    SafeCollector(GroupBase& group, GroupEvent groupEvent) : BaseCollector({&group}, {groupEvent}) {
+        ReserveIfReserved();
+    }
     SafeCollector(Context<TEntity>& context, std::initializer_list<TriggerOnEvent<TEntity>> triggers)
         : SafeCollector(detail::GroupsOf(context, triggers)) {}
+    void ReserveFor(const ContextBase& context) override {
+        _collected.ReserveFor(context);
+        _entities.reserve(static_cast<std::size_t>(context.reservedEntities()));
+    }
     ~SafeCollector() override { Deactivate(); }
 
     void Activate() override { BaseCollector::Activate(); }
@@ -71,7 +77,13 @@ protected:
 
 private:
     explicit SafeCollector(std::pair<std::vector<GroupBase*>, std::vector<GroupEvent>> groups)
-        : BaseCollector(std::move(groups.first), std::move(groups.second)) {}
+        : BaseCollector(std::move(groups.first), std::move(groups.second)) {
+        ReserveIfReserved();
+    }
+    // Made after its context reserved: room now, as the others have.
+    void ReserveIfReserved() {
+        if (ContextBase* owner = context(); owner && owner->reservedEntities() > 0) ReserveFor(*owner);
+    }
 
     std::vector<TEntity*> _entities;
     RetainedEntities _collected{*this};

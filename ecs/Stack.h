@@ -27,10 +27,15 @@ public:
         _items[_size++] = value;
     }
     void clear() noexcept { _size = 0; }
+    std::size_t capacity() const noexcept { return _capacity; }
+    // Room for `count` values, so that pushing up to that many allocates nothing.
+    void Reserve(std::size_t count) {
+        if (count > _capacity) GrowTo(count);
+    }
 
 private:
-    [[gnu::noinline]] void Grow() {
-        const std::size_t capacity = _capacity == 0 ? 16 : _capacity * 2;
+    [[gnu::noinline]] void Grow() { GrowTo(_capacity == 0 ? 16 : _capacity * 2); }
+    void GrowTo(std::size_t capacity) {
         auto items = std::make_unique<T[]>(capacity);
         for (std::size_t i = 0; i < _size; ++i) items[i] = _items[i];
         _items = std::move(items);

@@ -137,5 +137,59 @@ TEST(EcsAllocation, WarmReactiveRunsAndIdleFramesAllocateNothing) {
     }
 }
 
+// After the context reserved room for n entities, the first n entities alive at once allocate
+// nothing: made, given every data component and a flag, taken into the groups, a collector, a
+// reactive system's run and an index, destroyed and made again. The entity past n does.
+TEST(EcsAllocation, ReservedRoomMakesFirstUsesAllocateNothingUpToItsBound) {
+    constexpr int kRoom = 40;
+    TestWorld world(3, 2, /*safeCounters=*/false);
+    Context<TestEntity>& context = *world.context;
+    Group<TestEntity>& both = context.GetGroup(M::AllOf({0, 1}));
+    context.AddEntityIndex(std::make_unique<PrimaryEntityIndex<TestEntity, int>>(
+        "Key", context.GetGroup(M::AllOf({2})), [](TestEntity* e, IComponent* c) {
+            return static_cast<testing::ValueComponent*>(c ? c : e->GetNonFlagComponent(2))->value;
+        }));
+    auto* index = static_cast<PrimaryEntityIndex<TestEntity, int>*>(context.GetEntityIndex("Key"));
+    Systems frame;
+    auto counting = std::make_shared<CountingSystem>(context, 0);
+    frame.Add(counting);
+    auto flagged = CollectorContextExtension::CreateSafeCollector(context, M::AllOf({3}));
+    context.Reserve(kRoom);
+    EXPECT_EQ(context.reservedEntities(), kRoom);
+    // A group asked for after the reservation gets its room at once.
+    Group<TestEntity>& later = context.GetGroup(M::AllOf({4}));
+    std::vector<TestEntity*> alive;
+    alive.reserve(kRoom + 1);
+    auto fill = [&](int count, int keyBase) {
+        for (int i = 0; i < count; ++i) {
+            TestEntity* e = world.Create();
+            for (int d = 0; d < 3; ++d) TestWorld::AddValue(*e, d, keyBase + i);
+            e->AddFlagComponent(3, 0, 1);
+            e->AddFlagComponent(4, 0, 2);
+            alive.push_back(e);
+        }
+    };
+    {
+        AllocationScope scope;
+        for (int round = 0; round < 2; ++round) {
+            fill(kRoom, round * 1000);
+            frame.Execute();
+            flagged->MergeEntities();
+            EXPECT_EQ(both.count(), kRoom);
+            EXPECT_EQ(later.count(), kRoom);
+            EXPECT_EQ(index->GetEntity(round * 1000 + 7), alive[7]);
+            for (TestEntity* e : alive) e->Destroy();
+            alive.clear();
+        }
+        EXPECT_EQ(scope.allocations(), 0u);
+    }
+    EXPECT_EQ(counting->seen, 2 * kRoom);
+    EXPECT_EQ(flagged->SafeEntities().size(), static_cast<std::size_t>(kRoom));
+    // One more entity alive at once than room was made for needs a component object more.
+    AllocationScope past;
+    fill(kRoom + 1, 5000);
+    EXPECT_GT(past.allocations(), 0u);
+}
+
 }  // namespace
 }  // namespace bix
