@@ -116,11 +116,37 @@ def _record(cls: ComponentClass) -> str:
             lines.append("  }")
         else:
             lines.append("  void fields(V&) {}")
+    lines += _reserve_member(cls)
     lines.append("")
     lines.append("  // How the runtime makes, copies and names objects of this class.")
     lines.append("  static const ::bix::ComponentType Descriptor;  // defined with the lookup of its home context")
     lines.append("};")
     return "\n".join(lines)
+
+
+# Room for text in a text field of an object made ahead: more than the names, paths and GUIDs of
+# the content (a GUID has 32 characters), so that the first value written into it fits.
+TEXT_ROOM = 64
+
+
+def _reserve_member(cls: ComponentClass) -> list[str]:
+    """Reserve(room) for a class whose fields allocate when first filled: a listener list of its
+    own with room for `room` listeners, and room for TEXT_ROOM characters in each text."""
+    body = []
+    for f in cls.fields:
+        if f.type == "listeners":
+            body += [f"    if (!{f.name}) {f.name} = std::make_shared<std::vector<::bix::{cls.listener_of.interface}*>>();",
+                     f"    {f.name}->reserve(room);"]
+        elif f.type == "string":
+            body.append(f"    {f.name}.reserve({TEXT_ROOM});")
+        elif f.type == "EditorFileReference":
+            body += [f"    {f.name}.{part}.reserve({TEXT_ROOM});" for part in ("Name", "Path", "GUID")]
+    if not body:
+        return []
+    uses_room = any(f.type == "listeners" for f in cls.fields)
+    return ["",
+            "  // Readies an object made ahead of use (a context's reservation): its first values fit.",
+            f"  void Reserve(std::size_t{' room' if uses_room else ''}) {{", *body, "  }"]
 
 
 def components_h(model: Model, ctx: Context) -> str:
@@ -248,11 +274,17 @@ def _data_accessors(ctx: Context, m: Member) -> list[str]:
            f"  void Remove{n}() {{ RemoveNonFlagComponent({lk}); }}"]
     if cls.listener_of is not None:
         i = f"::bix::{cls.listener_of.interface}"
-        out += ["  // Registers one listener; the list is shared by every instance of the component.",
+        out += ["  // Registers one listener; the list is shared by every instance of the component. The",
+                "  // list is changed in place and carried on by a new instance, as every Replace takes one;",
+                "  // the old instance goes back to the pool with the new one's spare list, and a first",
+                "  // registration takes its pooled instance's spare list when nothing else holds it.",
                 f"  void Add{n}({i}* value);",
                 "  // Unregisters the first occurrence of a listener. Without the component there is",
                 "  // nothing to unregister, and nothing happens.",
-                f"  void Remove{n}({i}* value, bool removeComponentWhenEmpty = true);"]
+                f"  void Remove{n}({i}* value, bool removeComponentWhenEmpty = true);",
+                "  // The held list onto a new instance that replaces the held one (both carry it during",
+                "  // the replacement); the old one keeps the new one's spare list.",
+                f"  void CarryOn{n}({t}* held);"]
     return out
 
 
@@ -275,24 +307,40 @@ def _flag_accessors(ctx: Context, m: Member) -> list[str]:
 # the list and shared pointer templates of its listener type, which every source that includes the
 # entity header would repeat. They run when a listener registers, not in the frame.
 def _listener_helpers(ctx: Context, m: Member) -> list[str]:
-    n, x = m.n, ctx.name
+    n, x, t = m.n, ctx.name, m.cls.cpp_class
+    lk = f"{x}ComponentsLookup::{n}"
     i = f"::bix::{m.cls.listener_of.interface}"
     return [f"void {x}Entity::Add{n}({i}* value) {{",
-            f"  auto* held = {lower_first(n)}();",
-            f"  auto list = held != nullptr && held->value ? held->value : std::make_shared<std::vector<{i}*>>();",
-            "  list->push_back(value);",
-            f"  Replace{n}(list);",
+            f"  if (auto* held = {lower_first(n)}(); held != nullptr && held->value) {{",
+            "    held->value->push_back(value);",
+            f"    CarryOn{n}(held);",
+            "    return;",
+            "  }",
+            f"  auto* component = CreateNonFlagComponent<{t}>({lk}, {t}::Descriptor);",
+            "  if (!component->value || component->value.use_count() > 1)",
+            f"    component->value = std::make_shared<std::vector<{i}*>>();",
+            "  else",
+            "    component->value->clear();",
+            "  component->value->push_back(value);",
+            f"  ReplaceComponent({lk}, component);",
             "}\n",
             f"void {x}Entity::Remove{n}({i}* value, bool removeComponentWhenEmpty) {{",
             f"  auto* held = {lower_first(n)}();",
             "  if (held == nullptr) return;",
-            f"  auto list = held->value ? held->value : std::make_shared<std::vector<{i}*>>();",
-            "  ::bix::RemoveFirst(*list, value);",
-            "  if (removeComponentWhenEmpty && list->empty()) {",
+            f"  if (!held->value) held->value = std::make_shared<std::vector<{i}*>>();",
+            "  ::bix::RemoveFirst(*held->value, value);",
+            "  if (removeComponentWhenEmpty && held->value->empty()) {",
             f"    Remove{n}();",
             "  } else {",
-            f"    Replace{n}(list);",
+            f"    CarryOn{n}(held);",
             "  }",
+            "}\n",
+            f"void {x}Entity::CarryOn{n}({t}* held) {{",
+            f"  auto* component = CreateNonFlagComponent<{t}>({lk}, {t}::Descriptor);",
+            "  auto spare = std::move(component->value);",
+            "  component->value = held->value;",
+            f"  ReplaceComponent({lk}, component);",
+            "  held->value = std::move(spare);",
             "}\n"]
 
 
@@ -305,7 +353,7 @@ def has_listeners(ctx: Context) -> bool:
 
 
 def entity_cpp(ctx: Context) -> str:
-    out = [HEADER, inc(ctx, "Entity.h"), "", "#include <memory>\n#include <vector>\n", "namespace bix {\n"]
+    out = [HEADER, inc(ctx, "Entity.h"), "", "#include <memory>\n#include <utility>\n#include <vector>\n", "namespace bix {\n"]
     for m in _listener_members(ctx):
         out += _listener_helpers(ctx, m)
     out.append("}  // namespace bix\n")
@@ -526,7 +574,10 @@ def context_h(ctx: Context) -> str:
     uniques = [m for m in ctx.members if m.cls.unique]
     out = [HEADER, "#pragma once\n", "#include <vector>\n", '#include "ecs/Context.h"', inc(ctx, "Entity.h"),
            inc(ctx, "Matcher.h"), "", "namespace bix {\n",
-           f"class {x}Context : public ::bix::Context<{x}Entity> {{", " public:", f"  {x}Context();", ""]
+           f"class {x}Context : public ::bix::Context<{x}Entity> {{", " public:", f"  {x}Context();", "",
+           "  // Makes the group of every unique component now (they are made when first asked for), so",
+           "  // that the first question about one in play allocates nothing.",
+           "  void MakeUniqueGroups();", ""]
     if ctx.entity_buffer:
         out += [f"  // Scratch list shared by the systems of the context; fill it and walk it within one call.",
                 f"  static constexpr int EntityBufferCount = {ctx.entity_buffer};",
@@ -573,5 +624,12 @@ def context_cpp(ctx: Context) -> str:
             f"    : ::bix::Context<{x}Entity>({x}ComponentsLookup::TotalComponents, {x}FlagComponentsLookup::flagComponents(), 0,",
             f"                               MakeInfo(), ::bix::ContextBase::AercFactory::Unsafe()) {{}}\n"]
     out += _unique_members_cpp(ctx)
+    uniques = [m for m in ctx.members if m.cls.unique]
+    if uniques:
+        out.append(f"void {x}Context::MakeUniqueGroups() {{")
+        out += [f"  UniqueGroup(_{lower_first(m.n)}Group, {x}Matcher::{m.n}());" for m in uniques]
+        out.append("}\n")
+    else:
+        out.append(f"void {x}Context::MakeUniqueGroups() {{}}\n")
     out.append("}  // namespace bix\n")
     return "\n".join(out)

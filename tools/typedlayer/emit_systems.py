@@ -29,7 +29,10 @@ def event_systems_h(ctx: Context) -> str:
         out += [f"// {decl.event.target}, {decl.event.type}: calls {decl.interface}::{decl.callback} once per run for "
                 f"each collected entity.",
                 f"class {name} final : public ::bix::ReactiveSystem<{x}Entity> {{", " public:",
-                f"  explicit {name}(::bix::Contexts& contexts);", "",
+                f"  explicit {name}(::bix::Contexts& contexts);",
+                "  // The buffers too: a holder's listeners, and the holders, number at most the reserved",
+                "  // entities of the context.",
+                "  void ReserveFor(const ::bix::ContextBase& context) override;", "",
                 " protected:",
                 f"  bool Filter({x}Entity* entity) override;",
                 f"  void Execute(const std::vector<{x}Entity*>& entities) override;", "", " private:"]
@@ -83,6 +86,14 @@ def event_systems_cpp(ctx: Context) -> str:
                     f"  }}")
             out += [f"{name}::{name}(::bix::Contexts& contexts)", ctor_init + ",",
                     f"      _listeners(&contexts.{ctx.lower}().GetGroup({x}Matcher::{decl.listener_name}())) {{}}\n"]
+        reserve = [f"void {name}::ReserveFor(const ::bix::ContextBase& context) {{",
+                   f"  ::bix::ReactiveSystem<{x}Entity>::ReserveFor(context);",
+                   "  const auto room = static_cast<std::size_t>(context.reservedEntities());",
+                   "  _listenerBuffer.reserve(room);"]
+        if decl.event.target != "self":
+            reserve.append("  _entityBuffer.reserve(room);")
+        reserve.append("}\n")
+        out += reserve
         out += [f"bool {name}::Filter({x}Entity* entity) {{ return {cond}; }}\n",
                 f"void {name}::Execute(const std::vector<{x}Entity*>& entities) {{", body, "}\n"]
     out += [f"{x}EventSystems::{x}EventSystems(::bix::Contexts& contexts) {{"]
@@ -133,7 +144,9 @@ def contexts_h(model: Model) -> str:
     out += ["", "  // The fifteen contexts in creation order; a new list on every call.",
             "  std::vector<::bix::ContextBase*> allContexts();",
             "  // Resets every context, in creation order.",
-            "  void Reset();", "", " private:",
+            "  void Reset();",
+            "  // Makes the group of every unique component of every context.",
+            "  void MakeUniqueGroups();", "", " private:",
             "  void InitializeEntityIndices();", ""]
     for c in ordered:
         out.append(f"  std::unique_ptr<{c.name}Context> _{c.lower};")
@@ -166,6 +179,7 @@ def contexts_cpp(model: Model) -> str:
             "std::vector<::bix::ContextBase*> Contexts::allContexts() {",
             "  return {" + ", ".join(f"_{c.lower}.get()" for c in ordered) + "};", "}\n",
             "void Contexts::Reset() {", "  for (::bix::ContextBase* context : allContexts()) context->Reset();", "}\n",
+            "void Contexts::MakeUniqueGroups() {"] + [f"  _{c.lower}->MakeUniqueGroups();" for c in ordered] + ["}\n",
             "void Contexts::InitializeEntityIndices() {"]
     for name, cname, comp, field, ktype in INDICES:
         c = model.context(cname)
