@@ -11,6 +11,15 @@ void AnimationWorld::remove(ClipPlayer& player) { _players.remove(player._slot);
 void AnimationWorld::add(StateAnimator& animator) { _animators.add(animator, animator._slot); }
 void AnimationWorld::remove(StateAnimator& animator) { _animators.remove(animator._slot); }
 
+void AnimationWorld::reserve(World& world) {
+    std::vector<ClipPlayer*> players;
+    world.findAll(players, true);
+    _players.reserve(players.size());
+    std::vector<StateAnimator*> animators;
+    world.findAll(animators, true);
+    _animators.reserve(animators.size());
+}
+
 void AnimationWorld::update(float delta, float unscaledDelta) {
     _players.each(
         [&](ClipPlayer& p) { p.world().guarded(p, [&] { p.advance(p.unscaledTime ? unscaledDelta : delta); }); });

@@ -30,6 +30,8 @@ public:
 
     // Moves everything on by the frame time (scaled or unscaled, as each one asks).
     void update(float delta, float unscaledDelta);
+    // Room in the lists for every player and animator of the world.
+    void reserve(World& world) override;
 
 private:
     SwitchedOnList<ClipPlayer> _players;

@@ -92,6 +92,19 @@ void AudioWorld::update(AudioOutput* output, float delta) {
     }
 }
 
+void AudioWorld::reserve(World& world) {
+    std::vector<SoundSource*> sources;
+    world.findAll(sources, true);
+    const std::size_t slots = sources.size();
+    if (_slots.size() >= slots) return;
+    _free.reserve(slots);
+    _batch.reports.reserve(slots);
+    // Taken in the order the free slots are popped: lowest first, as fresh slots are.
+    for (std::size_t slot = slots; slot-- > _slots.size();) _free.push_back(static_cast<int>(slot));
+    _slots.resize(slots, nullptr);
+    _batch.voices.resize(slots);
+}
+
 void AudioWorld::release(AudioOutput* output) {
     if (output == nullptr) return;
     for (VoiceParams& p : _batch.voices) p = VoiceParams{};

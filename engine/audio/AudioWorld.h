@@ -33,6 +33,9 @@ public:
     void update(AudioOutput* output, float delta);
     // Silences every voice on the output, which outlives this world.
     void release(AudioOutput* output);
+    // A voice slot for every sound source of the world, free ones sent silent, so that the output
+    // sizes its voices at the next exchange and a source switched on later takes a slot as it is.
+    void reserve(World& world) override;
 
 private:
     friend class SoundSource;

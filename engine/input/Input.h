@@ -85,6 +85,15 @@ struct TouchPoint {
 
 class InputState {
 public:
+    // A touch screen follows this many fingers at once; the lists have room for them from the
+    // start, and more fingers grow them once.
+    static constexpr std::size_t kFingers = 10;
+
+    InputState() {
+        _live.reserve(kFingers);
+        _touches.reserve(kFingers);
+    }
+
     int touchCount() const { return static_cast<int>(_touches.size()); }
     // The touch at index, or an all-zero record when index is out of range.
     TouchPoint touch(int index) const;

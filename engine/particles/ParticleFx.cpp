@@ -16,7 +16,16 @@ float draw(RandomSource& random, const FloatRange& r) {
 }
 }  // namespace
 
-void ParticleFx::onWake() {
+void ParticleFx::onWake() { prepare(); }
+
+void ParticleFx::onReserve(Reservation&) {
+    ParticleWorld::of(world());
+    prepare();
+    reserve();
+}
+
+void ParticleFx::prepare() {
+    if (_mesh) return;
     _mesh = std::make_shared<Mesh>();
     _mesh->markDynamic();
     _draw = sceneObject().find<MeshDraw>();
@@ -197,6 +206,12 @@ ParticleWorld& ParticleWorld::of(World& world) { return world.module<ParticleWor
 
 void ParticleWorld::add(ParticleFx& fx) { _effects.add(fx, fx._slot); }
 void ParticleWorld::remove(ParticleFx& fx) { _effects.remove(fx._slot); }
+
+void ParticleWorld::reserve(World& world) {
+    std::vector<ParticleFx*> effects;
+    world.findAll(effects, true);
+    _effects.reserve(effects.size());
+}
 
 void ParticleWorld::update(float delta, float unscaledDelta) {
     _effects.each(

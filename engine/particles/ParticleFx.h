@@ -126,8 +126,12 @@ protected:
     void onWake() override;
     void onSwitchOn() override;
     void onSwitchOff() override;
+    // Makes the mesh, its draw and the buffers for maxParticles ahead, and the world's list.
+    void onReserve(Reservation& reservation) override;
 
 private:
+    // The mesh and the draw that shows it, once.
+    void prepare();
     friend class ParticleWorld;
     // Sizes every buffer for maxParticles, so that playing never allocates.
     void reserve();
@@ -159,6 +163,8 @@ public:
     void remove(ParticleFx& fx);
     int count() const { return _effects.count(); }
     void update(float delta, float unscaledDelta);
+    // Room in the list for every effect of the world.
+    void reserve(World& world) override;
 
 private:
     SwitchedOnList<ParticleFx> _effects;

@@ -69,9 +69,10 @@ public:
             for (int j = 0; j < n && unique; ++j) unique = b2DistanceSquared(toB2(p), welded[j]) >= weld * weld;
             if (unique) welded[n++] = toB2(p);
         }
-        std::vector<Vec2> kept;
-        for (int i = 0; i < n; ++i) kept.push_back(fromB2(welded[i]));
-        const float area = n >= 3 ? geometry2d::signedArea(kept) : 0.0f;
+        Vec2 kept[b2_maxPolygonVertices];
+        for (int i = 0; i < n; ++i) kept[i] = fromB2(welded[i]);
+        const float area =
+            n >= 3 ? geometry2d::signedArea(std::span<const Vec2>(kept, static_cast<std::size_t>(n))) : 0.0f;
         if (n < 3 || area <= b2_linearSlop * b2_linearSlop) {
             warn("has a piece too small for the physics (area " + std::to_string(area) + "); it was dropped");
             return;
@@ -375,6 +376,40 @@ void PhysicsWorld2D::attach(Shape2D& shape) {
     detach(shape);
     shape._attachedBody = body;
     shape._b2Body = body ? body->_body : implicitBody(shape.sceneObject());
+}
+
+namespace {
+// Counts the fixtures a shape's geometry makes.
+class CountingSink final : public ShapeSink {
+public:
+    void circle(Vec2, float) override { ++pieces; }
+    void convex(std::span<const Vec2>) override { ++pieces; }
+    void segment(Vec2, Vec2) override { ++pieces; }
+    void warn(const std::string&) override {}
+    std::size_t pieces = 0;
+};
+}  // namespace
+
+void PhysicsWorld2D::reserve(World& world) {
+    std::vector<Shape2D*> shapes;
+    world.findAll(shapes, true);
+    const std::size_t n = shapes.size();
+    for (Shape2D* shape : shapes) {
+        CountingSink count;
+        shape->build(Affine2{}, count);
+        shape->_fixtures.reserve(count.pieces);
+    }
+    _shapes.reserve(n);
+    std::vector<Body2D*> bodies;
+    world.findAll(bodies, true);
+    _bodies.reserve(bodies.size());
+    _impl->implicit.reserve(n);
+    const std::size_t pairs = std::min(n * (n > 0 ? n - 1 : 0) / 2, n * kTouchingPerShape);
+    for (auto* list : {&_impl->previous, &_impl->current, &_impl->begun}) list->reserve(pairs);
+    // A step's events: the pairs before and after, and those that began and ended within it twice.
+    _impl->events.reserve(4 * pairs);
+    _impl->hits.reserve(n);
+    _impl->fixtures.reserve(n);
 }
 
 void PhysicsWorld2D::buildFixtures(Shape2D& shape) {

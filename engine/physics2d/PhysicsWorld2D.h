@@ -96,6 +96,11 @@ public:
     void step(float dt);
     // Pushes changed transforms and pending shapes into Box2D now.
     void syncTransforms();
+    // Room for every shape of the world: its fixtures, its implicit body, its touching pairs (at
+    // most kTouchingPerShape at once each, or every other shape when there are fewer) and their
+    // contact events, and the queries' results.
+    void reserve(World& world) override;
+    static constexpr std::size_t kTouchingPerShape = 16;
 
     int ray(Vec2 origin, Vec2 direction, float distance, const QueryFilter2D& filter, std::span<RayHit2D> out);
     int line(Vec2 from, Vec2 to, const QueryFilter2D& filter, std::span<RayHit2D> out);

@@ -13,6 +13,7 @@ namespace engine {
 class SceneObject;
 class Transform;
 class World;
+class Reservation;
 struct Contact2D;  // physics2d
 
 class Component : public EngineObject {
@@ -86,6 +87,9 @@ protected:
     virtual void onParentChanged() {}
     virtual void onAppPause(bool /*paused*/) {}
     virtual void onAppQuit() {}
+    // The world's reservation pass, on every script of the world, woken or not, active or not:
+    // makes ahead what the script's first uses would allocate, and names the routines it may run.
+    virtual void onReserve(Reservation& /*reservation*/) {}
     // After each physics step, on the object of each shape of a touching pair and, when it is
     // another one, on the object of the shape's body: a contact began, goes on, or ended. Trigger
     // shapes report through the trigger hooks, without points.

@@ -120,6 +120,20 @@ RoutineScheduler::~RoutineScheduler() {
         if (r->coroutine) r->coroutine.destroy();
 }
 
+void RoutineScheduler::reserve(int routines) {
+    if (routines <= 0) return;
+    const auto n = static_cast<std::size_t>(routines);
+    _records.reserve(n);
+    _free.reserve(n);
+    while (_records.size() < n) {
+        _free.push_back(static_cast<std::uint32_t>(_records.size()));
+        _records.push_back(std::make_unique<RoutineRecord>());
+        _records.back()->generation = 1;
+    }
+    for (auto* queue : {&_nextFrame, &_endOfFrame, &_waitables, &_processing}) queue->reserve(n);
+    _waiters.reserve(n);
+}
+
 RoutineRecord* RoutineScheduler::find(RoutineHandle h) const {
     if (h._scheduler != this || h._slot >= _records.size()) return nullptr;
     RoutineRecord* r = _records[h._slot].get();

@@ -46,6 +46,9 @@ public:
     void stopAll(const Script& host);
     bool running(RoutineHandle handle) const { return find(handle) != nullptr; }
     int activeCount() const { return _active; }
+    // Room for `routines` routines at once: records made ahead and every queue sized, so that
+    // starting, waiting and ending them allocates nothing (their frames come from Routine's pool).
+    void reserve(int routines);
     int countFor(const Script& host) const;
 
     // Routine pass: NextFrame waits from earlier frames, finished waitables.

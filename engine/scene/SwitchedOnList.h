@@ -24,6 +24,8 @@ public:
         slot = -1;
         _holes = true;
     }
+    // Room for that many items listed at once.
+    void reserve(std::size_t items) { _entries.reserve(items); }
     int count() const {
         int n = 0;
         for (const Entry& e : _entries) n += e.item != nullptr;

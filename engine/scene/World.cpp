@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/scene/Assets.h"
+#include "engine/scene/Reservation.h"
 #include "engine/scene/SceneDirector.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/TypeCatalog.h"
@@ -423,6 +424,22 @@ void World::broadcast(F&& hook) {
     for (ObjectId id : ids)
         if (auto* s = dynamic_cast<Script*>(EngineObject::lookup(id)); s && s->_woken && s->sceneObject()._activeInTree)
             guarded(*s, [&] { hook(*s); });
+}
+
+void World::reserve() {
+    Reservation reservation;
+    std::vector<ObjectId> ids;
+    collectScripts(ids);
+    for (ObjectId id : ids)
+        if (auto* s = dynamic_cast<Script*>(EngineObject::lookup(id))) guarded(*s, [&] { s->onReserve(reservation); });
+    _routines.reserve(_routines.activeCount() + reservation.routines());
+    for (auto& [type, module] : _modules) module->reserve(*this);
+    const std::size_t objects = _objects.size();
+    for (HookList& list : _lists) list.items.reserve(objects);
+    _startQueue.reserve(objects);
+    _destroyQueue.reserve(objects);
+    _flushing.reserve(objects);
+    _pendingWake.reserve(objects);
 }
 
 void World::broadcastPause(bool paused) {

@@ -35,6 +35,8 @@ class TypeCatalog;
 class WorldModule {
 public:
     virtual ~WorldModule() = default;
+    // The world's reservation pass, after its scripts': room for what the module keeps per object.
+    virtual void reserve(World& /*world*/) {}
 };
 
 class World {
@@ -140,6 +142,11 @@ public:
     void runRoutinePass() { _routines.runFramePass(); }
     void runEndOfFramePass() { _routines.runEndOfFramePass(); }
     void flushDestroys();
+    // Before play needs it (a level's start): every script of the world makes ahead what its first
+    // uses allocate and names the routines it may run (Script::onReserve); the scheduler takes room
+    // for those routines besides the running ones, every module for its objects, and the world's
+    // own queues for every object it holds. Whatever that made stays for later passes.
+    void reserve();
     void broadcastPause(bool paused);
     void broadcastQuit();
 

@@ -116,6 +116,14 @@ const InputState& PointerModule::input() const { return _input ? *_input : Input
 
 double PointerModule::now() const { return world().clock().unscaledTime(); }
 
+void PointerModule::onReserve(Reservation&) {
+    _pointers.reserve(InputState::kFingers + 1);
+    _memory.reserve(InputState::kFingers + 1);
+    std::vector<UiGraphic*> graphics;
+    world().findAll(graphics, true);
+    _hits.reserve(graphics.size());
+}
+
 PointerData* PointerModule::pointerData(int id, bool create) {
     for (PointerData& p : _pointers)
         if (p.id == id) return &p;

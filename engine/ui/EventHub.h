@@ -94,6 +94,9 @@ protected:
     bool sendSubmitToSelected();
     const InputState& input() const;
     double now() const;
+    // Room for a pointer and a click memory per finger and the mouse, and for a hit on every
+    // graphic of the world.
+    void onReserve(Reservation& reservation) override;
 
 private:
     void enterExit(PointerData& pointer, SceneObject* target);

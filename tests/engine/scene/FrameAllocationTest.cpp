@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "engine/scene/Reservation.h"
 #include "engine/testing/Harness.h"
 #include "tests/support/AllocationCounter.h"
 
@@ -84,6 +85,54 @@ TEST(FrameAllocation, RoutinesStartedOnceWarmAllocateNothing) {
     for (int i = 0; i < 10; ++i) round();
     EXPECT_EQ(scope.allocations(), 0u);
     EXPECT_EQ(b.resumes, 20) << "each finished routine ran to its end once, with its table intact";
+}
+
+// Frames of size classes no other routine of this program uses, so that nothing warmed them.
+template <std::size_t N>
+Routine wide(Busy& b) {
+    std::array<int, N> table{};
+    for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<int>(i);
+    co_await NextFrame{};
+    b.resumes += table[N - 1] == static_cast<int>(N - 1) ? 1 : 1000;
+}
+
+// Names its wide routine in the world's reservation pass, and more than once: two run at once.
+class Reserving final : public Script {
+protected:
+    void onReserve(Reservation& reservation) override {
+        reservation.routine(wide<350>(busy()));
+        reservation.routine(wide<350>(busy()));
+    }
+
+public:
+    Busy& busy() { return *sceneObject().find<Busy>(); }
+};
+
+// A routine that a script named in the world's reservation starts the first time without
+// allocating, as often at once as it was named; one not named, or one more than named, allocates.
+TEST(FrameAllocation, ReservedRoutinesStartTheFirstTimeWithoutAllocating) {
+    testing::Harness h;
+    h.boot();
+    SceneObject& object = h.world().create("Reserving");
+    Busy& b = object.add<Busy>();
+    object.add<Reserving>();
+    h.world().reserve();
+    {
+        bix::testing::AllocationScope scope;
+        b.startRoutine(wide<350>(b));
+        b.startRoutine(wide<350>(b));
+        h.step(2);
+        EXPECT_EQ(scope.allocations(), 0u);
+    }
+    EXPECT_EQ(b.resumes, 2);
+    bix::testing::AllocationScope unnamed;
+    b.startRoutine(wide<450>(b));
+    EXPECT_GT(unnamed.allocations(), 0u);
+    bix::testing::AllocationScope third;
+    b.startRoutine(wide<350>(b));
+    b.startRoutine(wide<350>(b));
+    b.startRoutine(wide<350>(b));
+    EXPECT_GT(third.allocations(), 0u);
 }
 
 }  // namespace
