@@ -20,12 +20,6 @@ void MarkDirty(Entity* entity, int index) {
     static_cast<PlayerPrefsEntity*>(entity)->isDirty(true);
 }
 
-void Watch(Entity* entity) {
-    entity->OnComponentAdded().Add([](Entity* e, int index, IComponent*) { MarkDirty(e, index); });
-    entity->OnComponentReplaced().Add([](Entity* e, int index, IComponent*, IComponent*) { MarkDirty(e, index); });
-    entity->OnComponentRemoved().Add([](Entity* e, int index, IComponent*) { MarkDirty(e, index); });
-}
-
 bool IsLevelIndex(const PlayerPrefsEntity& entity) {
     if (!entity.hasID()) return false;
     const std::int32_t level = entity.iD()->ID;
@@ -90,14 +84,30 @@ void LoadPlayerPrefsSystem::Initialize() {
                        "); the first of each is kept and the repeats are dropped");
 }
 
+RegisterPlayerPrefsChangeWatcherSystem::~RegisterPlayerPrefsChangeWatcherSystem() {
+    for (GroupBase* group : _groups) {
+        group->OnEntityAdded.Remove<&RegisterPlayerPrefsChangeWatcherSystem::Changed>(this);
+        group->OnEntityRemoved.Remove<&RegisterPlayerPrefsChangeWatcherSystem::Changed>(this);
+    }
+}
+
+void RegisterPlayerPrefsChangeWatcherSystem::Changed(GroupBase*, Entity* entity, int index, IComponent*) {
+    MarkDirty(entity, index);
+}
+
 void RegisterPlayerPrefsChangeWatcherSystem::Initialize() {
     if (_registered) return;
     _registered = true;
-    for (PlayerPrefsEntity* entity : _context.GetEntities()) Watch(entity);
-    _context.OnEntityCreated.Add([](ContextBase*, Entity* entity) {
-        static_cast<PlayerPrefsEntity*>(entity)->isDirty(true);
-        Watch(entity);
-    });
+    // A replacement reaches its group as a removal and an addition.
+    for (int index = 0; index < PlayerPrefsComponentsLookup::TotalComponents; ++index) {
+        if (index == PlayerPrefsComponentsLookup::Dirty) continue;
+        GroupBase& group = _context.GetGroup(PlayerPrefsMatcher::AllOf({index}));
+        group.OnEntityAdded.Add<&RegisterPlayerPrefsChangeWatcherSystem::Changed>(this);
+        group.OnEntityRemoved.Add<&RegisterPlayerPrefsChangeWatcherSystem::Changed>(this);
+        _groups.push_back(&group);
+    }
+    _context.OnEntityCreated.Add(
+        [](ContextBase*, Entity* entity) { static_cast<PlayerPrefsEntity*>(entity)->isDirty(true); });
 }
 
 SavePlayerPrefsSystem::SavePlayerPrefsSystem(Contexts& contexts)

@@ -54,14 +54,19 @@ private:
 
 // Marks changed entities Dirty: every new entity at once, and later every component added,
 // replaced or removed (but Dirty itself, and nothing while the entity is being destroyed). The
-// entities that exist already (those of the save) are watched too, without being marked.
+// entities that exist already (those of the save) are watched too, without being marked. A group
+// per component hears its changes, so that a new entity (a colour listener) subscribes nothing.
 class RegisterPlayerPrefsChangeWatcherSystem final : public IInitializeSystem {
 public:
     explicit RegisterPlayerPrefsChangeWatcherSystem(Contexts& contexts) : _context(contexts.playerPrefs()) {}
+    ~RegisterPlayerPrefsChangeWatcherSystem() override;
     void Initialize() override;
 
 private:
+    void Changed(GroupBase* group, Entity* entity, int index, IComponent* component);
+
     PlayerPrefsContext& _context;
+    std::vector<GroupBase*> _groups;
     bool _registered = false;
 };
 
