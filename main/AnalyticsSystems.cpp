@@ -40,19 +40,24 @@ void TrackLevelFailedSystem::Execute(const std::vector<GameEntity*>&) { _analyti
 TrackDeathPositionSystem::TrackDeathPositionSystem(Contexts& contexts, engine::Analytics& analytics)
     : ReactiveSystem(CreateCollector(contexts.game(), GameMatcher::Dead())),
       _meta(contexts.meta()),
-      _analytics(analytics) {}
+      _analytics(analytics) {
+    // The event's two values, made once: a death writes into them.
+    eventBuffer["level_id"] = std::int64_t{0};
+    std::string position;
+    position.reserve(kTextLength);
+    eventBuffer["position"] = std::move(position);
+}
 
 void TrackDeathPositionSystem::Execute(const std::vector<GameEntity*>& entities) {
     const GameEntity* player = entities.front();
     if (!player->hasPosition()) return;
     const Vector3& p = player->position()->Position;
     // The analytics values hold no vector; the position goes as its text "(x, y, z)".
-    char text[96];
+    char text[kTextLength];
     std::snprintf(text, sizeof text, "(%g, %g, %g)", static_cast<double>(p.x), static_cast<double>(p.y),
                   static_cast<double>(p.z));
-    eventBuffer.clear();
     eventBuffer["level_id"] = static_cast<std::int64_t>(ActiveLevel(_meta));
-    eventBuffer["position"] = std::string(text);
+    std::get<std::string>(eventBuffer["position"]).assign(text);
     _analytics.custom("death", eventBuffer);
 }
 

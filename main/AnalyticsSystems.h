@@ -61,6 +61,9 @@ protected:
     void Execute(const std::vector<GameEntity*>& entities) override;
 
 private:
+    // The position's text: three numbers in the shortest form fit.
+    static constexpr std::size_t kTextLength = 96;
+
     MetaContext& _meta;
     engine::Analytics& _analytics;
     engine::AnalyticsParams eventBuffer;

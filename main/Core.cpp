@@ -35,7 +35,8 @@ ProcessorCollectors WhileFlag(Contexts& contexts, const MetaMatcher::MatcherType
 }
 }  // namespace
 
-Core::Core(Contexts& contexts, const engine::FrameClock& clock, engine::Analytics& analytics) : Processor(contexts) {
+Core::Core(Contexts& contexts, const engine::FrameClock& clock, engine::Analytics& analytics)
+    : Processor(contexts), _warmUp(contexts) {
     auto switching = std::make_shared<ContextSwitching>(contexts);
     auto inputs = std::make_shared<Inputs>(contexts, clock);
     auto logic = std::make_shared<Logic>(contexts, analytics);
@@ -48,6 +49,7 @@ Core::Core(Contexts& contexts, const engine::FrameClock& clock, engine::Analytic
 void Core::Step() {
     for (Processor* child : _children) child->Step();
     for (Processor* child : _children) child->Cleanup();
+    _warmUp.AfterStep();
 }
 
 ContextSwitching::ContextSwitching(Contexts& contexts) : Processor(contexts) {

@@ -10,6 +10,7 @@
 #include "ecs/ReactiveSystem.h"
 #include "generated/Contexts.h"
 #include "loop/Processor.h"
+#include "main/LevelWarmUp.h"
 
 namespace engine {
 class Analytics;
@@ -21,11 +22,13 @@ namespace bix {
 class Core final : public Processor {
 public:
     Core(Contexts& contexts, const engine::FrameClock& clock, engine::Analytics& analytics);
-    // One frame: every child's Step, then every child's Cleanup. An error leaves at once.
+    // One frame: every child's Step, then every child's Cleanup, then the warm-up of a level that
+    // has just started. An error leaves at once.
     void Step() override;
 
 private:
     std::vector<Processor*> _children;
+    LevelWarmUp _warmUp;
 };
 
 class ContextSwitching final : public Processor {

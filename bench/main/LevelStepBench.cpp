@@ -1,8 +1,12 @@
-// Core::Step of the shipped level 0 in play, warm, in the headless engine started as
-// `bix --headless --level 0` starts it: the player walks between the start and past the checkpoint,
-// and flies now and then. Each iteration is one engine frame; the time counted is that of the step
-// alone. Besides the mean, the counters give the median, the 99th percentile and the worst step of
-// the frames measured, the share of them with a living player, and the allocations the steps made.
+// Core::Step of the shipped level 0 in play, in the headless engine started as
+// `bix --headless --level 0` starts it, from the first frame after the level's load. A player's
+// scripted touches walk to the checkpoint, fly until the health bar fades and shoot once, land,
+// walk on and eat the food, walk into the rat and die; after the reload at the checkpoint the player
+// walks between the checkpoint and the rat, flying now and then. Each iteration is one engine frame;
+// the time counted is that of the step alone. Besides the mean, the counters give the median, the
+// 99th percentile and the worst step of the frames measured, the share of them with a living
+// player, and the allocations per step and per whole frame. The frames from the game's request for
+// a scene until the level plays again load a scene: they are not measured.
 
 #include <benchmark/benchmark.h>
 
@@ -22,7 +26,9 @@
 #include "generated/Contexts.h"
 #include "main/AppController.h"
 #include "main/GameStart.h"
+#include "presentation/views/PickupViews.h"
 #include "tests/support/AllocationCounter.h"
+#include "ui/hud/InGameScreens.h"
 
 #ifndef BIX_CONTENT_DIR
 #error "the benchmark plays the shipped content"
@@ -34,11 +40,23 @@ using namespace bix;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kFrames = 3000;                             // measured, 50 s of play
-constexpr int kWarmFrames = 600;                          // played before the first measured frame
 constexpr int kStartLimit = 600;                          // frames the level may take to start
-constexpr float kTurnLeftAt = 5.5f, kTurnRightAt = 1.5f;  // past the checkpoint, short of the rat
+constexpr float kTurnLeftAt = 5.5f, kTurnRightAt = 4.5f;  // past the checkpoint, short of the rat
 constexpr int kFlyEvery = 240, kFlyFor = 60;
 constexpr float kTopUpBelow = 5.0f, kTopUpTo = 20.0f;  // of the player's 40 at most
+constexpr float kTenth = 76.8f;                        // a tenth of the headless screen's height
+constexpr engine::Vec2 kStickPivot{250.0f, 220.0f};
+constexpr engine::Vec2 kAttackAt{1000.0f, 300.0f};
+constexpr std::int64_t kStickFinger = 6, kTapFinger = 5;
+
+Contexts& SharedContexts() { return Contexts::sharedInstance(); }
+
+bool InPlay() {
+    Contexts& contexts = SharedContexts();
+    GameEntity* player = contexts.game().playerEntity();
+    return contexts.meta().isInGameSceneMode() && !contexts.meta().hasNextScene() && player != nullptr &&
+           !player->isDead();
+}
 
 // Steps the controller's tree in the frame pass in its place, timing each step.
 class TimedStep final : public engine::Script {
@@ -46,42 +64,112 @@ public:
     static constexpr std::uint32_t kFrameHooks = engine::FrameHook::Frame;
 
     Core* core = nullptr;
-    std::vector<double> seconds;  // one per step while measuring
-    bool measuring = false;
+    double seconds = 0.0;
     std::size_t allocations = 0;
-    int withPlayer = 0;  // measured steps with a living player
 
 protected:
     void onFrame() override {
         if (core == nullptr) return;
-        const bool playing = Steer();
         const std::size_t allocated = testing::allocationCount();
         const Clock::time_point start = Clock::now();
         core->Step();
-        const double took = std::chrono::duration<double>(Clock::now() - start).count();
-        if (!measuring) return;
-        allocations += testing::allocationCount() - allocated;
-        withPlayer += playing ? 1 : 0;
-        seconds.push_back(took);
+        seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        allocations = testing::allocationCount() - allocated;
     }
+};
+
+// The player's touches for the next frame: the first uses of the level, then back and forth.
+class ScriptedPlayer {
+public:
+    ScriptedPlayer(engine::InputScript& input, const engine::FrameClock& clock, engine::World& world)
+        : _input(input), _clock(clock), _world(world) {}
+
+    void next() {
+        GameEntity* player = SharedContexts().game().playerEntity();
+        const bool alive = player != nullptr && !player->isDead() && player->hasPosition();
+        switch (_stage) {
+            case Stage::ToCheckpoint:
+                stick({3.0f * kTenth, 0.0f});
+                if (Checkpoint() == 1) _stage = Stage::Fade;
+                break;
+            case Stage::Fade:
+                stick({0.0f, kTenth});
+                if (Faded()) {
+                    tap();
+                    _stage = Stage::Land;
+                }
+                break;
+            case Stage::Land:
+                if (++_frames > 60) letGo();
+                if (alive && player->isLanded() && _frames > 60) _stage = Stage::IntoTheRat;
+                break;
+            case Stage::IntoTheRat:
+                stick({3.0f * kTenth, 0.0f});
+                if (!alive) {
+                    letGo();
+                    _stage = Stage::Reload;
+                }
+                break;
+            case Stage::Reload:
+                if (InPlay()) _stage = Stage::BackAndForth;
+                break;
+            case Stage::BackAndForth:
+                if (!alive) break;
+                // Moving costs health; it is topped up when low, so that the one player lives on.
+                if (player->hasHealth() && player->health()->Health < kTopUpBelow) player->ReplaceHealth(kTopUpTo);
+                if (player->position()->Position.x > kTurnLeftAt) _heading = -1.0f;
+                if (player->position()->Position.x < kTurnRightAt) _heading = 1.0f;
+                stick(++_frames % kFlyEvery < kFlyFor ? engine::Vec2{0.7f * kTenth * _heading, 0.7f * kTenth}
+                                                      : engine::Vec2{3.0f * kTenth * _heading, 0.0f});
+                break;
+        }
+    }
+    bool reachedTheRat() const { return _stage == Stage::Reload || _stage == Stage::BackAndForth; }
 
 private:
-    // Back and forth on the ground, flying for a second every four seconds. Moving costs health;
-    // it is topped up when low, so that the one player lives through every measured frame.
-    bool Steer() {
-        GameEntity* player = Contexts::sharedInstance().game().playerEntity();
-        ++_frame;
-        if (player == nullptr || player->isDead() || !player->hasPosition()) return false;
-        if (player->hasHealth() && player->health()->Health < kTopUpBelow) player->ReplaceHealth(kTopUpTo);
-        const float x = player->position()->Position.x;
-        if (x > kTurnLeftAt) _heading = -1.0f;
-        if (x < kTurnRightAt) _heading = 1.0f;
-        const bool flying = _frame % kFlyEvery < kFlyFor;
-        player->ReplaceMovementInput(flying ? Vector2{0.7f * _heading, 0.7f} : Vector2{_heading, 0.0f});
-        return true;
+    enum class Stage { ToCheckpoint, Fade, Land, IntoTheRat, Reload, BackAndForth };
+
+    static int Checkpoint() {
+        MetaContext& meta = SharedContexts().meta();
+        return meta.hasSelectedCheckpointID() ? meta.selectedCheckpointID()->CheckpointID : -1;
     }
+    bool Faded() {
+        if (_bar == nullptr) _bar = _world.findFirst<PlayerHealthBarGUI>(true);
+        // High up the bar fades away (and back when the player bobs below the line): it has run
+        // once the alpha is well on its way.
+        return _bar != nullptr && !_bar->isVisible && _bar->BackgroundBar && _bar->BackgroundBar->rendererAlpha < 0.8f;
+    }
+    std::uint64_t nextFrame() const { return _clock.frame() + 1; }
+    void stick(engine::Vec2 offset) {
+        if (!_stickDown) {
+            _input.down(nextFrame(), kStickFinger, kStickPivot);
+            _stickDown = true;
+            return;
+        }
+        if (offset.x != _offset.x || offset.y != _offset.y)
+            _input.move(nextFrame(), kStickFinger, kStickPivot + offset);
+        _offset = offset;
+    }
+    void letGo() {
+        if (!_stickDown) return;
+        _input.up(nextFrame(), kStickFinger, kStickPivot);
+        _stickDown = false;
+        _offset = {};
+    }
+    void tap() {
+        _input.down(nextFrame(), kTapFinger, kAttackAt);
+        _input.up(nextFrame() + 1, kTapFinger, kAttackAt);
+    }
+
+    engine::InputScript& _input;
+    const engine::FrameClock& _clock;
+    engine::World& _world;
+    PlayerHealthBarGUI* _bar = nullptr;
+    Stage _stage = Stage::ToCheckpoint;
+    bool _stickDown = false;
+    engine::Vec2 _offset;
+    int _frames = 0;
     float _heading = 1.0f;
-    long _frame = 0;
 };
 
 // The game in level 0, made once per process (its contexts and controller are process-wide).
@@ -90,6 +178,7 @@ struct LevelZero {
     std::filesystem::path data;
     std::unique_ptr<engine::Engine> engine;
     TimedStep* timer = nullptr;
+    std::unique_ptr<ScriptedPlayer> player;
     std::string problem;
 
     LevelZero() {
@@ -124,16 +213,12 @@ struct LevelZero {
         engine->world().keepAcrossSceneLoads(object);
         timer = &object.add<TimedStep>();
         timer->core = &controller.core();
-        for (int i = 0; i < kWarmFrames; ++i) engine->runFrame();
+        player = std::make_unique<ScriptedPlayer>(backend.input(), engine->world().clock(), engine->world());
     }
     ~LevelZero() {
         engine.reset();
         std::error_code ignored;
         if (!data.empty()) std::filesystem::remove_all(data, ignored);
-    }
-    static bool InPlay() {
-        Contexts& contexts = Contexts::sharedInstance();
-        return contexts.meta().isInGameSceneMode() && contexts.game().playerEntity() != nullptr;
     }
 };
 
@@ -151,28 +236,44 @@ void BM_LevelZeroCoreStep(benchmark::State& state) {
         return;
     }
     TimedStep& timer = *level.timer;
-    timer.seconds.clear();
-    timer.seconds.reserve(static_cast<std::size_t>(state.max_iterations));
-    timer.allocations = 0;
-    timer.withPlayer = 0;
-    timer.measuring = true;
+    std::vector<double> seconds;
+    seconds.reserve(static_cast<std::size_t>(state.max_iterations));
+    std::size_t stepAllocations = 0, frameAllocations = 0;
+    int withPlayer = 0;
+    bool loading = false;
     for (auto _ : state) {
-        const std::size_t before = timer.seconds.size();
+        level.player->next();  // the touches of the next frame, scheduled outside it
+        const bool playing = InPlay();
+        const std::size_t allocated = testing::allocationCount();
         level.engine->runFrame();
-        state.SetIterationTime(timer.seconds.size() > before ? timer.seconds.back() : 0.0);
+        const std::size_t made = testing::allocationCount() - allocated;
+        if (SharedContexts().meta().hasNextScene()) loading = true;
+        if (loading) {
+            if (InPlay()) loading = false;
+            state.SetIterationTime(0.0);
+            continue;
+        }
+        state.SetIterationTime(timer.seconds);
+        seconds.push_back(timer.seconds);
+        stepAllocations += timer.allocations;
+        frameAllocations += made;
+        withPlayer += playing ? 1 : 0;
     }
-    timer.measuring = false;
     if (AppController::Instance().enabled()) {
         state.SkipWithError("the controller stepped the tree beside the timer");
         return;
     }
-    const std::vector<double>& s = timer.seconds;
-    state.counters["median_us"] = Quantile(s, 0.5) * 1e6;
-    state.counters["p99_us"] = Quantile(s, 0.99) * 1e6;
-    state.counters["worst_us"] = s.empty() ? 0.0 : *std::max_element(s.begin(), s.end()) * 1e6;
-    state.counters["in_play"] = s.empty() ? 0.0 : static_cast<double>(timer.withPlayer) / static_cast<double>(s.size());
-    state.counters["allocs_per_step"] =
-        s.empty() ? 0.0 : static_cast<double>(timer.allocations) / static_cast<double>(s.size());
+    if (!level.player->reachedTheRat()) {
+        state.SkipWithError("the scripted player did not reach the rat");
+        return;
+    }
+    const double n = seconds.empty() ? 1.0 : static_cast<double>(seconds.size());
+    state.counters["median_us"] = Quantile(seconds, 0.5) * 1e6;
+    state.counters["p99_us"] = Quantile(seconds, 0.99) * 1e6;
+    state.counters["worst_us"] = seconds.empty() ? 0.0 : *std::max_element(seconds.begin(), seconds.end()) * 1e6;
+    state.counters["in_play"] = static_cast<double>(withPlayer) / n;
+    state.counters["allocs_per_step"] = static_cast<double>(stepAllocations) / n;
+    state.counters["allocs_per_frame"] = static_cast<double>(frameAllocations) / n;
 }
 BENCHMARK(BM_LevelZeroCoreStep)->Iterations(kFrames)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -41,6 +41,16 @@ public:
         Pool().Release(toRelease);
     }
 
+    // Room for `room` elements in each of `lists` lists taken at once, made ahead of use.
+    static void Reserve(std::size_t lists, std::size_t room) {
+        std::vector<DisposableList<T>*> taken;
+        for (std::size_t i = 0; i < lists; ++i) {
+            taken.push_back(Get());
+            taken.back()->reserve(room);
+        }
+        for (DisposableList<T>* list : taken) Release(list);
+    }
+
     static ObjectPool<DisposableList<T>>& Pool() {
         static ObjectPool<DisposableList<T>> s_ListPool(nullptr, [](DisposableList<T>& list) { list.clear(); });
         return s_ListPool;

@@ -52,9 +52,10 @@ void InvokeAfterCooldownFinishedSystem::Execute(const std::vector<GameEntity*>& 
     for (GameEntity* e : entities) {
         e->isCooldownFinished(false);
         if (e->hasRuntimeID()) e->RemoveRuntimeID();
+        // By presence, index by index: the entity's cached list would be made for it.
         _indices.clear();
-        for (int index : e->GetComponentIndices())
-            if (_cloned[static_cast<std::size_t>(index)]) _indices.push_back(index);
+        for (int index = 0; index < GameComponentsLookup::TotalComponents; ++index)
+            if (_cloned[static_cast<std::size_t>(index)] && e->HasComponent(index)) _indices.push_back(index);
         // An empty list would mean "every component"; an entity with nothing to carry is only ended.
         if (!_indices.empty()) ContextExtension::CloneEntity(_game, *e, true, _indices);
         e->Destroy();

@@ -139,6 +139,11 @@ AudioSourceComp* AudioManager::TakePlayer() {
     return p;
 }
 
+void AudioManager::ReservePlayers() {
+    for (engine::Ref<AudioSourceComp>& slot : AudioSources())
+        if (const AudioSourceComp* p = slot.get(); p == nullptr || !p->HasSource()) slot = MakePlayer();
+}
+
 void AudioManager::RemoveAllMissingSources() {
     std::erase_if(audioSources, [](const engine::Ref<AudioSourceComp>& r) {
         const AudioSourceComp* p = r.get();

@@ -220,6 +220,9 @@ public:
 
     // Drops pool entries whose player is gone or has no source, keeping the order of the rest.
     static void RemoveAllMissingSources();
+    // Before play needs them (a level's start): the pool made, and each of its players lost with an
+    // unloaded scene made again, so that the level's first sounds take players the pool holds.
+    static void ReservePlayers();
     // Forgets the pool (the players stay in their scenes) and the name table.
     static void ClearCaches();
 

@@ -22,7 +22,10 @@ void PlaySpawnSoundSystem::Execute(const std::vector<GameEntity*>& entities) {
 
 PlayDeathSoundSystem::PlayDeathSoundSystem(Contexts& contexts)
     : ReactiveSystem(CreateCollector(contexts.game(), {Added(GameMatcher::Dead()), Added(GameMatcher::Bitten())})),
-      gameContext(contexts.game()) {}
+      gameContext(contexts.game()) {
+    // The table loads now, with the tree, rather than at the first death of a level.
+    DeathSoundDatabase::Instance();
+}
 
 float PlayDeathSoundSystem::FoodPitchBonus(GameContext& game) {
     GameEntity* player = game.playerEntity();

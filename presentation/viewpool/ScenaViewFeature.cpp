@@ -108,6 +108,11 @@ AssignFreeGameObjectsToRequestSystem::AssignFreeGameObjectsToRequestSystem(Conte
       _requests(contexts.view().GetGroup(ViewMatcher::ViewsPrefabRequest())),
       _objects(contexts.view().GetGroup(ViewMatcher::ViewsGameObject())) {}
 
+void AssignFreeGameObjectsToRequestSystem::ReserveFor(const ContextBase& context) {
+    EventReactiveSystem::ReserveFor(context);
+    ViewList::Reserve(2, static_cast<std::size_t>(context.reservedEntities()));
+}
+
 void AssignFreeGameObjectsToRequestSystem::OnTrigger() {
     ViewList::Scoped owners = InCreationOrder(_requests);
     ViewList::Scoped objects = InCreationOrder(_objects);
@@ -185,14 +190,7 @@ void CreateGameObjectsFromPrefabSystem::OnTrigger() {
         const std::string& guid = owner->viewsPrefabRequest()->Reference.GUID;
         ViewEntity* prefab = ContextsExtensions::GetEntityWithViewsPrefabHash(_view, guid);
         if (prefab == nullptr || !prefab->hasViewsPrefabObject() || !prefab->viewsPrefabObject()->GameObject) continue;
-        engine::World* world = engine::World::current();
-        engine::SceneObject* object =
-            world->spawnAt(*prefab->viewsPrefabObject()->GameObject, ParkingPosition, Quaternion::identity());
-        if (object == nullptr) continue;  // the spawn reported why
-        world->keepAcrossSceneLoads(*object);
-        ViewEntity* pooled = _view.CreateEntity();
-        pooled->AddViewsGameObjectHash(guid);
-        pooled->AddViewsGameObject(object);
+        ScenaViewFeature::MakePooledObject(_view, *prefab);
     }
 }
 
@@ -222,6 +220,40 @@ ScenaViewFeature::ScenaViewFeature(Contexts& contexts) : Feature("Scena View Fea
     Add(std::make_shared<CreateGameObjectsFromPrefabSystem>(contexts));
     Add(std::make_shared<View_DestroyPreloadEntitiesSystem>(contexts));
     Add(std::make_shared<View_DestroyEntitiesSystem>(contexts));
+}
+
+ViewEntity* ScenaViewFeature::MakePooledObject(ViewContext& view, const ViewEntity& prefab) {
+    engine::World* world = engine::World::current();
+    engine::SceneObject* object =
+        world->spawnAt(*prefab.viewsPrefabObject()->GameObject, CreateGameObjectsFromPrefabSystem::ParkingPosition,
+                       Quaternion::identity());
+    if (object == nullptr) return nullptr;  // the spawn reported why
+    world->keepAcrossSceneLoads(*object);
+    ViewEntity* pooled = view.CreateEntity();
+    pooled->AddViewsGameObjectHash(prefab.viewsPrefabHash()->Hash);
+    pooled->AddViewsGameObject(object);
+    return pooled;
+}
+
+void ScenaViewFeature::ReserveObjects(ViewContext& view) {
+    std::vector<std::int32_t> ids;
+    ObjectLabelDatabase::Instance().QueryIDAll(static_cast<std::int32_t>(LabelTypeEnum::RuntimeAsset), ids);
+    std::vector<ViewEntity*> objects;
+    view.GetGroup(ViewMatcher::ViewsGameObject()).GetEntities(objects);
+    for (std::int32_t id : ids) {
+        const EditorFileReference* reference = ReferenceOf(id);
+        if (reference == nullptr) continue;
+        const std::string& guid = reference->GUID;
+        ViewEntity* prefab = ContextsExtensions::GetEntityWithViewsPrefabHash(view, guid);
+        if (prefab == nullptr || !prefab->hasViewsPrefabObject() || !prefab->viewsPrefabObject()->GameObject) continue;
+        const bool free = std::any_of(objects.begin(), objects.end(), [&](const ViewEntity* o) {
+            return !o->hasViewsInUse() && o->viewsGameObjectHash()->Hash == guid;
+        });
+        if (free) continue;
+        // Free objects wait inactive, as a freed one does.
+        if (ViewEntity* pooled = MakePooledObject(view, *prefab))
+            if (engine::SceneObject* object = pooled->viewsGameObject()->GameObject.get()) object->setActive(false);
+    }
 }
 
 void ScenaViewFeature::UnTrackGameObject(ViewEntity* previousEntity) {

@@ -70,6 +70,8 @@ protected:
 class AssignFreeGameObjectsToRequestSystem final : public EventReactiveSystem<ViewEntity> {
 public:
     explicit AssignFreeGameObjectsToRequestSystem(Contexts& contexts);
+    // The pooled lists of owners and objects too, one of each at once.
+    void ReserveFor(const ContextBase& context) override;
 
 protected:
     void OnTrigger() override;
@@ -159,6 +161,13 @@ public:
 
     // Flags the owner for destruction and frees the object assigned to it, if any.
     static void UnTrackGameObject(ViewEntity* previousEntity);
+    // A new pooled object of a loaded template, parked; nullptr when the spawn failed (reported).
+    static ViewEntity* MakePooledObject(ViewContext& view, const ViewEntity& prefab);
+    // Before play needs it (a level's start): a free object, parked and inactive, for every
+    // run-time asset's loaded template that has none, so that the first entity of each kind made in
+    // play (the first shot, splatter, death burst) takes one the pool holds, its template's assets
+    // loaded with it.
+    static void ReserveObjects(ViewContext& view);
 };
 
 }  // namespace bix

@@ -1,6 +1,7 @@
 #include "presentation/views/ParticleViews.h"
 
 #include "engine/core/FrameClock.h"
+#include "engine/scene/Reservation.h"
 #include "presentation/views/PlayerColorListener.h"
 
 namespace bix {
@@ -18,6 +19,10 @@ void ParticleSystemViewBehaviour::OnLink() {
 void ParticleSystemViewBehaviour::OnUnlink() {
     if (_release) stopRoutine(_release);
     _release = {};
+}
+
+void ParticleSystemViewBehaviour::onReserve(engine::Reservation& reservation) {
+    reservation.routine(ReleaseAfterTimeOut());
 }
 
 engine::Routine ParticleSystemViewBehaviour::ReleaseAfterTimeOut() {

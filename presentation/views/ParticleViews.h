@@ -24,6 +24,7 @@ protected:
     void OnAwake() override;
     void OnLink() override;
     void OnUnlink() override;
+    void onReserve(engine::Reservation& reservation) override;
 
 private:
     engine::Routine ReleaseAfterTimeOut();

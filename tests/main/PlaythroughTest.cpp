@@ -30,6 +30,7 @@
 #include "presentation/views/PickupViews.h"
 #include "presentation/views/PlayerViews.h"
 #include "tests/main/MainTestState.h"
+#include "tests/main/ScriptedTouches.h"
 #include "ui/hud/MessageGUI.h"
 #include "ui/loading/LoadingGUIInternal.h"
 #include "ui/loading/Logo.h"
@@ -43,12 +44,9 @@
 namespace bix {
 namespace {
 
-constexpr float kTenth = 76.8f;                      // a tenth of the 768 pixels of the headless screen
-constexpr engine::Vec2 kStickPivot{250.0f, 220.0f};  // on the left half, clear of every screen
-constexpr engine::Vec2 kWalk{3.0f * kTenth, 0.0f};   // past the stick's full deflection to the right
+constexpr float kTenth = 76.8f;                     // a tenth of the 768 pixels of the headless screen
+constexpr engine::Vec2 kWalk{3.0f * kTenth, 0.0f};  // past the stick's full deflection to the right
 constexpr engine::Vec2 kFly{0.7f * kTenth, 0.7f * kTenth};
-constexpr std::int64_t kTapFinger = 5;
-constexpr std::int64_t kStickFinger = 6;
 constexpr int kSeconds = 60;  // frames
 
 // A 24-bit bitmap read back from its file: the colour at (x, y) from the lower left.
@@ -167,32 +165,11 @@ protected:
         return {(corners[0].x + corners[2].x) / 2.0f, (corners[0].y + corners[2].y) / 2.0f};
     }
     std::uint64_t Next() { return clock().frame() + 1; }
-    // A finger pressed on the point for one frame and lifted.
-    void Tap(engine::Vec2 at) {
-        backend().input().down(Next(), kTapFinger, at);
-        step();
-        backend().input().up(Next(), kTapFinger, at);
-        step();
-    }
+    testing::ScriptedTouches touches{backend().input(), clock(), [this] { step(); }};
+    void Tap(engine::Vec2 at) { touches.Tap(at); }
     void Tap(engine::SceneObject& object) { Tap(Centre(object)); }
-
-    // The joystick: a finger held on the left half, moved to an offset from where it went down.
-    void Stick(engine::Vec2 offset) {
-        if (!stickDown) {
-            backend().input().down(Next(), kStickFinger, kStickPivot);
-            step();
-            stickDown = true;
-        }
-        backend().input().move(Next(), kStickFinger, kStickPivot + offset);
-        step();
-    }
-    void LetGo() {
-        if (!stickDown) return;
-        backend().input().up(Next(), kStickFinger, kStickPivot);
-        step();
-        stickDown = false;
-    }
-    bool stickDown = false;
+    void Stick(engine::Vec2 offset) { touches.Stick(offset); }
+    void LetGo() { touches.LetGo(); }
 
     // The next frame drawn, written as a bitmap under the build folder, and read back. Only this
     // frame is drawn: drawing every frame would take most of the run's time.

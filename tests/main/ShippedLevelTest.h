@@ -33,6 +33,8 @@ protected:
         // Tables load once per process; an earlier test may have loaded others than the shipped ones.
         PrefabDatabase::ResetForTests();
         ObjectLabelDatabase::ResetForTests();
+        DeathSoundDatabase::ResetForTests();
+        SpawnSoundDatabase::ResetForTests();
         ASSERT_TRUE(BootIntoLevel(engine(), BIX_CONTENT_DIR, 0));
     }
 

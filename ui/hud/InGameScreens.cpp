@@ -2,6 +2,7 @@
 
 #include "data/tables/PlayerConstants.h"
 #include "engine/platform/App.h"
+#include "engine/scene/Reservation.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
 #include "framework/extensions/EnumeratorExtension.h"
@@ -134,8 +135,17 @@ void PlayerHealthBarGUI::Fade(bool away) {
     startAlpha = BackgroundBar ? BackgroundBar->rendererAlpha : 1.0f;
     endAlpha = away ? FADE_ALPHA : 1.0f;
     if (!sceneObject().activeInTree()) return;
-    visibleRoutine = startRoutine(EnumeratorExtension::PeriodicActionScaledEnumerator(
-        FADE_DURATION, [this](float p) { SetAlpha(startAlpha + (endAlpha - startAlpha) * p); }));
+    visibleRoutine = startRoutine(FadeRoutine());
+}
+
+engine::Routine PlayerHealthBarGUI::FadeRoutine() {
+    return EnumeratorExtension::PeriodicActionScaledEnumerator(
+        FADE_DURATION, [this](float p) { SetAlpha(startAlpha + (endAlpha - startAlpha) * p); });
+}
+
+void PlayerHealthBarGUI::onReserve(engine::Reservation& reservation) {
+    reservation.routine(Blink());
+    reservation.routine(FadeRoutine());
 }
 
 void PlayerHealthBarGUI::SetAlpha(float alpha) {

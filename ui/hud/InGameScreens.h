@@ -75,6 +75,8 @@ public:
 
 protected:
     void onRemoved() override;
+    // The blink and the fade, one of each at once.
+    void onReserve(engine::Reservation& reservation) override;
 
 private:
     void Unregister();
@@ -83,6 +85,8 @@ private:
     void Fade(bool away);
     void SetAlpha(float alpha);
     engine::Routine Blink();
+    // From the bar's alpha now to the fade's end alpha.
+    engine::Routine FadeRoutine();
 
     CollectorRegistration<SafeCollector<GameEntity>> playerAddedCollector;
     CollectorRegistration<TriggerCollector<GameEntity>> _playerRemovedCollector;

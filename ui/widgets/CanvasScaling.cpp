@@ -62,6 +62,13 @@ void UIGraphicRegistry::RegisterGraphicForCanvas(const engine::Canvas* canvas, U
     it->second.Add(receiver);
 }
 
+void UIGraphicRegistry::ReserveForCanvas(const engine::Canvas* canvas, int receivers) {
+    if (canvas == nullptr) return;
+    auto [it, made] = Receivers().try_emplace(KeyOf(canvas->id()));
+    if (made) it->second = ReceiverList(ReceiverList::MinimumBufferSize);
+    if (it->second.Capacity() < receivers) it->second.MakeLargerThan(receivers);
+}
+
 void UIGraphicRegistry::UnregisterGraphicForCanvas(const engine::Canvas* canvas, UIRaycastReceiver* receiver) {
     if (canvas != nullptr) UnregisterGraphicForCanvas(canvas->id(), receiver);
 }
@@ -92,6 +99,14 @@ engine::Canvas* UIRaycastReceiver::canvas() {
 void UIRaycastReceiver::onSwitchOn() {
     m_Canvas = engine::Canvas::nearestAbove(transform());
     UIGraphicRegistry::RegisterGraphicForCanvas(m_Canvas.get(), this);
+}
+
+void UIRaycastReceiver::onReserve(engine::Reservation&) {
+    engine::Canvas* found = engine::Canvas::nearestAbove(transform());
+    if (found == nullptr) return;
+    std::vector<UIRaycastReceiver*> receivers;
+    found->sceneObject().findAllInTree(receivers, true);
+    UIGraphicRegistry::ReserveForCanvas(found, static_cast<int>(receivers.size()));
 }
 
 void UIRaycastReceiver::onCanvasChanged() {

@@ -71,6 +71,8 @@ public:
     static void UnregisterGraphicForCanvas(engine::ObjectId canvas, UIRaycastReceiver* receiver);
     // The canvas's list, or the shared empty one.
     static const ReceiverList& GetGraphicsForCanvas(const engine::Canvas* canvas);
+    // The canvas's list made now, with room for that many receivers.
+    static void ReserveForCanvas(const engine::Canvas* canvas, int receivers);
 
 private:
     using Key = std::pair<std::uint32_t, std::uint32_t>;
@@ -99,6 +101,8 @@ public:
 protected:
     void onSwitchOn() override;
     void onSwitchOff() override;
+    // Its canvas's list, with room for every receiver under the canvas.
+    void onReserve(engine::Reservation& reservation) override;
     // Off its canvas before a new parent; on the canvas found anew after, when active.
     void onParentChanging() override;
     void onParentChanged() override;
