@@ -92,7 +92,7 @@ Entity* ContextBase::NewEntityObject() {
 }
 
 // A new entity object in the next lane of the blocks, attached and enabled.
-[[gnu::always_inline]] inline Entity* ContextBase::AttachNewObject(int creationIndex) {
+Entity* ContextBase::AttachNewObject(int creationIndex) {
     const unsigned object = _entityObjects;
     const unsigned block = object >> detail::EntityBlock::kLaneBits;
     if (block == _blocks.list.size()) {
@@ -112,7 +112,18 @@ Entity* ContextBase::CreateEntity() {
         entity = _reusableEntities.Pop();
         entity->Reactivate(_creationIndex++);
     } else {
-        entity = AttachNewObject(_creationIndex++);
+        // As AttachNewObject, written out: the make path stays as short as it was.
+        const unsigned object = _entityObjects;
+        const unsigned block = object >> detail::EntityBlock::kLaneBits;
+        if (block == _blocks.list.size()) {
+            detail::ReserveOneMore(_blocks.list);
+            _blocks.list.push_back(detail::EntityBlock::Make(&_shape, _totalNonFlagComponents));
+        }
+        entity = NewEntityObject();
+        ++_entityObjects;
+        std::unique_ptr<IAERC> aerc = _aercFactory(entity);
+        entity->Attach(_creationIndex++, _blocks.list[block], object & (detail::EntityBlock::kLanes - 1),
+                       std::move(aerc));
     }
     _entities.Add(entity);
     entity->Retain(this);
