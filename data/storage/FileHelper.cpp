@@ -92,8 +92,15 @@ void KeepAsBackup(const std::string& path) {
     ::unlink(backup.c_str());
     FileHelper::Step("old backup removed");
     if (::link(path.c_str(), backup.c_str()) == 0) return;
-    std::error_code ignored;
-    std::filesystem::copy_file(path, backup, std::filesystem::copy_options::overwrite_existing, ignored);
+    // Another writer kept a backup in between: a link to a whole file it replaced, which stays.
+    // Copying over it would rewrite a file that a reader may hold open as the save itself.
+    if (errno == EEXIST) return;
+    // Where there are no hard links the backup is copied into a file of its own, then renamed.
+    const std::string temporary = FileHelper::TemporaryFor(backup);
+    ::unlink(temporary.c_str());
+    std::error_code failed;
+    std::filesystem::copy_file(path, temporary, failed);
+    if (failed || ::rename(temporary.c_str(), backup.c_str()) != 0) ::unlink(temporary.c_str());
 }
 
 // "<name>.<digits><TempSuffix>", or the "<name><TempSuffix>" of writers before process ids.

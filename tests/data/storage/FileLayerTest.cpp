@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -127,6 +128,34 @@ TEST_F(FileLayerTest, TwoProcessesReplacingOneFileNeverTakeEachOthersTemporaryFi
     EXPECT_EQ(torn, 0);
     const std::string last = SaveFolder::Read(file);
     EXPECT_TRUE(last == texts[0] || last == texts[1]) << last.size() << " bytes";
+}
+
+// Another writer keeps its backup and replaces the file between this writer's removal of the old
+// backup and its own link: the backup it left stays as it is, and the file a reader opened as the
+// save (now that backup) is never rewritten.
+TEST_F(FileLayerTest, ABackupKeptByAnotherWriterMeanwhileIsNotWrittenOver) {
+    static std::string file, other;
+    file = Path("shared");
+    other = Path("other");
+    SaveFolder::Write(file, "one");
+    const int reader = ::open(file.c_str(), O_RDONLY);
+    ASSERT_GE(reader, 0);
+    FileHelper::AtStepForTests = [](std::string_view step) {
+        if (step != "old backup removed") return;
+        FileHelper::AtStepForTests = nullptr;
+        ASSERT_EQ(::link(file.c_str(), (file + ".bak").c_str()), 0);
+        SaveFolder::Write(other, "two");
+        ASSERT_EQ(::rename(other.c_str(), file.c_str()), 0);
+    };
+    std::string error;
+    ASSERT_TRUE(FileHelper::TryReplaceAllText(file, "three", &error)) << error;
+    FileHelper::AtStepForTests = nullptr;
+    char held[16] = {};
+    EXPECT_EQ(::pread(reader, held, sizeof held, 0), 3);
+    EXPECT_STREQ(held, "one");
+    ::close(reader);
+    EXPECT_EQ(SaveFolder::Read(file + ".bak"), "one");
+    EXPECT_EQ(SaveFolder::Read(file), "three");
 }
 
 // Temporary files left by stopped writers go; everything else of the folder stays.
