@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "app/Soak.h"
+#include "data/platform/BuildInformation.h"
 #include "engine/core/Log.h"
 #include "engine/headless/HeadlessBackend.h"
 #include "engine/platform/Engine.h"
@@ -50,6 +51,9 @@
 
 #ifndef BIX_CONTENT_DIR
 #define BIX_CONTENT_DIR "content"
+#endif
+#ifndef BIX_STREAMING_DIR
+#define BIX_STREAMING_DIR "StreamingAssets"
 #endif
 
 namespace {
@@ -218,7 +222,11 @@ int Run(engine::Backend& backend, engine::HeadlessBackend* headless, const Optio
     else if (!writes)
         engine::Log::warning("The data folder " + data.path.string() + " is not this run's to write (" +
                              lock->problem() + "); this run reads the saves there and writes nothing");
-    bix::PrepareGame(engine, {options.content, data.path, std::move(buildList), firstScene, analytics.get(), writes});
+    bix::PrepareGame(engine, {options.content, data.path, std::move(buildList), firstScene, analytics.get(), writes,
+                              BIX_STREAMING_DIR});
+    // The build information that the build wrote goes to the log once the first scene is there.
+    bix::AddRuntimeInitializeMethods(engine.startHooks(),
+                                     bix::AndroiBuildInformationDataLogger::RuntimeInitializeMethods());
     if (options.soak && headless != nullptr) return bix::RunSoak(engine, *headless, *options.soak);
     int frames = 0;
     if (options.timeStart && options.frames != 0) {

@@ -18,7 +18,7 @@ void PrepareGame(engine::Engine& engine, GameStart start) {
     engine::World& world = engine.world();
     engine::AppPaths& paths = world.paths();
     paths.data = start.content;
-    paths.streamingAssets = start.content / "StreamingAssets";
+    paths.streamingAssets = start.streamingAssets.empty() ? start.content / "StreamingAssets" : start.streamingAssets;
     paths.persistentData = start.persistentData;
     StorageManager::SetReadOnly(!start.keepSaves);
     world.assets().setRoot(start.content / "Resources");

@@ -18,9 +18,10 @@ struct GameStart {
     std::filesystem::path content;         // holds Resources/
     std::filesystem::path persistentData;  // saves; empty when none are written
     std::vector<std::string> buildList;
-    int firstScene = 0;                      // the build index booted first
-    engine::Analytics* analytics = nullptr;  // not owned; the world's silent one when null
-    bool keepSaves = true;                   // false: the saves are read, never written
+    int firstScene = 0;                       // the build index booted first
+    engine::Analytics* analytics = nullptr;   // not owned; the world's silent one when null
+    bool keepSaves = true;                    // false: the saves are read, never written
+    std::filesystem::path streamingAssets{};  // files shipped as they are; content/StreamingAssets when empty
 };
 
 void PrepareGame(engine::Engine& engine, GameStart start);

@@ -1,5 +1,6 @@
 #include "presentation/PresentationTypes.h"
 
+#include "data/reflection/TypeRegistry.h"
 #include "engine/scene/TypeCatalog.h"
 #include "gameplay/timing/Emitters.h"
 #include "presentation/audio/AudioComponents.h"
@@ -82,6 +83,10 @@ void RegisterPresentationTypes(engine::TypeCatalog& catalog) {
     catalog.add<CustomPlayerSpawnPointBehaviour>("CustomPlayerSpawnPointBehaviour");
     catalog.add<CinematicViewBehaviour>("CinematicViewBehaviour");
     catalog.add<AutoStartCinematicEntityListenerBehaviour>("AutoStartCinematicEntityListenerBehaviour");
+}
+
+void DescribePresentationTypes(TypeRegistry& registry) {
+    registry.AddConstants<PlayerAnimatorEntityListenerBehaviour>();
 }
 
 }  // namespace bix

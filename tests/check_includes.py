@@ -60,6 +60,8 @@ LAYERS: dict[str, list[str]] = {
     "ui/input": ["presentation"],
     "main": ["ui", "ui/input"],
     "app": ["main", "engine/sdl", "engine/headless"],
+    # The C++ tools of the authoring side, on the file layer.
+    "tools/codetools": ["data"],
     # The allocation counter of tests and benchmarks stands on nothing.
     "tests/support": [],
 }
@@ -121,9 +123,10 @@ def check(root: Path, generated: Path | None) -> list[str]:
                   if p.suffix in SOURCE_SUFFIXES]
     problems = []
     for path, rel in files:
-        if rel.parts[0] == "tools":
-            continue
         folder = rel.parent.as_posix()
+        # The tools folder holds scripts too; its C++ tools have rows of their own.
+        if rel.parts[0] == "tools" and owner(folder, LAYERS) is None:
+            continue
         rule = allowed_for(folder)
         if rule is None:
             problems.append(f"{rel}: its folder '{folder}' has no row in the include table")

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -31,6 +32,13 @@ struct CallArguments {
     EngineObject* objectValue = nullptr;
 };
 
+// One field a type lists: its name, its C++ type and, for a std::vector, its element's type.
+struct FieldShape {
+    std::string name;
+    std::type_index type;
+    std::optional<std::type_index> element;
+};
+
 class TypeInfo {
 public:
     using Invoker = std::function<void(Component&, const CallArguments&)>;
@@ -42,6 +50,11 @@ public:
     bool creatable() const { return static_cast<bool>(_factory); }
     std::unique_ptr<Component> create() const { return _factory ? _factory() : nullptr; }
     bool hasFields() const { return static_cast<bool>(_read); }
+    // Whether the type derives from Script (a component with lifecycle and frame hooks).
+    bool script() const { return _script; }
+    // The fields the type lists, in their order; empty for a type that cannot be made or lists
+    // none. Made from a fresh instance on each call, for tools that describe types.
+    std::vector<FieldShape> fieldShapes() const { return _shapes ? _shapes() : std::vector<FieldShape>{}; }
     void readFields(Component& c, const Json& fields, ReadContext& context) const;
     Json writeFields(Component& c, WriteContext& context) const;
     // The operation of that name here or in a base, or nullptr.
@@ -63,7 +76,9 @@ private:
     const TypeInfo* _base = nullptr;
     std::uint32_t _frameHooks = FrameHook::All;
     bool _physicsBody = false;
+    bool _script = false;
     std::function<std::unique_ptr<Component>()> _factory;
+    std::function<std::vector<FieldShape>()> _shapes;
     std::function<void(Component&, const Json&, ReadContext&)> _read;
     std::function<Json(Component&, WriteContext&)> _write;
     std::map<std::string, Invoker, std::less<>> _methods;
@@ -87,6 +102,8 @@ public:
     int callNamed(SceneObject& object, std::string_view method, const CallArguments& args,
                   std::vector<ObjectId>& scratch) const;
     int size() const { return static_cast<int>(_types.size()); }
+    // The registered types in the order of their first registration.
+    const TypeInfo& at(int index) const { return *_types.at(static_cast<std::size_t>(index)); }
 
 private:
     template <class T>
@@ -97,6 +114,28 @@ private:
     std::map<std::string, TypeInfo*, std::less<>> _byName;
     std::map<std::type_index, TypeInfo*> _byType;
 };
+
+namespace detail {
+template <class T>
+struct IsStdVector : std::false_type {};
+template <class T, class A>
+struct IsStdVector<std::vector<T, A>> : std::true_type {
+    using element = T;
+};
+
+// Lists the fields a type visits, with their C++ types.
+struct FieldLister {
+    std::vector<FieldShape> shapes;
+    template <class F>
+    void operator()(const char* key, const F&) {
+        if constexpr (IsStdVector<F>::value)
+            shapes.push_back(
+                {key, std::type_index(typeid(F)), std::type_index(typeid(typename IsStdVector<F>::element))});
+        else
+            shapes.push_back({key, std::type_index(typeid(F)), std::nullopt});
+    }
+};
+}  // namespace detail
 
 template <class T>
 struct TypeCatalog::MethodRegistrar {
@@ -130,8 +169,17 @@ TypeInfo& TypeCatalog::add(std::string name) {
         static_assert(std::is_base_of_v<Base, T>, "Base must be a base class of T");
         info._base = find(std::type_index(typeid(Base)));
     }
-    if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+    info._script = std::is_base_of_v<Script, T>;
+    if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
         info._factory = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+        if constexpr (requires(T & t, detail::FieldLister & l) { t.fields(l); })
+            info._shapes = [] {
+                T instance;
+                detail::FieldLister lister;
+                instance.fields(lister);
+                return std::move(lister.shapes);
+            };
+    }
     if constexpr (requires(T & t, record::Reader & r) { t.fields(r); }) {
         info._read = [](Component& c, const Json& j, ReadContext& context) {
             record::Reader reader(j, context);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "data/reflection/Attributes.h"
 #include "engine/anim/StateAnimator.h"
 #include "engine/physics2d/PhysicsWorld2D.h"
 #include "presentation/view/ViewBehaviour.h"
@@ -34,6 +35,19 @@ public:
     static constexpr std::int32_t WalkAnimSpeedMultiplierAnimKey = 1690188395;  // "WalkAnimSpeedMultiplier"
     static constexpr std::int32_t FlyAnimSpeedMultiplierAnimKey = 192469303;    // "FlyAnimSpeedMultiplier"
     static constexpr std::int32_t OnWallAnimKey = -78819358;                    // "OnWall"
+
+    // The keys with their parameters, for the tools.
+    template <class C>
+    static void constants(C& c) {
+        c("IsLandedAnimKey", IsLandedAnimKey, CachedAnimHashAttribute("IsLanded"));
+        c("IsMovingAnimKey", IsMovingAnimKey, CachedAnimHashAttribute("IsMoving"));
+        c("IsMovingForwardAnimKey", IsMovingForwardAnimKey, CachedAnimHashAttribute("IsMovingForward"));
+        c("WalkAnimSpeedMultiplierAnimKey", WalkAnimSpeedMultiplierAnimKey,
+          CachedAnimHashAttribute("WalkAnimSpeedMultiplier"));
+        c("FlyAnimSpeedMultiplierAnimKey", FlyAnimSpeedMultiplierAnimKey,
+          CachedAnimHashAttribute("FlyAnimSpeedMultiplier"));
+        c("OnWallAnimKey", OnWallAnimKey, CachedAnimHashAttribute("OnWall"));
+    }
 
     // The wall probe: a short circle sweep forward against the front ground.
     static constexpr float ProbeRadiusMargin = 0.03f;
