@@ -60,6 +60,9 @@ LAYERS: dict[str, list[str]] = {
     "ui/input": ["presentation"],
     "main": ["ui", "ui/input"],
     "app": ["main", "engine/sdl", "engine/headless"],
+    # The level assembler: the authoring components below it; its command line (and its tests) boot
+    # the engine with every type of the game.
+    "tools/assemble": ["main", "engine/headless"],
     # The allocation counter of tests and benchmarks stands on nothing.
     "tests/support": [],
 }
@@ -121,7 +124,8 @@ def check(root: Path, generated: Path | None) -> list[str]:
                   if p.suffix in SOURCE_SUFFIXES]
     problems = []
     for path, rel in files:
-        if rel.parts[0] == "tools":
+        # The tools are scripts, but for the C++ ones that have a row.
+        if rel.parts[0] == "tools" and owner(rel.parent.as_posix(), LAYERS) is None:
             continue
         folder = rel.parent.as_posix()
         rule = allowed_for(folder)
