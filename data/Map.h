@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "data/templates/AuthoringHooks.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -12,7 +13,7 @@ class TypeCatalog;
 
 namespace bix {
 
-class Map final : public engine::Script {
+class Map final : public engine::Script, public ISerializeEditorComponent {
 public:
     static constexpr std::uint32_t kFrameHooks = engine::FrameHook::None;
 

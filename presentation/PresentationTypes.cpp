@@ -4,6 +4,7 @@
 #include "engine/scene/TypeCatalog.h"
 #include "gameplay/timing/Emitters.h"
 #include "presentation/audio/AudioComponents.h"
+#include "presentation/authoring/AuthoringComponents.h"
 #include "presentation/camera/CameraAuthoring.h"
 #include "presentation/camera/CameraViewBehaviour.h"
 #include "presentation/config/ColorComponents.h"
@@ -83,6 +84,7 @@ void RegisterPresentationTypes(engine::TypeCatalog& catalog) {
     catalog.add<CustomPlayerSpawnPointBehaviour>("CustomPlayerSpawnPointBehaviour");
     catalog.add<CinematicViewBehaviour>("CinematicViewBehaviour");
     catalog.add<AutoStartCinematicEntityListenerBehaviour>("AutoStartCinematicEntityListenerBehaviour");
+    RegisterAuthoringTypes(catalog);
 }
 
 void DescribePresentationTypes(TypeRegistry& registry) {

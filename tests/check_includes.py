@@ -62,6 +62,9 @@ LAYERS: dict[str, list[str]] = {
     "app": ["main", "engine/sdl", "engine/headless"],
     # The C++ tools of the authoring side, on the file layer.
     "tools/codetools": ["data"],
+    # The level assembler: the authoring components below it; its command line (and its tests) boot
+    # the engine with every type of the game.
+    "tools/assemble": ["main", "engine/headless"],
     # The allocation counter of tests and benchmarks stands on nothing.
     "tests/support": [],
 }

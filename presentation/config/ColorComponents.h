@@ -7,13 +7,18 @@
 
 #include <vector>
 
+#include "data/templates/AuthoringHooks.h"
 #include "engine/core/Color.h"
 #include "engine/scene/Component.h"
 #include "framework/core/Behaviours.h"
 
 namespace bix {
 
-class AddColorIndexComponent final : public BaseBehaviour, public engine::LoadedFieldsReceiver {
+class AddColorIndexComponent final : public BaseBehaviour,
+                                     public engine::LoadedFieldsReceiver,
+                                     public ISerializeEditorComponent,
+                                     public IStrippable,
+                                     public IAfterDeserialize {
 public:
     static constexpr std::uint32_t kFrameHooks = engine::FrameHook::None;
 
@@ -27,11 +32,15 @@ public:
     // Leaves a ground alone; hands the index to per-material customisers when the object or its
     // active descendants have any; else recolours meshes, or else the object's sprite.
     void Apply();
-    void OnAfterDeserialize() { Apply(); }
+    void OnAfterDeserialize() override { Apply(); }
     void onFieldsLoaded() override { OnAfterDeserialize(); }
 };
 
-class AddCustomColorComponent final : public BaseBehaviour, public engine::LoadedFieldsReceiver {
+class AddCustomColorComponent final : public BaseBehaviour,
+                                      public engine::LoadedFieldsReceiver,
+                                      public ISerializeEditorComponent,
+                                      public IStrippable,
+                                      public IAfterDeserialize {
 public:
     static constexpr std::uint32_t kFrameHooks = engine::FrameHook::None;
 
@@ -43,11 +52,11 @@ public:
     }
 
     void Apply();
-    void OnAfterDeserialize() { Apply(); }
+    void OnAfterDeserialize() override { Apply(); }
     void onFieldsLoaded() override { OnAfterDeserialize(); }
 };
 
-class AddCustomizeColorPerMaterialComponent final : public BaseBehaviour {
+class AddCustomizeColorPerMaterialComponent final : public BaseBehaviour, public IStrippable {
 public:
     static constexpr std::uint32_t kFrameHooks = engine::FrameHook::None;
 

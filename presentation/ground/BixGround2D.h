@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "data/templates/AuthoringHooks.h"
 #include "engine/core/Vector.h"
 #include "engine/scene/Component.h"
 #include "framework/core/Behaviours.h"
@@ -47,7 +48,10 @@ struct UpperMeshData {
     }
 };
 
-class BixGround2D final : public BaseBehaviour, public engine::LoadedFieldsReceiver {
+class BixGround2D final : public BaseBehaviour,
+                          public engine::LoadedFieldsReceiver,
+                          public ISerializeEditorComponent,
+                          public IAfterDeserialize {
 public:
     static constexpr std::uint32_t kFrameHooks = engine::FrameHook::None;
 
@@ -80,7 +84,7 @@ public:
         v("selectedUVDataIndex", selectedUVDataIndex);
     }
 
-    void OnAfterDeserialize() { Visualize(); }
+    void OnAfterDeserialize() override { Visualize(); }
     void onFieldsLoaded() override { OnAfterDeserialize(); }
 
     // Rebuilds every chunk and the collider. Settings that cannot be built (tile or chunk size

@@ -1,0 +1,337 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "data/Map.h"
+#include "data/templates/RuntimeEntityBehaviour.h"
+#include "data/templates/ViewToEntityService.h"
+#include "engine/physics2d/Body2D.h"
+#include "engine/scene/SceneFile.h"
+#include "engine/scene/TypeCatalog.h"
+#include "engine/testing/Harness.h"
+#include "generated/Contexts.h"
+#include "main/AppController.h"
+#include "presentation/authoring/AuthoringComponents.h"
+#include "presentation/authoring/ReferenceResolvers.h"
+#include "presentation/camera/CameraAuthoring.h"
+#include "presentation/config/BixConfiguration.h"
+#include "presentation/view/ScenaViewService.h"
+#include "presentation/views/MirrorViews.h"
+#include "presentation/views/PickupViews.h"
+#include "tools/assemble/LevelAssembler.h"
+
+namespace bix {
+namespace {
+
+// A soldier with a body, a box, a listener the map deletes and an inactive child with a circle; a
+// food with a sprite child.
+constexpr const char* kSoldier = R"({"kind":"template","version":1,"objects":[
+  {"id":1,"name":"Soldier","layer":10,"components":[{"id":2,"type":"Body2D"},{"id":3,"type":"BoxShape2D"},
+    {"id":4,"type":"PositionEntityListenerBehaviour"}]},
+  {"id":5,"name":"Eyes","parent":1,"active":false,"components":[{"id":6,"type":"CircleShape2D"}]}]})";
+constexpr const char* kFood = R"({"kind":"template","version":1,"objects":[
+  {"id":1,"name":"BixFood","components":[{"id":2,"type":"BixFoodViewBehaviour"}]},
+  {"id":3,"name":"Sprite","parent":1,"components":[{"id":4,"type":"SpriteDraw"}]}]})";
+
+constexpr const char* kDropZone = R"({"kind":"template","version":1,"objects":[
+  {"id":1,"name":"DropZone","components":[{"id":2,"type":"Body2D","fields":{"type":2}},
+    {"id":3,"type":"BoxShape2D","fields":{"trigger":true}}]}]})";
+constexpr const char* kMarker =
+    R"({"kind":"template","version":1,"objects":[{"id":1,"name":"Marker","components":[{"id":2,"type":"Marker"}]}]})";
+
+// A stored component: its type, the path to the child that holds it, its fields.
+std::string Component(const std::string& name, const std::string& fields, const std::string& path = "") {
+    engine::Json j = engine::Json::object();
+    j["Name"] = name;
+    j["RelativePath"] = path;
+    j["Json"] = fields;
+    return j.dump();
+}
+
+std::string Prefab(const std::string& path, const std::string& name, const std::string& position,
+                   const std::vector<std::string>& components, const std::string& deleted = "") {
+    std::string list;
+    for (const std::string& c : components) list += (list.empty() ? "" : ",") + c;
+    return R"({"Prefab":{"Name":")" + name + R"(","Path":")" + path + R"("},"Position":)" + position +
+           R"(,"Components":[)" + list + R"(],"DeletedComponents":[)" + deleted + "]}";
+}
+
+const std::string kSection = R"({"Path":[{"x":0,"y":1,"z":-8},{"x":9,"y":1,"z":-8}],"MinY":-1,"MaxY":1})";
+
+// One of each authoring component, both resolvers, the level marker and the persistent marker:
+// 0 the level, 1 the soldier, 2 the food, 3 a drop zone, 4 and 5 two camera sections.
+std::vector<std::string> Objects() {
+    return {
+        Prefab("", "Level", R"({"x":0,"y":0,"z":0})", {Component("Map", R"({"MapIndex":3})")}),
+        Prefab("Prefabs/Soldier", "", R"({"x":4,"y":1,"z":0})",
+               {Component("AddEnemyComponent", "{}"), Component("AddSightComponent", "{}"),
+                Component("AddVisibilityRangeComponent", R"({"Left":-2,"Right":9})"),
+                Component("AddDroneComponent", R"({"Type":2})"),
+                Component("AddWaypointsComponent", R"({"Waypoints":[{"x":1,"y":2,"z":0}],"IsCircle":true})"),
+                Component("AddSavePositionComponent", ""), Component("AddRemoveCollidersComponent", ""),
+                Component("AddKeepCollidersComponent", ""), Component("AddLayerIndexComponent", R"({"LayerIndex":1})"),
+                Component("AddCopyDatabaseEntityComponent", "")},
+               R"({"Name":"PositionEntityListenerBehaviour"})"),
+        Prefab(
+            "Prefabs/Food", "", R"({"x":6,"y":0.5,"z":0})",
+            {Component(
+                 "AddComponentBehaviour",
+                 R"({"SerializedJsonEntity":"{\"d\":[{\"e\":19,\"f\":\"{\\\"Heal\\\":2.0}\"},{\"e\":17,\"f\":\"{}\"}]}"})"),
+             Component("AddHealComponent", R"({"Heal":5})"), Component("AddComponentHelper", "{}"),
+             Component("AddSavePositionComponent", "")}),
+        Prefab(
+            "Prefabs/DropZone", "", R"({"x":10,"y":2,"z":0})",
+            {Component(
+                 "AddDropZoneComponent",
+                 R"({"MaxHealth":3,"MaxQuantity":2,"Center":{"x":-1,"y":-1,"z":0},"Size":{"x":4,"y":2},"MarkerPosition":{"x":0,"y":1,"z":0}})"),
+             Component("PersistentEntityBehaviour", "")}),
+        Prefab(
+            "", "SectionA", R"({"x":0,"y":0,"z":0})",
+            {Component("CameraSectionBehaviour", kSection),
+             Component(
+                 "EditorSceneReferenceResolver",
+                 R"({"TypeName":"CameraSectionBehaviour","FieldName":"Next","ReceiverTypeName":"CameraSectionBehaviour","Value":5})")}),
+        Prefab("", "SectionB", R"({"x":9,"y":0,"z":0})", {Component("CameraSectionBehaviour", kSection)}),
+    };
+}
+
+const std::string kScripts =
+    R"({"SourceObjectIndex":5,"TargetObjectIndex":4,"TypeName":"CameraSectionBehaviour","FieldName":"Previous","ReceiverTypeName":"CameraSectionBehaviour"},)"
+    R"({"SourceObjectIndex":2,"TargetObjectIndex":2,"TypeName":"BixFoodViewBehaviour","FieldName":"ColorRenderer","TargetTransformName":"Sprite","ReceiverTypeName":"SpriteDraw"})";
+
+std::string MapText(const std::vector<std::string>& objects, const std::string& scripts = kScripts) {
+    std::string list;
+    for (const std::string& o : objects) list += (list.empty() ? "" : ",") + o;
+    return R"({"Prefabs":[)" + list + R"(],"IAfterMapLoadScripts":[)" + scripts + "]}";
+}
+
+class LevelAssemblerTest : public engine::testing::EngineTest {
+protected:
+    void SetUp() override {
+        Reset();
+        world().catalog().add<Map>("Map");
+        RegisterMainTypes(world().catalog());
+        writeResource("Prefabs/Soldier.tpl.json", kSoldier);
+        writeResource("Prefabs/Food.tpl.json", kFood);
+        writeResource("Prefabs/DropZone.tpl.json", kDropZone);
+        writeResource("Marker.tpl.json", kMarker);
+        writeResource("Generated/Database/Soldier.json",
+                      R"({"d":[{"e":21,"f":"{\"ID\":300}"},{"e":26,"f":"{\"MaxHealth\":3.0}"}]})");
+        writeResource("Generated/Database/BixFood.json", R"({"d":[{"e":21,"f":"{\"ID\":71}"}]})");
+        harness.boot();
+        BixConfiguration::Instance()->Layers = {0.0f, 0.75f};
+    }
+    void TearDown() override {
+        // The views of a loaded level let go of their entities before the contexts go.
+        if (level != nullptr) world().unloadScene(*level);
+        Services::ViewToEntityService = nullptr;
+        Reset();
+    }
+    static void Reset() {
+        BixConfiguration::ResetForTests();
+        AddComponentBehaviour::ResetForTests();
+        EditorSceneReferenceResolver::ReceiverTypes().ResetForTests();
+        EditorSceneReferenceResolverScript::ReceiverTypes().ResetForTests();
+        Contexts::ResetSharedInstanceForTests();
+    }
+
+    bool Assemble(const std::string& map, std::string& scene) {
+        LevelAssembler assembler(world());
+        const bool ok = assembler.Assemble(map, "Level3.map.json", scene);
+        EXPECT_EQ(ok, assembler.failures() == 0);
+        return ok;
+    }
+
+    engine::Scene* level = nullptr;
+
+    static GameEntity* Baked(const engine::SceneObject& object) {
+        for (GameEntity* e : Contexts::sharedInstance().game().GetEntities())
+            if (e->hasView() && e->view()->Value != nullptr && e->view()->Value->ToString() == object.name()) return e;
+        return nullptr;
+    }
+};
+
+TEST_F(LevelAssemblerTest, AMapWithOneOfEachBecomesASceneTheGameLoadsTheSameTwice) {
+    std::string scene;
+    ASSERT_TRUE(Assemble(MapText(Objects()), scene)) << (log().entries.empty() ? "" : log().entries[0].message);
+    std::string again;
+    ASSERT_TRUE(Assemble(MapText(Objects()), again));
+    EXPECT_EQ(scene, again);
+    EXPECT_EQ(world().findFirst<Map>(true), nullptr);  // the assembly leaves nothing behind
+
+    // Nothing strippable is left in the level.
+    for (const char* stripped :
+         {"AddComponentHelper", "AddCopyDatabaseEntityComponent", "AddDropZoneComponent", "AddHealComponent",
+          "AddKeepCollidersComponent", "AddLayerIndexComponent", "AddRemoveCollidersComponent", "AddSightComponent",
+          "AddVisibilityRangeComponent", "EditorSceneReferenceResolver"})
+        EXPECT_EQ(scene.find(std::string("\"") + stripped + "\""), std::string::npos) << stripped;
+
+    engine::SceneLayout layout;
+    std::string error;
+    ASSERT_TRUE(engine::parseSceneLayout(scene, "BakedLevel3.scene.json", false, layout, error)) << error;
+    ASSERT_EQ(layout.objects.size(), 8u);  // six placed objects, the soldier's eyes and the food's sprite
+    EXPECT_EQ(layout.objects[0].name, "Level");
+    log().clear();
+    level = &world().createScene("BakedLevel3");
+    ASSERT_TRUE(world().instantiate(layout, *level, "BakedLevel3.scene.json"));
+    ScenaViewService service;
+    service.Initialize(Contexts::sharedInstance());
+    Services::ViewToEntityService = &service;
+    engine::SceneObject& root = *level->root(0);
+    ASSERT_NE(root.find<Map>(), nullptr);
+    EXPECT_EQ(root.find<Map>()->MapIndex, 3);
+    RuntimeEntityInitializerBehaviour* initializer = root.find<RuntimeEntityInitializerBehaviour>();
+    ASSERT_NE(initializer, nullptr);
+    initializer->Initialize();
+    for (const engine::LogEntry& entry : log().entries)
+        EXPECT_NE(entry.level, engine::LogLevel::Error) << entry.message;
+    EXPECT_EQ(log().count(engine::LogLevel::Warning), 0);
+    ASSERT_EQ(Contexts::sharedInstance().game().GetEntities().size(), 5u);  // all but the level
+
+    auto named = [&](const char* name) {
+        for (int i = 0; i < level->rootCount(); ++i)
+            if (level->root(i)->name() == name) return level->root(i);
+        return static_cast<engine::SceneObject*>(nullptr);
+    };
+    engine::SceneObject* soldierObject = named("Soldier");
+    ASSERT_NE(soldierObject, nullptr);
+    std::vector<engine::Shape2D*> colliders;
+    soldierObject->findAllInTree(colliders, true);
+    EXPECT_TRUE(colliders.empty());
+    EXPECT_EQ(soldierObject->find<PositionEntityListenerBehaviour>(), nullptr);
+    EXPECT_EQ(soldierObject->transform().position(), engine::Vec3(4, 1, 0.75f));
+    GameEntity* soldier = Baked(*soldierObject);
+    ASSERT_NE(soldier, nullptr);
+    EXPECT_EQ(soldier->iD()->ID, 300);
+    EXPECT_EQ(soldier->maxHealth()->MaxHealth, 3.0f);  // copied from its template
+    EXPECT_TRUE(soldier->isEnemy());
+    EXPECT_TRUE(soldier->isSight());
+    EXPECT_EQ(soldier->visibilityRange()->Right, 9.0f);
+    EXPECT_EQ(soldier->droneType()->Type, DroneType::Patrol);
+    EXPECT_TRUE(soldier->waypoint()->IsCircle);
+    EXPECT_EQ(*soldier->waypoint()->Points, (std::vector<engine::Vec3>{{1, 2, 0}}));
+    EXPECT_EQ(soldier->position()->Position, engine::Vec3(4, 1, 0.75f));
+
+    engine::SceneObject* foodObject = named("BixFood");
+    ASSERT_NE(foodObject, nullptr);
+    GameEntity* food = Baked(*foodObject);
+    ASSERT_NE(food, nullptr);
+    EXPECT_EQ(food->iD()->ID, 71);
+    EXPECT_EQ(food->heal()->Heal, 5.0f);  // the runtime contribution comes after the stored components
+    EXPECT_TRUE(food->isEnemy());
+    EXPECT_EQ(food->position()->Position, engine::Vec3(6, 0.5f, 0));
+    ASSERT_NE(foodObject->find<BixFoodViewBehaviour>()->ColorRenderer.get(), nullptr);
+    EXPECT_EQ(&foodObject->find<BixFoodViewBehaviour>()->ColorRenderer->sceneObject(),
+              &foodObject->transform().find("Sprite")->sceneObject());
+
+    engine::SceneObject* dropObject = named("DropZone");
+    ASSERT_NE(dropObject, nullptr);
+    GameEntity* drop = Baked(*dropObject);
+    ASSERT_NE(drop, nullptr);
+    EXPECT_EQ(drop->droppable()->Zone, engine::Rect(9, 1, 4, 2));
+    EXPECT_EQ(drop->maxHealth()->MaxHealth, 1.0f);
+    EXPECT_TRUE(drop->isPersistent());
+    EXPECT_EQ(dropObject->find<MarkerEntityListenerBehaviour>()->LocalPosition, engine::Vec3(0, 1, 0));
+
+    auto* a = named("SectionA")->find<CameraSectionBehaviour>();
+    auto* b = named("SectionB")->find<CameraSectionBehaviour>();
+    EXPECT_EQ(a->Next.get(), b);
+    EXPECT_EQ(b->Previous.get(), a);
+}
+
+// Each problem is logged naming the object and what is missing; no scene is made.
+TEST_F(LevelAssemblerTest, MissingPartsAndIndicesOutsideTheirListsFailTheAssemblyNamingTheObject) {
+    struct Case {
+        const char* name;
+        int object;  // which object of the map to replace, -1 for the scripts
+        std::string replacement;
+        const char* logged;
+    };
+    const std::string script =
+        R"({"SourceObjectIndex":5,"TargetObjectIndex":4,"TypeName":"CameraSectionBehaviour","FieldName":"Previous",)";
+    // Section A with a resolver of these names and index.
+    auto sectionA = [&](const std::string& type, const std::string& field, const std::string& receiver, int value) {
+        const std::string fields = R"({"TypeName":")" + type + R"(","FieldName":")" + field +
+                                   R"(","ReceiverTypeName":")" + receiver + R"(","Value":)" + std::to_string(value) +
+                                   "}";
+        return Prefab(
+            "", "SectionA", "{}",
+            {Component("CameraSectionBehaviour", kSection), Component("EditorSceneReferenceResolver", fields)});
+    };
+    const std::string section = "CameraSectionBehaviour";
+    const Case cases[] = {
+        {"layer index outside Layers", 3,
+         Prefab("", "DropZone", "{}", {Component("AddLayerIndexComponent", R"({"LayerIndex":2})")}),
+         "the layer index 2 lies outside Layers (2 layers)"},
+        {"resolver index outside the map", 4, sectionA(section, "Next", section, 6),
+         "EditorSceneReferenceResolver: the object index 6 lies outside the map (6 objects)"},
+        {"negative resolver index", 4, sectionA(section, "Next", section, -1),
+         "the object index -1 lies outside the map"},
+        {"missing component", 4, sectionA("CameraSectionCombinerBehaviour", "Next", section, 5),
+         "the object 'SectionA' has no component 'CameraSectionCombinerBehaviour'"},
+        {"missing field", 4, sectionA(section, "Nxt", section, 5),
+         "the component 'CameraSectionBehaviour' has no field 'Nxt'"},
+        {"missing type", 4, sectionA(section, "Next", "NoSuchType", 5), "there is no type 'NoSuchType'"},
+        {"missing target component", 4, sectionA(section, "Next", section, 3),
+         "the target 'DropZone' has no component 'CameraSectionBehaviour'"},
+        {"field of another type", 4, sectionA(section, "Next", "BixFoodViewBehaviour", 2),
+         "the field 'Next' of 'CameraSectionBehaviour' cannot hold a 'BixFoodViewBehaviour'"},
+        {"script index outside the map", -1,
+         script + R"("ReceiverTypeName":"CameraSectionBehaviour","SourceObjectIndex":6})",
+         "EditorSceneReferenceResolverScript: the source index 6 lies outside the map (6 objects)"},
+        {"missing target object", -1,
+         script + R"("ReceiverTypeName":"CameraSectionBehaviour","TargetTransformName":"Lens"})",
+         "the target 'SectionA' has no descendant 'Lens'"},
+        {"stored component without that field", 3,
+         Prefab("", "DropZone", "{}", {Component("AddHealComponent", R"({"Heel":5})")}),
+         "object 3 'DropZone': the stored component 'AddHealComponent' has no field 'Heel'"},
+        {"stored component of no type", 3, Prefab("", "DropZone", "{}", {Component("AddNothing", "{}")}),
+         "object 3 'DropZone': the stored component 'AddNothing': there is no such component type"},
+        {"stored component on a missing child", 2,
+         Prefab("Prefabs/Food", "", "{}", {Component("AddHealComponent", "{}", "Sprite/Leaf")}),
+         "there is no child 'Sprite/Leaf'"},
+        {"deleted component that is not there", 1,
+         Prefab("Prefabs/Soldier", "", "{}", {}, R"({"Name":"AudioListenerMover"})"),
+         "object 1 'Soldier': the deleted component 'AudioListenerMover' is not on the object"},
+        {"missing object template", 1, Prefab("Prefabs/Nothing", "", "{}", {}),
+         "object 1 '': the object template 'Prefabs/Nothing' cannot be placed"},
+        {"nothing to copy", 3, Prefab("", "DropZone", "{}", {Component("AddCopyDatabaseEntityComponent", "")}),
+         "AddCopyDatabaseEntityComponent: no entity template has the object's name"},
+        {"no level marker", 0, Prefab("", "Level", "{}", {}), "no placed object carries Map"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> objects = Objects();
+        std::string scripts = kScripts;
+        if (c.object >= 0)
+            objects[static_cast<std::size_t>(c.object)] = c.replacement;
+        else
+            scripts = c.replacement;
+        log().clear();
+        std::string scene = "left over";
+        EXPECT_FALSE(Assemble(MapText(objects, scripts), scene));
+        EXPECT_TRUE(scene.empty());
+        EXPECT_GE(log().count(engine::LogLevel::Error, c.logged), 1);
+        EXPECT_EQ(world().findFirst<Map>(true), nullptr);
+    }
+    log().clear();
+    std::string scene;
+    EXPECT_FALSE(Assemble(R"({"Prefabs":[{"Index":"one"}]})", scene));
+    EXPECT_EQ(log().count(engine::LogLevel::Error, "Level3.map.json: is not a stored map"), 1);
+}
+
+TEST_F(LevelAssemblerTest, ReceiverTypesAreLookedUpOnceAndANameThatFindsNothingIsRemembered) {
+    ReceiverTypeCache& cache = EditorSceneReferenceResolver::ReceiverTypes();
+    EXPECT_FALSE(cache.Remembers("NoSuchType"));
+    EXPECT_EQ(cache.Resolve(world().catalog(), "NoSuchType"), nullptr);
+    EXPECT_TRUE(cache.Remembers("NoSuchType"));
+    const engine::TypeInfo* section = cache.Resolve(world().catalog(), "CameraSectionBehaviour");
+    ASSERT_NE(section, nullptr);
+    EXPECT_EQ(section, world().catalog().find("CameraSectionBehaviour"));
+    EXPECT_FALSE(EditorSceneReferenceResolverScript::ReceiverTypes().Remembers("CameraSectionBehaviour"));
+}
+
+}  // namespace
+}  // namespace bix
