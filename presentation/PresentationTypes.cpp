@@ -3,11 +3,16 @@
 #include "data/reflection/TypeRegistry.h"
 #include "engine/scene/TypeCatalog.h"
 #include "gameplay/timing/Emitters.h"
+#include "presentation/alien/AlienEntityAnimationBehaviour.h"
+#include "presentation/alien/AlienSoldierBehaviours.h"
+#include "presentation/alien/AlienViewBehaviour.h"
 #include "presentation/audio/AudioComponents.h"
 #include "presentation/authoring/AuthoringComponents.h"
 #include "presentation/camera/CameraAuthoring.h"
 #include "presentation/camera/CameraViewBehaviour.h"
 #include "presentation/config/ColorComponents.h"
+#include "presentation/cover/FactoryViews.h"
+#include "presentation/cover/SoldierCoverViews.h"
 #include "presentation/drops/DropViews.h"
 #include "presentation/flow/CinematicViews.h"
 #include "presentation/ground/BixGround2D.h"
@@ -84,6 +89,20 @@ void RegisterPresentationTypes(engine::TypeCatalog& catalog) {
     catalog.add<CustomPlayerSpawnPointBehaviour>("CustomPlayerSpawnPointBehaviour");
     catalog.add<CinematicViewBehaviour>("CinematicViewBehaviour");
     catalog.add<AutoStartCinematicEntityListenerBehaviour>("AutoStartCinematicEntityListenerBehaviour");
+    catalog.add<AlienViewBehaviour>("AlienViewBehaviour");
+    catalog.add<AlienAnimationForwarder>("AlienAnimationForwarder");
+    catalog.add<AlienEntityAnimationBehaviour>("AlienEntityAnimationBehaviour");
+    catalog.add<AlienShieldHitEntityListenerBehaviour>("AlienShieldHitEntityListenerBehaviour");
+    catalog.add<AlienSoldierColliderBehaviour>("AlienSoldierColliderBehaviour");
+    catalog.add<AlienTextureEntityListenerBehaviour>("AlienTextureEntityListenerBehaviour");
+    catalog.add<AlienTextureGenerator>("AlienTextureGenerator");
+    catalog.add<SoldierCoverViewBehaviour>("SoldierCoverViewBehaviour");
+    catalog.add<SoldierCoverAnimationBehaviour>("SoldierCoverAnimationBehaviour");
+    catalog.add<SoldierCoverAnimationForwarder>("SoldierCoverAnimationForwarder");
+    catalog.add<SoldierCoverGrenadeViewBehaviour>("SoldierCoverGrenadeViewBehaviour");
+    catalog.add<FactoryWallViewBehaviour>("FactoryWallViewBehaviour");
+    catalog.add<FactoryEntranceAnimBehaviour>("FactoryEntranceAnimBehaviour");
+    catalog.add<ShootNode>("ShootNode");
     RegisterAuthoringTypes(catalog);
 }
 

@@ -172,6 +172,11 @@ void ClipPlayer::stop(std::string_view name) {
         if (s->_name == name && !s->_queued) stopState(*s);
 }
 
+void ClipPlayer::stop(ClipState& state) {
+    stopState(state);
+    dropEnded();
+}
+
 void ClipPlayer::stopAll() {
     std::erase_if(_states, [](const auto& s) { return s->_queued; });
     for (auto& s : _states) stopState(*s);

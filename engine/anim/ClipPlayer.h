@@ -115,6 +115,8 @@ public:
     ClipStateRef queue(std::string_view name, QueueMode mode = QueueMode::AfterOthers);
     ClipStateRef queueFade(std::string_view name, float fadeLength = 0.3f, QueueMode mode = QueueMode::AfterOthers);
     void stop(std::string_view name);
+    // Stops that state or queued copy (a copy waiting for its turn never starts, and is dropped).
+    void stop(ClipState& state);
     // Stops every state and drops the queued copies.
     void stopAll();
     bool isPlaying() const;

@@ -61,6 +61,15 @@ protected:
     ~ICamera() = default;
 };
 
+// The world point at which attackers aim (the views of the alien player and of its targets).
+class ITargetPositionProvider {
+public:
+    virtual Vector3 TargetPosition() const = 0;
+
+protected:
+    ~ITargetPositionProvider() = default;
+};
+
 // A screen whose visibility follows its collectors (held by the Scena context's Reactive).
 class IReactiveUI {
 public:
