@@ -92,7 +92,9 @@ const AssemblyTypeResolver::Modules& AssemblyTypeResolver::Assemblies() {
 const CodeModule* AssemblyTypeResolver::EditorAssembly() {
     State& s = Resolver();
     if (s.editor == nullptr) {
-        const std::string key = std::string(TypeRegistry::EditorModuleName) + ",";
+        // Appended rather than summed: GCC 12 reports a false array-bounds fault on the inlined sum.
+        std::string key(TypeRegistry::EditorModuleName);
+        key += ',';
         for (const CodeModule* module : Assemblies())
             if (Contains(module->FullName, key)) {
                 s.editor = module;
