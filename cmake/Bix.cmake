@@ -89,6 +89,14 @@ endfunction()
 # Warnings for the project's own code.
 function(bix_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  # GCC 12 reports out-of-bounds, overflowing and overlapping copies inside the standard library's
+  # inlined string concatenation where there are none (its optimiser's checks, mended in GCC 13);
+  # which sums it flags changes with inlining. The sanitizer build checks bounds at run time and
+  # clang keeps its own warnings.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread
+                                             -Wno-restrict)
+  endif()
   if(BIX_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
