@@ -4,6 +4,7 @@
 #include "data/templates/DatabaseSystems.h"
 #include "ecs/SingleEntityCollector.h"
 #include "gameplay/camera/CameraSystems.h"
+#include "gameplay/enemies/WaypointSystems.h"
 #include "gameplay/flow/LevelFlowSystems.h"
 #include "gameplay/health/HealthSystems.h"
 #include "gameplay/movement/MovementSystems.h"
@@ -164,6 +165,8 @@ GameSystems::GameSystems(Contexts& contexts)
     Add(std::make_shared<CameraSectionValidatorSystem>(contexts));
     Add(std::make_shared<CameraMovingStateSystem>(contexts));
     Add(std::make_shared<MoveForwardSystem>(contexts));
+    Add(std::make_shared<PatrolDroneSpeedSystem>(contexts));
+    Add(std::make_shared<WaypointTraversalSystem>(contexts));
     Add(std::make_shared<ConvertPlayerMaxHealthToHealthSystem>(contexts));
     Add(std::make_shared<ConvertMaxHealthToHealthSystem>(contexts));
     Add(std::make_shared<ApplyDamageReductionSystem>(contexts));

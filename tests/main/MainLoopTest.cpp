@@ -159,6 +159,8 @@ TEST_F(MainLoopTest, TreeRunsItsSystemsInTheirFixedOrder) {
                                                "CameraSectionValidatorSystem",
                                                "CameraMovingStateSystem",
                                                "MoveForwardSystem",
+                                               "PatrolDroneSpeedSystem",
+                                               "WaypointTraversalSystem",
                                                "ConvertPlayerMaxHealthToHealthSystem",
                                                "ConvertMaxHealthToHealthSystem",
                                                "ApplyDamageReductionSystem",
