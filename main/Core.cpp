@@ -22,6 +22,7 @@
 #include "main/ClockSystems.h"
 #include "main/ModeSystems.h"
 #include "presentation/audio/AudioSystems.h"
+#include "presentation/sight/SightSystems.h"
 #include "presentation/view/ViewSystems.h"
 #include "presentation/viewpool/ScenaViewFeature.h"
 #include "ui/input/PlayerInputSystems.h"
@@ -191,6 +192,8 @@ GameSystems::GameSystems(Contexts& contexts)
     Add(std::make_shared<SpawnDamagedAssetSystem>(contexts));
     Add(std::make_shared<DamagedSystem>(contexts));
     Add(std::make_shared<OutOfHealthSystem>(contexts));
+    Add(std::make_shared<SightSystem>(contexts));
+    Add(std::make_shared<SightTargetSeenSystem>(contexts));
     Add(std::make_shared<OnMapFinishSystem>(contexts));
     Add(std::make_shared<DropFoodSystem>(contexts));
     Add(std::make_shared<KillPlayerOnEnemyContactSystem>(contexts));

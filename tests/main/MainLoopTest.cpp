@@ -185,6 +185,8 @@ TEST_F(MainLoopTest, TreeRunsItsSystemsInTheirFixedOrder) {
                                                "SpawnDamagedAssetSystem",
                                                "DamagedSystem",
                                                "OutOfHealthSystem",
+                                               "SightSystem",
+                                               "SightTargetSeenSystem",
                                                "OnMapFinishSystem",
                                                "DropFoodSystem",
                                                "KillPlayerOnEnemyContactSystem",
