@@ -13,6 +13,7 @@
 #include "presentation/movement/AlienGroundSnapBehaviour.h"
 #include "presentation/physics/PhysicsEntityListenerBehaviour.h"
 #include "presentation/physics/PlayerLandedStateCheckerEntityListenerBehaviour.h"
+#include "presentation/sight/CircleShapeGenerator.h"
 #include "presentation/triggers/Triggers.h"
 #include "presentation/view/ViewBehaviour.h"
 #include "presentation/views/AnimationGlue.h"
@@ -82,6 +83,7 @@ void RegisterPresentationTypes(engine::TypeCatalog& catalog) {
     catalog.add<CustomPlayerSpawnPointBehaviour>("CustomPlayerSpawnPointBehaviour");
     catalog.add<CinematicViewBehaviour>("CinematicViewBehaviour");
     catalog.add<AutoStartCinematicEntityListenerBehaviour>("AutoStartCinematicEntityListenerBehaviour");
+    catalog.add<CircleShapeGenerator>("CircleShapeGenerator");
 }
 
 }  // namespace bix
