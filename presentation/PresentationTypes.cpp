@@ -7,6 +7,8 @@
 #include "presentation/camera/CameraViewBehaviour.h"
 #include "presentation/config/ColorComponents.h"
 #include "presentation/drops/DropViews.h"
+#include "presentation/enemies/HunterViews.h"
+#include "presentation/enemies/SoldierViews.h"
 #include "presentation/flow/CinematicViews.h"
 #include "presentation/ground/BixGround2D.h"
 #include "presentation/ground/SpriteWindCalculator.h"
@@ -84,6 +86,12 @@ void RegisterPresentationTypes(engine::TypeCatalog& catalog) {
     catalog.add<CinematicViewBehaviour>("CinematicViewBehaviour");
     catalog.add<AutoStartCinematicEntityListenerBehaviour>("AutoStartCinematicEntityListenerBehaviour");
     catalog.add<CircleShapeGenerator>("CircleShapeGenerator");
+    catalog.add<SoldierViewBehaviour>("SoldierViewBehaviour");
+    catalog.add<SoldierFieldOfVisionViewBehaviour>("SoldierFieldOfVisionViewBehaviour");
+    catalog.add<SoldierInHouseViewBehaviour>("SoldierInHouseViewBehaviour");
+    catalog.add<HunterViewBehaviour>("HunterViewBehaviour");
+    catalog.add<HunterFieldOfVisionViewBehaviour>("HunterFieldOfVisionViewBehaviour");
+    catalog.add<RabbitViewBehaviour>("RabbitViewBehaviour");
 }
 
 }  // namespace bix
