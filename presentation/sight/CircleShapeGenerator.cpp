@@ -63,8 +63,10 @@ void CircleShapeGenerator::Cache() {
     triangles.reserve(3 * count);
     eventListener = sceneObject().findInAncestors<ICircleVisionFieldListener>(true);
     if (!refObject) {
-        engine::SceneObject& holder = world().create("CircleShapeGenerator_holder_" +
-                                                     ToText(static_cast<float>(world().clock().realSinceBoot())));
+        // In the generator's own scene: while a scene loads, the active one may be the scene it replaces.
+        engine::SceneObject& holder =
+            world().create("CircleShapeGenerator_holder_" + ToText(static_cast<float>(world().clock().realSinceBoot())),
+                           nullptr, &sceneObject().scene());
         holder.transform().setPosition({0.0f, 0.0f, 0.1f});
         meshFilter = &holder.add<engine::MeshDraw>();
         meshFilter->sharedMaterials = {MeshMaterial};
