@@ -4,6 +4,7 @@
 #include "data/templates/DatabaseSystems.h"
 #include "ecs/SingleEntityCollector.h"
 #include "gameplay/camera/CameraSystems.h"
+#include "gameplay/enemies/WaypointSystems.h"
 #include "gameplay/flow/LevelFlowSystems.h"
 #include "gameplay/health/HealthSystems.h"
 #include "gameplay/movement/MovementSystems.h"
@@ -21,6 +22,7 @@
 #include "main/ClockSystems.h"
 #include "main/ModeSystems.h"
 #include "presentation/audio/AudioSystems.h"
+#include "presentation/sight/SightSystems.h"
 #include "presentation/view/ViewSystems.h"
 #include "presentation/viewpool/ScenaViewFeature.h"
 #include "ui/input/PlayerInputSystems.h"
@@ -166,6 +168,8 @@ GameSystems::GameSystems(Contexts& contexts)
     Add(std::make_shared<CameraSectionValidatorSystem>(contexts));
     Add(std::make_shared<CameraMovingStateSystem>(contexts));
     Add(std::make_shared<MoveForwardSystem>(contexts));
+    Add(std::make_shared<PatrolDroneSpeedSystem>(contexts));
+    Add(std::make_shared<WaypointTraversalSystem>(contexts));
     Add(std::make_shared<ConvertPlayerMaxHealthToHealthSystem>(contexts));
     Add(std::make_shared<ConvertMaxHealthToHealthSystem>(contexts));
     Add(std::make_shared<ApplyDamageReductionSystem>(contexts));
@@ -190,6 +194,8 @@ GameSystems::GameSystems(Contexts& contexts)
     Add(std::make_shared<SpawnDamagedAssetSystem>(contexts));
     Add(std::make_shared<DamagedSystem>(contexts));
     Add(std::make_shared<OutOfHealthSystem>(contexts));
+    Add(std::make_shared<SightSystem>(contexts));
+    Add(std::make_shared<SightTargetSeenSystem>(contexts));
     Add(std::make_shared<OnMapFinishSystem>(contexts));
     Add(std::make_shared<DropFoodSystem>(contexts));
     Add(std::make_shared<KillPlayerOnEnemyContactSystem>(contexts));

@@ -14,12 +14,15 @@
 #include "presentation/cover/FactoryViews.h"
 #include "presentation/cover/SoldierCoverViews.h"
 #include "presentation/drops/DropViews.h"
+#include "presentation/enemies/HunterViews.h"
+#include "presentation/enemies/SoldierViews.h"
 #include "presentation/flow/CinematicViews.h"
 #include "presentation/ground/BixGround2D.h"
 #include "presentation/ground/SpriteWindCalculator.h"
 #include "presentation/movement/AlienGroundSnapBehaviour.h"
 #include "presentation/physics/PhysicsEntityListenerBehaviour.h"
 #include "presentation/physics/PlayerLandedStateCheckerEntityListenerBehaviour.h"
+#include "presentation/sight/CircleShapeGenerator.h"
 #include "presentation/triggers/Triggers.h"
 #include "presentation/view/ViewBehaviour.h"
 #include "presentation/views/AnimationGlue.h"
@@ -103,6 +106,13 @@ void RegisterPresentationTypes(engine::TypeCatalog& catalog) {
     catalog.add<FactoryWallViewBehaviour>("FactoryWallViewBehaviour");
     catalog.add<FactoryEntranceAnimBehaviour>("FactoryEntranceAnimBehaviour");
     catalog.add<ShootNode>("ShootNode");
+    catalog.add<CircleShapeGenerator>("CircleShapeGenerator");
+    catalog.add<SoldierViewBehaviour>("SoldierViewBehaviour");
+    catalog.add<SoldierFieldOfVisionViewBehaviour>("SoldierFieldOfVisionViewBehaviour");
+    catalog.add<SoldierInHouseViewBehaviour>("SoldierInHouseViewBehaviour");
+    catalog.add<HunterViewBehaviour>("HunterViewBehaviour");
+    catalog.add<HunterFieldOfVisionViewBehaviour>("HunterFieldOfVisionViewBehaviour");
+    catalog.add<RabbitViewBehaviour>("RabbitViewBehaviour");
     RegisterAuthoringTypes(catalog);
 }
 

@@ -108,9 +108,10 @@ def sprite(name: str, order: int = 0) -> dict:
     return component("SpriteDraw", sprite={"asset": f"Art/{name}"}, sortingOrder=order)
 
 
-def level(index: int, ground_right: float, section_right: float, pickups: bool) -> dict:
-    """A level of the main road: the ground box from x -1 with its top at y 0, the camera and its
-    section, the player at (1, 0.1); level 0 adds the checkpoint, the food and the rat."""
+def level_start(ground_right: float, section_right: float) -> tuple[Scene, dict]:
+    """What every level scene starts with: the Map object (its components come with level_end), the
+    ground box from x -1 with its top at y 0 and its drawn strip, the camera and its section, and
+    the player at (1, 0.1)."""
     scene = Scene()
     map_object = scene.add("Map", (0, 0, 0), [])
     width = ground_right + 1.0
@@ -158,7 +159,20 @@ def level(index: int, ground_right: float, section_right: float, pickups: bool) 
     picture = scene.add("Body", (0, 0, 0), [
         body_sprite, component("StateAnimator", graph={"asset": "Anim/Player"})])
     picture["parent"] = player["id"]
+    return scene, map_object
 
+
+def level_end(scene: Scene, map_object: dict, index: int) -> dict:
+    """The Map marker with the level's index and the initialiser of every baked entity, in order."""
+    map_object["components"] = [
+        {"id": scene.id(), "type": "Map", "fields": {"MapIndex": index}},
+        {"id": scene.id(), "type": "RuntimeEntityInitializerBehaviour", "fields": {"Entities": scene.baked}}]
+    return {"kind": "scene", "version": 1, "objects": scene.objects}
+
+
+def level(index: int, ground_right: float, section_right: float, pickups: bool) -> dict:
+    """A level of the main road; level 0 adds the checkpoint, the food and the rat."""
+    scene, map_object = level_start(ground_right, section_right)
     if pickups:
         checkpoint = scene.add("Checkpoint", (4, 0.5, 0), [
             body(2), component("BoxShape2D", size={"x": 0.5, "y": 1.0}, trigger=True), component("ViewBehaviour")],
@@ -182,11 +196,7 @@ def level(index: int, ground_right: float, section_right: float, pickups: bool) 
     scene.add("Level_End", (end_x, 0.5, 0), [
         body(2), component("BoxShape2D", size={"x": 0.5, "y": 2.0}, trigger=True), sprite("LevelEnd"),
         component("LevelEndViewBehaviour")], baked=stored(ident(50), position(end_x, 0.5)))
-
-    map_object["components"] = [
-        {"id": scene.id(), "type": "Map", "fields": {"MapIndex": index}},
-        {"id": scene.id(), "type": "RuntimeEntityInitializerBehaviour", "fields": {"Entities": scene.baked}}]
-    return {"kind": "scene", "version": 1, "objects": scene.objects}
+    return level_end(scene, map_object, index)
 
 
 def main() -> None:

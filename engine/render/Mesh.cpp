@@ -9,7 +9,9 @@ void Mesh::clear() {
     colors.clear();
     normals.clear();
     tangents.clear();
-    _submeshes.assign(1, {});
+    // The first submesh's storage is kept, so that a mesh rebuilt every frame allocates nothing.
+    _submeshes.resize(1);
+    _submeshes.front().clear();
     _bounds = {};
 }
 

@@ -38,7 +38,8 @@ public:
     std::vector<Vec3> normals;
     std::vector<Vec4> tangents;
 
-    // Empties every list and the submeshes (one empty submesh stays); bounds become zero.
+    // Empties every list and the submeshes (one empty submesh stays); bounds become zero. The
+    // lists keep their storage.
     void clear();
     int vertexCount() const { return static_cast<int>(vertices.size()); }
 

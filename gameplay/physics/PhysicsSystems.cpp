@@ -9,13 +9,13 @@
 
 namespace bix {
 
-namespace {
 engine::PhysicsWorld2D& RunningPhysics() {
     engine::World* world = engine::World::current();
     if (world == nullptr) throw std::logic_error("The physics systems need a running scene world");
     return engine::PhysicsWorld2D::of(*world);
 }
 
+namespace {
 IRigidbody& BodyOf(GameEntity* e) { return *e->rigidbody()->Value; }
 bool IsDynamic(GameEntity* e) { return e->physics2DBody()->Type == RigidbodyType2D::Dynamic; }
 

@@ -15,6 +15,9 @@
 
 namespace bix {
 
+// The physics world of the running scene world; refused (std::logic_error) without one.
+engine::PhysicsWorld2D& RunningPhysics();
+
 class PhysicsSystems final : public Processor {
 public:
     // The physics world of the running scene world.

@@ -18,13 +18,16 @@ SCRIPTS = [
     ("make_sprites.py", RESOURCES / "Art", None),  # None: every file the script writes
     ("make_screens.py", RESOURCES, ["Canvases/**/*.tpl.json", "EventSystems/*.tpl.json"]),
     ("make_level_art.py", RESOURCES, ["Scenes/BakedLevel*.scene.json", "Art/Ground.png", "Art/Bush.png"]),
-    ("make_view_templates.py", RESOURCES, ["Prefabs/*.tpl.json", "Marker.tpl.json", "Anim/**/*.json"]),
+    ("make_view_templates.py", RESOURCES, ["Prefabs/*.tpl.json", "Marker.tpl.json", "Anim/Player.anim.json",
+                                           "Anim/Player/*.json"]),
     ("make_alien_level.py", RESOURCES, ["Alien/**/*.*", "Scenes/Test_Alien.scene.json",
                                         "Generated/Database/AlienSoldier*.json", "Generated/Database/SoldierCover*.json",
                                         "Generated/Database/FactoryWall.json", "Generated/Database/CoverHit.json",
                                         "Generated/Database/AlienShieldHit.json"]),
     ("make_menu_scenes.py", RESOURCES, ["Scenes/StartUp.scene.json", "Scenes/Loading.scene.json",
                                         "Scenes/Main_Menu.scene.json"]),
+    ("make_enemy_scenes.py", RESOURCES, ["Anim/Enemies/*.json", "Art/Enemies/*", "Materials/SightField.mat.json",
+                                         "Scenes/Test_Sight.scene.json"]),
 ]
 
 
