@@ -118,7 +118,7 @@ public:
     float density = 1.0f;
 
     // Makes the fixtures again from the current fields at the next step or query.
-    void rebuild() { _dirty = true; }
+    void rebuild();
 
     template <class V>
     void fields(V& v) {

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics2d/Geometry2D.h"
 #include "engine/physics2d/PhysicsImpl2D.h"
+#include "engine/scene/Transform.h"
 #include "engine/scene/TypeCatalog.h"
 
 namespace engine {
@@ -180,6 +181,16 @@ void Body2D::addForce(Vec2 force) {
 
 void Shape2D::onSwitchOn() { PhysicsWorld2D::of(world()).addShape(*this); }
 
+void Shape2D::rebuild() {
+    _dirty = true;
+    if (_physics) _physics->shapeChanged(*this);
+}
+
+void PhysicsWorld2D::shapeChanged(Shape2D& shape) {
+    shape._dirty = true;
+    _shapesChanged = true;
+}
+
 void Shape2D::onSwitchOff() {
     if (_physics) _physics->removeShape(*this);
 }
@@ -310,6 +321,7 @@ void PhysicsWorld2D::bodyTypeChanged(Body2D& body) {
 void PhysicsWorld2D::refreshContacts(Body2D& body) {
     for (Shape2D* s : _shapes)
         if (s->_attachedBody == &body) s->_dirty = true;
+    _shapesChanged = true;
 }
 
 void PhysicsWorld2D::bodySimulatedChanged(Body2D& body) {
@@ -367,6 +379,7 @@ void PhysicsWorld2D::detach(Shape2D& shape) {
     shape._b2Body = nullptr;
     shape._attachedBody = nullptr;
     shape._dirty = true;
+    _shapesChanged = true;
 }
 
 void PhysicsWorld2D::attach(Shape2D& shape) {
@@ -425,6 +438,12 @@ void PhysicsWorld2D::buildFixtures(Shape2D& shape) {
 }
 
 void PhysicsWorld2D::flushStructure() {
+    // Queries come by the thousand in a frame (vision fields cast a ray each), mostly with nothing
+    // moved in between: the shapes' placements are looked at again only after a change.
+    const std::uint64_t changes = Transform::changes();
+    if (!_structureDirty && !_shapesChanged && changes == _lookedAtChanges) return;
+    _shapesChanged = false;
+    _lookedAtChanges = changes;
     if (_structureDirty) {
         _structureDirty = false;
         for (Shape2D* s : _shapes) attach(*s);

@@ -124,6 +124,8 @@ public:
     void removeBody(Body2D& body);
     void addShape(Shape2D& shape);
     void removeShape(Shape2D& shape);
+    // A shape's fields changed: its fixtures are made again before the next step or query.
+    void shapeChanged(Shape2D& shape);
     void bodyTypeChanged(Body2D& body);
     void bodySimulatedChanged(Body2D& body);
     bool dispatching() const { return _dispatching; }
@@ -152,6 +154,10 @@ private:
     std::vector<ObjectId> _queuedType;
     std::vector<ObjectId> _queuedSimulated;
     bool _structureDirty = false;
+    // A shape marked for a new build since the last look, and the transforms' change count then:
+    // with neither changed, a query finds every shape where its fixtures were built.
+    bool _shapesChanged = true;
+    std::uint64_t _lookedAtChanges = 0;
     bool _dispatching = false;
     std::uint64_t _steps = 0;
     std::uint64_t _pushes = 0;

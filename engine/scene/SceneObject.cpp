@@ -18,7 +18,10 @@ SceneObject::~SceneObject() {
     while (!_components.empty()) _components.pop_back();
 }
 
-void SceneObject::setLayer(int layer) { _layer = clamp(layer, 0, 31); }
+void SceneObject::setLayer(int layer) {
+    _layer = clamp(layer, 0, 31);
+    Transform::noteChange();
+}
 
 void SceneObject::setLayerInTree(int layer) {
     setLayer(layer);

@@ -36,10 +36,14 @@ Vec3 Transform::inverseTransformPoint(Vec3 world) const {
     return divide(_localRotation.inverse() * (inParent - _localPosition), _localScale);
 }
 
-void Transform::setPosition(Vec3 world) { _localPosition = _parent ? _parent->inverseTransformPoint(world) : world; }
+void Transform::setPosition(Vec3 world) {
+    _localPosition = _parent ? _parent->inverseTransformPoint(world) : world;
+    ++s_changes;
+}
 
 void Transform::setRotation(Quat world) {
     _localRotation = (_parent ? _parent->rotation().inverse() * world : world).normalized();
+    ++s_changes;
 }
 
 void Transform::setPose(Vec3 p, Quat q) {
@@ -131,6 +135,7 @@ bool Transform::setParent(Transform* newParent, bool keepWorld) {
         roots.erase(std::find(roots.begin(), roots.end(), &object));
     }
     _parent = newParent;
+    ++s_changes;
     if (newParent) {
         newParent->_children.push_back(this);
         if (&newParent->sceneObject().scene() != object._scene) setSceneInTree(*this, newParent->sceneObject().scene());

@@ -2,6 +2,7 @@
 
 // Position, rotation and scale of a scene object, relative to its parent, and the hierarchy.
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -17,13 +18,25 @@ class Scene;
 class Transform : public Component {
 public:
     Vec3 localPosition() const { return _localPosition; }
-    void setLocalPosition(Vec3 p) { _localPosition = p; }
+    void setLocalPosition(Vec3 p) {
+        _localPosition = p;
+        ++s_changes;
+    }
     Quat localRotation() const { return _localRotation; }
-    void setLocalRotation(Quat q) { _localRotation = q.normalized(); }
+    void setLocalRotation(Quat q) {
+        _localRotation = q.normalized();
+        ++s_changes;
+    }
     Vec3 localScale() const { return _localScale; }
-    void setLocalScale(Vec3 s) { _localScale = s; }
+    void setLocalScale(Vec3 s) {
+        _localScale = s;
+        ++s_changes;
+    }
     Vec3 localEulerAngles() const { return _localRotation.eulerAngles(); }
-    void setLocalEulerAngles(Vec3 degrees) { _localRotation = Quat::euler(degrees); }
+    void setLocalEulerAngles(Vec3 degrees) {
+        _localRotation = Quat::euler(degrees);
+        ++s_changes;
+    }
 
     Vec3 position() const;
     void setPosition(Vec3 world);
@@ -69,6 +82,12 @@ public:
     Transform& root();
     bool isChildOf(const Transform& ancestor) const;
 
+    // Counts every change of any transform's local values or parent (and of an object's layer), so
+    // that a reader of many poses, as the physics world before a query, can tell that none moved
+    // since it last looked.
+    static std::uint64_t changes() { return s_changes; }
+    static void noteChange() { ++s_changes; }
+
 private:
     friend class World;
     friend class SceneObject;
@@ -78,6 +97,7 @@ private:
     Vec3 _localScale{1.0f, 1.0f, 1.0f};
     Transform* _parent = nullptr;
     std::vector<Transform*> _children;
+    static inline std::uint64_t s_changes = 0;
 };
 
 }  // namespace engine

@@ -73,6 +73,7 @@ SceneObject& World::create(std::string name, Transform* parent, Scene* into) {
     if (parent) {
         o._transform->_parent = parent;
         parent->_children.push_back(o._transform);
+        Transform::noteChange();
     } else {
         scene._roots.push_back(&o);
     }
@@ -307,6 +308,7 @@ void World::detach(SceneObject& object) {
         auto& siblings = t._parent->_children;
         siblings.erase(std::find(siblings.begin(), siblings.end(), &t));
         t._parent = nullptr;
+        Transform::noteChange();
     } else {
         auto& roots = object._scene->_roots;
         auto it = std::find(roots.begin(), roots.end(), &object);

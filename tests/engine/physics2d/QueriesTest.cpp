@@ -167,5 +167,64 @@ TEST_F(QueriesTest, CircleSweepsAndPointOverlaps) {
     EXPECT_EQ(physics().pointOverlap({0.0f, 0.0f}, mask(1u << 10), shapes), 0);
 }
 
+// Queries between steps see every change since the last query: a moved object or parent, a new
+// layer, scale or shape. (Placements are looked at again only after a change.)
+TEST_F(QueriesTest, EachChangeBetweenQueriesIsSeenByTheNext) {
+    struct Case {
+        const char* name;
+        void (*change)(BoxShape2D& mover, SceneObject& holder);
+        std::uint32_t layers;
+        float face;  // expected x of the hit on the ray along y 10, or NAN for none
+    };
+    const Case cases[] = {
+        {"moved",
+         [](BoxShape2D& m, SceneObject&) {
+             m.transform().setPosition({3.0f, 10.0f, 0.0f});
+         },
+         1u << 12, 2.5f},
+        {"local move",
+         [](BoxShape2D& m, SceneObject&) {
+             m.transform().setLocalPosition({-2.0f, 10.0f, 0.0f});
+         },
+         1u << 12, -2.5f},
+        {"parent moved",
+         [](BoxShape2D& m, SceneObject& h) {
+             m.transform().setParent(&h.transform());
+             h.transform().setPosition({1.0f, 0.0f, 0.0f});
+         },
+         1u << 12, 0.5f},
+        {"new layer", [](BoxShape2D& m, SceneObject&) { m.sceneObject().setLayer(13); }, 1u << 12, NAN},
+        {"scaled",
+         [](BoxShape2D& m, SceneObject&) {
+             m.transform().setLocalScale({3.0f, 1.0f, 1.0f});
+         },
+         1u << 12, -1.5f},
+        {"rebuilt",
+         [](BoxShape2D& m, SceneObject&) {
+             m.size = {5.0f, 1.0f};
+             m.rebuild();
+         },
+         1u << 12, -2.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneObject& holder = world().create("Holder");
+        BoxShape2D& mover = box("Mover", {0.0f, 10.0f}, {1.0f, 1.0f}, 12);
+        RayHit2D out[2];
+        ASSERT_EQ(physics().ray({-10, 10}, {1, 0}, 30, mask(c.layers), out), 1);
+        EXPECT_NEAR(out[0].point.x, -0.5f, 1e-4f);
+        c.change(mover, holder);
+        const int hits = physics().ray({-10, 10}, {1, 0}, 30, mask(c.layers), out);
+        if (std::isnan(c.face)) {
+            EXPECT_EQ(hits, 0);
+        } else {
+            ASSERT_EQ(hits, 1);
+            EXPECT_NEAR(out[0].point.x, c.face, 1e-4f);
+        }
+        world().destroyNow(mover.sceneObject());
+        world().destroyNow(holder);
+    }
+}
+
 }  // namespace
 }  // namespace engine
