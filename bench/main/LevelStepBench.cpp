@@ -10,8 +10,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -19,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/main/PlayedLevelBench.h"
 #include "engine/headless/HeadlessBackend.h"
 #include "engine/platform/Engine.h"
 #include "engine/scene/Assets.h"
@@ -175,19 +174,17 @@ private:
 // The game in level 0, made once per process (its contexts and controller are process-wide).
 struct LevelZero {
     engine::HeadlessBackend backend;
-    std::filesystem::path data;
+    bench::ScratchFolder data;
     std::unique_ptr<engine::Engine> engine;
     TimedStep* timer = nullptr;
     std::unique_ptr<ScriptedPlayer> player;
     std::string problem;
 
     LevelZero() {
-        std::string folder = (std::filesystem::temp_directory_path() / "bix-bench-XXXXXX").string();
-        if (mkdtemp(folder.data()) == nullptr) {
+        if (data.path().empty()) {
             problem = "no scratch folder for the saves";
             return;
         }
-        data = folder;
         const std::filesystem::path content = BIX_CONTENT_DIR;
         engine::AssetStore store(content / "Resources");
         std::vector<std::string> buildList;
@@ -201,7 +198,7 @@ struct LevelZero {
             return;
         }
         engine = std::make_unique<engine::Engine>(backend);
-        PrepareGame(*engine, {content, data, std::move(buildList), level, nullptr});
+        PrepareGame(*engine, {content, data.path(), std::move(buildList), level, nullptr});
         for (int i = 0; i < kStartLimit && !InPlay(); ++i) engine->runFrame();
         if (!InPlay()) {
             problem = "level 0 did not start";
@@ -215,19 +212,8 @@ struct LevelZero {
         timer->core = &controller.core();
         player = std::make_unique<ScriptedPlayer>(backend.input(), engine->world().clock(), engine->world());
     }
-    ~LevelZero() {
-        engine.reset();
-        std::error_code ignored;
-        if (!data.empty()) std::filesystem::remove_all(data, ignored);
-    }
+    ~LevelZero() { engine.reset(); }
 };
-
-double Quantile(std::vector<double> values, double q) {
-    if (values.empty()) return 0.0;
-    const auto at = values.begin() + static_cast<std::ptrdiff_t>(q * static_cast<double>(values.size() - 1));
-    std::nth_element(values.begin(), at, values.end());
-    return *at;
-}
 
 void BM_LevelZeroCoreStep(benchmark::State& state) {
     static LevelZero level;
@@ -268,9 +254,7 @@ void BM_LevelZeroCoreStep(benchmark::State& state) {
         return;
     }
     const double n = seconds.empty() ? 1.0 : static_cast<double>(seconds.size());
-    state.counters["median_us"] = Quantile(seconds, 0.5) * 1e6;
-    state.counters["p99_us"] = Quantile(seconds, 0.99) * 1e6;
-    state.counters["worst_us"] = seconds.empty() ? 0.0 : *std::max_element(seconds.begin(), seconds.end()) * 1e6;
+    bench::FrameTimeCounters(state, seconds);
     state.counters["in_play"] = static_cast<double>(withPlayer) / n;
     state.counters["allocs_per_step"] = static_cast<double>(stepAllocations) / n;
     state.counters["allocs_per_frame"] = static_cast<double>(frameAllocations) / n;

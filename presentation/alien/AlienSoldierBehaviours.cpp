@@ -3,6 +3,7 @@
 #include <string>
 
 #include "data/templates/ContentReport.h"
+#include "engine/scene/Reservation.h"
 
 namespace bix {
 
@@ -99,6 +100,10 @@ void AlienSoldierColliderBehaviour::FollowShieldBone() {
     const Vector3 forward = ShieldNode->forward();
     const float a = engine::angle(Vector2{1.0f, 0.0f}, Vector2{forward.x, forward.y});
     collider.setLocalRotation(Quaternion::euler(0.0f, 0.0f, SHIELD_REST_ANGLE - a));
+}
+
+void AlienSoldierColliderBehaviour::onReserve(engine::Reservation& reservation) {
+    reservation.routine(UpdateShieldCollider());
 }
 
 engine::Routine AlienSoldierColliderBehaviour::UpdateShieldCollider() {

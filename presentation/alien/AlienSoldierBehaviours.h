@@ -69,6 +69,8 @@ protected:
     void OnLink() override;
     void OnUnLink() override;
     void onFrame() override;
+    // The shield's routine, made ahead so that the first raised shield allocates nothing.
+    void onReserve(engine::Reservation& reservation) override;
 
 private:
     engine::Routine UpdateShieldCollider();

@@ -141,9 +141,13 @@ bool EditorSceneReferenceResolverScript::OnAfterMapLoad(std::vector<Deserialized
     if (target != nullptr && !TargetTransformName.empty()) {
         engine::SceneObject* named = FindDescendant(*target, TargetTransformName);
         if (named == nullptr) {
-            engine::Log::error(std::string(who) + ": the target '" + target->name() + "' has no descendant '" +
-                                   TargetTransformName + "'",
-                               source);
+            std::string message(who);
+            message += ": the target '";
+            message += target->name();
+            message += "' has no descendant '";
+            message += TargetTransformName;
+            message += "'";
+            engine::Log::error(message, source);
             return false;
         }
         target = named;

@@ -6,6 +6,7 @@
 #include "engine/anim/ClipPlayer.h"
 #include "engine/core/FrameClock.h"
 #include "engine/physics2d/PhysicsWorld2D.h"
+#include "engine/scene/Reservation.h"
 #include "presentation/cover/SoldierCoverConstants.h"
 
 namespace bix {
@@ -48,6 +49,8 @@ void SoldierCoverGrenadeViewBehaviour::onContactBegin(const engine::Contact2D& c
     if (_blink) stopRoutine(_blink);
     _blink = startRoutine(Blink());
 }
+
+void SoldierCoverGrenadeViewBehaviour::onReserve(engine::Reservation& reservation) { reservation.routine(Blink()); }
 
 engine::Routine SoldierCoverGrenadeViewBehaviour::Blink() {
     for (float wait : WaitPattern) {

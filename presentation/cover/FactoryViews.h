@@ -38,6 +38,8 @@ protected:
     void OnLink() override;
     void OnUnlink() override;
     void onContactBegin(const engine::Contact2D& contact) override;
+    // Its fuse, made ahead so that the first landing allocates nothing.
+    void onReserve(engine::Reservation& reservation) override;
 
 private:
     engine::Routine Blink();

@@ -6,6 +6,7 @@
 #include "engine/core/FrameClock.h"
 #include "engine/core/Random.h"
 #include "engine/particles/ParticleFx.h"
+#include "engine/scene/Reservation.h"
 #include "presentation/alien/AlienViewBehaviour.h"
 #include "presentation/cover/SoldierCoverConstants.h"
 
@@ -66,6 +67,8 @@ void SoldierCoverViewBehaviour::OnDead(GameEntity*) {
         ReportOnce(*this, "SoldierCoverViewBehaviour",
                    "has no particle system among its children; nothing to switch off");
 }
+
+void SoldierCoverViewBehaviour::onReserve(engine::Reservation& reservation) { reservation.routine(ActionLoop()); }
 
 engine::Routine SoldierCoverViewBehaviour::ActionLoop() {
     for (;;) {

@@ -87,6 +87,8 @@ protected:
     void OnAwake() override;
     void OnLink() override;
     void OnUnlink() override;
+    // Its action loop, made ahead so that the first screen entry allocates nothing.
+    void onReserve(engine::Reservation& reservation) override;
 
 private:
     engine::Routine ActionLoop();

@@ -23,7 +23,7 @@ protected:
         testing::StartMain(engine());
         std::vector<std::string> buildList;
         ASSERT_TRUE(testing::UseContent(world(), BIX_CONTENT_DIR, buildList));
-        buildList.push_back("Scenes/Test_Alien");
+        buildList.emplace_back("Scenes/Test_Alien");
         const int index = static_cast<int>(buildList.size()) - 1;
         world().scenes().setBuildList(std::move(buildList));
         engine::World& w = world();

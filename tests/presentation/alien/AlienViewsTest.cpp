@@ -38,7 +38,9 @@ protected:
     AlienViewsTest() {
         harness.boot();
         RegisterPresentationTypes(world().catalog());
-        world().assets().setRoot(std::string(BIX_CONTENT_DIR) + "/Resources");
+        std::string resources(BIX_CONTENT_DIR);
+        resources += "/Resources";
+        world().assets().setRoot(resources);
         CallbackManager::ResetForTests();
         CallbackManagerBehaviour::Initialize();
         auto rig = world().assets().load<engine::ObjectTemplate>("Alien/Prefabs/AlienSoldier");
@@ -243,6 +245,44 @@ TEST_F(AlienViewsTest, AFadeWhoseObjectIsDestroyedStops) {
     world().destroyNow(*alienObject);
     alienObject = nullptr;
     step(30);  // the job must not reach the destroyed renderers
+}
+
+// Parked or destroyed while linked, no listener of the rig stays in its entity: its events later
+// reach nothing, freed or not.
+TEST_F(AlienViewsTest, UnlinkedOrDestroyedTheRigLeavesNoListenerInItsEntity) {
+    auto rig = world().assets().load<engine::ObjectTemplate>("Alien/Prefabs/AlienSoldier");
+    for (const bool destroyed : {false, true}) {
+        SCOPED_TRACE(destroyed ? "destroyed" : "unlinked");
+        engine::SceneObject* object = world().spawn(*rig);
+        GameEntity* e = contexts.game().CreateEntity();
+        object->find<AlienViewBehaviour>()->Link(e, contexts);
+        EXPECT_TRUE(e->hasDefendingListener() && e->hasDeadListener());
+        if (destroyed)
+            world().destroyNow(*object);
+        else
+            object->find<AlienViewBehaviour>()->Unlink();
+        EXPECT_FALSE(e->hasView());
+        EXPECT_FALSE(e->hasGameMovementInputListener());
+        EXPECT_FALSE(e->hasDeadListener());
+        EXPECT_FALSE(e->hasMovingRemovedListener());
+        EXPECT_FALSE(e->hasDefendingListener());
+        EXPECT_FALSE(e->hasDefendingRemovedListener());
+        EXPECT_FALSE(e->hasAttackingListener());
+        EXPECT_FALSE(e->hasDamagedListener());
+        e->isMoving(true);
+        e->ReplaceSpeed(3.0f);
+        e->ReplaceMovementInput({1.0f, 0.0f});
+        e->isDefending(true);
+        e->isDamaged(true);
+        e->isAttacking(true);
+        Events();
+        e->isDefending(false);
+        e->isMoving(false);
+        e->isDead(true);
+        Events();
+        step(30);
+        EXPECT_TRUE(OfId(504).empty());
+    }
 }
 
 TEST_F(AlienViewsTest, ASparkOnlyWhereASoldiersBulletMeetsTheDefendingAlien) {

@@ -33,7 +33,9 @@ protected:
     CoverViewsTest() {
         harness.boot();
         RegisterPresentationTypes(world().catalog());
-        world().assets().setRoot(std::string(BIX_CONTENT_DIR) + "/Resources");
+        std::string resources(BIX_CONTENT_DIR);
+        resources += "/Resources";
+        world().assets().setRoot(resources);
     }
     ~CoverViewsTest() override {
         for (ViewBehaviour* v : views)
@@ -305,6 +307,47 @@ TEST_F(CoverViewsTest, ASoldierLinkedBecomesATargetAndStopsWhenItDies) {
     EXPECT_FALSE(s.behaviourEnumerator);
     EXPECT_TRUE(s.animationBehavior->animation->isPlaying(SoldierAnim::ANIM_DEATH));
     EXPECT_FALSE(s.sceneObject().findInTree<engine::ParticleFx>(true)->sceneObject().activeSelf());
+}
+
+// Parked or destroyed while linked, neither the soldier nor the wall stays in its entity's
+// listeners, and the soldier's loop has stopped.
+TEST_F(CoverViewsTest, UnlinkedOrDestroyedSoldiersAndWallsLeaveNoListenerInTheirEntity) {
+    Player({-3.0f, 0.3f, 0.0f});
+    for (const bool destroyed : {false, true}) {
+        SCOPED_TRACE(destroyed ? "destroyed" : "unlinked");
+        auto& s = Soldier(0.0f);
+        auto& wall = Spawn<FactoryWallViewBehaviour>("Alien/Prefabs/FactoryWall");
+        GameEntity* soldier = s.Entity;
+        GameEntity* w = contexts.game().CreateEntity();
+        wall.Link(w, contexts);
+        EXPECT_TRUE(s.behaviourEnumerator);
+        for (ViewBehaviour* v : {static_cast<ViewBehaviour*>(&s), static_cast<ViewBehaviour*>(&wall)}) {
+            std::erase(views, v);
+            if (destroyed)
+                world().destroyNow(v->sceneObject());
+            else
+                v->Unlink();
+        }
+        for (GameEntity* e : {soldier, w}) {
+            EXPECT_FALSE(e->hasView());
+            EXPECT_FALSE(e->hasOnScreenListener());
+            EXPECT_FALSE(e->hasOnScreenRemovedListener());
+            EXPECT_FALSE(e->hasDeadListener());
+        }
+        if (!destroyed) {
+            EXPECT_FALSE(s.behaviourEnumerator);
+        }
+        const std::size_t bullets = OfId(500).size();
+        soldier->isOnScreen(false);
+        gameEvents.Execute();
+        soldier->isOnScreen(true);
+        gameEvents.Execute();
+        step(120);
+        EXPECT_EQ(OfId(500).size(), bullets);
+        soldier->isDead(true);
+        w->isDead(true);
+        gameEvents.Execute();
+    }
 }
 
 }  // namespace
