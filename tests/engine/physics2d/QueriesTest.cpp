@@ -193,6 +193,16 @@ TEST_F(QueriesTest, EachChangeBetweenQueriesIsSeenByTheNext) {
              h.transform().setPosition({1.0f, 0.0f, 0.0f});
          },
          1u << 12, 0.5f},
+        {"moved on its body",
+         [](BoxShape2D& m, SceneObject& h) {
+             h.add<Body2D>().setType(BodyType2D::Static);
+             m.transform().setParent(&h.transform());
+             PhysicsWorld2D::of(h.world()).syncTransforms();
+             RayHit2D first[2];
+             PhysicsWorld2D::of(h.world()).ray({-10, 10}, {1, 0}, 30, mask(1u << 12), first);
+             m.transform().setPosition({2.0f, 10.0f, 0.0f});
+         },
+         1u << 12, 1.5f},
         {"new layer", [](BoxShape2D& m, SceneObject&) { m.sceneObject().setLayer(13); }, 1u << 12, NAN},
         {"scaled",
          [](BoxShape2D& m, SceneObject&) {
