@@ -6,6 +6,9 @@
 #include "presentation/camera/CameraAuthoring.h"
 #include "presentation/camera/CameraViewBehaviour.h"
 #include "presentation/config/ColorComponents.h"
+#include "presentation/drones/DroneAnimation.h"
+#include "presentation/drones/DroneDynamicViewBehaviour.h"
+#include "presentation/drones/DroneViewBehaviour.h"
 #include "presentation/drops/DropViews.h"
 #include "presentation/enemies/HunterViews.h"
 #include "presentation/enemies/SoldierViews.h"
@@ -92,6 +95,12 @@ void RegisterPresentationTypes(engine::TypeCatalog& catalog) {
     catalog.add<HunterViewBehaviour>("HunterViewBehaviour");
     catalog.add<HunterFieldOfVisionViewBehaviour>("HunterFieldOfVisionViewBehaviour");
     catalog.add<RabbitViewBehaviour>("RabbitViewBehaviour");
+    catalog.add<DroneViewBehaviour>("DroneViewBehaviour");
+    catalog.add<DroneFollowBehaviour>("DroneFollowBehaviour");
+    catalog.add<DroneRotatorBehaviour>("DroneRotatorBehaviour");
+    catalog.add<DroneAnimatorEntityListenerBehaviour>("DroneAnimatorEntityListenerBehaviour");
+    catalog.add<DroneAnimEventListenerBehaviour>("DroneAnimEventListenerBehaviour");
+    catalog.add<DroneDynamicViewBehaviour>("DroneDynamicViewBehaviour");
 }
 
 }  // namespace bix
