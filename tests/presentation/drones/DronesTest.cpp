@@ -86,7 +86,7 @@ protected:
 
     // A drone at `at` facing -x (looking forward), its field of radius 4 on a child, its animator
     // on another; the path's points as given (none: no Waypoint).
-    Drone Make(std::vector<Vec3> points, Vec3 at, DroneType type = DroneType::Patrol) {
+    Drone Make(std::vector<Vec3> points, Vec3 at, DroneType type = DroneType::Patrol, bool ranged = false) {
         engine::SceneObject& o = world().create("Drone");
         o.setActive(false);
         o.transform().setPosition(at);
@@ -120,6 +120,7 @@ protected:
         if (!points.empty())
             d.e->AddWaypoint(std::make_shared<std::vector<Vector3>>(std::move(points)), 0, 0.0f, 0.5f, true, true,
                              true);
+        if (ranged) d.e->AddVisibilityRange(-1.0f, 1.0f);
         d.view->Link(d.e, contexts);
         views.push_back(d.view);
         return d;
@@ -463,6 +464,23 @@ TEST_F(DronesTest, AnUnlinkedDroneLeavesNoRoutineAndItsFieldOff) {
         EXPECT_FALSE(r->running());
     EXPECT_FALSE(d.e->hasDeadListener()) << "no listener left on the entity";
     EXPECT_FALSE(player->hasDeadListener());
+}
+
+TEST_F(DronesTest, ADroneWithAVisibilityRangeSeesOnlyWhileInIt) {
+    Drone d = Make({{1, 0, 0}, {0, 0, 0}}, {1.0f, 0.0f, 0.0f}, DroneType::Patrol, true);
+    EXPECT_FALSE(d.field->enabled()) << "out of range from the link";
+    for (const bool inRange : {true, false, true}) {
+        SCOPED_TRACE(inRange);
+        d.e->isInVisibilityRange(inRange);
+        events.Execute();
+        EXPECT_EQ(d.field->enabled(), inRange);
+    }
+    d.view->Unlink();
+    d.e->isInVisibilityRange(false);
+    events.Execute();
+    EXPECT_TRUE(d.field->enabled()) << "an unlinked drone no longer follows its range";
+    Drone always = Make();
+    EXPECT_TRUE(always.field->enabled()) << "without a range the field is always on";
 }
 
 TEST_F(DronesTest, TheDKeyKillsTheDrone) {
