@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -127,6 +128,8 @@ protected:
     }
     Drone Make() { return Make({{6.0f, 0.0f, 0.0f}, {5.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}}, {4.6f, 0.0f, 0.0f}); }
 
+    // Before a drone's object is destroyed.
+    void Forget(const Drone& d) { views.erase(std::find(views.begin(), views.end(), d.view)); }
     static engine::RayHit2D Hit(float x, float y) {
         engine::RayHit2D hit;
         hit.point = {x, y};
@@ -210,12 +213,15 @@ TEST_F(DronesTest, ASwitchedOffOrDestroyedRotatorStopsItsTurn) {
     step(kSecond);
     EXPECT_FLOAT_EQ(off.view->transform().eulerAngles().y, yaw);
 
+    // Switched off first, then told to turn: its destruction alone must end the job.
     Drone gone = Make();
+    gone.rotator->setEnabled(false);
     bool ended = false;
     gone.rotator->StartRotate(180.0f, 1.0f, [&ended] { ended = true; });
     step(4);
     const JobCancellationToken token = gone.rotator->OnRotateToken;
     gone.view->Unlink();
+    Forget(gone);
     world().destroy(gone.view->sceneObject());
     step(kSecond + 2);  // the scheduler must not call the freed rotator (the sanitizer build sees it)
     EXPECT_FALSE(token.IsRunning());
@@ -409,6 +415,7 @@ TEST_F(DronesTest, AWallInTheUpperSensorsLineBendsTheHeadingDownInTheLowerUp) {
         EXPECT_NEAR(h.x, want.x, 1e-5f);
         EXPECT_NEAR(h.y, want.y, 1e-5f);
         d.view->Unlink();
+        Forget(d);
         world().destroyNow(d.view->sceneObject());
         if (wall != nullptr) world().destroyNow(*wall);
     }
