@@ -13,6 +13,9 @@
 #include "presentation/config/ColorComponents.h"
 #include "presentation/cover/FactoryViews.h"
 #include "presentation/cover/SoldierCoverViews.h"
+#include "presentation/drones/DroneAnimation.h"
+#include "presentation/drones/DroneDynamicViewBehaviour.h"
+#include "presentation/drones/DroneViewBehaviour.h"
 #include "presentation/drops/DropViews.h"
 #include "presentation/enemies/HunterViews.h"
 #include "presentation/enemies/SoldierViews.h"
@@ -113,6 +116,12 @@ void RegisterPresentationTypes(engine::TypeCatalog& catalog) {
     catalog.add<HunterViewBehaviour>("HunterViewBehaviour");
     catalog.add<HunterFieldOfVisionViewBehaviour>("HunterFieldOfVisionViewBehaviour");
     catalog.add<RabbitViewBehaviour>("RabbitViewBehaviour");
+    catalog.add<DroneViewBehaviour>("DroneViewBehaviour");
+    catalog.add<DroneFollowBehaviour>("DroneFollowBehaviour");
+    catalog.add<DroneRotatorBehaviour>("DroneRotatorBehaviour");
+    catalog.add<DroneAnimatorEntityListenerBehaviour>("DroneAnimatorEntityListenerBehaviour");
+    catalog.add<DroneAnimEventListenerBehaviour>("DroneAnimEventListenerBehaviour");
+    catalog.add<DroneDynamicViewBehaviour>("DroneDynamicViewBehaviour");
     RegisterAuthoringTypes(catalog);
 }
 

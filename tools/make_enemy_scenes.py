@@ -11,6 +11,20 @@
   content/Resources/Scenes/Test_Sight.scene.json a level scene built like BakedLevel0 (ground,
         camera, section, player) with a soldier in a house and its vision field, a soldier and its
         field of vision, a rabbit, a hunter and its field of vision, and a walker on a circular path
+  content/Resources/Anim/Enemies/drone_*.clip.json, Drone.anim.json
+                                                 the drone's clips and its animator, whose five
+                                                 parameters carry the keys the drone's code sets; the
+                                                 death clip ends with the event OnDeathAnimEnd
+  content/Resources/Prefabs/Enemies/Drone.tpl.json, Drone_Dinamic.tpl.json
+                                                 the drone (its view, follow, rotator and animation
+                                                 behaviours, a circular vision field facing -x, a
+                                                 death particle) and the debris it leaves (ID 477)
+  content/Resources/Generated/Database/Drone_Dinamic.json
+                                                 the debris's entity template
+  content/Resources/Scenes/Test_Drones.scene.json a level with a wall, two patrol drones and a
+        sleeping one
+When DIR holds the prefab table, the object table and the asset resolver, the debris's entries are
+added to them (once; the rest of each file is kept as it is).
 
 Standard library only; it builds on the level builder of make_level_art.py. Run it from anywhere:
     python3 tools/make_enemy_scenes.py [DIR]   (DIR stands in for content/Resources)
@@ -18,12 +32,14 @@ Standard library only; it builds on the level builder of make_level_art.py. Run 
 
 from __future__ import annotations
 
+import hashlib
 import json
 import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import make_level_art as art  # noqa: E402
+from ui_templates import Template, component as tpl_component, obj as tpl_obj  # noqa: E402
 
 RESOURCES = Path(__file__).resolve().parents[1] / "content" / "Resources"
 
@@ -150,6 +166,154 @@ def sight_level() -> dict:
     return art.level_end(scene, map_object, 0)
 
 
+# --- drones ---
+
+DRONE_LAYER = 10
+DEBRIS_ID = 477
+DEBRIS_PATH = "Prefabs/Enemies/Drone_Dinamic"
+DRONE_TYPE = 15  # stored component ids
+WAYPOINT = 43
+SLEEPING, PATROL = 1, 2
+# The drone's animator parameters: name -> key, as the drone's code sets them.
+DRONE_KEYS = {"IsPursuing": 1756009280, "IsPatroling": -299959322, "PatrolAnimRandomSeed": -1289398033,
+              "IsDead": 1270110494, "IsAttacking": -1130678506}
+DRONE_STATES = {"Patrol": ("drone_patrol", "IsPatroling"), "Pursue": ("drone_pursue", "IsPursuing"),
+                "Attack": ("drone_attack", "IsAttacking"), "Dead": ("drone_death", "IsDead")}
+
+DRONE_CLIPS = {
+    # A slow bob while it patrols, a quicker one in the chase, a shake while the player dies.
+    "drone_patrol": {"length": 1.2, "wrap": "loop",
+                     "curves": [curve("", "position.y", [[0, 0.0], [0.6, 0.03], [1.2, 0.0]])]},
+    "drone_pursue": {"length": 0.4, "wrap": "loop",
+                     "curves": [curve("", "position.y", [[0, 0.0], [0.2, 0.02], [0.4, 0.0]])]},
+    "drone_attack": {"length": 0.2, "wrap": "loop",
+                     "curves": [curve("", "position.x", [[0, 0.0], [0.1, 0.02], [0.2, 0.0]])]},
+    # It drops and shrinks; at the end the debris takes its place.
+    "drone_death": {"length": 0.5, "curves": [
+        curve("", "position.y", [[0, 0.0], [0.5, -0.15]]),
+        curve("", "scale.x", [[0, 0.3], [0.5, 0.05]]), curve("", "scale.y", [[0, 0.15], [0.5, 0.03]])],
+        "events": [{"time": 0.5, "method": "OnDeathAnimEnd"}]},
+}
+
+
+def drone_graph() -> dict:
+    when = [{"from": "*", "to": state, "fade": 0.1, "when": [{"parameter": flag, "is": "true"}]}
+            for state, (_, flag) in DRONE_STATES.items()]
+    return {"parameters": [{"name": name, "type": "float" if name == "PatrolAnimRandomSeed" else "bool", "key": key}
+                           for name, key in DRONE_KEYS.items()],
+            "layers": [{"name": "Base", "default": "Patrol",
+                        "states": [{"name": state, "clip": f"Anim/Enemies/{clip}"}
+                                   for state, (clip, _) in DRONE_STATES.items()],
+                        "transitions": when}]}
+
+
+def drone_template() -> dict:
+    t = Template()
+    root = t.node("Drone", ui=False, layer=DRONE_LAYER)
+    # The field faces -x, where a drone looking forward looks.
+    eye = t.node("VisionField", root, ui=False, components=[tpl_component(
+        "CircleShapeGenerator", SegmentCount=24, Radius=2.0, Angle=60.0, CollisionLayer=FRONT_GROUND_MASK,
+        EventLayer=PLAYER_MASK, MeshMaterial={"asset": "Materials/SightField"})])
+    eye["transform"] = {"pos": [0, 0, 0], "rot": [0, 0, 0.70710678, 0.70710678]}
+    body = t.node("Body", root, ui=False, components=[
+        tpl_component("SpriteDraw", sprite={"asset": "Art/Block"}, sortingOrder=3),
+        tpl_component("StateAnimator", graph={"asset": "Anim/Enemies/Drone"}),
+        tpl_component("DroneAnimatorEntityListenerBehaviour"), tpl_component("DroneAnimEventListenerBehaviour")])
+    body["transform"] = {"pos": [0, 0, 0], "scale": [0.3, 0.15, 1]}
+    burst = tpl_component("ParticleFx", duration=0.6, looping=False, startLifetime={"min": 0.3, "max": 0.6},
+                          startSpeed={"min": 0.5, "max": 1.2}, startSize={"min": 0.02, "max": 0.05},
+                          gravityModifier=0.2, maxParticles=30, playOnEnable=True, seed=DEBRIS_ID,
+                          bursts=[{"time": 0.0, "count": 20}], spreadAngle=180.0, radius=0.05, sortingOrder=4)
+    particle = t.node("DeathParticle", root, ui=False, active=False, components=[burst])
+    for c in [tpl_component("DroneViewBehaviour", DeathParticle=tpl_obj(particle)),
+              tpl_component("DroneFollowBehaviour", UpSensor={"x": 0.0, "y": 0.1, "z": 0.0},
+                            BottomSensor={"x": 0.0, "y": -0.1, "z": 0.0}),
+              tpl_component("DroneRotatorBehaviour"), tpl_component("CircleShape2D", radius=0.12, trigger=True),
+              tpl_component("PositionEntityListenerBehaviour")]:
+        t.add(root, c)
+    return t.document()
+
+
+def debris_template() -> dict:
+    t = Template()
+    root = t.node("Drone_Dinamic", ui=False)
+    pieces = t.node("Pieces", root, ui=False)
+    for name, x, y in (("PieceLeft", -0.08, 0.0), ("PieceRight", 0.08, 0.0), ("PieceTop", 0.0, 0.06)):
+        piece = t.node(name, pieces, ui=False, layer=DRONE_LAYER, components=[
+            tpl_component("Body2D", type=0), tpl_component("CircleShape2D", radius=0.5),  # 0.04 at the scale
+            tpl_component("SpriteDraw", sprite={"asset": "Art/Block"}, sortingOrder=3)])
+        piece["transform"] = {"pos": [x, y, 0], "scale": [0.08, 0.08, 1]}
+    t.add(root, tpl_component("DroneDynamicViewBehaviour", RigidbodyRoot=tpl_obj(pieces), ExplosionForce=20.0,
+                              ExplosionCenter={"x": 0.0, "y": -0.1, "z": 0.0}, ExplosionRadius=1.0), at=0)
+    return t.document()
+
+
+def drone(scene: art.Scene, name: str, pos: tuple[float, float, float], kind: int,
+          path: list[tuple[float, float]] | None) -> dict:
+    """A drone from its template with its baked entity; a path walked forwards goes toward -x."""
+    parts = [(DRONE_TYPE, json.dumps({"Type": kind})), art.position(pos[0], pos[1])]
+    if path is not None:
+        points = [{"x": x, "y": y, "z": 0.0} for x, y in path]
+        parts.append((WAYPOINT, json.dumps({"Points": points, "Index": 0, "Percentage": 0.0, "Speed": 1.0,
+                                            "IsCircle": True, "IsForward": True, "IsEnabled": True},
+                                           separators=(",", ":"))))
+    made = {"id": scene.id(), "template": "Prefabs/Enemies/Drone", "name": name, "transform": {"pos": list(pos)}}
+    entity = {"id": scene.id(), "type": "RuntimeEntityBehaviour", "fields": {"SerializedJsonEntity": art.stored(*parts)}}
+    made["add"] = [entity]
+    scene.baked.append({"cmp": entity["id"]})
+    scene.objects.append(made)
+    return made
+
+
+def drone_level() -> dict:
+    scene, map_object = art.level_start(13.0, 12.0)
+    # The wall the player hides behind: rays stop at it.
+    wall = scene.add("Wall", (2.2, 0.8, 0.0), [
+        art.body(2), art.component("BoxShape2D", size={"x": 0.3, "y": 1.6})], layer=9)
+    picture = child(scene, wall, "WallSprite", (0.0, 0.0, 0.0), [art.sprite("Block", 1)])
+    picture["transform"]["scale"] = [0.3, 1.6, 1.0]
+    # Low enough to see the player on the ground ahead of it ...
+    drone(scene, "Drone", (6.0, 0.6, 0.0), PATROL, [(6.0, 0.6), (4.6, 0.6)])
+    # ... and too high: the player below is outside its fan, the player farther away out of reach.
+    drone(scene, "Drone (2)", (11.8, 1.3, 0.0), PATROL, [(11.8, 1.3), (10.6, 1.3)])
+    drone(scene, "SleepingDrone", (8.0, 1.3, 0.0), SLEEPING, None)
+    return art.level_end(scene, map_object, 0)
+
+
+def guid(path: str) -> str:
+    return hashlib.md5(path.encode()).hexdigest()
+
+
+def add_line(path: Path, key: str, line: str, before: str) -> None:
+    """Adds an entry line to a table file of one entry a line, before the line that starts with
+    `before`, unless an entry with `key` is there already."""
+    if not path.is_file():
+        return
+    text = path.read_text()
+    if key in text:
+        return
+    lines = text.split("\n")
+    at = next(i for i, old in enumerate(lines) if old.startswith(before))
+    lines[at - 1] += ","
+    lines.insert(at, line)
+    path.write_text("\n".join(lines))
+
+
+def add_debris_entries(out: Path) -> None:
+    name = "Drone_Dinamic"
+    reference = {"Name": name, "Path": DEBRIS_PATH, "GUID": guid(DEBRIS_PATH), "LocalIdentifier": 0}
+    add_line(out / "Generated" / "PrefabDatabase_bs.json", f'"ObjectID":{DEBRIS_ID}',
+             json.dumps({"ObjectID": DEBRIS_ID, "Reference": reference}, separators=(",", ":")), "]}")
+    add_line(out / "Generated" / "ObjectDatabase_bs.json", f'"ID":{DEBRIS_ID},',
+             json.dumps({"ID": DEBRIS_ID, "TempName": name}, separators=(",", ":")), "]}")
+    resolver = out / "AssetResolver.rec.json"
+    if resolver.is_file() and guid(DEBRIS_PATH) not in resolver.read_text():
+        text = resolver.read_text()
+        entry = f'    {{"GUID": "{guid(DEBRIS_PATH)}", "Object": {{"asset": "{DEBRIS_PATH}"}}}}'
+        head, tail = text.split("],\n  \"FrontGroundMaterials\"", 1)
+        resolver.write_text(head + ",\n" + entry + "],\n  \"FrontGroundMaterials\"" + tail)
+
+
 def write(path: Path, text: str) -> None:
     path.parent.mkdir(parents=True, exist_ok=True)
     path.write_text(text)
@@ -166,6 +330,15 @@ def main() -> None:
     write(out / "Materials" / "SightField.mat.json",
           json.dumps({"kind": 2, "mainTexture": {"asset": "Art/Enemies/SightGradient"}}) + "\n")
     write(out / "Scenes" / "Test_Sight.scene.json", json.dumps(sight_level(), indent=1) + "\n")
+    for name, clip in DRONE_CLIPS.items():
+        write(out / "Anim" / "Enemies" / f"{name}.clip.json", json.dumps(clip, indent=1) + "\n")
+    write(out / "Anim" / "Enemies" / "Drone.anim.json", json.dumps(drone_graph(), indent=1) + "\n")
+    write(out / "Prefabs" / "Enemies" / "Drone.tpl.json", json.dumps(drone_template(), indent=1) + "\n")
+    write(out / f"{DEBRIS_PATH}.tpl.json", json.dumps(debris_template(), indent=1) + "\n")
+    write(out / "Generated" / "Database" / "Drone_Dinamic.json",
+          art.stored((21, json.dumps({"ID": DEBRIS_ID}, separators=(",", ":")))))
+    write(out / "Scenes" / "Test_Drones.scene.json", json.dumps(drone_level(), indent=1) + "\n")
+    add_debris_entries(out)
 
 
 if __name__ == "__main__":

@@ -27,7 +27,8 @@ SCRIPTS = [
     ("make_menu_scenes.py", RESOURCES, ["Scenes/StartUp.scene.json", "Scenes/Loading.scene.json",
                                         "Scenes/Main_Menu.scene.json"]),
     ("make_enemy_scenes.py", RESOURCES, ["Anim/Enemies/*.json", "Art/Enemies/*", "Materials/SightField.mat.json",
-                                         "Scenes/Test_Sight.scene.json"]),
+                                         "Scenes/Test_Sight.scene.json", "Prefabs/Enemies/*.tpl.json",
+                                         "Generated/Database/Drone_Dinamic.json", "Scenes/Test_Drones.scene.json"]),
 ]
 
 

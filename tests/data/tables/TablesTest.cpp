@@ -484,9 +484,12 @@ TEST_F(TablesTest, TheShippedContentReadsWithoutAWord) {
     ObjectDatabase::ResetForTests();
     ASSERT_NE(ObjectDatabase::Instance().Query(ObjectDatabase::Checkpoint), nullptr);
     EXPECT_EQ(ObjectDatabase::Instance().Query(ObjectDatabase::Checkpoint)->TempName, "Checkpoint");
+    ASSERT_NE(PrefabDatabase::Instance().Query(ObjectDatabase::Drone_Dinamic), nullptr);
+    EXPECT_EQ(PrefabDatabase::Instance().Query(ObjectDatabase::Drone_Dinamic)->Reference->Path,
+              "Prefabs/Enemies/Drone_Dinamic");
     DatabaseContext db;
     EntityResolverManager::PARTIAL_CreateContextFromDatabaseEntities(db, folder.world.assets());
-    EXPECT_EQ(db.GetEntities().size(), 18u);  // one per file of Generated/Database
+    EXPECT_EQ(db.GetEntities().size(), 19u);  // one per file of Generated/Database
     EXPECT_EQ(Logged(engine::LogLevel::Warning, ""), 0);
     EXPECT_EQ(Logged(engine::LogLevel::Error, ""), 0);
     ObjectDatabase::ResetForTests();

@@ -1,0 +1,66 @@
+#pragma once
+
+// A fixture that plays one of the shipped test scenes as a level: the shipped content held in
+// memory, with the scene as the build list's only level (level 0), and helpers to find its objects
+// and read the drawn picture.
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/render/Camera.h"
+#include "tests/main/ShippedLevelTest.h"
+
+namespace bix::testing {
+
+class TestSceneLevelTest : public ShippedLevelTest {
+protected:
+    // Call from SetUp instead of the base's: "Scenes/<scene>" is played as level 0.
+    void PlayScene(const std::string& scene) {
+        StartMain(engine());
+        PrefabDatabase::ResetForTests();
+        ObjectLabelDatabase::ResetForTests();
+        auto files = std::make_shared<engine::MemoryAssetFiles>();
+        const std::filesystem::path root = std::filesystem::path(BIX_CONTENT_DIR) / "Resources";
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+            if (!entry.is_regular_file()) continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            files->files[entry.path().lexically_relative(root).generic_string()] =
+                std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        files->files["Scenes/BakedLevel0.scene.json"] = files->files.at("Scenes/" + scene + ".scene.json");
+        files->files["Scenes/build.txt"] =
+            R"(["Scenes/StartUp", "Scenes/Loading", "Scenes/Main_Menu", "Scenes/BakedLevel0"])";
+        world().assets().setFiles(files);
+        engine::AssetStore store;
+        store.setFiles(files);
+        std::vector<std::string> buildList;
+        ASSERT_TRUE(engine::SceneDirector::readBuildList(store, "Scenes/build", true, buildList));
+        world().scenes().setBuildList(std::move(buildList));
+        engine::World& w = world();
+        engine().setFirstSceneLoader([&w] { w.scenes().loadNow(3, engine::SceneLoad::Replace); });
+    }
+    engine::SceneObject& Named(const std::string& name) {
+        const engine::Scene& scene = world().activeScene();
+        for (int i = 0; i < scene.rootCount(); ++i)
+            if (scene.root(i)->name() == name) return *scene.root(i);
+        throw std::runtime_error("no object " + name);
+    }
+    static bool Near(engine::Color32 got, float r, float g, float b) {
+        auto close = [](std::uint8_t v, float want) { return std::abs(v - want * 255.0f) <= 4.0f; };
+        return close(got.r, r) && close(got.g, g) && close(got.b, b);
+    }
+    // The colour drawn at a world point, in a picture of this frame.
+    engine::Color32 PixelAt(engine::Vec3 p) {
+        const engine::Vec3 s = engine::Camera::main()->worldToScreen(p);
+        return backend().pixels()->pixel(static_cast<int>(s.x), static_cast<int>(s.y));
+    }
+};
+
+}  // namespace bix::testing
