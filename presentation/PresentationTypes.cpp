@@ -3,6 +3,8 @@
 #include "engine/scene/TypeCatalog.h"
 #include "gameplay/timing/Emitters.h"
 #include "presentation/audio/AudioComponents.h"
+#include "presentation/bosses/BossViews.h"
+#include "presentation/bosses/ZerOzuViews.h"
 #include "presentation/camera/CameraAuthoring.h"
 #include "presentation/camera/CameraViewBehaviour.h"
 #include "presentation/config/ColorComponents.h"
@@ -92,6 +94,10 @@ void RegisterPresentationTypes(engine::TypeCatalog& catalog) {
     catalog.add<HunterViewBehaviour>("HunterViewBehaviour");
     catalog.add<HunterFieldOfVisionViewBehaviour>("HunterFieldOfVisionViewBehaviour");
     catalog.add<RabbitViewBehaviour>("RabbitViewBehaviour");
+    catalog.add<BossCatViewBehaviour>("BossCatViewBehaviour");
+    catalog.add<BossFoxViewBehaviour>("BossFoxViewBehaviour");
+    catalog.add<AnimationOrderOverrider>("AnimationOrderOverrider");
+    catalog.add<BossVodVozViewBehaviour>("BossVodVozViewBehaviour");
 }
 
 }  // namespace bix
