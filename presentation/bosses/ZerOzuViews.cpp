@@ -18,7 +18,16 @@ constexpr const char* kBoss = "BossVodVozViewBehaviour";
 void AnimationOrderOverrider::TarnAwake() {
     AnimationComponent = engine::Ref<engine::ClipPlayer>(sceneObject().findInTree<engine::ClipPlayer>(true));
     max = static_cast<int>(Animations.size());
+    // A clip animation on a child wakes after this object and makes its clips then: the first clip
+    // plays in the start pass instead.
+    if (AnimationComponent && !AnimationComponent->woken()) return;
     Play();
+    _played = true;
+}
+
+void AnimationOrderOverrider::onBegin() {
+    if (!_played) Play();
+    _played = true;
 }
 
 void AnimationOrderOverrider::Play() {

@@ -40,7 +40,8 @@ public:
         v("Animations", Animations);
     }
 
-    // Plays Animations[index]; nothing with an empty list.
+    // Plays Animations[index]; nothing with an empty list. The first plays as it wakes, or in its
+    // start pass when its clip animation has not woken yet.
     void Play();
     // The next clip, back to the first after the last.
     void OnAnimationEnded();
@@ -49,6 +50,10 @@ public:
 
 protected:
     void TarnAwake() override;
+    void onBegin() override;
+
+private:
+    bool _played = false;
 };
 
 class BossVodVozViewBehaviour final : public ViewBehaviour,

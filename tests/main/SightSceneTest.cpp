@@ -3,11 +3,6 @@
 // vision, and the in-house soldier's vision field found in a drawn picture.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <memory>
-#include <sstream>
 #include <string>
 
 #include "engine/anim/ClipPlayer.h"
@@ -15,49 +10,14 @@
 #include "gameplay/core/EntityHandle.h"
 #include "presentation/enemies/HunterViews.h"
 #include "presentation/sight/CircleShapeGenerator.h"
-#include "tests/main/ShippedLevelTest.h"
+#include "tests/main/SceneAsLevelTest.h"
 
 namespace bix::testing {
 namespace {
 
-std::shared_ptr<engine::MemoryAssetFiles> ContentWithSightLevel() {
-    auto files = std::make_shared<engine::MemoryAssetFiles>();
-    const std::filesystem::path root = std::filesystem::path(BIX_CONTENT_DIR) / "Resources";
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-        if (!entry.is_regular_file()) continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        files->files[entry.path().lexically_relative(root).generic_string()] =
-            std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    // Its own build list: the scene is played as level 0.
-    files->files["Scenes/BakedLevel0.scene.json"] = files->files.at("Scenes/Test_Sight.scene.json");
-    files->files["Scenes/build.txt"] =
-        R"(["Scenes/StartUp", "Scenes/Loading", "Scenes/Main_Menu", "Scenes/BakedLevel0"])";
-    return files;
-}
-
-class SightSceneTest : public ShippedLevelTest {
+class SightSceneTest : public SceneAsLevelTest {
 protected:
-    void SetUp() override {
-        StartMain(engine());
-        PrefabDatabase::ResetForTests();
-        ObjectLabelDatabase::ResetForTests();
-        auto files = ContentWithSightLevel();
-        world().assets().setFiles(files);
-        engine::AssetStore store;
-        store.setFiles(files);
-        std::vector<std::string> buildList;
-        ASSERT_TRUE(engine::SceneDirector::readBuildList(store, "Scenes/build", true, buildList));
-        world().scenes().setBuildList(std::move(buildList));
-        engine::World& w = world();
-        engine().setFirstSceneLoader([&w] { w.scenes().loadNow(3, engine::SceneLoad::Replace); });
-    }
-    engine::SceneObject& Named(const std::string& name) {
-        const engine::Scene& scene = world().activeScene();
-        for (int i = 0; i < scene.rootCount(); ++i)
-            if (scene.root(i)->name() == name) return *scene.root(i);
-        throw std::runtime_error("no object " + name);
-    }
+    SightSceneTest() : SceneAsLevelTest("Scenes/Test_Sight") {}
     static bool Near(engine::Color32 got, float r, float g, float b) {
         auto close = [](std::uint8_t v, float want) { return std::abs(v - want * 255.0f) <= 4.0f; };
         return close(got.r, r) && close(got.g, g) && close(got.b, b);

@@ -23,7 +23,9 @@ SCRIPTS = [
     ("make_menu_scenes.py", RESOURCES, ["Scenes/StartUp.scene.json", "Scenes/Loading.scene.json",
                                         "Scenes/Main_Menu.scene.json"]),
     ("make_enemy_scenes.py", RESOURCES, ["Anim/Enemies/*.json", "Art/Enemies/*", "Materials/SightField.mat.json",
-                                         "Scenes/Test_Sight.scene.json"]),
+                                         "Scenes/Test_Sight.scene.json", "Anim/Bosses/*.json",
+                                         "Generated/Database/Vod_Boss_Projectile.json", "Prefabs/Bosses/*.tpl.json",
+                                         "Scenes/Test_Bosses.scene.json"]),
 ]
 
 

@@ -486,7 +486,7 @@ TEST_F(TablesTest, TheShippedContentReadsWithoutAWord) {
     EXPECT_EQ(ObjectDatabase::Instance().Query(ObjectDatabase::Checkpoint)->TempName, "Checkpoint");
     DatabaseContext db;
     EntityResolverManager::PARTIAL_CreateContextFromDatabaseEntities(db, folder.world.assets());
-    EXPECT_EQ(db.GetEntities().size(), 10u);
+    EXPECT_EQ(db.GetEntities().size(), 11u);
     EXPECT_EQ(Logged(engine::LogLevel::Warning, ""), 0);
     EXPECT_EQ(Logged(engine::LogLevel::Error, ""), 0);
     ObjectDatabase::ResetForTests();

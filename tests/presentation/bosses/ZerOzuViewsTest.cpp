@@ -85,6 +85,7 @@ protected:
         }
         world().endWakeBatch();
         boss->Link(game.CreateEntity(), contexts);
+        step();  // the start pass
     }
     void Player(Vec3 at) {
         player = game.CreateEntity();
@@ -113,7 +114,7 @@ TEST_F(ZerOzuViewsTest, TheClipListWrapsForEverAndAnEmptyOnePlaysNothing) {
     MakeBoss();
     EXPECT_EQ(order->max, 3);
     EXPECT_EQ(order->AnimationComponent.get(), clips) << "found in its children";
-    EXPECT_TRUE(clips->isPlaying("vod_voz_idle")) << "the first, as it wakes";
+    EXPECT_TRUE(clips->isPlaying("vod_voz_idle")) << "the first, once its clip animation woke";
     const char* expected[] = {"vod_voz_look", "vod_voz_fire", "vod_voz_idle", "vod_voz_look"};
     for (const char* clip : expected) {
         boss->OnAnimationEvent(BossVodVozViewBehaviour::ANIM_EVENT_END);
