@@ -53,7 +53,9 @@ protected:
         step();
     }
     void TearDown() override {
+        // The views let go of their entities before the contexts go.
         if (boss != nullptr && boss->isLinked) boss->Unlink();
+        if (playerBody != nullptr) world().destroyNow(*playerBody);
         ContentReport::Forget();
     }
     void MakeBoss(std::vector<std::string> animations = {"vod_voz_idle", "vod_voz_look", "vod_voz_fire"},
