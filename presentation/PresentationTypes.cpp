@@ -8,6 +8,8 @@
 #include "presentation/alien/AlienViewBehaviour.h"
 #include "presentation/audio/AudioComponents.h"
 #include "presentation/authoring/AuthoringComponents.h"
+#include "presentation/bosses/BossViews.h"
+#include "presentation/bosses/ZerOzuViews.h"
 #include "presentation/camera/CameraAuthoring.h"
 #include "presentation/camera/CameraViewBehaviour.h"
 #include "presentation/config/ColorComponents.h"
@@ -122,6 +124,10 @@ void RegisterPresentationTypes(engine::TypeCatalog& catalog) {
     catalog.add<DroneAnimatorEntityListenerBehaviour>("DroneAnimatorEntityListenerBehaviour");
     catalog.add<DroneAnimEventListenerBehaviour>("DroneAnimEventListenerBehaviour");
     catalog.add<DroneDynamicViewBehaviour>("DroneDynamicViewBehaviour");
+    catalog.add<BossCatViewBehaviour>("BossCatViewBehaviour");
+    catalog.add<BossFoxViewBehaviour>("BossFoxViewBehaviour");
+    catalog.add<AnimationOrderOverrider>("AnimationOrderOverrider");
+    catalog.add<BossVodVozViewBehaviour>("BossVodVozViewBehaviour");
     RegisterAuthoringTypes(catalog);
 }
 

@@ -25,6 +25,14 @@
         sleeping one
 When DIR holds the prefab table, the object table and the asset resolver, the debris's entries are
 added to them (once; the rest of each file is kept as it is).
+  content/Resources/Anim/Bosses/*.clip.json      the clips of the cat, the fox and Zer Ozu, with the
+                                                 events that start the cat's leap and Zer Ozu's shots
+  content/Resources/Generated/Database/Vod_Boss_Projectile.json
+  content/Resources/Prefabs/Bosses/Vod_Boss_Projectile.tpl.json
+                                                 Zer Ozu's bullet: its entity template and its look
+  content/Resources/Scenes/Test_Bosses.scene.json a level scene like the one above with the cat, the
+        fox and Zer Ozu along the road, each with a vision field looking left toward the player, and
+        the crate that Zer Ozu's idle shots knock down
 
 Standard library only; it builds on the level builder of make_level_art.py. Run it from anywhere:
     python3 tools/make_enemy_scenes.py [DIR]   (DIR stands in for content/Resources)
@@ -312,6 +320,136 @@ def add_debris_entries(out: Path) -> None:
         entry = f'    {{"GUID": "{guid(DEBRIS_PATH)}", "Object": {{"asset": "{DEBRIS_PATH}"}}}}'
         head, tail = text.split("],\n  \"FrontGroundMaterials\"", 1)
         resolver.write_text(head + ",\n" + entry + "],\n  \"FrontGroundMaterials\"" + tail)
+# --- the bosses ---
+
+VOD_BOSS_PROJECTILE = 492
+LOOK_LEFT = [0.0, 0.0, 0.7071068, 0.7071068]  # a quarter turn about z: a vision field's rays face left
+
+
+def pose_clip(length: float, prop: str, keys: list[list[float]], wrap: str | None = None,
+              events: list[dict] | None = None) -> dict:
+    clip = {"length": length}
+    if wrap is not None:
+        clip["wrap"] = wrap
+    clip["curves"] = [curve("", prop, keys)]
+    if events:
+        clip["events"] = events
+    return clip
+
+
+def event(time: float, method: str, arg: int | None = None) -> dict:
+    e = {"time": time, "method": method}
+    if arg is not None:
+        e["int"] = arg
+    return e
+
+
+def boss_clips() -> dict:
+    """The bosses' clips: a crouch, a stretch and a squash of their bodies; Zer Ozu's idle cycle shoots
+    at its middle (event 1) and ends (event 0); its shooting loop shoots once a cycle."""
+    squash = lambda length, low: pose_clip(length, "scale.y", [[0, 1.0], [length / 2, low], [length, 1.0]])  # noqa: E731
+    clips = {}
+    for suffix in ("", "_mirrored"):
+        # The cat's leap starts from its jump clip, as it pushes off.
+        clips[f"cat_jump{suffix}"] = pose_clip(0.4, "scale.y", [[0, 1.0], [0.3, 0.7], [0.4, 1.1]],
+                                               events=[event(0.3, "OnJumpStarted")])
+        clips[f"cat_fly{suffix}"] = pose_clip(0.4, "scale.y", [[0, 1.1], [0.2, 1.2], [0.4, 1.1]], wrap="loop")
+        clips[f"cat_land{suffix}"] = squash(0.3, 0.8)
+    clips["attack_start"] = squash(0.2, 0.8)
+    clips["attack_loop"] = pose_clip(0.3, "scale.y", [[0, 1.1], [0.15, 1.2], [0.3, 1.1]], wrap="loop")
+    clips["attack_end"] = squash(0.3, 0.8)
+    clips["fox_boss_jump_vision"] = pose_clip(0.5, "position.y", [[0, 0.0], [0.25, 0.3], [0.5, 0.0]])
+    clips["fox_idle_vision"] = pose_clip(1.0, "scale.y", [[0, 1.0], [0.5, 1.05], [1.0, 1.0]], wrap="loop")
+    clips["vod_voz_idle"] = pose_clip(1.2, "scale.y", [[0, 1.0], [0.6, 0.9], [1.2, 1.0]],
+                                      events=[event(0.6, "OnAnimationEvent", 1), event(1.2, "OnAnimationEvent", 0)])
+    clips["vod_voz_shoot_vision"] = pose_clip(0.8, "scale.x", [[0, 1.0], [0.4, 1.15], [0.8, 1.0]], wrap="loop",
+                                              events=[event(0.4, "OnAnimationEvent", 1)])
+    return clips
+
+
+def clips_of(scene: art.Scene, names: list[str]) -> dict:
+    return {"type": "ClipPlayer", "fields": {"clips": [{"asset": f"Anim/Bosses/{n}"} for n in names],
+                                             "playOnEnable": False}, "id": scene.id()}
+
+
+def vision_field(scene: art.Scene, owner: dict, pos: tuple[float, float, float], radius: float) -> dict:
+    eye = child(scene, owner, "VisionField", pos, [art.component(
+        "CircleShapeGenerator", SegmentCount=30, Radius=radius, Angle=50.0, CollisionLayer=FRONT_GROUND_MASK,
+        EventLayer=PLAYER_MASK, MeshMaterial={"asset": "Materials/SightField"})])
+    eye["transform"]["rot"] = LOOK_LEFT
+    return eye
+
+
+def visibility(x: float, y: float) -> str:
+    return art.stored((45, json.dumps({"Left": -3.0, "Right": 3.0})), art.position(x, y))
+
+
+def leaping_boss(scene: art.Scene, name: str, x: float, view: str, clips: list[str]) -> dict:
+    """A boss standing on the ground with its body, its clips, its mouth on its left and its field."""
+    boss = scene.add(name, (x, 0.25, 0.0), [
+        art.body(0), art.component("BoxShape2D", size={"x": 0.5, "y": 0.5}), art.sprite("Block", 1)],
+        layer=10, baked=visibility(x, 0.25))
+    boss["transform"]["scale"] = [0.5, 0.5, 1.0]
+    mouth = child(scene, boss, "Mouth", (-0.6, 0.2, 0.0), [])
+    player = clips_of(scene, clips)
+    boss["components"][3:3] = [player, {"type": view, "fields": {
+        "TargetDistanceYModifier": 0.3, "BiteTransform": {"obj": mouth["id"]}}, "id": scene.id()}]
+    vision_field(scene, boss, (0.0, 0.3, 0.0), 3.0)
+    return boss
+
+
+def boss_level() -> dict:
+    scene, map_object = art.level_start(22.0, 18.0)
+    suffix = ""
+    leaping_boss(scene, "BossCat", 6.0, "BossCatViewBehaviour",
+                 [f"cat_jump{suffix}", f"cat_fly{suffix}", f"cat_land{suffix}"])
+    leaping_boss(scene, "BossFox", 11.0, "BossFoxViewBehaviour",
+                 ["attack_start", "attack_loop", "attack_end", "fox_boss_jump_vision", "fox_idle_vision"])
+
+    # The crate that Zer Ozu's idle shots knock off its perch: static until the trigger, and on a
+    # layer that the vision fields' rays pass.
+    crate = scene.add("Crate", (13.6, 1.9, 0.0), [
+        art.body(2), art.component("BoxShape2D", size={"x": 0.3, "y": 0.3}), art.sprite("Block", 1),
+        art.component("TriggerReceiverSetBodyType", BodyType=0)], layer=11)
+    crate["transform"]["scale"] = [0.3, 0.3, 1.0]
+
+    boss = scene.add("ZerOzu", (17.0, 0.5, 0.0), [art.sprite("Block", 1)], layer=10, baked=visibility(17.0, 0.5))
+    rotation = child(scene, boss, "Aim", (0.0, 0.5, 0.0), [])
+    rotation["transform"]["rot"] = [0.0, 0.0, -0.104528464, 0.9945219]  # at rest: -12 degrees
+    head = child(scene, rotation, "Head", (0.0, 0.2, 0.0), [])
+    muzzle = child(scene, rotation, "Muzzle", (-0.5, 0.0, 0.0), [])
+    child(scene, boss, "Body", (0.0, 0.0, 0.0), [
+        clips_of(scene, ["vod_voz_idle", "vod_voz_shoot_vision"]), art.component("AnimationEventForwarder")])
+    boss["components"][1:1] = [
+        {"type": "AnimationOrderOverrider", "fields": {"Animations": ["vod_voz_idle"]}, "id": scene.id()},
+        {"type": "Triggerable", "fields": {"TriggerComponent": {"cmp": crate["components"][3]["id"]}},
+         "id": scene.id()},
+        {"type": "BossVodVozViewBehaviour", "fields": {
+            "RotationNode": {"obj": rotation["id"]}, "HeadNode": {"obj": head["id"]},
+            "ShootNode": {"obj": muzzle["id"]}}, "id": scene.id()}]
+    vision_field(scene, boss, (0.0, 0.0, 0.0), 4.5)
+    return art.level_end(scene, map_object, 0)
+
+
+def boss_projectile() -> tuple[str, dict]:
+    """The entity template of the bullet (its ID alone: Zer Ozu gives it the rest) and its look, a
+    small dark block that follows the entity's Position."""
+    template = art.stored(art.ident(VOD_BOSS_PROJECTILE))
+    look = {"kind": "template", "version": 1, "objects": [{"id": 1, "name": "Vod_Boss_Projectile", "components": [
+        {"id": 2, "type": "SpriteDraw", "fields": {"sprite": {"asset": "Art/Block"}, "sortingOrder": 3,
+                                                   "color": {"r": 0.2, "g": 0.1, "b": 0.3, "a": 1}}},
+        {"id": 3, "type": "ViewBehaviour"},
+        {"id": 4, "type": "PositionEntityListenerBehaviour"}], "transform": {"scale": [0.15, 0.15, 1.0]}}]}
+    return template, look
+
+
+def write_bosses(out: Path) -> None:
+    for name, clip in boss_clips().items():
+        write(out / "Anim" / "Bosses" / f"{name}.clip.json", json.dumps(clip, indent=1) + "\n")
+    template, look = boss_projectile()
+    write(out / "Generated" / "Database" / "Vod_Boss_Projectile.json", template)
+    write(out / "Prefabs" / "Bosses" / "Vod_Boss_Projectile.tpl.json", json.dumps(look, indent=1) + "\n")
+    write(out / "Scenes" / "Test_Bosses.scene.json", json.dumps(boss_level(), indent=1) + "\n")
 
 
 def write(path: Path, text: str) -> None:
@@ -339,6 +477,7 @@ def main() -> None:
           art.stored((21, json.dumps({"ID": DEBRIS_ID}, separators=(",", ":")))))
     write(out / "Scenes" / "Test_Drones.scene.json", json.dumps(drone_level(), indent=1) + "\n")
     add_debris_entries(out)
+    write_bosses(out)
 
 
 if __name__ == "__main__":

@@ -28,7 +28,9 @@ SCRIPTS = [
                                         "Scenes/Main_Menu.scene.json"]),
     ("make_enemy_scenes.py", RESOURCES, ["Anim/Enemies/*.json", "Art/Enemies/*", "Materials/SightField.mat.json",
                                          "Scenes/Test_Sight.scene.json", "Prefabs/Enemies/*.tpl.json",
-                                         "Generated/Database/Drone_Dinamic.json", "Scenes/Test_Drones.scene.json"]),
+                                         "Generated/Database/Drone_Dinamic.json", "Scenes/Test_Drones.scene.json", "Anim/Bosses/*.json",
+                                         "Generated/Database/Vod_Boss_Projectile.json", "Prefabs/Bosses/*.tpl.json",
+                                         "Scenes/Test_Bosses.scene.json"]),
 ]
 
 

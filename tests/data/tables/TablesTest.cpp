@@ -489,7 +489,7 @@ TEST_F(TablesTest, TheShippedContentReadsWithoutAWord) {
               "Prefabs/Enemies/Drone_Dinamic");
     DatabaseContext db;
     EntityResolverManager::PARTIAL_CreateContextFromDatabaseEntities(db, folder.world.assets());
-    EXPECT_EQ(db.GetEntities().size(), 19u);  // one per file of Generated/Database
+    EXPECT_EQ(db.GetEntities().size(), 20u);  // one per file of Generated/Database
     EXPECT_EQ(Logged(engine::LogLevel::Warning, ""), 0);
     EXPECT_EQ(Logged(engine::LogLevel::Error, ""), 0);
     ObjectDatabase::ResetForTests();

@@ -1,0 +1,44 @@
+// The bosses' test scene while its bosses wait: their vision fields cast, Zer Ozu cycles its clips
+// and its idle shots fly and trigger; once warm, none of it allocates.
+#include <gtest/gtest.h>
+
+#include "engine/physics2d/Body2D.h"
+#include "tests/main/SceneAsLevelTest.h"
+#include "tests/support/AllocationCounter.h"
+
+namespace bix::testing {
+namespace {
+
+class BossAllocationTest : public SceneAsLevelTest {
+protected:
+    BossAllocationTest() : SceneAsLevelTest("Scenes/Test_Bosses") {}
+};
+
+TEST_F(BossAllocationTest, WarmFramesWhileTheBossesWaitAllocateNothing) {
+    StartLevelZero();
+    // Made before the warm frames, so that its storage is warm too.
+    auto& flying = contexts().game().GetGroup(GameMatcher::LerpPosition());
+    // Standing before each boss in turn, short of its field: the cat's, the fox's, Zer Ozu's.
+    for (float x : {1.0f, 7.0f, 11.0f}) {
+        SCOPED_TRACE(x);
+        PutPlayerAt(x);
+        // Zer Ozu shoots every 1.2 s: several shots, their bullets' objects and triggers, before measuring.
+        Until([] { return false; }, kStill, 300);
+        EXPECT_EQ(Named("Crate").find<engine::Body2D>()->type(), engine::BodyType2D::Dynamic)
+            << "an idle shot's trigger knocked the crate down";
+        int framesWithABullet = 0;
+        testing::AllocationScope scope;
+        Until(
+            [&] {
+                framesWithABullet += flying.count() > 0 ? 1 : 0;
+                return false;
+            },
+            kStill, 150);  // two shots
+        EXPECT_EQ(scope.allocations(), 0u);
+        EXPECT_GT(framesWithABullet, 0) << "shots flew while measured";
+        EXPECT_FALSE(Player()->isFreezePosition()) << "none of them saw the player";
+    }
+}
+
+}  // namespace
+}  // namespace bix::testing
