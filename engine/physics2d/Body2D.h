@@ -24,6 +24,10 @@ namespace engine {
 class PhysicsWorld2D;
 class TypeCatalog;
 
+namespace geometry2d {
+struct OutlineBuffers;
+}
+
 // The stored numbers of the body types.
 enum class BodyType2D : int { Dynamic = 0, Kinematic = 1, Static = 2 };
 
@@ -88,9 +92,13 @@ struct Affine2 {
     bool near(const Affine2& o, float tolerance) const;
 };
 
-// Where a shape's fixtures go: convex pieces, circles and segments in the body's frame.
+// Where a shape's fixtures go: convex pieces, circles and segments in the body's frame. The sink
+// lends the shape the buffers its outline is built in.
 class ShapeSink {
 public:
+    explicit ShapeSink(geometry2d::OutlineBuffers& buffers) : _buffers(buffers) {}
+    geometry2d::OutlineBuffers& buffers() const { return _buffers; }
+
     virtual void circle(Vec2 center, float radius) = 0;
     // Counter-clockwise, 3..8 points, checked against Box2D's tolerances.
     virtual void convex(std::span<const Vec2> points) = 0;
@@ -100,6 +108,9 @@ public:
 
 protected:
     ~ShapeSink() = default;
+
+private:
+    geometry2d::OutlineBuffers& _buffers;
 };
 
 class Shape2D : public Script {

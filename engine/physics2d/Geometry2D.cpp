@@ -1,5 +1,6 @@
 #include "engine/physics2d/Geometry2D.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine::geometry2d {
@@ -66,18 +67,33 @@ void weld(std::span<const Vec2> points, float distance, bool closed, std::vector
         while (out.size() > 1 && (out.front() - out.back()).sqrMagnitude() < limit) out.pop_back();
 }
 
-bool decompose(std::span<const Vec2> polygon, std::vector<std::vector<Vec2>>& pieces, std::string& problem) {
+std::vector<Vec2>& ConvexPieces::add() {
+    if (_count == _pieces.size()) _pieces.emplace_back().reserve(kMaxPieceVertices);
+    std::vector<Vec2>& piece = _pieces[_count++];
+    piece.clear();
+    return piece;
+}
+
+void ConvexPieces::remove(std::size_t i) {
+    // The dropped piece's room goes behind the ones in use.
+    const auto first = _pieces.begin() + static_cast<std::ptrdiff_t>(i);
+    std::rotate(first, first + 1, _pieces.begin() + static_cast<std::ptrdiff_t>(_count));
+    --_count;
+}
+
+bool decompose(std::span<const Vec2> polygon, ConvexPieces& pieces, const char*& problem) {
     pieces.clear();
     if (polygon.size() < 3) {
         problem = "fewer than 3 points";
         return false;
     }
     if (polygon.size() <= static_cast<std::size_t>(kMaxPieceVertices) && isConvex(polygon)) {
-        pieces.emplace_back(polygon.begin(), polygon.end());
+        pieces.add().assign(polygon.begin(), polygon.end());
         return true;
     }
     // Ear clipping; collinear corners are dropped on the way.
-    std::vector<Vec2> ring(polygon.begin(), polygon.end());
+    std::vector<Vec2>& ring = pieces._ring;
+    ring.assign(polygon.begin(), polygon.end());
     bool complete = true;
     while (ring.size() > 3) {
         const std::size_t m = ring.size();
@@ -99,7 +115,7 @@ bool decompose(std::span<const Vec2> polygon, std::vector<std::vector<Vec2>>& pi
                 if (inTriangle(p, a, b, c)) empty = false;
             }
             if (!empty) continue;
-            pieces.push_back({a, b, c});
+            pieces.add().assign({a, b, c});
             ring.erase(ring.begin() + static_cast<std::ptrdiff_t>(i));
             clipped = true;
         }
@@ -109,16 +125,17 @@ bool decompose(std::span<const Vec2> polygon, std::vector<std::vector<Vec2>>& pi
             break;
         }
     }
-    if (complete && ring.size() == 3 && cross(ring[0], ring[1], ring[2]) > 0.0f) pieces.push_back(ring);
+    if (complete && ring.size() == 3 && cross(ring[0], ring[1], ring[2]) > 0.0f)
+        pieces.add().assign(ring.begin(), ring.end());
     // Merge neighbours while the union stays convex and small enough.
-    std::vector<Vec2> joined;
+    std::vector<Vec2>& joined = pieces._joined;
     for (bool again = true; again;) {
         again = false;
         for (std::size_t i = 0; i < pieces.size() && !again; ++i) {
             for (std::size_t j = i + 1; j < pieces.size() && !again; ++j) {
-                if (!merged(pieces[i], pieces[j], joined)) continue;
-                pieces[i] = joined;
-                pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(j));
+                if (!merged(pieces._pieces[i], pieces._pieces[j], joined)) continue;
+                pieces._pieces[i].assign(joined.begin(), joined.end());
+                pieces.remove(j);
                 again = true;
             }
         }

@@ -4,7 +4,6 @@
 // pieces that Box2D accepts (at most 8 points each). Pure maths, no Box2D.
 
 #include <span>
-#include <string>
 #include <vector>
 
 #include "engine/core/Vector.h"
@@ -23,10 +22,37 @@ bool isConvex(std::span<const Vec2> counterClockwise);
 // the first again, for closed outlines).
 void weld(std::span<const Vec2> points, float weld, bool closed, std::vector<Vec2>& out);
 
+// Convex pieces with the working room of decompose(), kept from one split to the next: once they
+// have grown to an outline's size, splitting it again allocates nothing.
+class ConvexPieces {
+public:
+    std::size_t size() const { return _count; }
+    std::span<const Vec2> operator[](std::size_t i) const { return _pieces[i]; }
+    void clear() { _count = 0; }
+
+private:
+    friend bool decompose(std::span<const Vec2>, ConvexPieces&, const char*&);
+    // A new empty last piece, with room for kMaxPieceVertices points.
+    std::vector<Vec2>& add();
+    // Drops piece i; the later ones move up.
+    void remove(std::size_t i);
+
+    std::vector<std::vector<Vec2>> _pieces;  // the first _count are in use
+    std::size_t _count = 0;
+    std::vector<Vec2> _ring, _joined;
+};
+
 // Splits a simple counter-clockwise polygon into convex counter-clockwise pieces of at most
 // kMaxPieceVertices points (ear clipping, then merging neighbours while the union stays convex).
 // False, with `problem` set, when the outline cannot be split completely (it crosses itself);
 // the pieces found so far are kept.
-bool decompose(std::span<const Vec2> counterClockwise, std::vector<std::vector<Vec2>>& pieces, std::string& problem);
+bool decompose(std::span<const Vec2> counterClockwise, ConvexPieces& pieces, const char*& problem);
+
+// The room a shape's outline is built in: placed points, welded ones and the convex pieces. The
+// physics world keeps one for all its shapes, so that rebuilding a moved shape allocates nothing.
+struct OutlineBuffers {
+    std::vector<Vec2> placed, welded;
+    ConvexPieces pieces;
+};
 
 }  // namespace engine::geometry2d

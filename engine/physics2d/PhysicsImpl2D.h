@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "engine/physics2d/Geometry2D.h"
 #include "engine/physics2d/PhysicsWorld2D.h"
 
 namespace engine {
@@ -75,6 +76,7 @@ struct PhysicsWorld2D::Impl final : b2ContactListener, b2ContactFilter {
     std::vector<ContactEvent> events;
     std::vector<RayHit2D> hits;
     std::vector<b2Fixture*> fixtures;
+    geometry2d::OutlineBuffers outline;  // where shapes are built
 };
 
 }  // namespace engine

@@ -52,7 +52,8 @@ bool finiteValue(Vec2 v, const char* what, const EngineObject& object) {
 // Turns a shape's geometry into fixtures of one Box2D body; refuses what Box2D would assert on.
 class FixtureSink final : public ShapeSink {
 public:
-    FixtureSink(Shape2D& shape, b2Body& body, std::vector<b2Fixture*>& out) : _shape(shape), _body(body), _out(out) {}
+    FixtureSink(Shape2D& shape, b2Body& body, std::vector<b2Fixture*>& out, geometry2d::OutlineBuffers& buffers)
+        : ShapeSink(buffers), _shape(shape), _body(body), _out(out) {}
 
     void circle(Vec2 center, float radius) override {
         b2CircleShape s;
@@ -395,6 +396,7 @@ namespace {
 // Counts the fixtures a shape's geometry makes.
 class CountingSink final : public ShapeSink {
 public:
+    using ShapeSink::ShapeSink;
     void circle(Vec2, float) override { ++pieces; }
     void convex(std::span<const Vec2>) override { ++pieces; }
     void segment(Vec2, Vec2) override { ++pieces; }
@@ -408,7 +410,8 @@ void PhysicsWorld2D::reserve(World& world) {
     world.findAll(shapes, true);
     const std::size_t n = shapes.size();
     for (Shape2D* shape : shapes) {
-        CountingSink count;
+        // Building each shape once also gives the outline buffers the room of the largest.
+        CountingSink count(_impl->outline);
         shape->build(Affine2{}, count);
         shape->_fixtures.reserve(count.pieces);
     }
@@ -431,7 +434,7 @@ void PhysicsWorld2D::buildFixtures(Shape2D& shape) {
     const Pose2 pose = poseOf(frame);
     shape._builtPlacement = placementIn(pose, shape.transform());
     shape._builtLayer = shape.sceneObject().layer();
-    FixtureSink sink(shape, *shape._b2Body, shape._fixtures);
+    FixtureSink sink(shape, *shape._b2Body, shape._fixtures, _impl->outline);
     shape.build(shape._builtPlacement, sink);
     shape._dirty = false;
     ++_rebuilds;

@@ -18,7 +18,8 @@ void outline(std::span<const Vec2> points, const Affine2& toBody, std::vector<Ve
 // A closed outline in the body's frame as convex pieces: mirrored placements are turned back
 // counter-clockwise; degenerate outlines are refused.
 void closedOutline(std::span<const Vec2> placed, ShapeSink& sink) {
-    std::vector<Vec2> ring;
+    geometry2d::OutlineBuffers& buffers = sink.buffers();
+    std::vector<Vec2>& ring = buffers.welded;
     geometry2d::weld(placed, 0.0025f, true, ring);
     const float area = geometry2d::signedArea(ring);
     if (ring.size() < 3 || std::fabs(area) <= 0.000025f) {
@@ -26,10 +27,10 @@ void closedOutline(std::span<const Vec2> placed, ShapeSink& sink) {
         return;
     }
     if (area < 0.0f) std::reverse(ring.begin(), ring.end());
-    std::vector<std::vector<Vec2>> pieces;
-    std::string problem;
-    if (!geometry2d::decompose(ring, pieces, problem)) sink.warn("outline " + problem + "; only part of it collides");
-    for (const auto& piece : pieces) sink.convex(piece);
+    const char* problem = "";
+    if (!geometry2d::decompose(ring, buffers.pieces, problem))
+        sink.warn(std::string("outline ") + problem + "; only part of it collides");
+    for (std::size_t i = 0; i < buffers.pieces.size(); ++i) sink.convex(buffers.pieces[i]);
 }
 }  // namespace
 
@@ -61,7 +62,7 @@ void BoxShape2D::build(const Affine2& toBody, ShapeSink& sink) const {
     const Vec2 h = size * 0.5f;
     const Vec2 corners[4] = {offset + Vec2{-h.x, -h.y}, offset + Vec2{h.x, -h.y}, offset + Vec2{h.x, h.y},
                              offset + Vec2{-h.x, h.y}};
-    std::vector<Vec2> placed;
+    std::vector<Vec2>& placed = sink.buffers().placed;
     outline(corners, toBody, placed);
     closedOutline(placed, sink);
 }
@@ -81,12 +82,13 @@ bool placedPoints(std::span<const Vec2> points, Vec2 offset, const Affine2& toBo
 }  // namespace
 
 void PolygonShape2D::build(const Affine2& toBody, ShapeSink& sink) const {
-    std::vector<Vec2> placed;
+    std::vector<Vec2>& placed = sink.buffers().placed;
     if (placedPoints(_points, offset, toBody, sink, placed)) closedOutline(placed, sink);
 }
 
 void EdgeShape2D::build(const Affine2& toBody, ShapeSink& sink) const {
-    std::vector<Vec2> placed, line;
+    std::vector<Vec2>& placed = sink.buffers().placed;
+    std::vector<Vec2>& line = sink.buffers().welded;
     if (!placedPoints(_points, offset, toBody, sink, placed)) return;
     geometry2d::weld(placed, 0.005f, false, line);
     if (line.size() < 2) {

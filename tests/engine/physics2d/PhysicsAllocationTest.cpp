@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "engine/testing/PhysicsPile.h"
 #include "tests/support/AllocationCounter.h"
 
@@ -31,6 +34,46 @@ TEST(PhysicsAllocation, WarmStepsAndQueriesAllocateNothing) {
     // Rolling balls: their read-back turns neither into pushes nor into fixture rebuilds.
     EXPECT_EQ(physics.rebuilds(), rebuilds);
     EXPECT_EQ(physics.pushes(), pushes);
+}
+
+// Colliders that follow a moving node are rebuilt each frame: a concave outline split into convex
+// pieces, a box and an edge line. Once the outline buffers have their size, rebuilding allocates
+// nothing.
+TEST(PhysicsAllocation, RebuildingMovedShapesAllocatesNothing) {
+    World world;
+    PhysicsWorld2D& physics = PhysicsWorld2D::of(world);
+    physics.autoStep = false;
+    SceneObject& owner = world.create("Owner");
+    owner.add<Body2D>().setType(BodyType2D::Kinematic);
+    SceneObject& bone = world.create("Bone", &owner.transform());
+    // A star of ten points: concave, more than a piece holds.
+    std::vector<Vec2> star;
+    for (int i = 0; i < 10; ++i) {
+        const float angle = static_cast<float>(i) * 36.0f * kDeg2Rad, radius = i % 2 == 0 ? 2.0f : 1.0f;
+        star.push_back({radius * std::cos(angle), radius * std::sin(angle)});
+    }
+    bone.add<PolygonShape2D>().setPoints(star);
+    bone.add<BoxShape2D>().size = {0.5f, 2.0f};
+    const Vec2 line[] = {{0, 0}, {1, 0.5f}, {2, 0}};
+    bone.add<EdgeShape2D>().setPoints(line);
+    physics.reserve(world);
+    int n = 0;
+    auto frame = [&] {
+        ++n;
+        bone.transform().setLocalPosition({0.01f * static_cast<float>(n % 50), 0.0f, 0.0f});
+        bone.transform().setLocalRotation(Quat::euler(0.0f, 0.0f, static_cast<float>(n % 90)));
+        physics.step(1.0f / 60.0f);
+    };
+    frame();
+    const std::uint64_t rebuilds = physics.rebuilds();
+    {
+        bix::testing::AllocationScope scope;
+        for (int i = 0; i < 60; ++i) frame();
+        EXPECT_EQ(scope.allocations(), 0u);
+    }
+    EXPECT_EQ(physics.rebuilds() - rebuilds, 60u * 3u);  // every shape, every frame
+    RayHit2D hits[4];
+    EXPECT_GT(physics.ray({-10.0f, 0.5f}, {1.0f, 0.0f}, 20.0f, {}, hits), 0);
 }
 
 }  // namespace
