@@ -142,7 +142,15 @@ bool ClipPlayer::fadeTo(std::string_view name, float fadeLength) {
 ClipStateRef ClipPlayer::enqueue(std::string_view name, float fade, QueueMode mode) {
     ClipState* source = find(name, false);
     if (!source) return {};
-    auto copy = std::make_unique<ClipState>();
+    std::unique_ptr<ClipState> copy;
+    if (_spare.empty()) {
+        copy = std::make_unique<ClipState>();
+    } else {
+        // A dropped copy, stopped when it was dropped: its name, channels and roots keep their room.
+        copy = std::move(_spare.back());
+        _spare.pop_back();
+        copy->_track.unbind();
+    }
     copy->_name = source->_name;
     copy->_track.clip = source->_track.clip;
     copy->_roots = source->_roots;
@@ -221,8 +229,41 @@ void ClipPlayer::sampleNow() { pose(); }
 void ClipPlayer::dropEnded() {
     for (auto& s : _states)
         if (s->_ending) stopState(*s);
-    std::erase_if(_states,
-                  [](const auto& s) { return s->_queued && !s->_enabled && s->_wait == ClipState::Wait::None; });
+    // Dropped copies wait in the spare list, in their stopped state.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < _states.size(); ++i) {
+        std::unique_ptr<ClipState>& s = _states[i];
+        if (s->_queued && !s->_enabled && s->_wait == ClipState::Wait::None) {
+            s->_serial = 0;
+            s->_track.clip = {};
+            _spare.push_back(std::move(s));
+        } else {
+            if (kept != i) _states[kept] = std::move(s);
+            ++kept;
+        }
+    }
+    _states.resize(kept);
+}
+
+void ClipPlayer::onReserve(Reservation&) {
+    std::size_t named = 0, curves = 0, letters = 0, roots = 0;
+    for (const auto& s : _states) {
+        if (s->_queued) continue;
+        ++named;
+        if (s->_track.clip) curves = std::max(curves, s->_track.clip->curves.size());
+        letters = std::max(letters, s->_name.size());
+        roots = std::max(roots, s->_roots.size());
+    }
+    const std::size_t total = _states.size() + _spare.size() + named;
+    _states.reserve(total);
+    _spare.reserve(total);
+    while (_spare.size() < named) {
+        auto spare = std::make_unique<ClipState>();
+        spare->_name.reserve(letters);
+        spare->_track.reserve(curves);
+        spare->_roots.reserve(roots);
+        _spare.push_back(std::move(spare));
+    }
 }
 
 void ClipPlayer::advance(float dt) {

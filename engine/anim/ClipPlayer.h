@@ -4,9 +4,9 @@
 // mixing roots. Playing a state stops the other states of its layer; a fade moves its weight to 1
 // and those of the others of its layer to 0 (they stop there); a queued state is a copy of a
 // state that starts once the other states of its layer have ended (or at once), and is dropped
-// when it ends itself. Players advance once a frame after the routines (scaled time unless
-// `unscaledTime`), write their pose, then call the events their clips crossed: each names an
-// operation of the behaviours on the player's own object.
+// when it ends itself (the player keeps it for the next queued copy, with its buffers). Players advance once a frame
+// after the routines (scaled time unless `unscaledTime`), write their pose, then call the events their clips crossed:
+// each names an operation of the behaviours on the player's own object.
 
 #include <cstdint>
 #include <memory>
@@ -130,6 +130,8 @@ public:
 
 protected:
     void onWake() override;
+    // Room for a queued copy of each state at once, so that queueing while warm allocates nothing.
+    void onReserve(Reservation& reservation) override;
     void onSwitchOn() override;
     void onSwitchOff() override;
 
@@ -144,6 +146,7 @@ private:
     void dropEnded();
 
     std::vector<std::unique_ptr<ClipState>> _states;
+    std::vector<std::unique_ptr<ClipState>> _spare;  // dropped queued copies, reused by the next queue
     ClipState* _default = nullptr;
     PoseMixer _mixer;
     std::vector<const ClipEvent*> _crossed;

@@ -99,6 +99,8 @@ public:
     // mixing roots when there are any.
     void bind(PoseMixer& mixer, Transform& root, std::span<const MixingRoot> roots);
     void unbind() { _bound = false; }
+    // Room for the channels of a clip of that many curves.
+    void reserve(std::size_t curves) { _channels.reserve(curves); }
     // Adds this clip's values at the current time with that weight.
     void sample(PoseMixer& mixer, float weight) const;
 

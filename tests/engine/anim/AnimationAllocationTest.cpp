@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/anim/ClipPlayer.h"
@@ -91,6 +92,55 @@ TEST(AnimationAllocation, WarmFramesOfPlayersAnimatorsAndEffectsAllocateNothing)
     EXPECT_EQ(scope.allocations(), 0u);
     EXPECT_GT(Beats::count, beatsBefore);
     EXPECT_EQ(animators[0]->currentState(0), "A");
+}
+
+// Queued copies come back for the next queue: after the world's reservation, queueing clips (one
+// at a time after the others, one at once with a fade and mixing roots) and the copies ending
+// allocate nothing, from the first queue on.
+TEST(AnimationAllocation, QueuedClipsReuseTheirStates) {
+    testing::Harness h;
+    h.writeResource("Anim/Shot.clip.json", R"({"length":0.1,"curves":[
+        {"property":"position.x","keys":[[0,0],[0.1,1]]},
+        {"path":"Arm","property":"rotation.z","keys":[[0,0],[0.1,30]]}]})");
+    h.writeResource("Anim/Aim.clip.json", R"({"length":0.05,"curves":[
+        {"path":"Arm","property":"rotation.z","keys":[[0,0],[0.05,10]]}]})");
+    h.boot();
+    auto shot = h.world().assets().load<Clip>("Anim/Shot");
+    auto aim = h.world().assets().load<Clip>("Anim/Aim");
+    ASSERT_TRUE(shot && aim);
+    std::vector<ClipPlayer*> players;
+    for (int i = 0; i < 10; ++i) {
+        SceneObject& o = h.world().create("Soldier");
+        Transform& arm = h.world().create("Arm", &o.transform()).transform();
+        ClipPlayer& p = o.add<ClipPlayer>();
+        p.playOnEnable = false;
+        p.addClip(shot, "a queued clip's name longer than a short string");
+        p.addClip(aim).addMixingRoot(arm);
+        players.push_back(&p);
+    }
+    h.step();
+    h.world().reserve();
+    const std::string shotName = "a queued clip's name longer than a short string";
+    const auto frame = [&](int n) {
+        for (ClipPlayer* p : players) {
+            if (n % 8 == 0) p->queue(shotName);
+            if (n % 8 == 4) p->queueFade("Aim", 0.02f, QueueMode::Now);
+        }
+        h.step();
+    };
+    int playing = 0;
+    bix::testing::AllocationScope scope;
+    bix::testing::watchAllocations(true);  // TMP
+    for (int n = 0; n < 64; ++n) {
+        frame(n);
+        playing += players[0]->isPlaying(shotName) ? 1 : 0;
+    }
+    EXPECT_EQ(scope.allocations(), 0u);
+    EXPECT_GT(playing, 0);
+    EXPECT_FALSE(players[0]->queue("Unknown"));
+    for (int n = 0; n < 30; ++n) h.step();
+    EXPECT_EQ(players[0]->stateCount(), 2);  // the copies ended and were dropped
+    EXPECT_FALSE(players[0]->isPlaying());
 }
 
 }  // namespace
