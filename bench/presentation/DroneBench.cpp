@@ -119,11 +119,7 @@ void BM_DroneFrame(benchmark::State& state) {
     DroneScene scene;
     // Counted around each frame alone: the benchmark library allocates when its loop ends.
     std::size_t allocations = 0;
-    for (auto _ : state) {
-        const bix::testing::AllocationScope frame;
-        scene.Frame();
-        allocations += frame.allocations();
-    }
+    for (auto _ : state) allocations += bix::testing::AllocationsOf([&] { scene.Frame(); });
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
     int chasing = 0;
     for (bix::DroneFollowBehaviour* f : scene.chasers) chasing += f->type == bix::FollowType::Follow ? 1 : 0;
