@@ -117,10 +117,10 @@ struct DroneScene {
 
 void BM_DroneFrame(benchmark::State& state) {
     DroneScene scene;
-    bix::testing::AllocationScope allocations;
-    for (auto _ : state) scene.Frame();
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(allocations.allocations()) / static_cast<double>(state.iterations());
+    // Counted around each frame alone: the benchmark library allocates when its loop ends.
+    std::size_t allocations = 0;
+    for (auto _ : state) allocations += bix::testing::AllocationsOf([&] { scene.Frame(); });
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
     int chasing = 0;
     for (bix::DroneFollowBehaviour* f : scene.chasers) chasing += f->type == bix::FollowType::Follow ? 1 : 0;
     state.counters["chasing"] = chasing;

@@ -109,10 +109,10 @@ struct SightScene {
 
 void BM_SightFrame(benchmark::State& state) {
     SightScene scene;
-    bix::testing::AllocationScope allocations;
-    for (auto _ : state) scene.Frame();
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(allocations.allocations()) / static_cast<double>(state.iterations());
+    // Counted around each frame alone: the benchmark library allocates when its loop ends.
+    std::size_t allocations = 0;
+    for (auto _ : state) allocations += bix::testing::AllocationsOf([&] { scene.Frame(); });
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
     state.counters["field_vertices"] = static_cast<double>(scene.fields.front()->vertices.size());
 }
 BENCHMARK(BM_SightFrame)->Unit(benchmark::kMicrosecond);

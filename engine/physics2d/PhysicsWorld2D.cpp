@@ -183,8 +183,10 @@ void Body2D::addForce(Vec2 force) {
 void Shape2D::onSwitchOn() { PhysicsWorld2D::of(world()).addShape(*this); }
 
 void Shape2D::rebuild() {
-    _dirty = true;
-    if (_physics) _physics->shapeChanged(*this);
+    if (_physics)
+        _physics->shapeChanged(*this);
+    else
+        _dirty = true;
 }
 
 void PhysicsWorld2D::shapeChanged(Shape2D& shape) {

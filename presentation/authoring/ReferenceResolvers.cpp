@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "data/reflection/AssemblyTypeResolver.h"
 #include "engine/core/Log.h"
 #include "engine/scene/TypeCatalog.h"
 #include "engine/scene/World.h"
@@ -60,6 +61,46 @@ bool OutsideMap(std::int32_t index, const std::vector<DeserializedMapObject>& ma
     return true;
 }
 
+// The first described type, in module order, with that full name.
+const ReflectedType* DescribedNamed(std::string_view fullName) {
+    return AssemblyTypeResolver::ResolveClassByType(
+        [fullName](const ReflectedType& type) { return type.FullName() == fullName; });
+}
+
+// The catalog's entry of the type named in full; none for an interface or a type the catalog
+// does not hold (a value type, a container, a marker).
+const engine::TypeInfo* ComponentTypeNamed(const engine::TypeCatalog& catalog, std::string_view fullName) {
+    const ReflectedType* type = DescribedNamed(fullName);
+    if (type == nullptr || type->IsInterface() || !type->CppType()) return nullptr;
+    return catalog.find(*type->CppType());
+}
+
+// Why a receiver name gives no component type. A name the catalog holds without its namespace
+// gets the full name it should have been given.
+std::string NoReceiverType(const engine::TypeCatalog& catalog, std::string_view name) {
+    std::string line = "the type '";
+    line += name;
+    if (DescribedNamed(name) != nullptr) {
+        line += "' is no component type";
+        return line;
+    }
+    line = "there is no type '";
+    line += name;
+    line += '\'';
+    if (AssemblyTypeResolver::Assemblies().empty()) {
+        line += " (no program types are described)";
+    } else if (const engine::TypeInfo* info = catalog.find(name)) {
+        const ReflectedType* type = AssemblyTypeResolver::ResolveClassByType(
+            [info](const ReflectedType& t) { return t.CppType() == info->type(); });
+        if (type != nullptr) {
+            line += " (receiver types are named in full: '";
+            line += type->FullName();
+            line += "')";
+        }
+    }
+    return line;
+}
+
 }  // namespace
 
 const engine::TypeInfo* ReceiverTypeCache::Resolve(const engine::TypeCatalog& catalog, std::string_view fullName) {
@@ -68,7 +109,7 @@ const engine::TypeInfo* ReceiverTypeCache::Resolve(const engine::TypeCatalog& ca
         _catalog = &catalog;
     }
     auto it = _types.find(fullName);
-    if (it == _types.end()) it = _types.emplace(std::string(fullName), catalog.find(fullName)).first;
+    if (it == _types.end()) it = _types.emplace(std::string(fullName), ComponentTypeNamed(catalog, fullName)).first;
     return it->second;
 }
 
@@ -94,7 +135,7 @@ bool WireReference(engine::SceneObject& source, std::string_view typeName, std::
     if (!fields.contains(fieldName))
         return fail("the component '" + std::string(typeName) + "' has no field '" + std::string(fieldName) + "'");
     const engine::TypeInfo* receiverType = cache.Resolve(catalog, receiverTypeName);
-    if (receiverType == nullptr) return fail("there is no type '" + std::string(receiverTypeName) + "'");
+    if (receiverType == nullptr) return fail(NoReceiverType(catalog, receiverTypeName));
     engine::Component* receiver = FirstOfType(target, catalog, receiverType);
     if (receiver == nullptr)
         return fail("the target '" + target.name() + "' has no component '" + std::string(receiverTypeName) + "'");

@@ -1,8 +1,9 @@
 #pragma once
 
 // Reference resolvers: after a map has been read they wire a field of one placed object's
-// component to a component of another placed object, by names. Receiver types are looked up by
-// their full name among the program's registered types, once per name.
+// component to a component of another placed object, by names. Receiver types are named in full
+// ("bix.CameraSectionBehaviour", "engine.SpriteDraw") and looked up among the program's described
+// types (AssemblyTypeResolver, whose registry the caller sets), once per name.
 
 #include <map>
 #include <string>
@@ -19,11 +20,12 @@ class TypeInfo;
 
 namespace bix {
 
-// A map from type name to type, filled on demand; a name that finds nothing is remembered as
-// nothing. Each resolver class keeps its own.
+// A map from full type name to the catalog's entry of that type, filled on demand; a name that
+// finds nothing is remembered as nothing. Each resolver class keeps its own.
 class ReceiverTypeCache {
 public:
-    // The registered type whose full name is `fullName` (the first registered), or none.
+    // The first described type (in module order) whose full name is `fullName`, as its entry in
+    // `catalog`; none when no type has that name, or the type is an interface or has no entry.
     const engine::TypeInfo* Resolve(const engine::TypeCatalog& catalog, std::string_view fullName);
     bool Remembers(std::string_view fullName) const { return _types.find(fullName) != _types.end(); }
     // Forgets what was found (tests only; also done when another catalog asks).

@@ -104,7 +104,6 @@ private:
     engine::Vec3 _pivot;
     float _rotation = 0.0f;  // R: the facing, radians
     float _radius = 0.0f;    // of the rays being cast
-    bool _reported = false;
 };
 
 }  // namespace bix

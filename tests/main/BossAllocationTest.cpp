@@ -3,15 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics2d/Body2D.h"
-#include "tests/main/SceneAsLevelTest.h"
+#include "tests/main/TestSceneLevelTest.h"
 #include "tests/support/AllocationCounter.h"
 
 namespace bix::testing {
 namespace {
 
-class BossAllocationTest : public SceneAsLevelTest {
+class BossAllocationTest : public TestSceneLevelTest {
 protected:
-    BossAllocationTest() : SceneAsLevelTest("Scenes/Test_Bosses") {}
+    void SetUp() override { PlayScene("Test_Bosses"); }
 };
 
 TEST_F(BossAllocationTest, WarmFramesWhileTheBossesWaitAllocateNothing) {

@@ -8,14 +8,14 @@
 #include "gameplay/core/EntityHandle.h"
 #include "presentation/bosses/BossViews.h"
 #include "presentation/bosses/ZerOzuViews.h"
-#include "tests/main/SceneAsLevelTest.h"
+#include "tests/main/TestSceneLevelTest.h"
 
 namespace bix::testing {
 namespace {
 
-class BossSceneTest : public SceneAsLevelTest {
+class BossSceneTest : public TestSceneLevelTest {
 protected:
-    BossSceneTest() : SceneAsLevelTest("Scenes/Test_Bosses") {}
+    void SetUp() override { PlayScene("Test_Bosses"); }
 };
 
 TEST_F(BossSceneTest, EachBossCatchesAWalkingPlayerOnceAndTheMapReloads) {

@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/physics2d/Body2D.h"
 #include "engine/render/Camera.h"
+#include "presentation/view/ViewBehaviour.h"
 #include "tests/main/ShippedLevelTest.h"
 
 namespace bix::testing {
@@ -55,6 +57,16 @@ protected:
     static bool Near(engine::Color32 got, float r, float g, float b) {
         auto close = [](std::uint8_t v, float want) { return std::abs(v - want * 255.0f) <= 4.0f; };
         return close(got.r, r) && close(got.g, g) && close(got.b, b);
+    }
+    // The object that shows the player.
+    static engine::SceneObject& PlayerObject() {
+        return static_cast<ViewBehaviour*>(Player()->view()->Value)->sceneObject();
+    }
+    // Puts the player's body at x on the ground, standing; the game reads its Position back from it.
+    static void PutPlayerAt(float x) {
+        engine::SceneObject& player = PlayerObject();
+        player.transform().setPosition({x, 0.1f, 0.0f});
+        player.find<engine::Body2D>()->setVelocity({0.0f, 0.0f});
     }
     // The colour drawn at a world point, in a picture of this frame.
     engine::Color32 PixelAt(engine::Vec3 p) {

@@ -23,4 +23,12 @@ private:
     std::size_t _start;
 };
 
+// The allocations that `work` makes, counted around it alone.
+template <class F>
+std::size_t AllocationsOf(F&& work) {
+    const AllocationScope scope;
+    work();
+    return scope.allocations();
+}
+
 }  // namespace bix::testing

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "data/Map.h"
+#include "data/reflection/AssemblyTypeResolver.h"
+#include "data/reflection/TypeRegistry.h"
 #include "data/storage/JsonCodec.h"
 #include "data/stored/JsonEntityExtension.h"
 #include "data/templates/DatabaseToGameConverter.h"
@@ -18,6 +20,7 @@
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/TypeCatalog.h"
 #include "engine/scene/World.h"
+#include "main/ProgramTypes.h"
 #include "presentation/authoring/AuthoringComponents.h"
 #include "presentation/authoring/ReferenceResolvers.h"
 #include "presentation/authoring/SerializedMap.h"
@@ -430,6 +433,10 @@ private:
 
 }  // namespace
 
+LevelAssembler::LevelAssembler(engine::World& world) : _world(world) {}
+
+LevelAssembler::~LevelAssembler() = default;
+
 bool LevelAssembler::Assemble(std::string_view mapText, std::string_view mapFile, std::string& sceneText) {
     _failures = 0;
     sceneText.clear();
@@ -437,12 +444,20 @@ bool LevelAssembler::Assemble(std::string_view mapText, std::string_view mapFile
     _world.beginWakeBatch();
     bool ok = false;
     try {
+        if (_types == nullptr) {
+            auto types = std::make_unique<TypeRegistry>();
+            DescribeProgramTypes(*types, _world.catalog());
+            _types = std::move(types);
+        }
+        AssemblyTypeResolver::UseRegistry(_types.get());
         Assembly assembly(_world, mapFile, _failures);
         ok = assembly.Run(mapText, sceneText) && _failures == 0;
     } catch (const std::exception& e) {
         ++_failures;
         engine::Log::error(std::string(mapFile) + ": the assembly failed: " + e.what());
     }
+    // The registry is this assembler's; the resolver must not keep it past the call.
+    AssemblyTypeResolver::UseRegistry(nullptr);
     _world.endWakeBatch();
     if (!ok) sceneText.clear();
     return ok;

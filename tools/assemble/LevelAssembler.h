@@ -1,7 +1,9 @@
 #pragma once
 
 // The level assembler: turns a stored map (SerializedMap as JSON) into a level scene file the game
-// loads. In this order, each step over the placed objects in map order:
+// loads. Before the first assembly it describes the program's types (every type of the world's
+// catalog, DescribeProgramTypes) and, while it assembles, the type resolver searches them.
+// In this order, each step over the placed objects in map order:
 //  1. places each object: an instance of its object template at its pose (an empty object when the
 //     template path is empty), without the template components its DeletedComponents name, with
 //     its stored components set or added (on the child its RelativePath names);
@@ -10,6 +12,10 @@
 //  3. calls OnAfterDeserialize on the authoring components of the object's tree;
 //  4. applies AddLayerIndexComponent (the world z of its layer);
 //  5. calls OnAfterMapLoad on the object's resolvers, then on the map's resolvers in list order;
+//     a resolver's ReceiverTypeName is the full name of a described component type, namespace
+//     included ("bix.CameraSectionBehaviour", "engine.SpriteDraw"); a catalog name without its
+//     namespace is not accepted (its problem line gives the full name). TypeName, like the
+//     stored and deleted components' Name, is the catalog name ("CameraSectionBehaviour");
 //  6. bakes the entity: the template's ID; with AddCopyDatabaseEntityComponent every template
 //     component; the stored components of IAddPrefabComponent; then the plain markers
 //     (AddDroneComponent: DroneType; AddEnemyComponent: Enemy; AddSavePositionComponent: Position
@@ -26,6 +32,7 @@
 // Every problem is logged naming the object and what is missing; the scene is then not made.
 // Script hooks of the placed objects (wake, start, frame) never run.
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -35,18 +42,26 @@ class World;
 
 namespace bix {
 
+class TypeRegistry;
+
 class LevelAssembler {
 public:
     // The world's catalog knows the game's types; its assets are the game's resources.
-    explicit LevelAssembler(engine::World& world) : _world(world) {}
+    explicit LevelAssembler(engine::World& world);
+    ~LevelAssembler();
+    LevelAssembler(const LevelAssembler&) = delete;
+    LevelAssembler& operator=(const LevelAssembler&) = delete;
 
     // The scene text of the map, the same bytes for the same input; false when anything failed.
-    // mapFile names the map in messages.
+    // mapFile names the map in messages. The type resolver uses this assembler's description of
+    // the program's types during the call and none after it.
     bool Assemble(std::string_view mapText, std::string_view mapFile, std::string& sceneText);
     int failures() const { return _failures; }
 
 private:
     engine::World& _world;
+    // The program's types, described on the first assembly.
+    std::unique_ptr<TypeRegistry> _types;
     int _failures = 0;
 };
 

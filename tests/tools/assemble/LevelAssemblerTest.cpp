@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "data/Map.h"
+#include "data/reflection/AssemblyTypeResolver.h"
+#include "data/reflection/TypeRegistry.h"
 #include "data/templates/RuntimeEntityBehaviour.h"
 #include "data/templates/ViewToEntityService.h"
 #include "engine/physics2d/Body2D.h"
@@ -13,6 +15,7 @@
 #include "engine/testing/Harness.h"
 #include "generated/Contexts.h"
 #include "main/AppController.h"
+#include "main/ProgramTypes.h"
 #include "presentation/authoring/AuthoringComponents.h"
 #include "presentation/authoring/ReferenceResolvers.h"
 #include "presentation/camera/CameraAuthoring.h"
@@ -92,14 +95,14 @@ std::vector<std::string> Objects() {
             {Component("CameraSectionBehaviour", kSection),
              Component(
                  "EditorSceneReferenceResolver",
-                 R"({"TypeName":"CameraSectionBehaviour","FieldName":"Next","ReceiverTypeName":"CameraSectionBehaviour","Value":5})")}),
+                 R"({"TypeName":"CameraSectionBehaviour","FieldName":"Next","ReceiverTypeName":"bix.CameraSectionBehaviour","Value":5})")}),
         Prefab("", "SectionB", R"({"x":9,"y":0,"z":0})", {Component("CameraSectionBehaviour", kSection)}),
     };
 }
 
 const std::string kScripts =
-    R"({"SourceObjectIndex":5,"TargetObjectIndex":4,"TypeName":"CameraSectionBehaviour","FieldName":"Previous","ReceiverTypeName":"CameraSectionBehaviour"},)"
-    R"({"SourceObjectIndex":2,"TargetObjectIndex":2,"TypeName":"BixFoodViewBehaviour","FieldName":"ColorRenderer","TargetTransformName":"Sprite","ReceiverTypeName":"SpriteDraw"})";
+    R"({"SourceObjectIndex":5,"TargetObjectIndex":4,"TypeName":"CameraSectionBehaviour","FieldName":"Previous","ReceiverTypeName":"bix.CameraSectionBehaviour"},)"
+    R"({"SourceObjectIndex":2,"TargetObjectIndex":2,"TypeName":"BixFoodViewBehaviour","FieldName":"ColorRenderer","TargetTransformName":"Sprite","ReceiverTypeName":"engine.SpriteDraw"})";
 
 std::string MapText(const std::vector<std::string>& objects, const std::string& scripts = kScripts) {
     std::string list;
@@ -134,6 +137,7 @@ protected:
         AddComponentBehaviour::ResetForTests();
         EditorSceneReferenceResolver::ReceiverTypes().ResetForTests();
         EditorSceneReferenceResolverScript::ReceiverTypes().ResetForTests();
+        AssemblyTypeResolver::ResetForTests();
         Contexts::ResetSharedInstanceForTests();
     }
 
@@ -261,28 +265,36 @@ TEST_F(LevelAssemblerTest, MissingPartsAndIndicesOutsideTheirListsFailTheAssembl
             {Component("CameraSectionBehaviour", kSection), Component("EditorSceneReferenceResolver", fields)});
     };
     const std::string section = "CameraSectionBehaviour";
+    const std::string receiver = "bix.CameraSectionBehaviour";
     const Case cases[] = {
         {"layer index outside Layers", 3,
          Prefab("", "DropZone", "{}", {Component("AddLayerIndexComponent", R"({"LayerIndex":2})")}),
          "the layer index 2 lies outside Layers (2 layers)"},
-        {"resolver index outside the map", 4, sectionA(section, "Next", section, 6),
+        {"resolver index outside the map", 4, sectionA(section, "Next", receiver, 6),
          "EditorSceneReferenceResolver: the object index 6 lies outside the map (6 objects)"},
-        {"negative resolver index", 4, sectionA(section, "Next", section, -1),
+        {"negative resolver index", 4, sectionA(section, "Next", receiver, -1),
          "the object index -1 lies outside the map"},
-        {"missing component", 4, sectionA("CameraSectionCombinerBehaviour", "Next", section, 5),
+        {"missing component", 4, sectionA("CameraSectionCombinerBehaviour", "Next", receiver, 5),
          "the object 'SectionA' has no component 'CameraSectionCombinerBehaviour'"},
-        {"missing field", 4, sectionA(section, "Nxt", section, 5),
+        {"missing field", 4, sectionA(section, "Nxt", receiver, 5),
          "the component 'CameraSectionBehaviour' has no field 'Nxt'"},
         {"missing type", 4, sectionA(section, "Next", "NoSuchType", 5), "there is no type 'NoSuchType'"},
-        {"missing target component", 4, sectionA(section, "Next", section, 3),
-         "the target 'DropZone' has no component 'CameraSectionBehaviour'"},
-        {"field of another type", 4, sectionA(section, "Next", "BixFoodViewBehaviour", 2),
-         "the field 'Next' of 'CameraSectionBehaviour' cannot hold a 'BixFoodViewBehaviour'"},
+        {"receiver without its namespace", 4, sectionA(section, "Next", section, 5),
+         "there is no type 'CameraSectionBehaviour' (receiver types are named in full: "
+         "'bix.CameraSectionBehaviour')"},
+        {"interface receiver", 4, sectionA(section, "Next", "bix.ISerializeRuntimeComponent", 5),
+         "the type 'bix.ISerializeRuntimeComponent' is no component type"},
+        {"receiver of no catalog entry", 4, sectionA(section, "Next", "bix.StrippableAttribute", 5),
+         "the type 'bix.StrippableAttribute' is no component type"},
+        {"missing target component", 4, sectionA(section, "Next", receiver, 3),
+         "the target 'DropZone' has no component 'bix.CameraSectionBehaviour'"},
+        {"field of another type", 4, sectionA(section, "Next", "bix.BixFoodViewBehaviour", 2),
+         "the field 'Next' of 'CameraSectionBehaviour' cannot hold a 'bix.BixFoodViewBehaviour'"},
         {"script index outside the map", -1,
-         script + R"("ReceiverTypeName":"CameraSectionBehaviour","SourceObjectIndex":6})",
+         script + R"("ReceiverTypeName":"bix.CameraSectionBehaviour","SourceObjectIndex":6})",
          "EditorSceneReferenceResolverScript: the source index 6 lies outside the map (6 objects)"},
         {"missing target object", -1,
-         script + R"("ReceiverTypeName":"CameraSectionBehaviour","TargetTransformName":"Lens"})",
+         script + R"("ReceiverTypeName":"bix.CameraSectionBehaviour","TargetTransformName":"Lens"})",
          "the target 'SectionA' has no descendant 'Lens'"},
         {"stored component without that field", 3,
          Prefab("", "DropZone", "{}", {Component("AddHealComponent", R"({"Heel":5})")}),
@@ -322,15 +334,72 @@ TEST_F(LevelAssemblerTest, MissingPartsAndIndicesOutsideTheirListsFailTheAssembl
     EXPECT_EQ(log().count(engine::LogLevel::Error, "Level3.map.json: is not a stored map"), 1);
 }
 
-TEST_F(LevelAssemblerTest, ReceiverTypesAreLookedUpOnceAndANameThatFindsNothingIsRemembered) {
+// Receiver names against the registry of the program's types, as the assembler describes them.
+TEST_F(LevelAssemblerTest, ReceiverTypesAreFoundByFullNameOnceAndANameThatFindsNothingIsRemembered) {
+    TypeRegistry registry;
+    DescribeProgramTypes(registry, world().catalog());
+    AssemblyTypeResolver::UseRegistry(&registry);
+    const engine::TypeCatalog& catalog = world().catalog();
+    struct Case {
+        const char* name;
+        const engine::TypeInfo* found;
+    };
+    const Case cases[] = {
+        {"bix.CameraSectionBehaviour", catalog.find("CameraSectionBehaviour")},
+        {"engine.SpriteDraw", catalog.find("SpriteDraw")},
+        {"CameraSectionBehaviour", nullptr},          // the catalog name, without its namespace
+        {"bix.NoSuchType", nullptr},                  // unknown
+        {"bix.ISerializeRuntimeComponent", nullptr},  // an interface
+        {"bix.StrippableAttribute", nullptr},         // a class the catalog does not hold
+        {"std.string", nullptr},                      // a value of the language's library
+    };
+    ASSERT_NE(cases[0].found, nullptr);
+    ASSERT_NE(cases[1].found, nullptr);
     ReceiverTypeCache& cache = EditorSceneReferenceResolver::ReceiverTypes();
-    EXPECT_FALSE(cache.Remembers("NoSuchType"));
-    EXPECT_EQ(cache.Resolve(world().catalog(), "NoSuchType"), nullptr);
-    EXPECT_TRUE(cache.Remembers("NoSuchType"));
-    const engine::TypeInfo* section = cache.Resolve(world().catalog(), "CameraSectionBehaviour");
-    ASSERT_NE(section, nullptr);
-    EXPECT_EQ(section, world().catalog().find("CameraSectionBehaviour"));
-    EXPECT_FALSE(EditorSceneReferenceResolverScript::ReceiverTypes().Remembers("CameraSectionBehaviour"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(cache.Remembers(c.name));
+        EXPECT_EQ(cache.Resolve(catalog, c.name), c.found);
+        EXPECT_TRUE(cache.Remembers(c.name));
+    }
+    // Looked up once: without any described types the remembered answers stand, while the other
+    // class's cache, which has looked up nothing, finds nothing.
+    AssemblyTypeResolver::UseRegistry(nullptr);
+    ReceiverTypeCache& other = EditorSceneReferenceResolverScript::ReceiverTypes();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(cache.Resolve(catalog, c.name), c.found);
+        EXPECT_FALSE(other.Remembers(c.name));
+    }
+    EXPECT_EQ(other.Resolve(catalog, "bix.CameraSectionBehaviour"), nullptr);
+    // Nothing is remembered as nothing: described types added later do not change it.
+    AssemblyTypeResolver::UseRegistry(&registry);
+    EXPECT_EQ(other.Resolve(catalog, "bix.CameraSectionBehaviour"), nullptr);
+    other.ResetForTests();
+    EXPECT_EQ(other.Resolve(catalog, "bix.CameraSectionBehaviour"), cases[0].found);
+    // A wiring while no types are described says so.
+    AssemblyTypeResolver::UseRegistry(nullptr);
+    engine::SceneObject& a = world().create("A");
+    engine::SceneObject& b = world().create("B");
+    a.findOrAdd<CameraSectionBehaviour>();
+    b.findOrAdd<CameraSectionBehaviour>();
+    ReceiverTypeCache fresh;
+    EXPECT_FALSE(WireReference(a, "CameraSectionBehaviour", "Next", b, "bix.CameraSectionBehaviour", fresh, "Wiring"));
+    EXPECT_EQ(log().count(engine::LogLevel::Error,
+                          "Wiring: there is no type 'bix.CameraSectionBehaviour' (no program types are described)"),
+              1);
+}
+
+// The assembler describes the program's types itself, and lets go of them when it is done.
+TEST_F(LevelAssemblerTest, AnAssemblyDescribesTheProgramTypesAndLeavesTheResolverWithoutThem) {
+    ASSERT_TRUE(AssemblyTypeResolver::Assemblies().empty());
+    std::string scene;
+    ASSERT_TRUE(Assemble(MapText(Objects()), scene)) << (log().entries.empty() ? "" : log().entries[0].message);
+    EXPECT_EQ(EditorSceneReferenceResolver::ReceiverTypes().Resolve(world().catalog(), "bix.CameraSectionBehaviour"),
+              world().catalog().find("CameraSectionBehaviour"));
+    EXPECT_EQ(EditorSceneReferenceResolverScript::ReceiverTypes().Resolve(world().catalog(), "engine.SpriteDraw"),
+              world().catalog().find("SpriteDraw"));
+    EXPECT_TRUE(AssemblyTypeResolver::Assemblies().empty());
 }
 
 }  // namespace
