@@ -150,6 +150,7 @@ ClipStateRef ClipPlayer::enqueue(std::string_view name, float fade, QueueMode mo
         copy = std::move(_spare.back());
         _spare.pop_back();
         copy->_track.unbind();
+        copy->_fadeTarget = 0.0f;
     }
     copy->_name = source->_name;
     copy->_track.clip = source->_track.clip;
@@ -186,8 +187,8 @@ void ClipPlayer::stop(ClipState& state) {
 }
 
 void ClipPlayer::stopAll() {
-    std::erase_if(_states, [](const auto& s) { return s->_queued; });
     for (auto& s : _states) stopState(*s);
+    dropEnded();
 }
 
 bool ClipPlayer::isPlaying() const {
@@ -234,7 +235,7 @@ void ClipPlayer::dropEnded() {
     for (std::size_t i = 0; i < _states.size(); ++i) {
         std::unique_ptr<ClipState>& s = _states[i];
         if (s->_queued && !s->_enabled && s->_wait == ClipState::Wait::None) {
-            s->_serial = 0;
+            s->_serial = 0;  // no handle finds it any more
             s->_track.clip = {};
             _spare.push_back(std::move(s));
         } else {
@@ -246,14 +247,22 @@ void ClipPlayer::dropEnded() {
 }
 
 void ClipPlayer::onReserve(Reservation&) {
-    std::size_t named = 0, curves = 0, letters = 0, roots = 0;
+    // A state binds its clip's curves on its first start: each state's channels and the mixer's
+    // (at most one per curve of every state; queued copies share their source's) get their room
+    // now, and so does a spare copy per state.
+    std::size_t named = 0, curves = 0, allCurves = 0, letters = 0, roots = 0;
     for (const auto& s : _states) {
         if (s->_queued) continue;
         ++named;
-        if (s->_track.clip) curves = std::max(curves, s->_track.clip->curves.size());
+        const std::size_t own = s->_track.clip ? s->_track.clip->curves.size() : 0;
+        s->_track.reserve(own);
+        curves = std::max(curves, own);
+        allCurves += own;
         letters = std::max(letters, s->_name.size());
         roots = std::max(roots, s->_roots.size());
     }
+    _mixer.reserve(allCurves);
+    _layers.reserve(named);
     const std::size_t total = _states.size() + _spare.size() + named;
     _states.reserve(total);
     _spare.reserve(total);

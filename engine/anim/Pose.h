@@ -50,6 +50,8 @@ public:
     void apply();
     // Drops every channel (the tree changed).
     void clear() { _channels.clear(); }
+    // Room for that many channels, so that binding them later allocates nothing.
+    void reserve(std::size_t channels) { _channels.reserve(channels); }
 
 private:
     struct Channel {

@@ -94,9 +94,9 @@ TEST(AnimationAllocation, WarmFramesOfPlayersAnimatorsAndEffectsAllocateNothing)
     EXPECT_EQ(animators[0]->currentState(0), "A");
 }
 
-// Queued copies come back for the next queue: after the world's reservation, queueing clips (one
-// at a time after the others, one at once with a fade and mixing roots) and the copies ending
-// allocate nothing, from the first queue on.
+// After the world's reservation, the first start of each clip (its curves bound), queueing clips
+// (one after the others, one at once with a fade and mixing roots) and the copies ending allocate
+// nothing, from the first queue on: dropped copies come back for the next queue.
 TEST(AnimationAllocation, QueuedClipsReuseTheirStates) {
     testing::Harness h;
     h.writeResource("Anim/Shot.clip.json", R"({"length":0.1,"curves":[
@@ -129,13 +129,13 @@ TEST(AnimationAllocation, QueuedClipsReuseTheirStates) {
         h.step();
     };
     int playing = 0;
-    bix::testing::AllocationScope scope;
-    bix::testing::watchAllocations(true);  // TMP
-    for (int n = 0; n < 64; ++n) {
-        frame(n);
-        playing += players[0]->isPlaying(shotName) ? 1 : 0;
-    }
-    EXPECT_EQ(scope.allocations(), 0u);
+    const std::size_t allocations = bix::testing::AllocationsOf([&] {
+        for (int n = 0; n < 64; ++n) {
+            frame(n);
+            playing += players[0]->isPlaying(shotName) ? 1 : 0;
+        }
+    });
+    EXPECT_EQ(allocations, 0u);
     EXPECT_GT(playing, 0);
     EXPECT_FALSE(players[0]->queue("Unknown"));
     for (int n = 0; n < 30; ++n) h.step();
