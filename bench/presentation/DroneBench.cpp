@@ -96,6 +96,8 @@ struct DroneScene {
         for (int i = 0; i < 600; ++i) Frame();  // warm up: several path ends, turns and walk-ons
     }
     ~DroneScene() {
+        // The job driver goes with this engine's world: the next scene's start makes its own.
+        bix::CallbackManagerBehaviour::DestroyInstance();
         engine.reset();
         bix::CallbackManager::ResetForTests();
     }

@@ -31,6 +31,12 @@ bool Mesh::setTriangles(std::span<const int> indices, int submesh) {
     return true;
 }
 
+void Mesh::reserveTriangles(std::size_t indices, int submesh) {
+    if (submesh < 0) return;
+    if (submesh >= subMeshCount()) setSubMeshCount(submesh + 1);
+    _submeshes[static_cast<std::size_t>(submesh)].reserve(indices);
+}
+
 std::vector<int> Mesh::allTriangles() const {
     std::vector<int> all;
     for (const auto& s : _submeshes) all.insert(all.end(), s.begin(), s.end());

@@ -48,6 +48,9 @@ public:
     void setSubMeshCount(int count);
     // Index list of a submesh, three per triangle; empty for a submesh that does not exist.
     std::span<const int> triangles(int submesh = 0) const;
+    // Room for that many indices in the submesh (made when missing), so that setting its triangles
+    // allocates nothing while they fit.
+    void reserveTriangles(std::size_t indices, int submesh = 0);
     // Sets a submesh's indices (the submesh is made if needed). Refused (false, nothing changes)
     // when the count is not a multiple of 3 or an index is outside the vertices.
     bool setTriangles(std::span<const int> indices, int submesh = 0);

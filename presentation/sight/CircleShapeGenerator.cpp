@@ -80,6 +80,7 @@ void CircleShapeGenerator::Cache() {
         Mesh->markDynamic();
         Mesh->vertices.reserve(count);
         Mesh->uv0.reserve(count);
+        Mesh->reserveTriangles(3 * count);
     }
     buffer = StaticContainer::RaycastHits;
     CombinedLayer = static_cast<std::uint32_t>(CollisionLayer) | static_cast<std::uint32_t>(EventLayer);
