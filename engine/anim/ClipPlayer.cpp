@@ -250,19 +250,27 @@ void ClipPlayer::onReserve(Reservation&) {
     // A state binds its clip's curves on its first start: each state's channels and the mixer's
     // (at most one per curve of every state; queued copies share their source's) get their room
     // now, and so does a spare copy per state.
-    std::size_t named = 0, curves = 0, allCurves = 0, letters = 0, roots = 0;
+    std::size_t named = 0, curves = 0, allCurves = 0, letters = 0, roots = 0, events = 0, eventLetters = 0;
     for (const auto& s : _states) {
         if (s->_queued) continue;
         ++named;
-        const std::size_t own = s->_track.clip ? s->_track.clip->curves.size() : 0;
+        const Clip* clip = s->_track.clip.get();
+        const std::size_t own = clip ? clip->curves.size() : 0;
         s->_track.reserve(own);
         curves = std::max(curves, own);
         allCurves += own;
         letters = std::max(letters, s->_name.size());
         roots = std::max(roots, s->_roots.size());
+        if (!clip) continue;
+        // Events: each crossed once in a frame, a copy's as well as its source's.
+        events += 2 * clip->events.size();
+        for (const ClipEvent& e : clip->events) eventLetters = std::max(eventLetters, e.stringValue.size());
     }
     _mixer.reserve(allCurves);
     _layers.reserve(named);
+    _crossed.reserve(events);
+    _crossedClips.reserve(events);
+    _events.reserve(static_cast<std::size_t>(sceneObject().componentCount()), eventLetters);
     const std::size_t total = _states.size() + _spare.size() + named;
     _states.reserve(total);
     _spare.reserve(total);

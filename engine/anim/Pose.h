@@ -29,6 +29,11 @@ class Transform;
 class ClipEventCaller {
 public:
     void call(SceneObject& object, std::span<const ClipEvent* const> events);
+    // Room for calls on an object of that many components with texts of that many letters.
+    void reserve(std::size_t components, std::size_t letters) {
+        _components.reserve(components);
+        _args.stringValue.reserve(letters);
+    }
 
 private:
     std::vector<ObjectId> _components;

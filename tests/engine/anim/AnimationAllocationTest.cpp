@@ -94,23 +94,28 @@ TEST(AnimationAllocation, WarmFramesOfPlayersAnimatorsAndEffectsAllocateNothing)
     EXPECT_EQ(animators[0]->currentState(0), "A");
 }
 
-// After the world's reservation, the first start of each clip (its curves bound), queueing clips
-// (one after the others, one at once with a fade and mixing roots) and the copies ending allocate
-// nothing, from the first queue on: dropped copies come back for the next queue.
+// After the world's reservation, the first start of each clip (its curves bound), its first events
+// called, queueing clips (one after the others, one at once with a fade and mixing roots) and the
+// copies ending allocate nothing, from the first queue on: dropped copies come back for the next queue.
 TEST(AnimationAllocation, QueuedClipsReuseTheirStates) {
     testing::Harness h;
-    h.writeResource("Anim/Shot.clip.json", R"({"length":0.1,"curves":[
+    h.writeResource("Anim/Shot.clip.json", R"({"length":0.1,
+        "events":[{"time":0.05,"method":"Beat","int":1},
+                  {"time":0.06,"method":"PlaySound","string":"an event text longer than a short string"}],
+        "curves":[
         {"property":"position.x","keys":[[0,0],[0.1,1]]},
         {"path":"Arm","property":"rotation.z","keys":[[0,0],[0.1,30]]}]})");
     h.writeResource("Anim/Aim.clip.json", R"({"length":0.05,"curves":[
         {"path":"Arm","property":"rotation.z","keys":[[0,0],[0.05,10]]}]})");
     h.boot();
+    h.world().catalog().add<Beats>("Beats");
     auto shot = h.world().assets().load<Clip>("Anim/Shot");
     auto aim = h.world().assets().load<Clip>("Anim/Aim");
     ASSERT_TRUE(shot && aim);
     std::vector<ClipPlayer*> players;
     for (int i = 0; i < 10; ++i) {
         SceneObject& o = h.world().create("Soldier");
+        o.add<Beats>();
         Transform& arm = h.world().create("Arm", &o.transform()).transform();
         ClipPlayer& p = o.add<ClipPlayer>();
         p.playOnEnable = false;
@@ -129,6 +134,7 @@ TEST(AnimationAllocation, QueuedClipsReuseTheirStates) {
         h.step();
     };
     int playing = 0;
+    const int beatsBefore = Beats::count;
     const std::size_t allocations = bix::testing::AllocationsOf([&] {
         for (int n = 0; n < 64; ++n) {
             frame(n);
@@ -137,6 +143,7 @@ TEST(AnimationAllocation, QueuedClipsReuseTheirStates) {
     });
     EXPECT_EQ(allocations, 0u);
     EXPECT_GT(playing, 0);
+    EXPECT_GT(Beats::count, beatsBefore);
     EXPECT_FALSE(players[0]->queue("Unknown"));
     for (int n = 0; n < 30; ++n) h.step();
     EXPECT_EQ(players[0]->stateCount(), 2);  // the copies ended and were dropped
