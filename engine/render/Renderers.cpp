@@ -15,6 +15,12 @@ void RenderRegistry::add(DrawComponent& r) {
     _renderers.push_back(&r);
 }
 
+void RenderRegistry::reserve(World& world) {
+    std::vector<DrawComponent*> all;
+    world.findAll(all, true);
+    _renderers.reserve(all.size());
+}
+
 void RenderRegistry::remove(DrawComponent& r) {
     if (r._slot < 0) return;
     const auto slot = static_cast<std::size_t>(r._slot);

@@ -100,6 +100,8 @@ public:
 
     void add(DrawComponent& r);
     void remove(DrawComponent& r);
+    // Room for every renderer of the world, switched on or not.
+    void reserve(World& world) override;
 
 private:
     std::vector<DrawComponent*> _renderers;

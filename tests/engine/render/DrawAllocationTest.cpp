@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "engine/render/DrawPass.h"
 #include "engine/testing/Harness.h"
@@ -91,6 +92,29 @@ TEST(DrawAllocation, WarmFramesWithACameraEffectAllocateNothing) {
     h.step(5);
     EXPECT_EQ(scope.allocations(), 0u);
     EXPECT_EQ(RenderTarget::temporariesInUse(), 0);
+}
+
+// Parked objects (a pool's free ones) switched on for the first time after the world's reservation:
+// their renderers join the draw list without allocating.
+TEST(DrawAllocation, RenderersSwitchedOnAfterTheReservationAllocateNothing) {
+    testing::Harness h;
+    h.world().create("Shown").add<SpriteDraw>();  // the draw list is there
+    std::vector<SceneObject*> parked;
+    h.world().beginWakeBatch();
+    for (int i = 0; i < 40; ++i) {
+        SceneObject& o = h.world().create("Parked");
+        o.add<SpriteDraw>();
+        o.setActive(false);
+        parked.push_back(&o);
+    }
+    h.world().endWakeBatch();
+    h.step();
+    h.world().reserve();
+    EXPECT_EQ(bix::testing::AllocationsOf([&] {
+                  for (SceneObject* o : parked) o->setActive(true);
+              }),
+              0u);
+    EXPECT_EQ(h.world().module<RenderRegistry>().renderers().size(), 41u);
 }
 
 }  // namespace
