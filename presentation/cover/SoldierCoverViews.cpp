@@ -1,5 +1,6 @@
 #include "presentation/cover/SoldierCoverViews.h"
 
+#include <algorithm>
 #include <string>
 
 #include "data/templates/ContentReport.h"
@@ -7,6 +8,7 @@
 #include "engine/core/Random.h"
 #include "engine/particles/ParticleFx.h"
 #include "engine/scene/Reservation.h"
+#include "presentation/alien/AlienSoldierBehaviours.h"
 #include "presentation/alien/AlienViewBehaviour.h"
 #include "presentation/cover/SoldierCoverConstants.h"
 
@@ -66,6 +68,14 @@ void SoldierCoverViewBehaviour::OnDead(GameEntity*) {
     else
         ReportOnce(*this, "SoldierCoverViewBehaviour",
                    "has no particle system among its children; nothing to switch off");
+}
+
+void SoldierCoverViewBehaviour::PooledViewsNeeded(std::vector<PooledViewsNeed>& needs) const {
+    const int bullets = std::max(ShootQuantity.x, ShootQuantity.y);
+    needs.push_back({SoldierCoverConstants::BULLET_ID, bullets});
+    needs.push_back({AlienShieldConstants::SHIELD_HIT_ID, bullets});
+    if (GrenadePercentage > 0.0f)
+        needs.push_back({SoldierCoverConstants::GRENADE_ID, std::max(GrenadeQuantity.x, GrenadeQuantity.y)});
 }
 
 void SoldierCoverViewBehaviour::onReserve(engine::Reservation& reservation) { reservation.routine(ActionLoop()); }

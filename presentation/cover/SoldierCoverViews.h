@@ -8,6 +8,7 @@
 #include "engine/anim/ClipPlayer.h"
 #include "engine/scene/Routine.h"
 #include "presentation/view/ViewBehaviour.h"
+#include "presentation/viewpool/PooledViews.h"
 
 namespace bix {
 
@@ -28,7 +29,8 @@ class SoldierCoverViewBehaviour final : public ViewBehaviour,
                                         public ITargetPositionProvider,
                                         public IOnScreenListener,
                                         public IOnScreenRemovedListener,
-                                        public IDeadListener {
+                                        public IDeadListener,
+                                        public IPooledViewsUser {
 public:
     Vector2Int ShootQuantity;
     Vector2Int GrenadeQuantity;
@@ -82,6 +84,9 @@ public:
 
     // One bullet at the player's aim point; nothing without a player whose view provides one.
     void OnReadyToAttack();
+    // A burst's bullets may all be in the air at once, each striking a spark off the shield; so may
+    // a throw's grenades.
+    void PooledViewsNeeded(std::vector<PooledViewsNeed>& needs) const override;
 
 protected:
     void OnAwake() override;

@@ -8,6 +8,7 @@
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/World.h"
 #include "framework/pools/DisposableListPool.h"
+#include "presentation/viewpool/PooledViews.h"
 
 namespace bix {
 
@@ -41,6 +42,16 @@ std::string TemplateNameOf(const std::string& guid) {
     for (const GuidObjectMap& entry : AssetResolver::Instance()->AssetMap)
         if (entry.GUID == guid && entry.Object) return entry.Object->assetPath();
     return guid;
+}
+
+// The template entity of the GUID, made once per GUID: a GUID the resolver lacks is reported by
+// it this once, and its requests wait without an object.
+ViewEntity& TemplateEntityOf(ViewContext& view, const std::string& guid) {
+    if (ViewEntity* prefab = ContextsExtensions::GetEntityWithViewsPrefabHash(view, guid)) return *prefab;
+    ViewEntity* prefab = view.CreateEntity();
+    prefab->AddViewsPrefabHash(guid);
+    prefab->AddViewsPrefabObject(AssetResolver::Instance()->GetAsset(guid));
+    return *prefab;
 }
 
 }  // namespace
@@ -167,13 +178,7 @@ LoadPrefabSystem::LoadPrefabSystem(Contexts& contexts)
 
 void LoadPrefabSystem::Execute(const std::vector<ViewEntity*>& entities) {
     for (ViewEntity* e : entities) {
-        const std::string& guid = e->viewsPrefabRequest()->Reference.GUID;
-        if (ContextsExtensions::GetEntityWithViewsPrefabHash(_view, guid) != nullptr) continue;
-        // Made once per GUID: a GUID the resolver lacks is reported by it this once, and its
-        // requests wait without an object.
-        ViewEntity* prefab = _view.CreateEntity();
-        prefab->AddViewsPrefabHash(guid);
-        prefab->AddViewsPrefabObject(AssetResolver::Instance()->GetAsset(guid));
+        TemplateEntityOf(_view, e->viewsPrefabRequest()->Reference.GUID);
     }
 }
 
@@ -236,23 +241,55 @@ ViewEntity* ScenaViewFeature::MakePooledObject(ViewContext& view, const ViewEnti
 }
 
 void ScenaViewFeature::ReserveObjects(ViewContext& view) {
-    std::vector<std::int32_t> ids;
-    ObjectLabelDatabase::Instance().QueryIDAll(static_cast<std::int32_t>(LabelTypeEnum::RuntimeAsset), ids);
     std::vector<ViewEntity*> objects;
     view.GetGroup(ViewMatcher::ViewsGameObject()).GetEntities(objects);
+    // Objects of the kind, free ones only or all.
+    auto held = [&](const std::string& guid, bool freeOnly) {
+        return static_cast<int>(std::count_if(objects.begin(), objects.end(), [&](const ViewEntity* o) {
+            return (!freeOnly || !o->hasViewsInUse()) && o->viewsGameObjectHash()->Hash == guid;
+        }));
+    };
+    // Free objects wait inactive, as a freed one does.
+    auto park = [&](const ViewEntity& prefab) {
+        ViewEntity* pooled = MakePooledObject(view, prefab);
+        if (pooled == nullptr) return false;
+        if (engine::SceneObject* object = pooled->viewsGameObject()->GameObject.get()) object->setActive(false);
+        objects.push_back(pooled);
+        return true;
+    };
+
+    std::vector<std::int32_t> ids;
+    ObjectLabelDatabase::Instance().QueryIDAll(static_cast<std::int32_t>(LabelTypeEnum::RuntimeAsset), ids);
     for (std::int32_t id : ids) {
         const EditorFileReference* reference = ReferenceOf(id);
         if (reference == nullptr) continue;
         const std::string& guid = reference->GUID;
         ViewEntity* prefab = ContextsExtensions::GetEntityWithViewsPrefabHash(view, guid);
         if (prefab == nullptr || !prefab->hasViewsPrefabObject() || !prefab->viewsPrefabObject()->GameObject) continue;
-        const bool free = std::any_of(objects.begin(), objects.end(), [&](const ViewEntity* o) {
-            return !o->hasViewsInUse() && o->viewsGameObjectHash()->Hash == guid;
-        });
-        if (free) continue;
-        // Free objects wait inactive, as a freed one does.
-        if (ViewEntity* pooled = MakePooledObject(view, *prefab))
-            if (engine::SceneObject* object = pooled->viewsGameObject()->GameObject.get()) object->setActive(false);
+        if (held(guid, true) == 0) park(*prefab);
+    }
+
+    engine::World* world = engine::World::current();
+    if (world == nullptr) return;
+    std::vector<IPooledViewsUser*> users;
+    world->findAll(users);
+    std::vector<PooledViewsNeed> needs;
+    for (const IPooledViewsUser* user : users) user->PooledViewsNeeded(needs);
+    // One count per kind, the sum of its users'.
+    std::sort(needs.begin(), needs.end(),
+              [](const PooledViewsNeed& a, const PooledViewsNeed& b) { return a.ObjectID < b.ObjectID; });
+    for (std::size_t i = 0; i < needs.size();) {
+        const std::int32_t id = needs[i].ObjectID;
+        int count = 0;
+        for (; i < needs.size() && needs[i].ObjectID == id; ++i) count += std::max(0, needs[i].Count);
+        const EditorFileReference* reference = ReferenceOf(id);
+        if (count == 0 || reference == nullptr) continue;
+        const std::string& guid = reference->GUID;
+        // A kind not asked for yet gets its template entity as a first request would.
+        const ViewEntity& prefab = TemplateEntityOf(view, guid);
+        if (!prefab.hasViewsPrefabObject() || !prefab.viewsPrefabObject()->GameObject) continue;
+        int have = held(guid, false);
+        while (have < count && park(prefab)) ++have;
     }
 }
 

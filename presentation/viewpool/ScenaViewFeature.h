@@ -166,7 +166,8 @@ public:
     // Before play needs it (a level's start): a free object, parked and inactive, for every
     // run-time asset's loaded template that has none, so that the first entity of each kind made in
     // play (the first shot, splatter, death burst) takes one the pool holds, its template's assets
-    // loaded with it.
+    // loaded with it. Then, for the kinds the level's active scripts may have shown at once
+    // (IPooledViewsUser, their counts summed), objects of the kind up to that count, in use or free.
     static void ReserveObjects(ViewContext& view);
 };
 

@@ -9,6 +9,7 @@
 #include "data/tables/Databases.h"
 #include "engine/testing/Harness.h"
 #include "presentation/view/ViewBehaviour.h"
+#include "presentation/viewpool/PooledViews.h"
 #include "presentation/viewpool/ScenaViewFeature.h"
 
 namespace bix {
@@ -188,6 +189,48 @@ TEST_F(ScenaViewFeatureTest, ObjectsOfAKindAreMadeOnceThenParkedAndHandedOnInPoo
     EXPECT_TRUE(made[0]->activeSelf());
     EXPECT_EQ(Objects(), made);  // no object was made
     EXPECT_EQ(Count(ViewMatcher::CreationLink()), 1);
+    ExpectPairedOwners();
+}
+
+// A script of the level that may have kinds shown at once.
+class PoolUser final : public engine::Script, public IPooledViewsUser {
+public:
+    static constexpr std::uint32_t kFrameHooks = engine::FrameHook::None;
+    std::vector<PooledViewsNeed> needs;
+    void PooledViewsNeeded(std::vector<PooledViewsNeed>& out) const override {
+        out.insert(out.end(), needs.begin(), needs.end());
+    }
+};
+
+TEST_F(ScenaViewFeatureTest, TheWarmUpHoldsWhatTheLevelsScriptsMayShowAtOnce) {
+    GameEntity* shown = Show(kDrone);
+    Frame();
+    EXPECT_EQ(Frame(), Journal{"link Drone#1 " + E(shown)});
+    // Three drones at once in all (the one shown counts), none of a kind without a table entry;
+    // an inactive script is not asked.
+    world().create("Shooter").add<PoolUser>().needs = {{kDrone, 2}, {kUnlisted, 3}, {kBare, 0}};
+    world().create("Second").add<PoolUser>().needs = {{kDrone, 1}};
+    engine::SceneObject& parked = world().create("Parked");
+    parked.add<PoolUser>().needs = {{kDrone, 5}};
+    parked.setActive(false);
+    ScenaViewFeature::ReserveObjects(contexts.view());
+    // The preloaded run-time asset's free object, then two drones, all parked inactive.
+    const std::vector<engine::SceneObject*> objects = Objects();
+    ASSERT_EQ(objects.size(), 4u);
+    for (std::size_t i = 1; i < objects.size(); ++i) EXPECT_FALSE(objects[i]->activeSelf()) << i;
+    EXPECT_EQ(objects[1]->name(), "Food");
+    EXPECT_EQ(objects[3]->name(), "Drone");
+    ScenaViewFeature::ReserveObjects(contexts.view());
+    EXPECT_EQ(Objects().size(), 4u) << "held already";
+
+    // Two more drones shown take the parked ones in that frame; a fourth is made as before.
+    GameEntity* a = Show(kDrone);
+    GameEntity* b = Show(kDrone);
+    EXPECT_EQ(Frame(), (Journal{"link Drone#3 " + E(a), "link Drone#4 " + E(b)}));
+    EXPECT_EQ(Objects().size(), 4u);
+    GameEntity* c = Show(kDrone);
+    EXPECT_EQ(Frame(), Journal{});
+    EXPECT_EQ(Frame(), Journal{"link Drone#5 " + E(c)});
     ExpectPairedOwners();
 }
 
