@@ -34,7 +34,7 @@ added to them (once; the rest of each file is kept as it is).
         fox and Zer Ozu along the road, each with a vision field looking left toward the player, and
         the crate that Zer Ozu's idle shots knock down
 
-Standard library only; it builds on the level builder of make_level_art.py. Run it from anywhere:
+Standard library only; it builds on the level builder of tools/levels/builder.py. Run it from anywhere:
     python3 tools/make_enemy_scenes.py [DIR]   (DIR stands in for content/Resources)
 """
 
@@ -46,7 +46,7 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-import make_level_art as art  # noqa: E402
+from levels import builder as art  # noqa: E402
 from ui_templates import Template, component as tpl_component, obj as tpl_obj  # noqa: E402
 
 RESOURCES = Path(__file__).resolve().parents[1] / "content" / "Resources"
