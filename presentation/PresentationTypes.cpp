@@ -59,6 +59,7 @@ void RegisterPresentationTypes(engine::TypeCatalog& catalog) {
     catalog.add<TriggerOnContact>("TriggerOnContact");
     catalog.add<TriggerOnDeath>("TriggerOnDeath");
     catalog.add<TransformTrigger>("TransformTrigger");
+    catalog.add<TriggerReceiverCinematicPlayer>("TriggerReceiverCinematicPlayer");
     catalog.add<TriggerReceiverSetBodyType>("TriggerReceiverSetBodyType");
     catalog.add<TriggerReceiverSetDeathState>("TriggerReceiverSetDeathState");
     catalog.add<StoneDropViewBehaviour>("StoneDropViewBehaviour");
