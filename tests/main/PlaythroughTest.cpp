@@ -218,15 +218,7 @@ protected:
         ASSERT_TRUE(Until([&] { return InLevel("BakedLevel0") && Uncovered(); }, 5 * kSeconds));
     }
     // The error lines of the log, for a failure message.
-    std::string Errors() {
-        std::string out;
-        for (const engine::LogEntry& e : log().entries) {
-            // Logged by design: the save request's entity and the colour listener carry no key.
-            if (e.message.rfind("Missing cloud key for entity: ", 0) == 0) continue;
-            if (e.level == engine::LogLevel::Error || e.level == engine::LogLevel::Exception) out += e.message + "\n";
-        }
-        return out;
-    }
+    std::string Errors() { return testing::ErrorLines(log()); }
     static bool NextSceneIs(Scenes scene, int index) {
         return meta().hasNextScene() && meta().nextScene()->Scene == scene && meta().nextScene()->Index == index;
     }
@@ -243,7 +235,7 @@ protected:
     }
 };
 
-TEST_F(PlaythroughTest, FromTheLogoThroughBothLevelsToTheLastLevelMessage) {
+TEST_F(PlaythroughTest, FromTheLogoThroughTheFirstTwoLevelsIntoTheThird) {
     ReachTheMenu();
     // The logo fades in and out over the menu; on a first run the colour choice follows.
     Logo& logo = Find<Logo>();
@@ -331,25 +323,15 @@ TEST_F(PlaythroughTest, FromTheLogoThroughBothLevelsToTheLastLevelMessage) {
     EXPECT_EQ(Saved().size(), 564u);
     ASSERT_TRUE(Until([&] { return InLevel("BakedLevel1") && Uncovered(); }, 5 * kSeconds));
 
-    // Level 1 is the last one there is: its end shows the last-level message, and OK hides it.
-    MessageGUI& message = Find<MessageGUI>();
+    // Level 1's end leads on to level 2 (the levels from there on have their own route tests).
     ASSERT_TRUE(Steer(
-        kWalk, [&] { return message.sceneObject().activeInTree(); }, 15 * kSeconds));
+        kWalk, [&] { return HasKey("map_2"); }, 15 * kSeconds));
     LetGo();
-    ASSERT_NE(message.Label.get(), nullptr);
-    ASSERT_NE(message.Text.get(), nullptr);
-    EXPECT_EQ(message.Label->text, "Congratulation!");
-    EXPECT_EQ(message.Text->text,
-              "You've reached the last level! This is a beta version though. The finale is coming soon! Stay tuned!");
-    ASSERT_NE(message.YesText, nullptr);
-    EXPECT_EQ(message.YesText->text, "OK");
-    EXPECT_TRUE(message.YesButton->activeSelf());
-    EXPECT_FALSE(message.NoButton->activeSelf());
-    step();  // the button row is laid out
-    Tap(*message.YesButton);
-    EXPECT_TRUE(Until([&] { return !message.sceneObject().activeInTree(); }, kSeconds));
-    EXPECT_EQ(Scene(), "BakedLevel1");
-    EXPECT_FALSE(meta().hasNextScene());
+    ASSERT_TRUE(Until([&] { return NextSceneIs(Scenes::Game, 2); }, 2 * kSeconds));
+    ASSERT_TRUE(Until([&] { return Scene() == "BakedLevel2" && meta().isInGameSceneMode(); }, 10 * kSeconds));
+    step();
+    EXPECT_EQ(Saved(), testing::SaveWithLevelsUpTo(2));
+    ASSERT_TRUE(Until([&] { return InLevel("BakedLevel2") && Uncovered(); }, 5 * kSeconds));
     EXPECT_EQ(Errors(), "");
 }
 
