@@ -107,13 +107,7 @@ def field_of_vision(scene: art.Scene, name: str, pos: tuple[float, float, float]
 
 def sight_level() -> dict:
     scene, map_object = art.level_start(13.0, 12.0)
-    # The player's outline is probed in its own rotation: its baked entity starts upright.
-    player = next(o for o in scene.objects if o["name"] == "Player")
-    baked = next(c for c in player["components"] if c["type"] == "RuntimeEntityBehaviour")
-    entity = json.loads(baked["fields"]["SerializedJsonEntity"])
-    entity["d"].append({"e": 35, "f": json.dumps({"Rotation": {"x": 0.0, "y": 0.0, "z": 0.0, "w": 1.0}},
-                                                 separators=(",", ":"))})
-    baked["fields"]["SerializedJsonEntity"] = json.dumps(entity, separators=(",", ":"))
+    art.upright_player(scene)
 
     # The soldier in a house looks up from (3, 1.2) through a circular vision field of radius 1,
     # shown while it is within 3 units of the visible span.

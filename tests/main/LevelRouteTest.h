@@ -143,6 +143,8 @@ protected:
         step();
     }
     int deaths() const { return _deaths; }
+    // Where the last living player was.
+    Vector3 lastSeen() const { return _last; }
     int restarts() const { return _restarts; }
 
 private:

@@ -17,6 +17,25 @@ namespace {
 using LevelRoutesTest = LevelRouteTest;
 using U = LevelRouteTest::Until;
 
+// The guards are real: walking on without flying, the player is seen as its body enters the first
+// field of vision.
+struct GuardedLevel {
+    int level;
+    float fieldStart;  // the left edge of the first field
+};
+
+class WalkingStraightTest : public LevelRouteTest, public ::testing::WithParamInterface<GuardedLevel> {};
+
+TEST_P(WalkingStraightTest, EndsTheRunAtTheFirstField) {
+    Boot(GetParam().level);
+    const Leg route[] = {{"walk on", kWalk, U::Caught, 0, 30}};
+    Play(route);
+    EXPECT_NEAR(lastSeen().x, GetParam().fieldStart - 0.09f, 0.1f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, WalkingStraightTest,
+                         ::testing::Values(GuardedLevel{2, 5.7f}, GuardedLevel{3, 4.7f}, GuardedLevel{8, 4.7f}));
+
 TEST_F(LevelRoutesTest, Level2OverTheSoldiersFields) {
     Boot(2);
     const Leg route[] = {

@@ -28,6 +28,18 @@ class LevelKindsTest(unittest.TestCase):
         self.assertFalse(placed & set(kinds.PENDING), "a placed kind is not pending")
         self.assertEqual(len(set(kinds.PENDING)), len(kinds.PENDING))
 
+    def test_a_level_with_sight_fields_has_an_upright_player(self):
+        # The sight rule probes the player's outline in its rotation: without one no field sees it.
+        for level in kinds.LEVELS:
+            scene = kinds.scene_of(RESOURCES, level)
+            entities = kinds.baked(scene)
+            if not any(37 in e for e in entities):
+                continue
+            with self.subTest(level=level):
+                player = [e for e in entities if 21 in e and e[21]["ID"] == 69]
+                self.assertEqual(len(player), 1)
+                self.assertEqual(player[0].get(35), {"Rotation": {"x": 0.0, "y": 0.0, "z": 0.0, "w": 1.0}})
+
     def test_a_kind_missing_from_a_scene_is_not_found(self):
         # The test scenes hold enemies without the main road's pieces, and the other way round.
         bosses = kinds.json.loads((RESOURCES / "Scenes" / "Test_Bosses.scene.json").read_text())

@@ -136,6 +136,17 @@ def level_start(ground_right: float, section_right: float) -> tuple[Scene, dict]
     return scene, map_object
 
 
+def upright_player(scene: Scene) -> None:
+    """Gives the player's baked entity an upright Rotation: the sight rule probes the player's
+    outline in its own rotation and sees no player without one."""
+    player = next(o for o in scene.objects if o["name"] == "Player")
+    baked = next(c for c in player["components"] if c["type"] == "RuntimeEntityBehaviour")
+    entity = json.loads(baked["fields"]["SerializedJsonEntity"])
+    entity["d"].append({"e": 35, "f": json.dumps({"Rotation": {"x": 0.0, "y": 0.0, "z": 0.0, "w": 1.0}},
+                                                 separators=(",", ":"))})
+    baked["fields"]["SerializedJsonEntity"] = json.dumps(entity, separators=(",", ":"))
+
+
 def level_end(scene: Scene, map_object: dict, index: int) -> dict:
     """The Map marker with the level's index and the initialiser of every baked entity, in order."""
     map_object["components"] = [

@@ -24,6 +24,7 @@ INDEX = 2
 
 def build() -> dict:
     scene, map_object = b.level_start(24.0, 12.0)
+    b.upright_player(scene)
     p.camera_section(scene, "CameraSection2", 12.0, 23.0, z=-9.0, band=(-1.0, 1.5))
     p.viewport_zone(scene, "ViewportZone", 12.0, 16.0, 0.3)
     p.walker(scene, "Bird", [(3.0, 1.4), (6.0, 1.4)], 0.6)

@@ -28,6 +28,7 @@ INDEX = 3
 
 def build() -> dict:
     scene, map_object = b.level_start(24.0, 23.0)
+    b.upright_player(scene)
     b.food(scene, 2.5)
     b.food(scene, 8)
     p.hunter(scene, 6.0)

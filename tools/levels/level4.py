@@ -24,6 +24,7 @@ INDEX = 4
 
 def build() -> dict:
     scene, map_object = b.level_start(22.0, 21.0)
+    b.upright_player(scene)
     b.food(scene, 6)
     p.enemies.drone(scene, "Drone", (7.0, 1.35, 0.0), p.enemies.PATROL, [(7.0, 1.35), (6.0, 1.4), (4.5, 1.35)])
     b.checkpoint(scene, 10.5, 1)

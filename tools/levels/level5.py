@@ -25,6 +25,7 @@ INDEX = 5
 
 def build() -> dict:
     scene, map_object = b.level_start(24.0, 8.0)
+    b.upright_player(scene)
     p.camera_section(scene, "CameraSection2", 8.0, 16.0, y=1.3, z=-9.2, band=(-1.0, 1.2))
     p.camera_section(scene, "CameraSection3", 16.0, 23.0)
     p.intro(scene, 2.5)

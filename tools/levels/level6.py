@@ -27,6 +27,7 @@ INDEX = 6
 
 def build() -> dict:
     scene, map_object = b.level_start(24.0, 10.0)
+    b.upright_player(scene)
     p.cat(scene, 3.0, True, "BossCatMirrored", 1.5)
     b.food(scene, 4, 1.5, name="BixFoodAbove")
     b.food(scene, 6.5)

@@ -25,6 +25,7 @@ INDEX = 7
 
 def build() -> dict:
     scene, map_object = b.level_start(24.0, 10.0)
+    b.upright_player(scene)
     b.food(scene, 5)
     b.checkpoint(scene, 8, 1)
     p.fox(scene, 14.0, 9.5, 2.0)

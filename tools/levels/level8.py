@@ -25,6 +25,7 @@ INDEX = 8
 
 def build() -> dict:
     scene, map_object = b.level_start(23.0, 10.0)
+    b.upright_player(scene)
     p.camera_section(scene, "CameraSection2", 10.0, 22.0)
     p.hunter(scene, 6.0)
     b.checkpoint(scene, 8, 1)
