@@ -143,6 +143,8 @@ protected:
         step();
     }
     int deaths() const { return _deaths; }
+    // Called after every frame the route plays, to watch what the level does meanwhile.
+    std::function<void()> onFrame;
     // Where the last living player was.
     Vector3 lastSeen() const { return _last; }
     int restarts() const { return _restarts; }
@@ -151,6 +153,7 @@ private:
     // One frame, counting the player's lives as they end.
     void Frame() {
         step();
+        if (onFrame) onFrame();
         const int alive = Alive() ? Player()->creationIndex() : -1;
         if (alive != -1) _last = Where();
         if (alive != _living) {

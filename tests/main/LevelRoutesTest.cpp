@@ -4,10 +4,14 @@
 // passes after the restart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/anim/ClipPlayer.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widgets.h"
 #include "presentation/bosses/BossViews.h"
+#include "presentation/drops/DropViews.h"
 #include "presentation/view/ViewBehaviour.h"
 #include "tests/main/LevelRouteTest.h"
 
@@ -46,10 +50,20 @@ TEST_F(LevelRoutesTest, Level2OverTheSoldiersFields) {
         {"walk to the second take-off", kWalk, U::XAtLeast, 12.3f, 30},
         {"climb", kClimb, U::YAtLeast, 1.2f, 5},
         {"level flight over the second field", kWalk, U::XAtLeast, 14.8f, 10},
+    };
+    Play(route);
+    // Past 12 the camera follows the second section, farther back, and the viewport zone has moved
+    // the player toward 0.3 of the screen width.
+    GameEntity* camera = contexts().game().cameraEntity();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_NEAR(camera->position()->Position.z, -9.0f, 0.01f);
+    EXPECT_LT(Player()->viewport()->Viewport, 0.4f);
+    const Leg rest[] = {
         {"land past it", kLetGo, U::Landed, 0, 5},
         {"walk to the map end", kWalk, U::NextLevel, 0, 30},
     };
-    Play(route);
+    Play(rest);
+    EXPECT_NEAR(Player()->viewport()->Viewport, 0.5f, 0.01f) << "back to the default past the zone";
     EXPECT_EQ(deaths(), 0);
     EXPECT_EQ(Errors(), "");
 }
@@ -87,12 +101,32 @@ TEST_F(LevelRoutesTest, Level3PastTheHuntersTheHouseAndTheFallingStones) {
         {"walk to the map end", kWalk, U::NextLevel, 0, 15},
     };
     Play(rest);
+    std::vector<StoneDropViewBehaviour*> stones;
+    world().findAll(stones, true);
+    EXPECT_GE(stones.size(), 1u) << "the crack let stones fall while it was in view";
     EXPECT_EQ(deaths(), 0);
     EXPECT_EQ(Errors(), "");
 }
 
 TEST_F(LevelRoutesTest, Level4UnderTheDronesAndOverTheWall) {
     Boot(4);
+    std::vector<GameEntity*> drones;
+    for (GameEntity* e : contexts().game().GetEntities())
+        if (e->hasDroneType()) drones.push_back(e);
+    ASSERT_EQ(drones.size(), 3u);
+    // How far each drone gets from where it started, and the slowest and fastest a patrol walks.
+    std::vector<Vector3> from;
+    for (GameEntity* e : drones) from.push_back(e->position()->Position);
+    std::vector<float> farthest(drones.size(), 0.0f);
+    float slowest = 10.0f, fastest = 0.0f;
+    onFrame = [&] {
+        for (std::size_t i = 0; i < drones.size(); ++i) {
+            farthest[i] = std::max(farthest[i], engine::distance(drones[i]->position()->Position, from[i]));
+            if (!drones[i]->hasWaypoint() || !drones[i]->waypoint()->IsEnabled) continue;
+            slowest = std::min(slowest, drones[i]->waypoint()->Speed);
+            fastest = std::max(fastest, drones[i]->waypoint()->Speed);
+        }
+    };
     const Leg route[] = {
         {"walk under both drones", kWalk, U::XAtLeast, 18.0f, 60},
         {"climb at the wall", kClimb, U::YAtLeast, 0.75f, 5},
@@ -101,6 +135,19 @@ TEST_F(LevelRoutesTest, Level4UnderTheDronesAndOverTheWall) {
         {"walk to the map end", kWalk, U::NextLevel, 0, 15},
     };
     Play(route);
+    onFrame = nullptr;
+    // The patrols walked their paths, slowing near the ends, and never saw the player; the sleeping
+    // drone stayed on its perch.
+    for (std::size_t i = 0; i < drones.size(); ++i) {
+        const bool patrols = drones[i]->droneType()->Type == DroneType::Patrol;
+        EXPECT_EQ(patrols, drones[i]->hasWaypoint()) << i;
+        if (!patrols) {
+            EXPECT_EQ(drones[i]->droneType()->Type, DroneType::Sleeping) << i;
+        }
+        EXPECT_EQ(farthest[i] > 1.0f, patrols) << i << " went " << farthest[i];
+    }
+    EXPECT_LT(slowest, 0.35f);
+    EXPECT_GT(fastest, 0.99f);
     EXPECT_EQ(deaths(), 0);
     EXPECT_EQ(Errors(), "");
 }
