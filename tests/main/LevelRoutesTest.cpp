@@ -177,6 +177,12 @@ TEST_F(LevelRoutesTest, Level6CaughtByTheCatOnceThenOverIt) {
         {"level flight past it", kWalk, U::XAtLeast, 4.8f, 10},
         {"land", kLetGo, U::Landed, 0, 5},
         {"walk past the checkpoint into the cat's sight", kWalk, U::Caught, 0, 30},
+    };
+    Play(route);
+    ASSERT_NE(Player(), nullptr);
+    EXPECT_TRUE(Player()->hasBitten()) << "the cat's bite, no death";
+    EXPECT_NEAR(Where().x, 12.0f, 0.3f) << "seen 2 units before the cat";
+    const Leg passing[] = {
         {"the level restarts at the checkpoint", kLetGo, U::Restarted, 8.0f, 10},
         {"walk to the take-off", kWalk, U::XAtLeast, 10.5f, 10},
         {"climb", kClimb, U::YAtLeast, 1.6f, 5},
@@ -184,7 +190,7 @@ TEST_F(LevelRoutesTest, Level6CaughtByTheCatOnceThenOverIt) {
         {"land", kLetGo, U::Landed, 0, 5},
         {"walk to the map end", kWalk, U::NextLevel, 0, 20},
     };
-    Play(route);
+    Play(passing);
     EXPECT_EQ(deaths(), 1) << "caught once";
     EXPECT_EQ(Errors(), "");
 }
@@ -200,6 +206,11 @@ TEST_F(LevelRoutesTest, Level7CaughtByTheFoxOnceThenOverIt) {
     EXPECT_TRUE(clips.isPlaying("fox_boss_jump_vision")) << "the trigger makes the fox leap up";
     const Leg route[] = {
         {"walk on into its sight", kWalk, U::Caught, 0, 20},
+    };
+    Play(route);
+    ASSERT_NE(Player(), nullptr);
+    EXPECT_TRUE(Player()->hasBitten()) << "the fox's bite, no death";
+    const Leg passing[] = {
         {"the level restarts at the checkpoint", kLetGo, U::Restarted, 8.0f, 10},
         {"walk to the take-off", kWalk, U::XAtLeast, 10.5f, 10},
         {"climb", kClimb, U::YAtLeast, 1.6f, 5},
@@ -207,7 +218,7 @@ TEST_F(LevelRoutesTest, Level7CaughtByTheFoxOnceThenOverIt) {
         {"land", kLetGo, U::Landed, 0, 5},
         {"walk to the map end", kWalk, U::NextLevel, 0, 20},
     };
-    Play(route);
+    Play(passing);
     EXPECT_EQ(deaths(), 1) << "caught once";
     EXPECT_EQ(Errors(), "");
 }
