@@ -48,7 +48,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Stored component identifiers the checks read.
-constexpr int kStoredAttackProjectile = 1, kStoredDeathAsset = 13, kStoredID = 21, kStoredPoints = 32;
+constexpr int kStoredID = 21, kStoredPoints = 32;
 constexpr int kMinCameraPoints = 4;
 constexpr int kRunFrames = 60;
 
