@@ -181,24 +181,9 @@ struct LevelZero {
     std::string problem;
 
     LevelZero() {
-        if (data.path().empty()) {
-            problem = "no scratch folder for the saves";
-            return;
-        }
-        const std::filesystem::path content = BIX_CONTENT_DIR;
-        engine::AssetStore store(content / "Resources");
-        std::vector<std::string> buildList;
-        if (!engine::SceneDirector::readBuildList(store, "Scenes/build", true, buildList)) {
-            problem = "no build list in the content";
-            return;
-        }
-        const int level = LevelSceneIndex(buildList, 0);
-        if (level < 0) {
-            problem = "the build list has no level 0";
-            return;
-        }
-        engine = std::make_unique<engine::Engine>(backend);
-        PrepareGame(*engine, {content, data.path(), std::move(buildList), level, nullptr});
+        problem = bench::PrepareShippedGame(engine, backend, BIX_CONTENT_DIR, data,
+                                            [](std::vector<std::string>& list) { return LevelSceneIndex(list, 0); });
+        if (!problem.empty()) return;
         for (int i = 0; i < kStartLimit && !InPlay(); ++i) engine->runFrame();
         if (!InPlay()) {
             problem = "level 0 did not start";

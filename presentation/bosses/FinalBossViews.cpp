@@ -203,6 +203,7 @@ void AlienBossFightBehaviour::PrepareUpperBody() {
 void AlienBossFightBehaviour::onReserve(engine::Reservation& reservation) { reservation.routine(Run()); }
 
 bool AlienBossFightBehaviour::Play(const char* clip) {
+    if (!animation) return false;  // reported as it woke
     PlayClipOrReport(animation.get(), clip, kAlien, sceneObject());
     return animation && animation->isPlaying(clip);
 }
