@@ -414,5 +414,44 @@ TEST_F(FinalBossRoadTest, WithoutExactlyOneMechNoTriggerPointFires) {
     EXPECT_FALSE(e->isDestroy());
 }
 
+// The rules keep their light and their mech from the level start; entities are pooled, so one
+// destroyed since comes back as another, which must not be taken for it.
+TEST_F(FinalBossRoadTest, AKeptLightOrMechDestroyedSinceIsNotTakenForTheEntityThatReusesIt) {
+    Camera();
+    Player({50.0f, 0.0f, 0.0f});
+    FinalBossVisionFieldViewBehaviour* light = Light({3.0f, 5.0f, 0.0f});
+    GameEntity* mech = game.CreateEntity();
+    mech->isAlienBoss(true);
+    mech->AddPosition({0.0f, 0.0f, 0.0f});
+    std::vector<std::string> fired;
+    Recorder trigger("t", fired);
+    GameEntity* point = game.CreateEntity();
+    point->AddPosition({5.0f, 0.0f, 0.0f});
+    point->AddBossTrigger(&trigger);
+    Frame();
+    ASSERT_TRUE(fired.empty());
+
+    GameEntity* gone = light->Entity;
+    light->Unlink();
+    gone->Destroy();
+    mech->Destroy();
+    GameEntity* impostor = game.CreateEntity();
+    GameEntity* walker = game.CreateEntity();
+    ASSERT_TRUE(impostor == gone || walker == gone) << "the pool hands the light's entity out again";
+    ASSERT_TRUE(impostor == mech || walker == mech) << "and the mech's";
+    for (GameEntity* e : {impostor, walker}) {
+        e->AddPosition({10.0f, 5.0f, 0.0f});
+        e->AddDirection({-1.0f, 0.0f, 0.0f});
+        e->AddSpeed(3.0f);
+    }
+    const std::size_t picks = lens.asked.size();
+    Frame();
+    EXPECT_EQ(impostor->position()->Position, (Vector3{10.0f, 5.0f, 0.0f})) << "not swept as the light";
+    EXPECT_EQ(walker->position()->Position, (Vector3{10.0f, 5.0f, 0.0f}));
+    EXPECT_FALSE(impostor->hasTargetPosition() || walker->hasTargetPosition()) << "nor given its targets";
+    EXPECT_EQ(lens.asked.size(), picks);
+    EXPECT_TRUE(fired.empty()) << "an entity past the point is no mech";
+}
+
 }  // namespace
 }  // namespace bix
