@@ -33,6 +33,13 @@ added to them (once; the rest of each file is kept as it is).
   content/Resources/Scenes/Test_Bosses.scene.json a level scene like the one above with the cat, the
         fox and Zer Ozu along the road, each with a vision field looking left toward the player, and
         the crate that Zer Ozu's idle shots knock down
+  content/Resources/Anim/Bosses/mech_boss_*.clip.json, MechBoss.anim.json, pillar_cover*.clip.json
+                                                 the mech's walk (its circles shown at 0.5 s, hidden at
+                                                 19.5 s) and its four actions on a second layer, and
+                                                 the alien's cover clips
+  content/Resources/Scenes/Test_FinalBoss.scene.json the last level (index 15): the mech walking right,
+        three trigger points (its shot, the alien's run, its hit), its searchlight, the alien's rig as
+        its opponent between two pillars and the circle above it
 
 Standard library only; it builds on the level builder of make_level_art.py. Run it from anywhere:
     python3 tools/make_enemy_scenes.py [DIR]   (DIR stands in for content/Resources)
