@@ -1,14 +1,14 @@
 // The last level's chase: the shipped test scene "Test_FinalBoss" played as level 15 in the headless
 // engine, the player kept just behind the walking mech. Each iteration is one engine frame, from the
-// first after the level's warm-up, over the mech's whole 20 s walk: the game systems with the final
-// level's rules (the on-screen check, the searchlight's picks and sweep over the sight rule, the
-// trigger points), the camera following the mech, its aim while its circles show, the mech's
-// actions and the alien's run. Besides the mean, the counters give the median, the 99th percentile
-// and the worst frame, the allocations per frame (expected: 0) and the trigger points fired.
+// first after the level's warm-up, over the mech's whole 20 s walk; its time is that of the step of
+// the game's tree, whose game systems hold the final level's rules (the on-screen check, the
+// searchlight's picks and sweep over the sight rule, the trigger points and the mech's actions and
+// the alien's run they set off, the camera following the mech). Besides the mean, the counters give
+// the median, the 99th percentile and the worst step, the allocations per step and per whole frame
+// (its aim, clips, physics and drawing too; expected: 0 each) and the trigger points fired.
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -34,7 +34,6 @@
 namespace {
 
 using namespace bix;
-using Clock = std::chrono::steady_clock;
 
 constexpr int kFrames = 20 * 60;  // the mech's walk
 constexpr int kStartLimit = 600;  // frames the level may take to start
@@ -55,6 +54,7 @@ struct Chase {
     engine::HeadlessBackend backend;
     bench::ScratchFolder data;
     std::unique_ptr<engine::Engine> engine;
+    bench::TimedStep* timer = nullptr;
     std::string problem;
     int triggers = 0;
 
@@ -70,6 +70,7 @@ struct Chase {
             return;
         }
         triggers = static_cast<int>(Triggers().count());
+        timer = &bench::TimeTheTreeStep(engine->world());
     }
     ~Chase() { engine.reset(); }
 
@@ -83,7 +84,7 @@ struct Chase {
     }
 };
 
-void BM_FinalBossChaseFrame(benchmark::State& state) {
+void BM_FinalBossChaseStep(benchmark::State& state) {
     static Chase level;
     if (!level.problem.empty()) {
         state.SkipWithError(level.problem.c_str());
@@ -91,14 +92,13 @@ void BM_FinalBossChaseFrame(benchmark::State& state) {
     }
     std::vector<double> seconds;
     seconds.reserve(static_cast<std::size_t>(state.max_iterations));
-    std::size_t allocations = 0;
+    std::size_t stepAllocations = 0, frameAllocations = 0;
     for (auto _ : state) {
         Chase::KeepUp();
-        const Clock::time_point start = Clock::now();
-        allocations += testing::AllocationsOf([] { level.engine->runFrame(); });
-        const double took = std::chrono::duration<double>(Clock::now() - start).count();
-        state.SetIterationTime(took);
-        seconds.push_back(took);
+        frameAllocations += testing::AllocationsOf([] { level.engine->runFrame(); });
+        state.SetIterationTime(level.timer->seconds);
+        seconds.push_back(level.timer->seconds);
+        stepAllocations += level.timer->allocations;
     }
     if (Player() == nullptr || Player()->isDead()) {
         state.SkipWithError("the player did not keep up alive");
@@ -106,9 +106,10 @@ void BM_FinalBossChaseFrame(benchmark::State& state) {
     }
     const double n = seconds.empty() ? 1.0 : static_cast<double>(seconds.size());
     bench::FrameTimeCounters(state, seconds);
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
+    state.counters["allocs_per_step"] = static_cast<double>(stepAllocations) / n;
+    state.counters["allocs_per_frame"] = static_cast<double>(frameAllocations) / n;
     state.counters["triggers_fired"] = level.triggers - static_cast<int>(Triggers().count());
 }
-BENCHMARK(BM_FinalBossChaseFrame)->Iterations(kFrames)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FinalBossChaseStep)->Iterations(kFrames)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

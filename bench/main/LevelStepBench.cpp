@@ -57,26 +57,6 @@ bool InPlay() {
            !player->isDead();
 }
 
-// Steps the controller's tree in the frame pass in its place, timing each step.
-class TimedStep final : public engine::Script {
-public:
-    static constexpr std::uint32_t kFrameHooks = engine::FrameHook::Frame;
-
-    Core* core = nullptr;
-    double seconds = 0.0;
-    std::size_t allocations = 0;
-
-protected:
-    void onFrame() override {
-        if (core == nullptr) return;
-        const std::size_t allocated = testing::allocationCount();
-        const Clock::time_point start = Clock::now();
-        core->Step();
-        seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        allocations = testing::allocationCount() - allocated;
-    }
-};
-
 // The player's touches for the next frame: the first uses of the level, then back and forth.
 class ScriptedPlayer {
 public:
@@ -176,7 +156,7 @@ struct LevelZero {
     engine::HeadlessBackend backend;
     bench::ScratchFolder data;
     std::unique_ptr<engine::Engine> engine;
-    TimedStep* timer = nullptr;
+    bench::TimedStep* timer = nullptr;
     std::unique_ptr<ScriptedPlayer> player;
     std::string problem;
 
@@ -189,12 +169,7 @@ struct LevelZero {
             problem = "level 0 did not start";
             return;
         }
-        AppController& controller = AppController::Instance();
-        controller.setEnabled(false);
-        engine::SceneObject& object = engine->world().create("TimedStep");
-        engine->world().keepAcrossSceneLoads(object);
-        timer = &object.add<TimedStep>();
-        timer->core = &controller.core();
+        timer = &bench::TimeTheTreeStep(engine->world());
         player = std::make_unique<ScriptedPlayer>(backend.input(), engine->world().clock(), engine->world());
     }
     ~LevelZero() { engine.reset(); }
@@ -206,7 +181,7 @@ void BM_LevelZeroCoreStep(benchmark::State& state) {
         state.SkipWithError(level.problem.c_str());
         return;
     }
-    TimedStep& timer = *level.timer;
+    bench::TimedStep& timer = *level.timer;
     std::vector<double> seconds;
     seconds.reserve(static_cast<std::size_t>(state.max_iterations));
     std::size_t stepAllocations = 0, frameAllocations = 0;

@@ -1,13 +1,15 @@
 #pragma once
 
 // What the benchmarks of played levels share: a scratch folder for the saves, removed at the end,
-// the start of the game on the shipped content, and the counters of the frame times measured.
+// the start of the game on the shipped content, the timed step of the controller's tree, and the
+// counters of the frame times measured.
 
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -20,7 +22,9 @@
 #include "engine/scene/SceneDirector.h"
 #include "generated/Contexts.h"
 #include "main/AppController.h"
+#include "main/Core.h"
 #include "main/GameStart.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace bix::bench {
 
@@ -74,6 +78,38 @@ inline void BootTestScene(engine::Engine& engine, int map) {
     for (InputEntity* e : Contexts::sharedInstance().input().GetEntities())
         if (e->hasChangeScene()) e->Destroy();
     AppController::ChangeGameScene(Scenes::Game, map);
+}
+
+// Steps the controller's tree in the frame pass in its place, timing each step.
+class TimedStep final : public engine::Script {
+public:
+    static constexpr std::uint32_t kFrameHooks = engine::FrameHook::Frame;
+
+    Core* core = nullptr;
+    double seconds = 0.0;
+    std::size_t allocations = 0;
+
+protected:
+    void onFrame() override {
+        if (core == nullptr) return;
+        const std::size_t allocated = testing::allocationCount();
+        const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+        core->Step();
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        allocations = testing::allocationCount() - allocated;
+    }
+};
+
+// Switches the controller off and puts a timed step of its tree in its place, kept across scene
+// loads; the timer.
+inline TimedStep& TimeTheTreeStep(engine::World& world) {
+    AppController& controller = AppController::Instance();
+    controller.setEnabled(false);
+    engine::SceneObject& object = world.create("TimedStep");
+    world.keepAcrossSceneLoads(object);
+    TimedStep& timer = object.add<TimedStep>();
+    timer.core = &controller.core();
+    return timer;
 }
 
 inline double Quantile(std::vector<double> values, double q) {
