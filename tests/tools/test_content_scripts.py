@@ -37,7 +37,7 @@ SCRIPTS = [
                                          "Scenes/Test_Sight.scene.json", "Prefabs/Enemies/*.tpl.json",
                                          "Generated/Database/Drone_Dinamic.json", "Scenes/Test_Drones.scene.json", "Anim/Bosses/*.json",
                                          "Generated/Database/Vod_Boss_Projectile.json", "Prefabs/Bosses/*.tpl.json",
-                                         "Scenes/Test_Bosses.scene.json"]),
+                                         "Scenes/Test_Bosses.scene.json", "Scenes/Test_FinalBoss.scene.json"]),
 ]
 # One script per level, each owning its scene.
 SCRIPTS += [(f"levels/{script}.py", RESOURCES, [f"Scenes/BakedLevel{index}.scene.json"])
