@@ -133,7 +133,7 @@ std::string MiB(std::size_t bytes) {
 
 }  // namespace
 
-int RunSoak(engine::Engine& engine, engine::HeadlessBackend& backend, int frames) {
+int RunSoak(engine::Engine& engine, engine::HeadlessBackend& backend, int frames, int level) {
     const int warmUp = frames / kWarmUpShare;
     const int reportEvery = std::max(1, frames / 20);
     ScriptedPlayer player(static_cast<float>(backend.screenWidth()), static_cast<float>(backend.screenHeight()));
@@ -142,9 +142,9 @@ int RunSoak(engine::Engine& engine, engine::HeadlessBackend& backend, int frames
     std::size_t warmPeak = 0, laterPeak = 0;
     int lives = 0, deaths = 0, gameFrames = 0, frame = 0, lastAlive = 0;
     int living = -1;                // the creation index of the living player, -1 while there is none
-    int restarts = 0;               // returns to level 0 from the last level's end
+    int restarts = 0;               // returns to the soaked level from the last level's end
     MessageGUI* message = nullptr;  // the dialog screen, made once at the start and kept across scenes
-    std::cout << "soak: " << frames << " frames, warm-up " << warmUp << ", bound " << MiB(kBound)
+    std::cout << "soak: level " << level << ", " << frames << " frames, warm-up " << warmUp << ", bound " << MiB(kBound)
               << " over the warm-up's highest resident memory\n";
     for (frame = 1; frame <= frames && !engine.finished(); ++frame) {
         // Only the coming frame's touches are held, so the script does not grow with the run.
@@ -163,11 +163,11 @@ int RunSoak(engine::Engine& engine, engine::HeadlessBackend& backend, int frames
         }
         if (alive != -1) lastAlive = frame;
         // The last level's end shows its message over a level with nothing left to play: the
-        // scripted player closes it and picks level 0 again, as the level carousel does.
+        // scripted player closes it and picks the soaked level again, as the level carousel does.
         if (message == nullptr) message = engine.world().findFirst<MessageGUI>(true);
         if (message != nullptr && message->sceneObject().activeInTree() && !contexts.meta().hasNextScene()) {
             message->OnYesButton();
-            contexts.meta().ReplaceNextScene(Scenes::Game, 0);
+            contexts.meta().ReplaceNextScene(Scenes::Game, level);
             ++restarts;
         }
 
@@ -205,8 +205,9 @@ int RunSoak(engine::Engine& engine, engine::HeadlessBackend& backend, int frames
         std::cout << "soak: no living player in the last " << frames - lastAlive
                   << " frames; the level was not started again\n";
     std::cout << "soak: " << gameFrames << " of " << frames << " frames in a level, " << lives << " lives, " << deaths
-              << " deaths, " << restarts << " returns to level 0 from the last level; resident memory at most "
-              << MiB(warmPeak) << " in the warm-up, " << MiB(laterPeak) << " after it\n";
+              << " deaths, " << restarts << " returns to level " << level
+              << " from the last level; resident memory at most " << MiB(warmPeak) << " in the warm-up, "
+              << MiB(laterPeak) << " after it\n";
     if (laterPeak > warmPeak + kBound) {
         std::cerr << "soak: the resident memory grew by " << MiB(laterPeak - warmPeak)
                   << " after the warm-up, beyond the bound of " << MiB(kBound) << "\n";

@@ -227,7 +227,7 @@ int Run(engine::Backend& backend, engine::HeadlessBackend* headless, const Optio
     // The build information that the build wrote goes to the log once the first scene is there.
     bix::AddRuntimeInitializeMethods(engine.startHooks(),
                                      bix::AndroiBuildInformationDataLogger::RuntimeInitializeMethods());
-    if (options.soak && headless != nullptr) return bix::RunSoak(engine, *headless, *options.soak);
+    if (options.soak && headless != nullptr) return bix::RunSoak(engine, *headless, *options.soak, *options.level);
     int frames = 0;
     if (options.timeStart && options.frames != 0) {
         RunTimedFirstFrame(engine);

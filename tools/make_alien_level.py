@@ -27,7 +27,7 @@ import argparse
 import json
 from pathlib import Path
 
-from make_level_art import Scene, ident, png, position, stored
+from levels.builder import Scene, ident, png, position, stored
 from ui_templates import RESOURCES, Template, cmp, component, obj
 
 PLAYER_LAYER = 8

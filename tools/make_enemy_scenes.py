@@ -33,8 +33,15 @@ added to them (once; the rest of each file is kept as it is).
   content/Resources/Scenes/Test_Bosses.scene.json a level scene like the one above with the cat, the
         fox and Zer Ozu along the road, each with a vision field looking left toward the player, and
         the crate that Zer Ozu's idle shots knock down
+  content/Resources/Anim/Bosses/mech_boss_*.clip.json, MechBoss.anim.json, pillar_cover*.clip.json
+                                                 the mech's walk (its circles shown at 0.5 s, hidden at
+                                                 19.5 s) and its four actions on a second layer, and
+                                                 the alien's cover clips
+  content/Resources/Scenes/Test_FinalBoss.scene.json the last level (index 15): the mech walking right,
+        three trigger points (its shot, the alien's run, its hit), its searchlight, the alien's rig as
+        its opponent between two pillars and the circle above it
 
-Standard library only; it builds on the level builder of make_level_art.py. Run it from anywhere:
+Standard library only; it builds on the level builder of tools/levels/builder.py. Run it from anywhere:
     python3 tools/make_enemy_scenes.py [DIR]   (DIR stands in for content/Resources)
 """
 
@@ -46,7 +53,7 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-import make_level_art as art  # noqa: E402
+from levels import builder as art  # noqa: E402
 from ui_templates import Template, component as tpl_component, obj as tpl_obj  # noqa: E402
 
 RESOURCES = Path(__file__).resolve().parents[1] / "content" / "Resources"
@@ -107,13 +114,7 @@ def field_of_vision(scene: art.Scene, name: str, pos: tuple[float, float, float]
 
 def sight_level() -> dict:
     scene, map_object = art.level_start(13.0, 12.0)
-    # The player's outline is probed in its own rotation: its baked entity starts upright.
-    player = next(o for o in scene.objects if o["name"] == "Player")
-    baked = next(c for c in player["components"] if c["type"] == "RuntimeEntityBehaviour")
-    entity = json.loads(baked["fields"]["SerializedJsonEntity"])
-    entity["d"].append({"e": 35, "f": json.dumps({"Rotation": {"x": 0.0, "y": 0.0, "z": 0.0, "w": 1.0}},
-                                                 separators=(",", ":"))})
-    baked["fields"]["SerializedJsonEntity"] = json.dumps(entity, separators=(",", ":"))
+    art.upright_player(scene)
 
     # The soldier in a house looks up from (3, 1.2) through a circular vision field of radius 1,
     # shown while it is within 3 units of the visible span.
@@ -452,6 +453,151 @@ def write_bosses(out: Path) -> None:
     write(out / "Scenes" / "Test_Bosses.scene.json", json.dumps(boss_level(), indent=1) + "\n")
 
 
+# --- the last level's boss fight ---
+
+FINAL_LEVEL = 15
+MECH_X = 3.0
+MECH_WALK = 24.0      # world units to the right ...
+MECH_WALK_TIME = 20.0  # ... in this many seconds
+ALLY_X = 9.0
+# Trigger points: name of the object they fire, whose action it is, and x.
+FINAL_TRIGGERS = [("Shoot", "mech", 6.0), ("RunToNextCover", "ally", 10.0), ("Hit", "mech", 14.0)]
+MECH_ACTIONS = {"mech_boss_final_shot": ("Body", "scale.x", [[0, 1.0], [0.15, 0.9], [0.4, 1.0]]),
+                "mech_boss_final_shot_cannon": ("Body", "scale.x", [[0, 1.0], [0.2, 0.8], [0.6, 1.0]]),
+                "mech_boss_final_sword": ("Body", "rotation.z", [[0, 0.0], [0.2, 15.0], [0.5, 0.0]]),
+                "mech_boss_final_hit": ("Body", "rotation.z", [[0, 0.0], [0.1, -8.0], [0.4, 0.0]])}
+
+
+def final_clips() -> dict:
+    """The mech's walk (its moving root to the right, its circles shown at 0.5 s and hidden near the
+    end), its four actions, and the alien's two cover clips (on its rig, as its own clips are)."""
+    import make_alien_level as alien
+    clips = {"mech_boss_walk": {"length": MECH_WALK_TIME, "wrap": "clampForever", "curves": [
+        curve("", "position.x", [[0, 0.0], [MECH_WALK_TIME, MECH_WALK]])],
+        "events": [event(0.5, "OnAnimationEvent", 0), event(MECH_WALK_TIME - 0.5, "OnAnimationEvent", 1)]}}
+    for name, (path, prop, keys) in MECH_ACTIONS.items():
+        clips[name] = {"length": keys[-1][0], "curves": [curve(path, prop, keys)]}
+    still = [curve("Hips/LegFront", "rotation.z", [[0, 0]]), curve("Hips/LegBack", "rotation.z", [[0, 0]])]
+    clips["pillar_cover"] = alien.clip(2.0, still + [curve("Hips", "position.y", [[0, 0.17], [1.0, 0.16], [2.0, 0.17]])],
+                                       "loop")
+    clips["pillar_cover_shot"] = alien.clip(0.5, still + [
+        curve("Hips", "position.y", [[0, 0.17], [0.15, 0.25], [0.5, 0.17]]),
+        curve(alien.ARM, "rotation.z", [[0, 0], [0.15, 10], [0.5, 0]])])
+    return clips
+
+
+def mech_graph() -> dict:
+    """The walk on the base layer; the actions on layer 1, each back to an empty pose at its end."""
+    actions = [{"name": name, "clip": f"Anim/Bosses/{name}"} for name in MECH_ACTIONS]
+    back = [{"from": name, "to": "Idle", "exitTime": 1} for name in MECH_ACTIONS]
+    return {"parameters": [], "layers": [
+        {"name": "Base", "default": "Walk", "states": [{"name": "Walk", "clip": "Anim/Bosses/mech_boss_walk"}]},
+        {"name": "Actions", "default": "Idle", "states": [{"name": "Idle"}] + actions, "transitions": back}]}
+
+
+def ally(scene: art.Scene, x: float) -> tuple[dict, dict]:
+    """The alien soldier's rig of the alien's template, placed as a plain object: its bones, sprites
+    and clip animation (with the cover clips), without the player's behaviours and colliders. Returns
+    the root and the spine."""
+    import make_alien_level as alien
+    kept = {"SpriteDraw", "ClipPlayer"}
+    ids: dict[int, int] = {}
+    made: dict[int, dict] = {}
+    for o in alien.alien_rig()["objects"]:
+        if o["name"] in ("BodyCollider", "ShieldCollider"):
+            continue
+        new = {"id": scene.id(), "name": o["name"]}
+        ids[o["id"]] = new["id"]
+        if "parent" in o:
+            new["parent"] = ids[o["parent"]]
+        new["transform"] = dict(o.get("transform", {"pos": [0, 0, 0]}))
+        new["components"] = []
+        for c in o["components"]:
+            if c["type"] not in kept:
+                continue
+            c = json.loads(json.dumps(c))
+            c["id"] = scene.id()
+            if c["type"] == "ClipPlayer":
+                c["fields"]["defaultClip"] = {"asset": "Anim/Bosses/pillar_cover"}
+                c["fields"]["clips"] += [{"asset": "Anim/Bosses/pillar_cover"}, {"asset": "Anim/Bosses/pillar_cover_shot"}]
+            new["components"].append(c)
+        made[o["id"]] = new
+        scene.objects.append(new)
+    root = next(o for o in made.values() if "parent" not in o)
+    root["name"] = "Ally"
+    root["transform"]["pos"] = [x, 0.0, 0.0]
+    spine = next(o for o in made.values() if o["name"] == "Spine")
+    root["components"].append({"type": "AlienBossFightBehaviour", "fields": {"SpineNode": {"obj": spine["id"]}},
+                               "id": scene.id()})
+    return root, spine
+
+
+def final_level() -> dict:
+    scene, map_object = art.level_start(40.0, 38.0)
+    art.upright_player(scene)
+    # The camera keeps its height: the lowest searchlight target stays above the walking player.
+    section = next(o for o in scene.objects if o["name"] == "CameraSection")
+    for c in section["components"]:
+        if c["type"] == "CameraSectionBehaviour":
+            c["fields"].update(MinY=0.0, MaxY=0.0)
+        elif c["type"] == "RuntimeEntityBehaviour":
+            entity = json.loads(c["fields"]["SerializedJsonEntity"])
+            entity["d"][0]["f"] = json.dumps({"MaxY": 0.0, "MinY": 0.0}, separators=(",", ":"))
+            c["fields"]["SerializedJsonEntity"] = json.dumps(entity, separators=(",", ":"))
+
+    # Pillars the alien takes cover behind.
+    for i, px in enumerate((ALLY_X + 0.4, ALLY_X + 4.4)):
+        pillar = scene.add(f"Pillar{i + 1}", (px, 0.5, 0.0), [art.sprite("Block", 1)])
+        pillar["transform"]["scale"] = [0.3, 1.0, 1.0]
+    ally_root, _ = ally(scene, ALLY_X)
+
+    # The mech: its view on the object, its walking root below with the animator.
+    mech = scene.add("MechBoss", (MECH_X, 0.0, 0.0), [], layer=10, baked=art.stored(art.position(MECH_X, 0.0)))
+    root = child(scene, mech, "MechRoot", (0.0, 0.0, 0.0), [
+        art.component("StateAnimator", graph={"asset": "Anim/Bosses/MechBoss"}), art.component("AnimationEventForwarder")])
+    body = child(scene, root, "Body", (0.0, 0.8, 0.0), [art.sprite("Block", 2)])
+    body["transform"]["scale"] = [1.0, 1.6, 1.0]
+    head = child(scene, root, "Head", (0.0, 1.8, 0.0), [art.sprite("Block", 3)])
+    head["transform"]["scale"] = [0.5, 0.4, 1.0]
+    arms = {}
+    for side, x in (("LeftArm", -0.6), ("RightArm", 0.6)):
+        arms[side] = child(scene, root, side, (x, 1.3, 0.0), [art.sprite("Block", 3)])
+        arms[side]["transform"]["scale"] = [0.2, 0.6, 1.0]
+    mech["components"].insert(0, {"type": "FactoryBossViewBehaviour", "fields": {
+        "MovingTransform": {"obj": root["id"]}, "DirectionNode": {"obj": head["id"]},
+        "LeftArmNode": {"obj": arms["LeftArm"]["id"]}, "RightArmNode": {"obj": arms["RightArm"]["id"]}},
+        "id": scene.id()})
+
+    # The trigger points and the named objects they fire, on the mech's root or on the alien.
+    owners = {"mech": root, "ally": ally_root}
+    for name, owner, x in FINAL_TRIGGERS:
+        action = child(scene, owners[owner], name, (0.0, 0.0, 0.0), [art.component("TransformTrigger")])
+        scene.add(f"Trigger{name}", (x, 0.0, 0.0), [{"type": "BossTrigger", "fields": {
+            "TriggerComponent": {"cmp": action["components"][0]["id"]}}}])
+
+    # The searchlight: a sight collider on the player-only layer that its entity moves, and the
+    # circle that floats above the alien.
+    light = scene.add("Searchlight", (MECH_X, 2.0, 0.0), [
+        art.body(1), art.component("CircleShape2D", radius=0.2, trigger=True),
+        art.component("FinalBossVisionFieldViewBehaviour"), art.component("PositionEntityListenerBehaviour")],
+        layer=PLAYER_ONLY_LAYER, baked=art.stored(art.position(MECH_X, 2.0)))
+    beam = child(scene, light, "Beam", (0.0, 0.0, 0.0), [art.sprite("Food", 4)])
+    beam["transform"]["scale"] = [2.0, 2.0, 1.0]
+    circle = scene.add("AllyCircle", (ALLY_X, 1.0, 0.0), [
+        art.component("FinalBossAlienVisionFieldViewBehaviour"), art.component("PositionEntityListenerBehaviour")],
+        baked=art.stored(art.position(ALLY_X, 1.0)))
+    ring = child(scene, circle, "Ring", (0.0, 0.0, 0.0), [art.sprite("Food", 4)])
+    ring["transform"]["scale"] = [1.5, 1.5, 1.0]
+    return art.level_end(scene, map_object, FINAL_LEVEL)
+
+
+def write_final_boss(out: Path) -> None:
+    for name, clip in final_clips().items():
+        write(out / "Anim" / "Bosses" / f"{name}.clip.json", json.dumps(clip, indent=1) + "\n")
+    write(out / "Anim" / "Bosses" / "MechBoss.anim.json", json.dumps(mech_graph(), indent=1) + "\n")
+    write(out / "Scenes" / "Test_FinalBoss.scene.json", json.dumps(final_level(), indent=1) + "\n")
+
+
 def write(path: Path, text: str) -> None:
     path.parent.mkdir(parents=True, exist_ok=True)
     path.write_text(text)
@@ -478,6 +624,7 @@ def main() -> None:
     write(out / "Scenes" / "Test_Drones.scene.json", json.dumps(drone_level(), indent=1) + "\n")
     add_debris_entries(out)
     write_bosses(out)
+    write_final_boss(out)
 
 
 if __name__ == "__main__":

@@ -17,7 +17,7 @@ import argparse
 import json
 from pathlib import Path
 
-from make_level_art import RESOURCES, Scene, component, sprite
+from levels.builder import RESOURCES, Scene, component, sprite
 from ui_templates import FILL, binding, image, rect, signal, text
 
 BACKGROUND = {"r": 0.08, "g": 0.10, "b": 0.14, "a": 1.0}

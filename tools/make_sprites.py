@@ -17,7 +17,7 @@ import math
 import sys
 from pathlib import Path
 
-from make_level_art import png
+from levels.builder import png
 
 ART = Path(__file__).resolve().parents[1] / "content" / "Resources" / "Art"
 

@@ -7,6 +7,12 @@ the player's animator graph with its clips, the same bytes every run.
   Prefabs/PlayerDeathParticle.tpl.json  the burst of player-coloured particles where the player died
   Prefabs/BixSplatter.tpl.json          the stain a shot leaves where it lands
   Marker.tpl.json                       the player-coloured sign drop zones show
+  Prefabs/BixFood.tpl.json              food that a drop zone drops: scaled by its heal, a
+                                        kinematic trigger the player eats once it has landed
+  Prefabs/Stone_Drop_01.tpl.json        a falling stone that hurts what it hits and breaks
+  Generated/Database/Stone_Drop_01.json its entity template (template 233)
+  Anim/Levels/*.clip.json               the levels' cinematic clips; each ends its cinematic with
+                                        its last event
   Anim/Player.anim.json                 the player's state animator: idle, walk, fly (each also
                                         facing back) and pushing against a wall
   Anim/Player/*.clip.json               its clips: scale, rotation and position curves of the body
@@ -75,6 +81,54 @@ def marker() -> dict:
     sign = t.node("Sign", root, ui=False, components=[sprite("Marker", 5)])
     t.add(root, component("Marker", ColorRenderer=cmp(sign, "SpriteDraw")))
     return t.document()
+
+
+def pooled_food() -> dict:
+    # The view scales the object by the heal (0.002 a point): the trigger is written for that scale
+    # (0.1 at heal 5) and the sprite sits on a child that undoes it at heal 5.
+    t = Template()
+    root = t.node("BixFood", ui=False, components=[
+        component("Body2D", type=1), component("CircleShape2D", radius=10.0, trigger=True)])
+    picture = t.node("FoodSprite", root, ui=False, components=[sprite("Food", 1)])
+    picture["transform"] = {"pos": [0, 0, 0], "scale": [100.0, 100.0, 1.0]}
+    for c in [component("BixFoodViewBehaviour", ColorRenderer=cmp(picture, "SpriteDraw")),
+              component("PositionEntityListenerBehaviour")]:
+        t.add(root, c)
+    return t.document()
+
+
+STONE_DROP_ID = 233
+
+
+def stone_drop() -> dict:
+    # The view switches the collider on 0.3 s after it appears, below the crack it fell from.
+    t = Template()
+    root = t.node("Stone_Drop_01", ui=False, layer=10, components=[
+        component("Body2D", type=0, fixedRotation=True), component("CircleShape2D", radius=0.5),
+        component("SpriteDraw", sprite={"asset": "Art/Block"}, sortingOrder=2, color={"r": 0.45, "g": 0.42, "b": 0.4, "a": 1}),
+        component("StoneDropViewBehaviour"), component("PositionEntityListenerBehaviour"),
+        component("PhysicsEntityListenerBehaviour")])
+    root["transform"] = {"pos": [0, 0, 0], "scale": [0.12, 0.12, 1.0]}  # 0.12 units across
+    return t.document()
+
+
+def stone_drop_entity() -> str:
+    # Damage 10 to what it hits, and gone on its first contact.
+    parts = [{"e": 11, "f": json.dumps({"Damage": 10.0})}, {"e": 14, "f": "{}"},
+             {"e": 21, "f": json.dumps({"ID": STONE_DROP_ID})}]
+    return json.dumps({"d": parts}, separators=(",", ":"))
+
+
+def cinematic_clips() -> dict[str, dict]:
+    """The sign of a level's intro grows in and out; a holographic projection flickers in its
+    place. The last event of each ends its cinematic."""
+    intro = {"length": 2.0, "curves": [curve("scale.x", [[0, 0.2], [0.5, 1.0], [1.5, 1.0], [2.0, 0.2]]),
+                                       curve("scale.y", [[0, 0.2], [0.5, 1.0], [1.5, 1.0], [2.0, 0.2]])]}
+    holo = {"length": 1.5, "curves": [curve("scale.y", [[0, 0.0], [0.3, 1.2], [0.45, 0.9], [0.6, 1.1],
+                                                        [1.2, 1.0], [1.5, 0.0]])]}
+    for done, length in ((intro, 2.0), (holo, 1.5)):
+        done["events"] = [{"time": length - 0.05, "method": "OnCinematicEnded"}]
+    return {"intro": intro, "holo_projection": holo}
 
 
 # --- the player's animator ---
@@ -166,11 +220,17 @@ def files() -> dict[str, str]:
         "Prefabs/PlayerDeathParticle.tpl.json": death_particle(),
         "Prefabs/BixSplatter.tpl.json": splatter(),
         "Marker.tpl.json": marker(),
+        "Prefabs/BixFood.tpl.json": pooled_food(),
+        "Prefabs/Stone_Drop_01.tpl.json": stone_drop(),
         "Anim/Player.anim.json": player_graph(),
     }
     for name, value in player_clips().items():
         out[f"Anim/Player/{name}.clip.json"] = value
-    return {path: json.dumps(value, indent=1) + "\n" for path, value in out.items()}
+    for name, value in cinematic_clips().items():
+        out[f"Anim/Levels/{name}.clip.json"] = value
+    texts = {path: json.dumps(value, indent=1) + "\n" for path, value in out.items()}
+    texts["Generated/Database/Stone_Drop_01.json"] = stone_drop_entity()
+    return texts
 
 
 def main() -> None:

@@ -1,17 +1,19 @@
-// Core::Step of the shipped level 0 in play, in the headless engine started as
-// `bix --headless --level 0` starts it, from the first frame after the level's load. A player's
-// scripted touches walk to the checkpoint, fly until the health bar fades and shoot once, land,
-// walk on and eat the food, walk into the rat and die; after the reload at the checkpoint the player
-// walks between the checkpoint and the rat, flying now and then. Each iteration is one engine frame;
-// the time counted is that of the step alone. Besides the mean, the counters give the median, the
-// 99th percentile and the worst step of the frames measured, the share of them with a living
-// player, and the allocations per step and per whole frame. The frames from the game's request for
-// a scene until the level plays again load a scene: they are not measured.
+// Core::Step of a shipped level in play (`--level N`, 0 without one), in the headless engine started
+// as `bix --headless --level N` starts it, from the first frame after the level's load. A player's
+// scripted touches walk back and forth between the player's start and a little short of the map
+// end, flying now and then and tapping to attack; a player that dies is played again after the
+// reload. Each iteration is one engine frame; the time counted is that of the step alone. Besides
+// the mean, the counters give the median, the 99th percentile and the worst step of the frames
+// measured, the share of them with a living player, the scene loads met, and the allocations per
+// step and per whole frame. The frames from the game's request for a scene until the level plays
+// again load a scene: they are not measured.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -25,9 +27,7 @@
 #include "generated/Contexts.h"
 #include "main/AppController.h"
 #include "main/GameStart.h"
-#include "presentation/views/PickupViews.h"
 #include "tests/support/AllocationCounter.h"
-#include "ui/hud/InGameScreens.h"
 
 #ifndef BIX_CONTENT_DIR
 #error "the benchmark plays the shipped content"
@@ -36,12 +36,12 @@
 namespace {
 
 using namespace bix;
-using Clock = std::chrono::steady_clock;
 
-constexpr int kFrames = 3000;                             // measured, 50 s of play
-constexpr int kStartLimit = 600;                          // frames the level may take to start
-constexpr float kTurnLeftAt = 5.5f, kTurnRightAt = 4.5f;  // past the checkpoint, short of the rat
-constexpr int kFlyEvery = 240, kFlyFor = 60;
+constexpr int kFrames = 3000;     // measured, 50 s of play
+constexpr int kStartLimit = 600;  // frames the level may take to start
+constexpr int kFlyEvery = 240, kFlyFor = 60, kTapEvery = 90;
+constexpr float kTurnShort = 1.0f;                     // turns this far short of the map end
+constexpr float kNoEnd = 12.0f;                        // where it turns in a level without a map end
 constexpr float kTopUpBelow = 5.0f, kTopUpTo = 20.0f;  // of the player's 40 at most
 constexpr float kTenth = 76.8f;                        // a tenth of the headless screen's height
 constexpr engine::Vec2 kStickPivot{250.0f, 220.0f};
@@ -57,87 +57,41 @@ bool InPlay() {
            !player->isDead();
 }
 
-// Steps the controller's tree in the frame pass in its place, timing each step.
-class TimedStep final : public engine::Script {
-public:
-    static constexpr std::uint32_t kFrameHooks = engine::FrameHook::Frame;
-
-    Core* core = nullptr;
-    double seconds = 0.0;
-    std::size_t allocations = 0;
-
-protected:
-    void onFrame() override {
-        if (core == nullptr) return;
-        const std::size_t allocated = testing::allocationCount();
-        const Clock::time_point start = Clock::now();
-        core->Step();
-        seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        allocations = testing::allocationCount() - allocated;
-    }
-};
-
-// The player's touches for the next frame: the first uses of the level, then back and forth.
+// The player's touches for the next frame: back and forth between where the player started and
+// a little short of the map end, flying now and then and tapping to attack; after a death the
+// finger is lifted until the level plays again.
 class ScriptedPlayer {
 public:
-    ScriptedPlayer(engine::InputScript& input, const engine::FrameClock& clock, engine::World& world)
-        : _input(input), _clock(clock), _world(world) {}
+    ScriptedPlayer(engine::InputScript& input, const engine::FrameClock& clock) : _input(input), _clock(clock) {
+        GameEntity* player = SharedContexts().game().playerEntity();
+        _startX = player != nullptr && player->hasPosition() ? player->position()->Position.x : 0.0f;
+        _endX = _startX + kNoEnd;
+        for (GameEntity* e : SharedContexts().game().GetEntities())
+            if (e->isMapEnd() && e->hasPosition()) _endX = e->position()->Position.x - kTurnShort;
+    }
 
     void next() {
         GameEntity* player = SharedContexts().game().playerEntity();
-        const bool alive = player != nullptr && !player->isDead() && player->hasPosition();
-        switch (_stage) {
-            case Stage::ToCheckpoint:
-                stick({3.0f * kTenth, 0.0f});
-                if (Checkpoint() == 1) _stage = Stage::Fade;
-                break;
-            case Stage::Fade:
-                stick({0.0f, kTenth});
-                if (Faded()) {
-                    tap();
-                    _stage = Stage::Land;
-                }
-                break;
-            case Stage::Land:
-                if (++_frames > 60) letGo();
-                if (alive && player->isLanded() && _frames > 60) _stage = Stage::IntoTheRat;
-                break;
-            case Stage::IntoTheRat:
-                stick({3.0f * kTenth, 0.0f});
-                if (!alive) {
-                    letGo();
-                    _stage = Stage::Reload;
-                }
-                break;
-            case Stage::Reload:
-                if (InPlay()) _stage = Stage::BackAndForth;
-                break;
-            case Stage::BackAndForth:
-                if (!alive) break;
-                // Moving costs health; it is topped up when low, so that the one player lives on.
-                if (player->hasHealth() && player->health()->Health < kTopUpBelow) player->ReplaceHealth(kTopUpTo);
-                if (player->position()->Position.x > kTurnLeftAt) _heading = -1.0f;
-                if (player->position()->Position.x < kTurnRightAt) _heading = 1.0f;
-                stick(++_frames % kFlyEvery < kFlyFor ? engine::Vec2{0.7f * kTenth * _heading, 0.7f * kTenth}
-                                                      : engine::Vec2{3.0f * kTenth * _heading, 0.0f});
-                break;
+        if (!InPlay() || !player->hasPosition()) {
+            letGo();
+            return;
         }
+        ++_frames;
+        // Moving costs health; it is topped up when low, so that the player mostly lives on.
+        if (player->hasHealth() && player->health()->Health < kTopUpBelow) player->ReplaceHealth(kTopUpTo);
+        const float x = player->position()->Position.x;
+        if (x > _endX) _heading = -1.0f;
+        if (x < _startX) _heading = 1.0f;
+        stick(_frames % kFlyEvery < kFlyFor ? engine::Vec2{0.7f * kTenth * _heading, 0.7f * kTenth}
+                                            : engine::Vec2{3.0f * kTenth * _heading, 0.0f});
+        if (_frames % kTapEvery == 0) tap();
+        _turns += _heading != _lastHeading ? 1 : 0;
+        _lastHeading = _heading;
     }
-    bool reachedTheRat() const { return _stage == Stage::Reload || _stage == Stage::BackAndForth; }
+    // Whether the player went the whole way at least once.
+    bool crossed() const { return _turns >= 2; }
 
 private:
-    enum class Stage { ToCheckpoint, Fade, Land, IntoTheRat, Reload, BackAndForth };
-
-    static int Checkpoint() {
-        MetaContext& meta = SharedContexts().meta();
-        return meta.hasSelectedCheckpointID() ? meta.selectedCheckpointID()->CheckpointID : -1;
-    }
-    bool Faded() {
-        if (_bar == nullptr) _bar = _world.findFirst<PlayerHealthBarGUI>(true);
-        // High up the bar fades away (and back when the player bobs below the line): it has run
-        // once the alpha is well on its way.
-        return _bar != nullptr && !_bar->isVisible && _bar->BackgroundBar && _bar->BackgroundBar->rendererAlpha < 0.8f;
-    }
     std::uint64_t nextFrame() const { return _clock.frame() + 1; }
     void stick(engine::Vec2 offset) {
         if (!_stickDown) {
@@ -162,70 +116,56 @@ private:
 
     engine::InputScript& _input;
     const engine::FrameClock& _clock;
-    engine::World& _world;
-    PlayerHealthBarGUI* _bar = nullptr;
-    Stage _stage = Stage::ToCheckpoint;
+    float _startX = 0.0f, _endX = 0.0f;
     bool _stickDown = false;
     engine::Vec2 _offset;
     int _frames = 0;
-    float _heading = 1.0f;
+    int _turns = 0;
+    float _heading = 1.0f, _lastHeading = 0.0f;
 };
 
-// The game in level 0, made once per process (its contexts and controller are process-wide).
-struct LevelZero {
+// The game in the level, made once per process (its contexts and controller are process-wide).
+struct PlayedLevel {
     engine::HeadlessBackend backend;
     bench::ScratchFolder data;
     std::unique_ptr<engine::Engine> engine;
-    TimedStep* timer = nullptr;
+    bench::TimedStep* timer = nullptr;
     std::unique_ptr<ScriptedPlayer> player;
     std::string problem;
 
-    LevelZero() {
-        if (data.path().empty()) {
-            problem = "no scratch folder for the saves";
+    explicit PlayedLevel(int level) {
+        const std::string name = "level " + std::to_string(level);
+        problem =
+            bench::PrepareShippedGame(engine, backend, BIX_CONTENT_DIR, data,
+                                      [level](std::vector<std::string>& list) { return LevelSceneIndex(list, level); });
+        if (!problem.empty()) {
+            problem = name + ": " + problem;
             return;
         }
-        const std::filesystem::path content = BIX_CONTENT_DIR;
-        engine::AssetStore store(content / "Resources");
-        std::vector<std::string> buildList;
-        if (!engine::SceneDirector::readBuildList(store, "Scenes/build", true, buildList)) {
-            problem = "no build list in the content";
-            return;
-        }
-        const int level = LevelSceneIndex(buildList, 0);
-        if (level < 0) {
-            problem = "the build list has no level 0";
-            return;
-        }
-        engine = std::make_unique<engine::Engine>(backend);
-        PrepareGame(*engine, {content, data.path(), std::move(buildList), level, nullptr});
         for (int i = 0; i < kStartLimit && !InPlay(); ++i) engine->runFrame();
         if (!InPlay()) {
-            problem = "level 0 did not start";
+            problem = name + " did not start";
             return;
         }
-        AppController& controller = AppController::Instance();
-        controller.setEnabled(false);
-        engine::SceneObject& object = engine->world().create("TimedStep");
-        engine->world().keepAcrossSceneLoads(object);
-        timer = &object.add<TimedStep>();
-        timer->core = &controller.core();
-        player = std::make_unique<ScriptedPlayer>(backend.input(), engine->world().clock(), engine->world());
+        timer = &bench::TimeTheTreeStep(engine->world());
+        player = std::make_unique<ScriptedPlayer>(backend.input(), engine->world().clock());
     }
-    ~LevelZero() { engine.reset(); }
+    ~PlayedLevel() { engine.reset(); }
 };
 
-void BM_LevelZeroCoreStep(benchmark::State& state) {
-    static LevelZero level;
+int gLevel = 0;  // the level played, from --level
+
+void BM_LevelCoreStep(benchmark::State& state) {
+    static PlayedLevel level(gLevel);
     if (!level.problem.empty()) {
         state.SkipWithError(level.problem.c_str());
         return;
     }
-    TimedStep& timer = *level.timer;
+    bench::TimedStep& timer = *level.timer;
     std::vector<double> seconds;
     seconds.reserve(static_cast<std::size_t>(state.max_iterations));
     std::size_t stepAllocations = 0, frameAllocations = 0;
-    int withPlayer = 0;
+    int withPlayer = 0, reloads = 0;
     bool loading = false;
     for (auto _ : state) {
         level.player->next();  // the touches of the next frame, scheduled outside it
@@ -233,7 +173,10 @@ void BM_LevelZeroCoreStep(benchmark::State& state) {
         const std::size_t allocated = testing::allocationCount();
         level.engine->runFrame();
         const std::size_t made = testing::allocationCount() - allocated;
-        if (SharedContexts().meta().hasNextScene()) loading = true;
+        if (SharedContexts().meta().hasNextScene() && !loading) {
+            loading = true;
+            ++reloads;
+        }
         if (loading) {
             if (InPlay()) loading = false;
             state.SetIterationTime(0.0);
@@ -249,16 +192,51 @@ void BM_LevelZeroCoreStep(benchmark::State& state) {
         state.SkipWithError("the controller stepped the tree beside the timer");
         return;
     }
-    if (!level.player->reachedTheRat()) {
-        state.SkipWithError("the scripted player did not reach the rat");
+    const ActiveSceneComponent* active = SharedContexts().meta().activeScene();
+    if (active == nullptr || active->Index != gLevel) {
+        state.SkipWithError("the scripted player left the level");
+        return;
+    }
+    if (!level.player->crossed()) {
+        state.SkipWithError("the scripted player did not go the whole way");
         return;
     }
     const double n = seconds.empty() ? 1.0 : static_cast<double>(seconds.size());
     bench::FrameTimeCounters(state, seconds);
     state.counters["in_play"] = static_cast<double>(withPlayer) / n;
+    state.counters["loads"] = static_cast<double>(reloads);
     state.counters["allocs_per_step"] = static_cast<double>(stepAllocations) / n;
     state.counters["allocs_per_frame"] = static_cast<double>(frameAllocations) / n;
 }
-BENCHMARK(BM_LevelZeroCoreStep)->Iterations(kFrames)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// `bench_level_step [--level N] [benchmark options]`: the level by its index, 0 without one.
+int main(int argc, char** argv) {
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--level" && i + 1 < argc) {
+            char* end = nullptr;
+            const long n = std::strtol(argv[++i], &end, 10);
+            if (end == argv[i] || *end != '\0' || n < 0 || n > 99) {
+                std::fprintf(stderr, "bench_level_step: --level needs a level index, not '%s'\n", argv[i]);
+                return 2;
+            }
+            gLevel = static_cast<int>(n);
+            continue;
+        }
+        rest.push_back(argv[i]);
+    }
+    int count = static_cast<int>(rest.size());
+    benchmark::Initialize(&count, rest.data());
+    if (benchmark::ReportUnrecognizedArguments(count, rest.data())) return 2;
+    const std::string name = "BM_LevelCoreStep/level:" + std::to_string(gLevel);
+    benchmark::RegisterBenchmark(name.c_str(), BM_LevelCoreStep)
+        ->Iterations(kFrames)
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -114,7 +114,7 @@ void Copy(const DatabaseEntity* dbEntity, GameEntity* e, GameContext* game) {
 }
 
 // The template of e's ID, looked up in db; nullptr when e has no ID or no template has it.
-const DatabaseEntity* TemplateOf(DatabaseContext& db, GameEntity* e) {
+const DatabaseEntity* FindTemplate(DatabaseContext& db, GameEntity* e) {
     if (e == nullptr || !e->hasID()) return nullptr;
     Cache& state = State();
     if (state.stale || state.context != &db) DatabaseToGameConverter::BuildCache(db);
@@ -125,6 +125,10 @@ const DatabaseEntity* TemplateOf(DatabaseContext& db, GameEntity* e) {
 }  // namespace
 
 const std::unordered_map<std::int32_t, DatabaseEntity*>& DatabaseToGameConverter::cache() { return State().templates; }
+
+const DatabaseEntity* DatabaseToGameConverter::TemplateOf(DatabaseContext& db, GameEntity* e) {
+    return FindTemplate(db, e);
+}
 
 void DatabaseToGameConverter::BuildCache(DatabaseContext& db) {
     Cache& state = State();
@@ -147,14 +151,14 @@ void DatabaseToGameConverter::BuildCache(DatabaseContext& db) {
     state.stale = false;
 }
 
-void DatabaseToGameConverter::Convert(DatabaseContext& db, GameEntity* e) { Copy(TemplateOf(db, e), e, nullptr); }
+void DatabaseToGameConverter::Convert(DatabaseContext& db, GameEntity* e) { Copy(FindTemplate(db, e), e, nullptr); }
 
 void DatabaseToGameConverter::Convert(const DatabaseEntity* dbEntity, GameEntity* e) { Copy(dbEntity, e, nullptr); }
 
 void DatabaseToGameConverter::ConvertWhenIDIsAdded(GameContext& game, DatabaseContext& db) {
     game.GetGroup(GameMatcher::ID()).OnEntityAdded.Add([&game, &db](GroupBase*, Entity* entity, int, IComponent*) {
         auto* e = static_cast<GameEntity*>(entity);
-        Copy(TemplateOf(db, e), e, &game);
+        Copy(FindTemplate(db, e), e, &game);
     });
 }
 

@@ -25,6 +25,8 @@ public:
 
     // Copies the template of e's ID onto e; nothing when e has no ID or no template has it.
     static void Convert(DatabaseContext& db, GameEntity* e);
+    // The template of e's ID; none when e has no ID or no template has it.
+    static const DatabaseEntity* TemplateOf(DatabaseContext& db, GameEntity* e);
     // The component copy; nothing when dbEntity is none.
     static void Convert(const DatabaseEntity* dbEntity, GameEntity* e);
 

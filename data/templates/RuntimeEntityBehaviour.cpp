@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
 #include "data/stored/JsonEntityExtension.h"
+#include "data/templates/DatabaseToGameConverter.h"
 #include "data/templates/ViewToEntityService.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
@@ -23,6 +25,7 @@ bool Missing(const engine::Ref<RuntimeEntityBehaviour>& entry) {
 
 void RuntimeEntityInitializerBehaviour::Initialize() {
     GameContext& game = Contexts::sharedInstance().game();
+    DatabaseContext& database = Contexts::sharedInstance().database();
     IViewToEntityService* service = Services::ViewToEntityService;
     if (std::any_of(Entities.begin(), Entities.end(), Missing)) {
         engine::Log::warning("Detected an invalid scene entry! Reconstruct from code", &sceneObject());
@@ -43,6 +46,12 @@ void RuntimeEntityInitializerBehaviour::Initialize() {
         }
         GameEntity* entity = game.CreateEntity();
         JsonEntityExtension::ApplyBlueprint(*entity, game, *stored, false);
+        // Bad content: the level's object names a kind no template has.
+        if (entity->isEnabled() && entity->hasID() && DatabaseToGameConverter::TemplateOf(database, entity) == nullptr)
+            engine::Log::error("The baked entity of " + object.name() + " in the scene " + object.scene().name() +
+                                   " has the ID " + std::to_string(entity->iD()->ID) +
+                                   ", which no template has; it keeps only its own components",
+                               &object);
         IView* view = object.find<IView>();
         if (view == nullptr || !entity->isEnabled()) continue;
         if (service != nullptr)

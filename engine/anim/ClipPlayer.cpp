@@ -67,6 +67,40 @@ ClipState* ClipPlayer::find(std::string_view name, bool includeQueued) const {
 
 ClipState* ClipPlayer::state(std::string_view name) { return find(name, false); }
 
+void ClipPlayer::onReserve(Reservation&) {
+    std::size_t named = 0, curves = 0, letters = 0, roots = 0, events = 0, eventLetters = 0;
+    std::vector<int>& layers = _layers;
+    for (const auto& s : _states) {
+        s->_track.bind(_mixer, transform(), s->_roots);
+        if (std::find(layers.begin(), layers.end(), s->layer) == layers.end()) layers.push_back(s->layer);
+        if (s->_queued) continue;
+        // A spare copy has the room of the largest state: its name, channels and roots.
+        ++named;
+        letters = std::max(letters, s->_name.size());
+        roots = std::max(roots, s->_roots.size());
+        const Clip* clip = s->_track.clip.get();
+        if (!clip) continue;
+        curves = std::max(curves, clip->curves.size());
+        events += clip->events.size();
+        for (const ClipEvent& e : clip->events) eventLetters = std::max(eventLetters, e.stringValue.size());
+    }
+    layers.clear();
+    // Events: each crossed once in a frame, a copy's as well as its source's.
+    _crossed.reserve(2 * events);
+    _crossedClips.reserve(2 * events);
+    _events.reserve(static_cast<std::size_t>(sceneObject().componentCount()), eventLetters);
+    const std::size_t total = _states.size() + _spare.size() + named;
+    _states.reserve(total);
+    _spare.reserve(total);
+    while (_spare.size() < named) {
+        auto spare = std::make_unique<ClipState>();
+        spare->_name.reserve(letters);
+        spare->_track.reserve(curves);
+        spare->_roots.reserve(roots);
+        _spare.push_back(std::move(spare));
+    }
+}
+
 void ClipPlayer::onWake() {
     for (const AssetRef<Clip>& c : clips)
         if (c && !find(c->name, false)) addClip(c);
@@ -244,43 +278,6 @@ void ClipPlayer::dropEnded() {
         }
     }
     _states.resize(kept);
-}
-
-void ClipPlayer::onReserve(Reservation&) {
-    // A state binds its clip's curves on its first start: each state's channels and the mixer's
-    // (at most one per curve of every state; queued copies share their source's) get their room
-    // now, and so does a spare copy per state.
-    std::size_t named = 0, curves = 0, allCurves = 0, letters = 0, roots = 0, events = 0, eventLetters = 0;
-    for (const auto& s : _states) {
-        if (s->_queued) continue;
-        ++named;
-        const Clip* clip = s->_track.clip.get();
-        const std::size_t own = clip ? clip->curves.size() : 0;
-        s->_track.reserve(own);
-        curves = std::max(curves, own);
-        allCurves += own;
-        letters = std::max(letters, s->_name.size());
-        roots = std::max(roots, s->_roots.size());
-        if (!clip) continue;
-        // Events: each crossed once in a frame, a copy's as well as its source's.
-        events += 2 * clip->events.size();
-        for (const ClipEvent& e : clip->events) eventLetters = std::max(eventLetters, e.stringValue.size());
-    }
-    _mixer.reserve(allCurves);
-    _layers.reserve(named);
-    _crossed.reserve(events);
-    _crossedClips.reserve(events);
-    _events.reserve(static_cast<std::size_t>(sceneObject().componentCount()), eventLetters);
-    const std::size_t total = _states.size() + _spare.size() + named;
-    _states.reserve(total);
-    _spare.reserve(total);
-    while (_spare.size() < named) {
-        auto spare = std::make_unique<ClipState>();
-        spare->_name.reserve(letters);
-        spare->_track.reserve(curves);
-        spare->_roots.reserve(roots);
-        _spare.push_back(std::move(spare));
-    }
 }
 
 void ClipPlayer::advance(float dt) {

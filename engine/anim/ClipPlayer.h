@@ -130,10 +130,12 @@ public:
 
 protected:
     void onWake() override;
-    // Room for a queued copy of each state at once, so that queueing while warm allocates nothing.
-    void onReserve(Reservation& reservation) override;
     void onSwitchOn() override;
     void onSwitchOff() override;
+    // Makes ahead what the first start of each state would allocate: its channels in the mixer,
+    // the list of layers playing at once, the list of crossed events and the event caller's room;
+    // and a spare queued copy per state, so that queueing while warm allocates nothing.
+    void onReserve(Reservation& reservation) override;
 
 private:
     friend class ClipStateRef;

@@ -29,8 +29,8 @@ class Transform;
 class ClipEventCaller {
 public:
     void call(SceneObject& object, std::span<const ClipEvent* const> events);
-    // Room for calls on an object of that many components with texts of that many letters.
-    void reserve(std::size_t components, std::size_t letters) {
+    // Room for a call on an object of that many components, with a text of that many letters.
+    void reserve(std::size_t components, std::size_t letters = 0) {
         _components.reserve(components);
         _args.stringValue.reserve(letters);
     }
@@ -55,8 +55,6 @@ public:
     void apply();
     // Drops every channel (the tree changed).
     void clear() { _channels.clear(); }
-    // Room for that many channels, so that binding them later allocates nothing.
-    void reserve(std::size_t channels) { _channels.reserve(channels); }
 
 private:
     struct Channel {
@@ -106,7 +104,7 @@ public:
     // mixing roots when there are any.
     void bind(PoseMixer& mixer, Transform& root, std::span<const MixingRoot> roots);
     void unbind() { _bound = false; }
-    // Room for the channels of a clip of that many curves.
+    // Room for binding a clip of that many curves.
     void reserve(std::size_t curves) { _channels.reserve(curves); }
     // Adds this clip's values at the current time with that weight.
     void sample(PoseMixer& mixer, float weight) const;

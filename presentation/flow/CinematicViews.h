@@ -23,6 +23,12 @@ public:
         v("ActiveStateWhenCinematicOver", ActiveStateWhenCinematicOver);
         v("MoveToNextMapWhenFinished", MoveToNextMapWhenFinished);
     }
+    // The level's content binds these by name: a trigger or a clip event of the cinematic itself.
+    template <class M>
+    static void methods(M& m) {
+        m("StartCinematic", &CinematicViewBehaviour::StartCinematic);
+        m("OnCinematicEnded", &CinematicViewBehaviour::OnCinematicEnded);
+    }
 
     // Bound by the level's content: the request to play, and the end of the cinematic.
     void StartCinematic();

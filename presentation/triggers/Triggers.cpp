@@ -47,6 +47,15 @@ void TriggerReceiverSetBodyType::OnTrigger() {
     if (engine::Body2D* body = sceneObject().find<engine::Body2D>()) body->setType(BodyType);
 }
 
+void TriggerReceiverCinematicPlayer::OnTrigger() {
+    if (auto* cinematic = sceneObject().find<CinematicViewBehaviour>()) {
+        cinematic->StartCinematic();
+        return;
+    }
+    engine::Log::warning("Cinematic trigger without a cinematic on its object: " + sceneObject().name(),
+                         &sceneObject());
+}
+
 void TriggerReceiverSetDeathState::OnTrigger() {
     if (entity != nullptr) entity->isDead(true);
 }

@@ -6,6 +6,7 @@
 
 #include "engine/physics2d/Body2D.h"
 #include "gameplay/timing/Emitters.h"
+#include "presentation/flow/CinematicViews.h"
 #include "presentation/view/ViewBehaviour.h"
 
 namespace bix {
@@ -98,6 +99,14 @@ public:
     void fields(V& v) {
         v("BodyType", BodyType);
     }
+
+    void OnTrigger() override;
+};
+
+// Starts the cinematic whose view is on its own object.
+class TriggerReceiverCinematicPlayer : public BaseBehaviour, public ITriggerable {
+public:
+    static constexpr std::uint32_t kFrameHooks = engine::FrameHook::None;
 
     void OnTrigger() override;
 };

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# A short soak of level 0, twice: each run must pass (the game plays the level with scripted
+# A short soak of a level, twice: each run must pass (the game plays the level with scripted
 # touches and fails when its resident memory grows after the warm-up), and both must play the same
 # frames, the memory figures aside. Saves go to scratch folders, so each run starts as a first run.
+# Arguments: the game executable, the frames, the level (0 without one).
 set -uo pipefail
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 for run in 1 2; do
     mkdir "$scratch/data$run"
-    "$1" --headless --level 0 --soak "$2" --data "$scratch/data$run" >"$scratch/out$run" 2>&1
+    "$1" --headless --level "${3:-0}" --soak "$2" --data "$scratch/data$run" >"$scratch/out$run" 2>&1
     rc=$?
     cat "$scratch/out$run"
     [ "$rc" -eq 0 ] || { echo "soak run $run: exit code $rc"; exit 1; }

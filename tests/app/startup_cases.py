@@ -182,8 +182,8 @@ CASES: dict[str, Case] = {
                              # Sky and the ground's grass, inside the clear middle of the level's dark frame.
                              check=bitmap_of_screen("level.bmp", {(100, 700): (140, 199, 242),
                                                                   (683, 100): (90, 170, 60)})),
-    "level_not_in_build_list": Case(HEADLESS + ["--level", "3"], 1,
-                                    ["bix: the build list has no level scene BakedLevel3"]),
+    "level_not_in_build_list": Case(HEADLESS + ["--level", "16"], 1,
+                                    ["bix: the build list has no level scene BakedLevel16"]),
     "level_not_a_number": Case(HEADLESS + ["--level", "x"], 2, ["bix: --level needs a level number, not 'x'"]),
     "screenshot_needs_headless": Case(["--frames", "5", "--screenshot", "{s}/shot.bmp"], 2,
                                       ["bix: --screenshot draws the frames of a --headless run"]),

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -420,6 +421,67 @@ protected:
     }
 };
 
+// Damage to a level rather than to a template: a file of the scratch copy changed or taken away.
+struct LevelDamage {
+    const char* name;  // the case's name
+    std::function<void(const fs::path& resources)> damage;
+    Lines reported;        // error lines, each holding all of its texts
+    bool staysInTheLevel;  // the level still plays (else the game runs on in the menu)
+};
+
+// The scene's objects by name, with the edit made to the first of that name.
+void EditObject(const fs::path& scene, const std::string& object, const std::function<void(engine::Json&)>& edit) {
+    engine::Json json = Parse(scene);
+    for (engine::Json& o : json["objects"])
+        if (o.value("name", "") == object) {
+            edit(o);
+            break;
+        }
+    Write(scene, engine::dumpJson(json));
+}
+
+const std::vector<LevelDamage>& LevelDamages() {
+    static const std::vector<LevelDamage> cases = {
+        // The rat's baked ID names no template: its entity is made without one.
+        {"UnknownBakedID",
+         [](const fs::path& resources) {
+             EditObject(resources / "Scenes/BakedLevel0.scene.json", "Rat", [](engine::Json& rat) {
+                 for (engine::Json& c : rat["components"])
+                     if (c.value("type", "") == "RuntimeEntityBehaviour") {
+                         std::string text = c["fields"]["SerializedJsonEntity"].get<std::string>();
+                         const std::string from = R"(\"ID\": 4})", to = R"(\"ID\": 9999})";
+                         text.replace(text.find(from), from.size(), to);
+                         c["fields"]["SerializedJsonEntity"] = text;
+                     }
+             });
+         },
+         {{"The baked entity of Rat in the scene BakedLevel0 has the ID 9999, which no template has"}},
+         true},
+        // A clip of the player's animator graph is gone: the graph is refused.
+        {"MissingClip",
+         [](const fs::path& resources) { fs::remove(resources / "Anim/Player/Walk.clip.json"); },
+         {{"Scenes/BakedLevel0.scene.json: Body/StateAnimator", "Anim/Player/Walk"}},
+         true},
+        // The shot's object template is gone: the shots have nothing to show them.
+        {"MissingObjectTemplate",
+         [](const fs::path& resources) { fs::remove(resources / "Prefabs/PlayerProjectile.tpl.json"); },
+         {{"AssetResolver.rec.json", "Prefabs/PlayerProjectile.tpl.json is missing"}},
+         true},
+        // The level's root object has no Map: the level cannot name its index.
+        {"LevelWithoutMap",
+         [](const fs::path& resources) {
+             EditObject(resources / "Scenes/BakedLevel0.scene.json", "Map", [](engine::Json& map) {
+                 EraseIf(map["components"], [](const engine::Json& c) { return c.value("type", "") == "Map"; });
+             });
+         },
+         {{"BakedLevel0", "has no Map"}},
+         false},
+    };
+    return cases;
+}
+
+class LevelDamageTest : public DamagedContentTest, public ::testing::WithParamInterface<LevelDamage> {};
+
 // The shipped content: the script makes every kind of level 0 and each pooled one, the player dies
 // on the rat and lives again after the reload; nothing is reported about the templates.
 TEST_F(DamagedContentTest, TheScriptMakesEveryKindOnTheShippedContent) {
@@ -456,6 +518,33 @@ TEST_P(AddedTest, IsReportedAndTheLevelGoesOn) {
     for (const auto& [kind, least] : a.made) EXPECT_GE(Made(kind), least) << "of kind " << kind;
 }
 
+// Each damage to a level: reported by a line naming the file and the object, nothing thrown, and the game stepping on
+// (in the level, or in the menu when it cannot be played).
+TEST_P(LevelDamageTest, IsReportedAndTheGameRunsOn) {
+    const LevelDamage& d = GetParam();
+    d.damage(harness.root() / "Resources");
+    if (!d.staysInTheLevel) {
+        Watch();
+        EXPECT_TRUE(testing::BootIntoLevel(engine(), harness.root(), 0));
+        harness.boot();
+        const int before = ticks;
+        step(kGoOn);
+        EXPECT_EQ(ticks - before, kGoOn) << "the game stepped in each frame";
+        EXPECT_TRUE(contexts().meta().isInMenuSceneMode() || contexts().meta().hasNextScene()) << Problems();
+        EXPECT_FALSE(contexts().meta().isInGameSceneMode());
+    } else {
+        Play();
+        ExpectTheLevelGoesOn({});
+    }
+    EXPECT_EQ(log().count(engine::LogLevel::Exception), 0) << Problems();
+    for (const std::vector<std::string>& line : d.reported)
+        EXPECT_TRUE(Reported(line)) << "no line with " << line.front() << "\n" << Problems();
+}
+
+INSTANTIATE_TEST_SUITE_P(EachDamage, LevelDamageTest, ::testing::ValuesIn(LevelDamages()),
+                         [](const ::testing::TestParamInfo<LevelDamage>& info) {
+                             return std::string(info.param.name);
+                         });
 INSTANTIATE_TEST_SUITE_P(EachTemplate, TakenOutTest, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
 INSTANTIATE_TEST_SUITE_P(EachTemplate, AddedTest, ::testing::ValuesIn(Additions()),

@@ -84,6 +84,17 @@ inline bool StepUntil(engine::testing::Harness& harness, const std::function<boo
     return condition();
 }
 
+// The error lines of a run's log, one a line, for a failure message. Logged by design and left out:
+// the save request's entity and the colour listener carry no storage key.
+inline std::string ErrorLines(const engine::CaptureSink& log) {
+    std::string out;
+    for (const engine::LogEntry& e : log.entries) {
+        if (e.message.rfind("Missing cloud key for entity: ", 0) == 0) continue;
+        if (e.level == engine::LogLevel::Error || e.level == engine::LogLevel::Exception) out += e.message + "\n";
+    }
+    return out;
+}
+
 // The save file of a first run with no setting changed, one frame after the level start.
 constexpr const char* kFirstRunSave =
     R"({"Entries":[{"Key":"sound","Value":{"d":[{"e":9,"f":"{\"CloudKey\":\"sound\"}"},)"

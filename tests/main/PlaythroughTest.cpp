@@ -30,6 +30,7 @@
 #include "presentation/views/PickupViews.h"
 #include "presentation/views/PlayerViews.h"
 #include "tests/main/MainTestState.h"
+#include "tests/main/PlayedGame.h"
 #include "tests/main/ScriptedTouches.h"
 #include "ui/hud/MessageGUI.h"
 #include "ui/loading/LoadingGUIInternal.h"
@@ -49,50 +50,9 @@ constexpr engine::Vec2 kWalk{3.0f * kTenth, 0.0f};  // past the stick's full def
 constexpr engine::Vec2 kFly{0.7f * kTenth, 0.7f * kTenth};
 constexpr int kSeconds = 60;  // frames
 
-// A 24-bit bitmap read back from its file: the colour at (x, y) from the lower left.
-class Bitmap {
-public:
-    explicit Bitmap(const std::filesystem::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        _bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (_bytes.size() < 54 || _bytes[0] != 'B' || _bytes[1] != 'M' || U16(28) != 24)
-            throw std::runtime_error("not a 24-bit bitmap: " + file.string());
-        _offset = U32(10);
-        _width = static_cast<int>(U32(18));
-        _height = static_cast<int>(U32(22));
-    }
-    int width() const { return _width; }
-    int height() const { return _height; }
-    // Transparent black outside the picture.
-    engine::Color32 at(int x, int y) const {
-        if (x < 0 || y < 0 || x >= _width || y >= _height) return {0, 0, 0, 0};
-        const std::size_t row = static_cast<std::size_t>(3 * _width + BmpEncoder::RowPadding(_width));
-        const std::size_t i = _offset + static_cast<std::size_t>(y) * row + 3u * static_cast<std::size_t>(x);
-        return {Byte(i + 2), Byte(i + 1), Byte(i), 255};
-    }
-
-private:
-    std::uint8_t Byte(std::size_t i) const { return static_cast<std::uint8_t>(_bytes.at(i)); }
-    std::uint32_t U16(std::size_t i) const { return Byte(i) | (Byte(i + 1) << 8); }
-    std::uint32_t U32(std::size_t i) const { return U16(i) | (U16(i + 2) << 16); }
-    std::vector<char> _bytes;
-    std::size_t _offset = 0;
-    int _width = 0;
-    int _height = 0;
-};
-
-::testing::AssertionResult Near(engine::Color32 got, engine::Color32 want, int tolerance = 3) {
-    const int d = std::max({std::abs(got.r - want.r), std::abs(got.g - want.g), std::abs(got.b - want.b)});
-    if (d <= tolerance) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "colour (" << int(got.r) << ", " << int(got.g) << ", " << int(got.b)
-                                         << "), wanted (" << int(want.r) << ", " << int(want.g) << ", " << int(want.b)
-                                         << ")";
-}
-
-engine::Color32 Bytes(float r, float g, float b) {
-    auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(v * 255.0f)); };
-    return {byte(r), byte(g), byte(b), 255};
-}
+using testing::Bitmap;
+using testing::Bytes;
+using testing::Near;
 
 class PlaythroughTest : public engine::testing::EngineTest {
 protected:
@@ -123,10 +83,7 @@ protected:
         return !meta().hasNextScene() && Scene() == scene && meta().isInGameSceneMode() && meta().isInPlayingMode() &&
                Player() != nullptr;
     }
-    std::string Saved() const {
-        std::ifstream in(harness.root() / "Persistent" / "Documents" / "PlayerPrefsLocalStorage", std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    std::string Saved() const { return testing::SavedFile(harness); }
     static bool HasKey(std::string_view key) {
         for (PlayerPrefsEntity* e : contexts().playerPrefs().GetEntities())
             if (e->hasCloudKey() && e->cloudKey()->CloudKey == key) return true;
@@ -144,26 +101,12 @@ protected:
 
     template <class T>
     T& Find() {
-        T* found = world().findFirst<T>(true);
-        if (found == nullptr) throw std::runtime_error("missing component");
-        return *found;
+        return testing::Find<T>(world());
     }
-    // The object of that name in the tree of the component's object.
     static engine::SceneObject& Named(engine::Component& in, const std::string& name) {
-        std::vector<engine::Transform*> all;
-        in.sceneObject().findAllInTree(all, true);
-        for (engine::Transform* t : all)
-            if (t->sceneObject().name() == name) return t->sceneObject();
-        throw std::runtime_error("missing " + name);
+        return testing::Named(in, name);
     }
-    // The centre of an object's UI rectangle on the screen.
-    static engine::Vec2 Centre(engine::SceneObject& object) {
-        engine::UiRect* rect = object.find<engine::UiRect>();
-        if (rect == nullptr) throw std::runtime_error("no rectangle on " + object.name());
-        std::array<engine::Vec3, 4> corners;
-        rect->worldCorners(corners);
-        return {(corners[0].x + corners[2].x) / 2.0f, (corners[0].y + corners[2].y) / 2.0f};
-    }
+    static engine::Vec2 Centre(engine::SceneObject& object) { return testing::Centre(object); }
     std::uint64_t Next() { return clock().frame() + 1; }
     testing::ScriptedTouches touches{backend().input(), clock(), [this] { step(); }};
     void Tap(engine::Vec2 at) { touches.Tap(at); }
@@ -171,23 +114,8 @@ protected:
     void Stick(engine::Vec2 offset) { touches.Stick(offset); }
     void LetGo() { touches.LetGo(); }
 
-    // The next frame drawn, written as a bitmap under the build folder, and read back. Only this
-    // frame is drawn: drawing every frame would take most of the run's time.
     Bitmap Screenshot(const std::string& name) {
-        backend().drawPixels(true);
-        step();
-        engine::SoftwareSurface* picture = backend().pixels();
-        if (picture == nullptr || !picture->valid()) throw std::runtime_error("no picture drawn");
-        std::vector<engine::Color32> pixels;
-        picture->readPixels(pixels);
-        const std::filesystem::path file = std::filesystem::path(BIX_TEST_OUTPUT_DIR) / (name + ".bmp");
-        {
-            std::ofstream out(file, std::ios::binary | std::ios::trunc);
-            if (!BmpEncoder::Encode(picture->width(), picture->height(), out, pixels))
-                throw std::runtime_error("cannot write " + file.string());
-        }
-        backend().drawPixels(false);
-        Bitmap read(file);
+        Bitmap read = testing::Screenshot(harness, name);
         EXPECT_EQ(read.width(), 1366);
         EXPECT_EQ(read.height(), 768);
         return read;
@@ -217,25 +145,9 @@ protected:
         EXPECT_EQ(Saved().size(), 449u);
         ASSERT_TRUE(Until([&] { return InLevel("BakedLevel0") && Uncovered(); }, 5 * kSeconds));
     }
-    // The error lines of the log, for a failure message.
-    std::string Errors() {
-        std::string out;
-        for (const engine::LogEntry& e : log().entries) {
-            // Logged by design: the save request's entity and the colour listener carry no key.
-            if (e.message.rfind("Missing cloud key for entity: ", 0) == 0) continue;
-            if (e.level == engine::LogLevel::Error || e.level == engine::LogLevel::Exception) out += e.message + "\n";
-        }
-        return out;
-    }
-    static bool NextSceneIs(Scenes scene, int index) {
-        return meta().hasNextScene() && meta().nextScene()->Scene == scene && meta().nextScene()->Index == index;
-    }
-    // The loading screen's panel is down again.
-    bool Uncovered() {
-        LoadingGUIInternal& loading = Find<LoadingGUIInternal>();
-        return !loading.changeSceneEnumerator.running() && loading.Temp.get() != nullptr &&
-               !loading.Temp->sceneObject().activeInTree();
-    }
+    std::string Errors() { return testing::ErrorLines(log()); }
+    static bool NextSceneIs(Scenes scene, int index) { return testing::NextSceneIs(scene, index); }
+    bool Uncovered() { return testing::Uncovered(world()); }
     // Frames with the stick held at the offset until the condition holds.
     bool Steer(engine::Vec2 offset, const std::function<bool()>& condition, int timeoutFrames) {
         Stick(offset);
@@ -243,7 +155,7 @@ protected:
     }
 };
 
-TEST_F(PlaythroughTest, FromTheLogoThroughBothLevelsToTheLastLevelMessage) {
+TEST_F(PlaythroughTest, FromTheLogoThroughTheFirstTwoLevelsIntoTheThird) {
     ReachTheMenu();
     // The logo fades in and out over the menu; on a first run the colour choice follows.
     Logo& logo = Find<Logo>();
@@ -331,25 +243,15 @@ TEST_F(PlaythroughTest, FromTheLogoThroughBothLevelsToTheLastLevelMessage) {
     EXPECT_EQ(Saved().size(), 564u);
     ASSERT_TRUE(Until([&] { return InLevel("BakedLevel1") && Uncovered(); }, 5 * kSeconds));
 
-    // Level 1 is the last one there is: its end shows the last-level message, and OK hides it.
-    MessageGUI& message = Find<MessageGUI>();
+    // Level 1's end leads on to level 2 (the levels from there on have their own route tests).
     ASSERT_TRUE(Steer(
-        kWalk, [&] { return message.sceneObject().activeInTree(); }, 15 * kSeconds));
+        kWalk, [&] { return HasKey("map_2"); }, 15 * kSeconds));
     LetGo();
-    ASSERT_NE(message.Label.get(), nullptr);
-    ASSERT_NE(message.Text.get(), nullptr);
-    EXPECT_EQ(message.Label->text, "Congratulation!");
-    EXPECT_EQ(message.Text->text,
-              "You've reached the last level! This is a beta version though. The finale is coming soon! Stay tuned!");
-    ASSERT_NE(message.YesText, nullptr);
-    EXPECT_EQ(message.YesText->text, "OK");
-    EXPECT_TRUE(message.YesButton->activeSelf());
-    EXPECT_FALSE(message.NoButton->activeSelf());
-    step();  // the button row is laid out
-    Tap(*message.YesButton);
-    EXPECT_TRUE(Until([&] { return !message.sceneObject().activeInTree(); }, kSeconds));
-    EXPECT_EQ(Scene(), "BakedLevel1");
-    EXPECT_FALSE(meta().hasNextScene());
+    ASSERT_TRUE(Until([&] { return NextSceneIs(Scenes::Game, 2); }, 2 * kSeconds));
+    ASSERT_TRUE(Until([&] { return Scene() == "BakedLevel2" && meta().isInGameSceneMode(); }, 10 * kSeconds));
+    step();
+    EXPECT_EQ(Saved(), testing::SaveWithLevelsUpTo(2));
+    ASSERT_TRUE(Until([&] { return InLevel("BakedLevel2") && Uncovered(); }, 5 * kSeconds));
     EXPECT_EQ(Errors(), "");
 }
 

@@ -1,7 +1,9 @@
-"""The shipped sounds, sprites and screen templates are what their scripts write, byte for byte, and
-are well formed."""
+"""The shipped sounds, sprites, screen templates and level scenes are what their scripts write, byte
+for byte, and are well formed."""
 
+import ast
 import json
+import re
 import subprocess
 import sys
 import tempfile
@@ -11,15 +13,20 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
 RESOURCES = ROOT / "content" / "Resources"
+LEVELS_DIR = ROOT / "tools" / "levels"
+sys.path.insert(0, str(LEVELS_DIR))
+import build_list  # noqa: E402
 
 # script, shipped folder, the files of that folder the script owns
 SCRIPTS = [
     ("make_sounds.py", RESOURCES / "Sounds", ["*.wav"]),
     ("make_sprites.py", RESOURCES / "Art", None),  # None: every file the script writes
     ("make_screens.py", RESOURCES, ["Canvases/**/*.tpl.json", "EventSystems/*.tpl.json"]),
-    ("make_level_art.py", RESOURCES, ["Scenes/BakedLevel*.scene.json", "Art/Ground.png", "Art/Bush.png"]),
+    ("make_level_art.py", RESOURCES, ["Art/Ground.png", "Art/Bush.png"]),
+    ("levels/build_list.py", RESOURCES, ["Scenes/build.txt"]),
     ("make_view_templates.py", RESOURCES, ["Prefabs/*.tpl.json", "Marker.tpl.json", "Anim/Player.anim.json",
-                                           "Anim/Player/*.json"]),
+                                           "Anim/Player/*.json", "Anim/Levels/*.json",
+                                           "Generated/Database/Stone_Drop_01.json"]),
     ("make_alien_level.py", RESOURCES, ["Alien/**/*.*", "Scenes/Test_Alien.scene.json",
                                         "Generated/Database/AlienSoldier*.json", "Generated/Database/SoldierCover*.json",
                                         "Generated/Database/FactoryWall.json", "Generated/Database/CoverHit.json",
@@ -30,8 +37,11 @@ SCRIPTS = [
                                          "Scenes/Test_Sight.scene.json", "Prefabs/Enemies/*.tpl.json",
                                          "Generated/Database/Drone_Dinamic.json", "Scenes/Test_Drones.scene.json", "Anim/Bosses/*.json",
                                          "Generated/Database/Vod_Boss_Projectile.json", "Prefabs/Bosses/*.tpl.json",
-                                         "Scenes/Test_Bosses.scene.json"]),
+                                         "Scenes/Test_Bosses.scene.json", "Scenes/Test_FinalBoss.scene.json"]),
 ]
+# One script per level, each owning its scene.
+SCRIPTS += [(f"levels/{script}.py", RESOURCES, [f"Scenes/BakedLevel{index}.scene.json"])
+            for index, script in enumerate(build_list.LEVELS)]
 
 
 def run(script: str, folder: str) -> subprocess.CompletedProcess:
@@ -52,6 +62,28 @@ class ContentScriptsTest(unittest.TestCase):
                                                   for p in shipped.glob(pattern)))
                 for name in made:
                     self.assertEqual((Path(folder) / name).read_bytes(), (shipped / name).read_bytes(), name)
+
+    def test_the_level_scenes_are_the_build_lists_each_with_its_map_index_and_route(self):
+        listed = json.loads((RESOURCES / "Scenes" / "build.txt").read_text())
+        self.assertEqual(listed[:3], ["Scenes/StartUp", "Scenes/Loading", "Scenes/Main_Menu"])
+        levels = [f"Scenes/BakedLevel{i}" for i in range(len(build_list.LEVELS))]
+        self.assertEqual(listed[3:], levels)
+        shipped = sorted(p.name for p in (RESOURCES / "Scenes").glob("BakedLevel*.scene.json"))
+        self.assertEqual(shipped, sorted(f"{Path(name).name}.scene.json" for name in levels), "no level outside the list")
+        for index, script in enumerate(build_list.LEVELS):
+            with self.subTest(level=index):
+                scene = json.loads((RESOURCES / f"Scenes/BakedLevel{index}.scene.json").read_text())
+                roots = [o for o in scene["objects"] if "parent" not in o]
+                maps = [c for o in roots for c in o.get("components", []) if c["type"] == "Map"]
+                self.assertEqual(len(maps), 1, "one root Map")
+                self.assertEqual(maps[0]["fields"]["MapIndex"], index)
+                # The docstring tells what the level holds and the x positions of its route.
+                doc = ast.get_docstring(ast.parse((LEVELS_DIR / f"{script}.py").read_text()))
+                self.assertIsNotNone(doc)
+                self.assertTrue(doc.startswith(f"BakedLevel{index}"), doc)
+                route = re.search(r"^Route \(x\): (.+?)\n\n", doc, re.S | re.M)
+                self.assertIsNotNone(route, "a route line")
+                self.assertTrue(re.search(r"\d", route.group(1)))
 
     def test_every_sound_is_short_mono_pcm(self):
         for path in sorted((RESOURCES / "Sounds").glob("*.wav")):

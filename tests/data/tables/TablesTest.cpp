@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <limits>
 #include <span>
 #include <string>
@@ -489,7 +490,11 @@ TEST_F(TablesTest, TheShippedContentReadsWithoutAWord) {
               "Prefabs/Enemies/Drone_Dinamic");
     DatabaseContext db;
     EntityResolverManager::PARTIAL_CreateContextFromDatabaseEntities(db, folder.world.assets());
-    EXPECT_EQ(db.GetEntities().size(), 20u);  // one per file of Generated/Database
+    // One per file of Generated/Database.
+    const std::filesystem::path templates = std::filesystem::path(BIX_CONTENT_DIR) / "Resources/Generated/Database";
+    const auto files = std::distance(std::filesystem::directory_iterator(templates), {});
+    EXPECT_GE(files, 21);
+    EXPECT_EQ(db.GetEntities().size(), static_cast<std::size_t>(files));
     EXPECT_EQ(Logged(engine::LogLevel::Warning, ""), 0);
     EXPECT_EQ(Logged(engine::LogLevel::Error, ""), 0);
     ObjectDatabase::ResetForTests();

@@ -93,6 +93,23 @@ TEST_F(CinematicViewsTest, ALinkedCinematicStartsPlaysAndLeadsToTheNextMap) {
     EXPECT_EQ(MapsFinished(), 1);
 }
 
+TEST_F(CinematicViewsTest, TheClipsOwnEventsStartAndEndTheCinematicByName) {
+    // As the game registers the type, so that a clip event on the object reaches it.
+    world.catalog().add<CinematicViewBehaviour>("CinematicViewBehaviour");
+    view.MoveToNextMapWhenFinished = false;
+    Link();
+    Frame();
+    ASSERT_TRUE(cinematic->isActive());
+    cinematic->isActivate(false);
+    EXPECT_EQ(world.catalog().callNamed(object, "StartCinematic"), 1);
+    EXPECT_TRUE(cinematic->isActivate());
+    Frame();
+    EXPECT_EQ(world.catalog().callNamed(object, "OnCinematicEnded"), 1);
+    EXPECT_TRUE(cinematic->isFinished());
+    Frame();
+    EXPECT_TRUE(cinematic->isDead());
+}
+
 TEST_F(CinematicViewsTest, AWatchedCinematicVanishesWithoutPlaying) {
     contexts.playerPrefs().SetCinematicWatched(CinematicEnumType::Intro | CinematicEnumType::HolographicProjection);
     Link();

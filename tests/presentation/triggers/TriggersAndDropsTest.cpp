@@ -89,6 +89,22 @@ TEST_F(TriggersAndDropsTest, DeathStateReceiverAndDeathTrigger) {
     EXPECT_FALSE(e->hasDeadListener());
 }
 
+TEST_F(TriggersAndDropsTest, TheCinematicReceiverStartsTheCinematicOfItsObject) {
+    engine::SceneObject& o = world().create("Projection");
+    auto& cinematic = o.add<CinematicViewBehaviour>();
+    auto& receiver = o.add<TriggerReceiverCinematicPlayer>();
+    GameEntity* e = contexts.game().CreateEntity();
+    e->isCinematic(true);
+    cinematic.Link(e, contexts);
+    receiver.OnTrigger();
+    EXPECT_TRUE(e->isActivate());
+    cinematic.Unlink();
+
+    auto& alone = world().create("Alone").add<TriggerReceiverCinematicPlayer>();
+    alone.OnTrigger();
+    EXPECT_EQ(log().count(engine::LogLevel::Warning, "Cinematic trigger without a cinematic on its object: Alone"), 1);
+}
+
 struct DropFrame {
     int frame;  // frames stepped since the link
     bool collider;

@@ -188,6 +188,9 @@ TEST_F(LevelAssemblerTest, AMapWithOneOfEachBecomesASceneTheGameLoadsTheSameTwic
     EXPECT_EQ(root.find<Map>()->MapIndex, 3);
     RuntimeEntityInitializerBehaviour* initializer = root.find<RuntimeEntityInitializerBehaviour>();
     ASSERT_NE(initializer, nullptr);
+    // The templates written in SetUp, as the game holds them once loaded (a baked ID without one is
+    // reported).
+    for (const int kind : {300, 71}) Contexts::sharedInstance().database().CreateEntity()->AddID(kind);
     initializer->Initialize();
     for (const engine::LogEntry& entry : log().entries)
         EXPECT_NE(entry.level, engine::LogLevel::Error) << entry.message;

@@ -1,0 +1,259 @@
+// Levels 2 to 8 played headless from their start, each along the route its script tells: the
+// joystick and the attack button only, fixed frames and a seeded random source. Each boots with
+// no error line and the player reaches the map end; on a boss level it is caught once first and
+// passes after the restart.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/anim/ClipPlayer.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Widgets.h"
+#include "presentation/bosses/BossViews.h"
+#include "presentation/drops/DropViews.h"
+#include "presentation/view/ViewBehaviour.h"
+#include "tests/main/LevelRouteTest.h"
+
+namespace bix::testing {
+namespace {
+
+using LevelRoutesTest = LevelRouteTest;
+using U = LevelRouteTest::Until;
+
+// The guards are real: walking on without flying, the player is seen as its body enters the first
+// field of vision.
+struct GuardedLevel {
+    int level;
+    float fieldStart;  // the left edge of the first field
+};
+
+class WalkingStraightTest : public LevelRouteTest, public ::testing::WithParamInterface<GuardedLevel> {};
+
+TEST_P(WalkingStraightTest, EndsTheRunAtTheFirstField) {
+    Boot(GetParam().level);
+    const Leg route[] = {{"walk on", kWalk, U::Caught, 0, 30}};
+    Play(route);
+    EXPECT_NEAR(lastSeen().x, GetParam().fieldStart - 0.09f, 0.1f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, WalkingStraightTest,
+                         ::testing::Values(GuardedLevel{2, 5.7f}, GuardedLevel{3, 4.7f}, GuardedLevel{8, 4.7f}));
+
+TEST_F(LevelRoutesTest, Level2OverTheSoldiersFields) {
+    Boot(2);
+    const Leg route[] = {
+        {"walk to the first take-off", kWalk, U::XAtLeast, 4.3f, 15},
+        {"climb", kClimb, U::YAtLeast, 1.2f, 5},
+        {"level flight over the first field", kWalk, U::XAtLeast, 6.8f, 10},
+        {"land past it", kLetGo, U::Landed, 0, 5},
+        {"walk to the second take-off", kWalk, U::XAtLeast, 12.3f, 30},
+        {"climb", kClimb, U::YAtLeast, 1.2f, 5},
+        {"level flight over the second field", kWalk, U::XAtLeast, 14.8f, 10},
+    };
+    Play(route);
+    // Past 12 the camera follows the second section, farther back, and the viewport zone has moved
+    // the player toward 0.3 of the screen width.
+    GameEntity* camera = contexts().game().cameraEntity();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_NEAR(camera->position()->Position.z, -9.0f, 0.01f);
+    EXPECT_LT(Player()->viewport()->Viewport, 0.4f);
+    const Leg rest[] = {
+        {"land past it", kLetGo, U::Landed, 0, 5},
+        {"walk to the map end", kWalk, U::NextLevel, 0, 30},
+    };
+    Play(rest);
+    EXPECT_NEAR(Player()->viewport()->Viewport, 0.5f, 0.01f) << "back to the default past the zone";
+    EXPECT_EQ(deaths(), 0);
+    EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(LevelRoutesTest, Level3PastTheHuntersTheHouseAndTheFallingStones) {
+    Boot(3);
+    const Leg route[] = {
+        {"walk past the food to the take-off", kWalk, U::XAtLeast, 3.3f, 15},
+        {"climb", kClimb, U::YAtLeast, 1.2f, 5},
+        {"level flight over the first hunter's field", kWalk, U::XAtLeast, 6.6f, 10},
+        {"land past it", kLetGo, U::Landed, 0, 5},
+        {"walk under the house soldier", kWalk, U::XAtLeast, 10.0f, 15},
+        {"climb", kClimb, U::YAtLeast, 0.8f, 5},
+        {"level flight to the crate", kWalk, U::XAtLeast, 10.95f, 5},
+        {"a shot on the crate", kWalk, U::XAtLeast, 11.6f, 5, true},
+        {"land", kLetGo, U::Landed, 0, 5},
+    };
+    Play(route);
+    // The crate broke and its food, shown by the view pool, flew into the zone beyond it.
+    int dropped = 0;
+    for (GameEntity* e : contexts().game().GetEntities())
+        if (e->hasID() && e->iD()->ID == 71 && e->isVisible()) ++dropped;
+    EXPECT_GE(dropped, 1) << "two pieces, one of which may have been eaten on landing";
+    for (int i = 0; i < world().activeScene().rootCount(); ++i) {
+        const engine::SceneObject& o = *world().activeScene().root(i);
+        if (o.name() == "FoodCrate") {
+            EXPECT_FALSE(o.find<ViewBehaviour>()->isLinked) << "the crate is gone";
+        }
+    }
+    const Leg rest[] = {
+        {"walk through the dropped food and under the crack", kWalk, U::XAtLeast, 16.3f, 30},
+        {"climb", kClimb, U::YAtLeast, 1.2f, 5},
+        {"level flight over the second hunter's field", kWalk, U::XAtLeast, 19.6f, 10},
+        {"land past it", kLetGo, U::Landed, 0, 5},
+        {"walk to the map end", kWalk, U::NextLevel, 0, 15},
+    };
+    Play(rest);
+    std::vector<StoneDropViewBehaviour*> stones;
+    world().findAll(stones, true);
+    EXPECT_GE(stones.size(), 1u) << "the crack let stones fall while it was in view";
+    EXPECT_EQ(deaths(), 0);
+    EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(LevelRoutesTest, Level4UnderTheDronesAndOverTheWall) {
+    Boot(4);
+    std::vector<GameEntity*> drones;
+    for (GameEntity* e : contexts().game().GetEntities())
+        if (e->hasDroneType()) drones.push_back(e);
+    ASSERT_EQ(drones.size(), 3u);
+    // How far each drone gets from where it started, and the slowest and fastest a patrol walks.
+    std::vector<Vector3> from;
+    for (GameEntity* e : drones) from.push_back(e->position()->Position);
+    std::vector<float> farthest(drones.size(), 0.0f);
+    float slowest = 10.0f, fastest = 0.0f;
+    onFrame = [&] {
+        for (std::size_t i = 0; i < drones.size(); ++i) {
+            farthest[i] = std::max(farthest[i], engine::distance(drones[i]->position()->Position, from[i]));
+            if (!drones[i]->hasWaypoint() || !drones[i]->waypoint()->IsEnabled) continue;
+            slowest = std::min(slowest, drones[i]->waypoint()->Speed);
+            fastest = std::max(fastest, drones[i]->waypoint()->Speed);
+        }
+    };
+    const Leg route[] = {
+        {"walk under both drones", kWalk, U::XAtLeast, 18.0f, 60},
+        {"climb at the wall", kClimb, U::YAtLeast, 0.75f, 5},
+        {"over it", kWalk, U::XAtLeast, 18.9f, 5},
+        {"land past it", kLetGo, U::Landed, 0, 5},
+        {"walk to the map end", kWalk, U::NextLevel, 0, 15},
+    };
+    Play(route);
+    onFrame = nullptr;
+    // The patrols walked their paths, slowing near the ends, and never saw the player; the sleeping
+    // drone stayed on its perch.
+    for (std::size_t i = 0; i < drones.size(); ++i) {
+        const bool patrols = drones[i]->droneType()->Type == DroneType::Patrol;
+        EXPECT_EQ(patrols, drones[i]->hasWaypoint()) << i;
+        if (!patrols) {
+            EXPECT_EQ(drones[i]->droneType()->Type, DroneType::Sleeping) << i;
+        }
+        EXPECT_EQ(farthest[i] > 1.0f, patrols) << i << " went " << farthest[i];
+    }
+    EXPECT_LT(slowest, 0.35f);
+    EXPECT_GT(fastest, 0.99f);
+    EXPECT_EQ(deaths(), 0);
+    EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(LevelRoutesTest, Level5FromTheIntroToTheProjection) {
+    Boot(5);
+    const Leg route[] = {
+        {"the intro starts and holds the player", kWalk, U::Frozen, 0, 1},
+        {"it plays to its end", kWalk, U::Free, 0, 5},
+        {"walk to the rat", kWalk, U::XAtLeast, 10.2f, 30},
+        {"climb", kClimb, U::YAtLeast, 0.6f, 5},
+        {"over the rat", kWalk, U::XAtLeast, 11.6f, 5},
+        {"land past it", kLetGo, U::Landed, 0, 5},
+        {"walk to the projection's trigger", kWalk, U::Frozen, 0, 30},
+        {"the projection plays and the next level is asked for", kWalk, U::NextLevel, 0, 5},
+    };
+    Play(route);
+    EXPECT_TRUE(Player()->isFreezePosition()) << "a holographic projection leaves the player frozen";
+    EXPECT_EQ(deaths(), 0);
+    EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(LevelRoutesTest, Level6CaughtByTheCatOnceThenOverIt) {
+    Boot(6);
+    const Leg route[] = {
+        {"climb at once over the mirrored cat", kClimb, U::YAtLeast, 1.45f, 5},
+        {"level flight past it", kWalk, U::XAtLeast, 4.8f, 10},
+        {"land", kLetGo, U::Landed, 0, 5},
+        {"walk past the checkpoint into the cat's sight", kWalk, U::Caught, 0, 30},
+    };
+    Play(route);
+    ASSERT_NE(Player(), nullptr);
+    EXPECT_TRUE(Player()->hasBitten()) << "the cat's bite, no death";
+    EXPECT_NEAR(Where().x, 12.0f, 0.3f) << "seen 2 units before the cat";
+    const Leg passing[] = {
+        {"the level restarts at the checkpoint", kLetGo, U::Restarted, 8.0f, 10},
+        {"walk to the take-off", kWalk, U::XAtLeast, 10.5f, 10},
+        {"climb", kClimb, U::YAtLeast, 1.6f, 5},
+        {"level flight over the cat", kWalk, U::XAtLeast, 15.0f, 10},
+        {"land", kLetGo, U::Landed, 0, 5},
+        {"walk to the map end", kWalk, U::NextLevel, 0, 20},
+    };
+    Play(passing);
+    EXPECT_EQ(deaths(), 1) << "caught once";
+    EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(LevelRoutesTest, Level7CaughtByTheFoxOnceThenOverIt) {
+    Boot(7);
+    auto* fox = world().findFirst<BossFoxViewBehaviour>();
+    ASSERT_NE(fox, nullptr);
+    const engine::ClipPlayer& clips = *fox->sceneObject().find<engine::ClipPlayer>();
+    EXPECT_FALSE(clips.isPlaying("fox_boss_jump_vision"));
+    const Leg toTheTrigger[] = {{"walk past the checkpoint into the fox's trigger", kWalk, U::XAtLeast, 9.4f, 30}};
+    Play(toTheTrigger);
+    EXPECT_TRUE(clips.isPlaying("fox_boss_jump_vision")) << "the trigger makes the fox leap up";
+    const Leg route[] = {
+        {"walk on into its sight", kWalk, U::Caught, 0, 20},
+    };
+    Play(route);
+    ASSERT_NE(Player(), nullptr);
+    EXPECT_TRUE(Player()->hasBitten()) << "the fox's bite, no death";
+    const Leg passing[] = {
+        {"the level restarts at the checkpoint", kLetGo, U::Restarted, 8.0f, 10},
+        {"walk to the take-off", kWalk, U::XAtLeast, 10.5f, 10},
+        {"climb", kClimb, U::YAtLeast, 1.6f, 5},
+        {"level flight over the fox", kWalk, U::XAtLeast, 15.0f, 10},
+        {"land", kLetGo, U::Landed, 0, 5},
+        {"walk to the map end", kWalk, U::NextLevel, 0, 20},
+    };
+    Play(passing);
+    EXPECT_EQ(deaths(), 1) << "caught once";
+    EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(LevelRoutesTest, Level8IsTheLastForNowItsEndShowsTheLastLevelMessage) {
+    Boot(8);
+    const Leg route[] = {
+        {"walk to the take-off", kWalk, U::XAtLeast, 3.3f, 15},
+        {"climb", kClimb, U::YAtLeast, 1.2f, 5},
+        {"level flight over the hunter's field", kWalk, U::XAtLeast, 6.6f, 10},
+        {"land past it", kLetGo, U::Landed, 0, 5},
+        {"walk under the drone and the crack", kWalk, U::XAtLeast, 15.8f, 30},
+        {"climb", kClimb, U::YAtLeast, 1.2f, 5},
+        {"level flight over the soldier's field", kWalk, U::XAtLeast, 18.4f, 10},
+        {"land past it", kLetGo, U::Landed, 0, 5},
+        {"walk to the map end", kWalk, U::LastLevelMessage, 0, 15},
+        {"let go", kLetGo, U::LastLevelMessage, 0, 1},
+    };
+    Play(route);
+    EXPECT_EQ(deaths(), 0);
+    // No next level yet: the game asks for none and says so, and OK closes the message.
+    EXPECT_FALSE(meta().hasNextScene());
+    EXPECT_EQ(log().count(engine::LogLevel::Warning, "The next level's scene BakedLevel9 does not exist"), 1);
+    MessageGUI& message = *world().findFirst<MessageGUI>(true);
+    ASSERT_NE(message.Label.get(), nullptr);
+    EXPECT_EQ(message.Label->text, "Congratulation!");
+    EXPECT_EQ(message.Text->text,
+              "You've reached the last level! This is a beta version though. The finale is coming soon! Stay tuned!");
+    EXPECT_EQ(message.YesText->text, "OK");
+    EXPECT_FALSE(message.NoButton->activeSelf());
+    Tap(*message.YesButton);
+    EXPECT_FALSE(message.sceneObject().activeInTree());
+    EXPECT_EQ(world().activeScene().name(), "BakedLevel8");
+    EXPECT_EQ(Errors(), "");
+}
+
+}  // namespace
+}  // namespace bix::testing

@@ -1,0 +1,1 @@
+"""The level scenes of the game: the builder and one script per level."""

@@ -1,0 +1,43 @@
+#!/usr/bin/env python3
+"""BakedLevel2, the guarded field: two soldiers watch the road, each through a sweeping field of
+vision on the ground before it; a rabbit waits in the grass and a bird walks its path above.
+
+Holds the ground (x -1 to 24), two camera sections (0 to 12, and 12 to 23 a little farther back),
+a viewport zone (12 to 16: the player at 0.3 of the screen, to show the road ahead), the player,
+food at 11 and 18, checkpoints at 8.5 and 16.5, soldiers at 7 and 15 (fields at 6 and 14), a
+rabbit at 10, a bird on a waypoint path from 3 to 6 at 1.4 up, and the map end at 21.
+
+Route (x): start 1; take off at 4.3, over the first field (5.7 to 6.3) at a height of about 1.2,
+land by 7.5; checkpoint 8.5; food 11; take off at 12.3, over the second field (13.7 to 14.3),
+land by 15.5; checkpoint 16.5; food 18; map end 21.
+
+    python3 tools/levels/level2.py [DIR]   (DIR stands in for content/Resources)
+"""
+
+from __future__ import annotations
+
+import builder as b
+import pieces as p
+
+INDEX = 2
+
+
+def build() -> dict:
+    scene, map_object = b.level_start(24.0, 12.0)
+    b.upright_player(scene)
+    p.camera_section(scene, "CameraSection2", 12.0, 23.0, z=-9.0, band=(-1.0, 1.5))
+    p.viewport_zone(scene, "ViewportZone", 12.0, 16.0, 0.3)
+    p.walker(scene, "Bird", [(3.0, 1.4), (6.0, 1.4)], 0.6)
+    p.soldier(scene, 7.0)
+    b.checkpoint(scene, 8.5, 1)
+    p.rabbit(scene, 10.0)
+    b.food(scene, 11)
+    p.soldier(scene, 15.0, "Soldier2")
+    b.checkpoint(scene, 16.5, 2)
+    b.food(scene, 18)
+    b.map_end(scene, 21)
+    return b.level_end(scene, map_object, INDEX)
+
+
+if __name__ == "__main__":
+    b.write_level(INDEX, build())

@@ -1,0 +1,41 @@
+#!/usr/bin/env python3
+"""BakedLevel6, the cat's garden: the cat boss waits in the grass looking left, and a second cat,
+mirrored, sits by the start looking right along the road. A cat that sees the player leaps on it,
+carries it off in its mouth, and the level starts again at the last checkpoint. Food hangs in the
+air where the player flies over the cats.
+
+Holds the ground (x -1 to 24), two camera sections (0 to 10; 10 to 23 with room above for flying),
+the player, the mirrored cat at 3 (its field: 1.5 units to the right, up to 1.2), food at
+(4, 1.5), 6.5, (12.8, 1.7), (14.5, 1.7) and 17, the checkpoint at 8, the cat at 14 (its field: 2
+units to the left, up to 1.4) and the map end at 21.
+
+Route (x): start 1; climb at once to 1.45 (by 2.4, behind the mirrored cat), level flight past
+it to 4.8 eating the food at 4, land by 5.5; food 6.5; checkpoint 8; walking on, the cat sees
+the player at about 12 and the level restarts at 8; walk to 10.5, climb to 1.6 (by 12), level
+flight over the cat to 15 eating the food at 12.8 and 14.5, land by 16; food 17; map end 21.
+
+    python3 tools/levels/level6.py [DIR]   (DIR stands in for content/Resources)
+"""
+
+from __future__ import annotations
+
+import builder as b
+import pieces as p
+
+INDEX = 6
+
+
+def build() -> dict:
+    scene, map_object = b.level_start(24.0, 10.0)
+    b.upright_player(scene)
+    p.cat(scene, 3.0, True, "BossCatMirrored", 1.5)
+    b.food(scene, 4, 1.5, name="BixFoodAbove")
+    b.food(scene, 6.5)
+    b.checkpoint(scene, 8, 1)
+    p.cat(scene, 14.0, False, "BossCat", 2.0)
+    p.boss_road(scene, 14.0, 21.0)
+    return b.level_end(scene, map_object, INDEX)
+
+
+if __name__ == "__main__":
+    b.write_level(INDEX, build())

@@ -1,0 +1,37 @@
+#!/usr/bin/env python3
+"""BakedLevel7, the fox's den: the fox boss lies in wait looking left; the player passing its
+trigger makes it leap up and settle into its watch. A fox that sees the player carries it off,
+and the level starts again at the checkpoint. Food hangs in the air above the fox's field.
+
+Holds the ground (x -1 to 24), two camera sections (0 to 10; 10 to 23 with room above), the
+player, food at 5, (12.8, 1.7), (14.5, 1.7) and 17, the checkpoint at 8, the fox's trigger at
+9.5, the fox at 14 (its field: 2 units to the left, up to 1.4) and the map end at 21.
+
+Route (x): start 1; food 5; checkpoint 8; the trigger at 9.5; walking on, the fox sees the
+player at about 12 and the level restarts at 8; past the trigger again to 10.5, climb to 1.6
+(by 12), level flight over the fox to 15 eating the food at 12.8 and 14.5, land by 16; food 17;
+map end 21.
+
+    python3 tools/levels/level7.py [DIR]   (DIR stands in for content/Resources)
+"""
+
+from __future__ import annotations
+
+import builder as b
+import pieces as p
+
+INDEX = 7
+
+
+def build() -> dict:
+    scene, map_object = b.level_start(24.0, 10.0)
+    b.upright_player(scene)
+    b.food(scene, 5)
+    b.checkpoint(scene, 8, 1)
+    p.fox(scene, 14.0, 9.5, 2.0)
+    p.boss_road(scene, 14.0, 21.0)
+    return b.level_end(scene, map_object, INDEX)
+
+
+if __name__ == "__main__":
+    b.write_level(INDEX, build())

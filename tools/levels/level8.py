@@ -1,0 +1,43 @@
+#!/usr/bin/env python3
+"""BakedLevel8, the last watch before the hills: a hunter and a soldier guard the road, a drone
+patrols between them and stones fall from a crack. For now the last level: its map end shows the
+last-level message.
+
+Holds the ground (x -1 to 23), two camera sections (0 to 10; 10 to 22), the player, food at 9, 12
+and 19.5, the hunter at 6 (field at 5), the checkpoint at 8, a patrolling drone on (13, 1.4) -
+(11.5, 1.45) - (10, 1.4) (its fan reaches 2 units, down to 0.3 above the ground), the stone
+emitter at (15, 1.8) (a stone every 2.5 s), the soldier at 18 (field at 17) and the map end at 21.
+
+Route (x): start 1; take off at 3.5, over the hunter's field (4.7 to 5.3) at about 1.2, land by 7;
+checkpoint 8; food 9; walk under the drone from 10 to 13; food 12; under the crack at 15; take
+off at 16, over the soldier's field (16.7 to 17.3), land by 18.5; food 19.5; map end 21.
+
+    python3 tools/levels/level8.py [DIR]   (DIR stands in for content/Resources)
+"""
+
+from __future__ import annotations
+
+import builder as b
+import pieces as p
+
+INDEX = 8
+
+
+def build() -> dict:
+    scene, map_object = b.level_start(23.0, 10.0)
+    b.upright_player(scene)
+    p.camera_section(scene, "CameraSection2", 10.0, 22.0)
+    p.hunter(scene, 6.0)
+    b.checkpoint(scene, 8, 1)
+    b.food(scene, 9)
+    p.enemies.drone(scene, "Drone", (13.0, 1.4, 0.0), p.enemies.PATROL, [(13.0, 1.4), (11.5, 1.45), (10.0, 1.4)])
+    b.food(scene, 12)
+    p.stone_emitter(scene, 15.0, 1.8, 2.5)
+    p.soldier(scene, 18.0)
+    b.food(scene, 19.5)
+    b.map_end(scene, 21)
+    return b.level_end(scene, map_object, INDEX)
+
+
+if __name__ == "__main__":
+    b.write_level(INDEX, build())

@@ -1,0 +1,244 @@
+"""The kinds a level places beyond the main road's pieces: enemies, bosses, cinematics, camera
+sections, viewport zones, drop zones and emitters. Built on the builder of this folder and on the
+enemy pieces of tools/make_enemy_scenes.py, which its test scenes use too.
+"""
+
+from __future__ import annotations
+
+import json
+import sys
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
+import make_enemy_scenes as enemies  # noqa: E402
+
+import builder as b  # noqa: E402
+
+COMPACT = (",", ":")
+# Stored component identifiers.
+CAMERA_BAND, CINEMATIC, DROPPABLE, MAX_HEALTH, POINTS, VIEWPORT, X_RANGE = 4, 7, 16, 26, 32, 42, 44
+# Scene values of the cinematic types.
+INTRO, HOLOGRAPHIC_PROJECTION = 2, 4
+LOOK_RIGHT = [0.0, 0.0, -0.7071068, 0.7071068]  # a vision field's rays face +x
+STONE_DROP = 233  # the object identifier of the falling stone
+
+
+def field(entity: tuple[int, object]) -> tuple[int, str]:
+    return (entity[0], json.dumps(entity[1], separators=COMPACT))
+
+
+# --- camera ---
+
+def camera_section(scene: b.Scene, name: str, start: float, end: float, y: float = 1.0, z: float = -8.4,
+                   band: tuple[float, float] = (-1.0, 1.0)) -> dict:
+    """A camera section from x `start` to `end` at height y and depth z, its band (MinY, MaxY)
+    around the path; its baked points double the path's ends, as the section's bake does."""
+    path = [{"x": float(start), "y": y, "z": z}, {"x": float(end), "y": y, "z": z}]
+    points = [path[0], path[0], path[1], path[1]]
+    baked = b.stored(field((CAMERA_BAND, {"MaxY": band[1], "MinY": band[0]})), b.ident(67),
+                     field((POINTS, {"Points": points})))
+    return scene.add(name, (0, 0, 0), [b.component(
+        "CameraSectionBehaviour", Path=path, StartCameraZ=z, EndCameraZ=z, MinY=band[0], MaxY=band[1])], baked=baked)
+
+
+def viewport_zone(scene: b.Scene, name: str, start: float, end: float, viewport: float) -> dict:
+    """While the player's x lies in [start, end] the camera keeps it at `viewport` of the screen width."""
+    middle = (start + end) / 2
+    return scene.add(name, (middle, 1.0, 0), [b.component(
+        "CustomPlayerViewportBehaviour", Viewport=viewport, Center={"x": 0.0, "y": 0.0},
+        Size={"x": float(end - start), "y": 2.0})],
+        baked=b.stored(field((X_RANGE, {"Start": float(start), "End": float(end)})),
+                       field((VIEWPORT, {"Viewport": viewport}))))
+
+
+# --- enemies that see ---
+
+def soldier(scene: b.Scene, x: float, name: str = "Soldier") -> dict:
+    """A soldier at x whose sweeping field of vision stands on the ground 1 unit before it: a player
+    walking into the field is seen; one flying over it is not."""
+    field_object = enemies.field_of_vision(scene, f"{name}FieldOfVision", (x - 1.0, 0.3, 0.0), (0.6, 0.8),
+                                           "SoldierFieldOfVisionViewBehaviour")
+    snap = enemies.child(scene, field_object, "Snap", (0.0, 0.0, 0.0), [])
+    enemies.child(scene, field_object, "Sweep", (0.0, 0.0, 0.0), [
+        b.component("StateAnimator", graph={"asset": "Anim/Enemies/Sweep"})])
+    field_object["components"][2]["fields"] = {"SnapTransform": {"obj": snap["id"]}}
+    made = scene.add(name, (x, 0.15, 0.0), [b.sprite("Block", 1)], layer=10, baked=b.stored(b.position(x, 0.15)))
+    aim = enemies.child(scene, made, "Aim", (0.0, 0.1, 0.0), [])
+    shoot = enemies.clip_player(scene, "soldier_shoot")
+    made["components"][1:1] = [shoot, {"type": "ShotSound", "fields": {"AudioID": enemies.SHOT_SOUND},
+                                       "id": scene.id()},
+                               {"type": "SoldierViewBehaviour", "fields": {
+                                   "AnimationComponent": {"cmp": shoot["id"]},
+                                   "FieldOfVisionTransform": {"obj": field_object["id"]},
+                                   "ShotDirectionNode": {"obj": aim["id"]}}, "id": scene.id()}]
+    return made
+
+
+def hunter(scene: b.Scene, x: float, name: str = "Hunter") -> dict:
+    """A hunter at x that turns with its field of vision, which sweeps on the ground 1 unit before it."""
+    field_object = enemies.field_of_vision(scene, f"{name}FieldOfVision", (x - 1.0, 0.4, 0.0), (0.6, 0.8),
+                                           "HunterFieldOfVisionViewBehaviour")
+    field_object["components"].insert(2, {"type": "StateAnimator", "fields": {
+        "graph": {"asset": "Anim/Enemies/Sweep"}}, "id": scene.id()})
+    made = scene.add(name, (x, 0.15, 0.0), [b.sprite("Block", 1)], layer=10, baked=b.stored(b.position(x, 0.15)))
+    shoot = enemies.clip_player(scene, "hunter_shoot")
+    made["components"][1:1] = [shoot, {"type": "ShotSound", "fields": {"AudioID": enemies.SHOT_SOUND},
+                                       "id": scene.id()},
+                               {"type": "HunterViewBehaviour", "fields": {
+                                   "AnimationComponent": {"cmp": shoot["id"]},
+                                   "HunterFieldOfVisionTransform": {"obj": field_object["id"]}}, "id": scene.id()}]
+    return made
+
+
+def rabbit(scene: b.Scene, x: float, name: str = "Rabbit") -> dict:
+    """A rabbit that runs off to the left at the first sighting anywhere in the level."""
+    made = scene.add(name, (x, 0.05, 0.0), [b.component("RabbitViewBehaviour")],
+                     baked=b.stored(b.position(x, 0.05)))
+    enemies.child(scene, made, "RabbitBody", (0.0, 0.0, 0.0), [b.sprite("Rat", 1),
+                                                                enemies.clip_player(scene, "rabbit_run")])
+    return made
+
+
+def house_soldier(scene: b.Scene, x: float, y: float, name: str = "SoldierInHouse") -> dict:
+    """A soldier in a house at (x, y) looking up through a circular field of radius 1: rays that
+    reach the player kill it; the field shows while the soldier is within 3 units of the view."""
+    made = scene.add(name, (x, y, 0.0), [b.sprite("Block", 1)],
+                     baked=b.stored(field((45, {"Left": -3.0, "Right": 3.0})), b.position(x, y)))
+    shoot = enemies.clip_player(scene, "soldier_shoot")
+    made["components"][1:1] = [shoot, {"type": "SoldierInHouseViewBehaviour", "fields": {
+        "AnimationComponent": {"cmp": shoot["id"]}}, "id": scene.id()}]
+    enemies.child(scene, made, "VisionField", (0.0, 0.0, 0.0), [b.component(
+        "CircleShapeGenerator", SegmentCount=24, Radius=1.0, Angle=60.0, CollisionLayer=enemies.FRONT_GROUND_MASK,
+        EventLayer=enemies.PLAYER_MASK, MeshMaterial={"asset": "Materials/SightField"})])
+    return made
+
+
+def walker(scene: b.Scene, name: str, path: list[tuple[float, float]], speed: float) -> dict:
+    """A bird that walks its path to and fro at `speed` units a second."""
+    points = [{"x": float(px), "y": float(py), "z": 0.0} for px, py in path]
+    waypoint = {"Points": points, "Index": 0, "Percentage": 0.0, "Speed": speed, "IsCircle": True,
+                "IsForward": True, "IsEnabled": True}
+    return scene.add(name, (path[0][0], path[0][1], 0.0), [
+        b.sprite("Food", 1), b.component("ViewBehaviour"), b.component("PositionEntityListenerBehaviour")],
+        baked=b.stored(field((enemies.WAYPOINT, waypoint)), b.position(*path[0])))
+
+
+def wall(scene: b.Scene, name: str, x: float, height: float) -> dict:
+    """A wall of the front ground standing on the ground: rays stop at it."""
+    made = scene.add(name, (x, height / 2, 0.0), [
+        b.body(2), b.component("BoxShape2D", size={"x": 0.3, "y": height})], layer=9)
+    picture = enemies.child(scene, made, f"{name}Sprite", (0.0, 0.0, 0.0), [b.sprite("Block", 1)])
+    picture["transform"]["scale"] = [0.3, height, 1.0]
+    return made
+
+
+# --- bosses ---
+
+def child_named(scene: b.Scene, parent: dict, name: str) -> dict:
+    return next(o for o in scene.objects if o.get("parent") == parent["id"] and o["name"] == name)
+
+
+def see_as_far_as(scene: b.Scene, boss: dict, radius: float) -> None:
+    eye = child_named(scene, boss, "VisionField")
+    eye["components"][0]["fields"]["Radius"] = radius
+
+
+def cat(scene: b.Scene, x: float, mirrored: bool, name: str, radius: float) -> dict:
+    """The cat boss on the ground at x, seeing `radius` units far; its field looks left, or right
+    when mirrored (with the mirrored clips and tilt)."""
+    suffix = "_mirrored" if mirrored else ""
+    made = enemies.leaping_boss(scene, name, x, "BossCatViewBehaviour",
+                                [f"cat_jump{suffix}", f"cat_fly{suffix}", f"cat_land{suffix}"])
+    view = next(c for c in made["components"] if c["type"] == "BossCatViewBehaviour")
+    view["fields"]["IsMirrored"] = mirrored
+    see_as_far_as(scene, made, radius)
+    if mirrored:
+        child_named(scene, made, "VisionField")["transform"]["rot"] = LOOK_RIGHT
+        mouth = child_named(scene, made, "Mouth")
+        mouth["transform"]["pos"][0] = -mouth["transform"]["pos"][0]
+    return made
+
+
+def fox(scene: b.Scene, x: float, trigger_x: float, radius: float) -> dict:
+    """The fox boss on the ground at x, seeing `radius` units far to the left, and its scene trigger
+    at trigger_x: a player passing it makes the fox leap up and settle into its watch."""
+    made = enemies.leaping_boss(scene, "BossFox", x, "BossFoxViewBehaviour",
+                                ["attack_start", "attack_loop", "attack_end", "fox_boss_jump_vision",
+                                 "fox_idle_vision"])
+    see_as_far_as(scene, made, radius)
+    view = next(c for c in made["components"] if c["type"] == "BossFoxViewBehaviour")
+    trigger(scene, "FoxTrigger", trigger_x, view["id"])
+    return made
+
+
+def trigger(scene: b.Scene, name: str, x: float, target: int) -> dict:
+    """A trigger box on the ground that fires its target component once, when something enters it."""
+    return scene.add(name, (x, 0.5, 0.0), [
+        b.body(2), b.component("BoxShape2D", size={"x": 0.3, "y": 1.0}, trigger=True),
+        b.component("TriggerOnContact", TriggerComponent={"cmp": target})])
+
+
+def boss_road(scene: b.Scene, boss_x: float, end_x: float) -> None:
+    """What a boss level holds around a boss at boss_x seeing 2 units far: a camera section from
+    4 units before it with room above for flying over it, food hanging in the air along the flight
+    (1.2 before the boss and 0.5 past it, at 1.7), food 3 units past it and the map end at end_x."""
+    camera_section(scene, "CameraSection2", boss_x - 4.0, end_x + 2.0, band=(-1.0, 2.0))
+    for x in (boss_x - 1.2, boss_x + 0.5):
+        b.food(scene, x, 1.7, name="BixFoodAbove")
+    b.food(scene, boss_x + 3.0)
+    b.map_end(scene, end_x)
+
+
+# --- cinematics ---
+
+def intro(scene: b.Scene, x: float) -> dict:
+    """A cinematic that starts with the level: its clip shows a sign above the road and ends the
+    cinematic with its last event; the player stands frozen meanwhile. Once watched it never plays again."""
+    return scene.add("IntroCinematic", (x, 1.2, 0.0), [
+        b.sprite("LevelEnd", 3),
+        b.component("ClipPlayer", defaultClip={"asset": "Anim/Levels/intro"}, clips=[{"asset": "Anim/Levels/intro"}],
+                    playOnEnable=False),
+        b.component("CinematicViewBehaviour", CinematicType=INTRO, ActiveStateWhenCinematicOver=False),
+        b.component("AutoStartCinematicEntityListenerBehaviour")], baked=b.stored((CINEMATIC, "{}")))
+
+
+def projection(scene: b.Scene, x: float, trigger_x: float) -> dict:
+    """A holographic projection that the player starts at trigger_x: it stays frozen while the
+    projection plays, and the level finishes when it ends."""
+    made = scene.add("HoloProjection", (x, 0.8, 0.0), [
+        b.sprite("Marker", 3),
+        b.component("ClipPlayer", defaultClip={"asset": "Anim/Levels/holo_projection"},
+                    clips=[{"asset": "Anim/Levels/holo_projection"}], playOnEnable=False),
+        b.component("CinematicViewBehaviour", CinematicType=HOLOGRAPHIC_PROJECTION, ActiveStateWhenCinematicOver=False,
+                    MoveToNextMapWhenFinished=True),
+        b.component("TriggerReceiverCinematicPlayer")], baked=b.stored((CINEMATIC, "{}")))
+    receiver = made["components"][3]["id"]
+    trigger(scene, "HoloTrigger", trigger_x, receiver)
+    return made
+
+
+# --- food and danger from above ---
+
+def drop_zone(scene: b.Scene, x: float, zone: tuple[float, float, float, float], quantity: tuple[int, int],
+              heal: tuple[int, int]) -> dict:
+    """A crate on the ground that one shot breaks: it drops food over the zone (x, y, width, height
+    in the world) and shows the player-coloured marker above it until then."""
+    droppable = {"MinHealth": float(heal[0]), "MaxHealth": float(heal[1]), "MinQuantity": quantity[0],
+                 "MaxQuantity": quantity[1], "Zone": {"x": zone[0], "y": zone[1], "width": zone[2], "height": zone[3]}}
+    made = scene.add("FoodCrate", (x, 0.15, 0.0), [
+        b.body(2), b.component("BoxShape2D", size={"x": 0.3, "y": 0.3}), b.component("ViewBehaviour"),
+        b.component("PhysicsEntityListenerBehaviour"),
+        b.component("MarkerEntityListenerBehaviour", LocalPosition={"x": 0.0, "y": 0.45, "z": 0.0})],
+        layer=10, baked=b.stored(field((DROPPABLE, droppable)), field((MAX_HEALTH, {"MaxHealth": 1.0})),
+                                 b.position(x, 0.15)))
+    picture = enemies.child(scene, made, "CrateSprite", (0.0, 0.0, 0.0), [b.sprite("Block", 1)])
+    picture["transform"]["scale"] = [0.3, 0.3, 1.0]
+    return made
+
+
+def stone_emitter(scene: b.Scene, x: float, y: float, delay: float) -> dict:
+    """A crack in the rock at (x, y) that lets a stone fall every `delay` seconds while it is within
+    4 units of the view."""
+    return scene.add("StoneDropEmitter", (x, y, 0.0), [
+        b.sprite("Block", 1), b.component("RuntimeEntityEmitterBehaviour", EntityID=STONE_DROP),
+        b.component("Emitter"), b.component("EmitterEmitAfterDelay", Delay=delay)])
