@@ -26,6 +26,7 @@ INDEX = 13
 
 def build() -> dict:
     scene, map_object = b.level_start(28.0, 9.0)
+    b.upright_player(scene)
     p.camera_section(scene, "CameraSection2", 9.0, 18.0)
     p.camera_section(scene, "CameraSection3", 18.0, 27.0)
     p.rabbit(scene, 2.5)

@@ -29,6 +29,7 @@ INDEX = 14
 
 def build() -> dict:
     scene, map_object = b.level_start(31.0, 10.0)
+    b.upright_player(scene)
     p.camera_section(scene, "CameraSection2", 10.0, 20.0)
     p.camera_section(scene, "CameraSection3", 20.0, 30.0)
     p.rabbit(scene, 2.5)

@@ -24,6 +24,7 @@ INDEX = 9
 
 def build() -> dict:
     scene, map_object = b.level_start(24.0, 10.0)
+    b.upright_player(scene)
     p.camera_section(scene, "CameraSection2", 10.0, 23.0)
     p.soldier(scene, 6.0)
     b.checkpoint(scene, 8, 1)
