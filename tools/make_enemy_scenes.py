@@ -23,7 +23,8 @@
                                                  the debris's entity template
   content/Resources/Scenes/Test_Drones.scene.json a level with a wall, two patrol drones and a
         sleeping one
-When DIR holds the prefab table, the object table and the asset resolver, the debris's entries are
+When DIR holds the prefab table, the object table and the asset resolver, the entries of the debris
+and of Zer Ozu's bullet are
 added to them (once; the rest of each file is kept as it is).
   content/Resources/Anim/Bosses/*.clip.json      the clips of the cat, the fox and Zer Ozu, with the
                                                  events that start the cat's leap and Zer Ozu's shots
@@ -293,37 +294,52 @@ def guid(path: str) -> str:
     return hashlib.md5(path.encode()).hexdigest()
 
 
-def add_line(path: Path, key: str, line: str, before: str) -> None:
-    """Adds an entry line to a table file of one entry a line, before the line that starts with
-    `before`, unless an entry with `key` is there already."""
+def add_line(path: Path, key: str, object_id: int, line: str) -> None:
+    """Adds an entry line to a table file of one entry a line ("[{"Entries":[", the entries, "]}"),
+    in the order of the identifiers (the number after `key`), unless that identifier is there."""
     if not path.is_file():
         return
-    text = path.read_text()
-    if key in text:
+    lines = path.read_text().split("\n")
+    entries = [i for i, old in enumerate(lines) if old.startswith("{" + key)]
+
+    def identifier(i: int) -> int:
+        return int(lines[i][len(key) + 1:].split(",", 1)[0])
+    if any(identifier(i) == object_id for i in entries):
         return
-    lines = text.split("\n")
-    at = next(i for i, old in enumerate(lines) if old.startswith(before))
-    lines[at - 1] += ","
-    lines.insert(at, line)
+    after = [i for i in entries if identifier(i) > object_id]
+    if after:
+        lines.insert(after[0], line + ",")
+    else:
+        lines[entries[-1]] += ","
+        lines.insert(entries[-1] + 1, line)
     path.write_text("\n".join(lines))
 
 
-def add_debris_entries(out: Path) -> None:
-    name = "Drone_Dinamic"
-    reference = {"Name": name, "Path": DEBRIS_PATH, "GUID": guid(DEBRIS_PATH), "LocalIdentifier": 0}
-    add_line(out / "Generated" / "PrefabDatabase_bs.json", f'"ObjectID":{DEBRIS_ID}',
-             json.dumps({"ObjectID": DEBRIS_ID, "Reference": reference}, separators=(",", ":")), "]}")
-    add_line(out / "Generated" / "ObjectDatabase_bs.json", f'"ID":{DEBRIS_ID},',
-             json.dumps({"ID": DEBRIS_ID, "TempName": name}, separators=(",", ":")), "]}")
+def add_pooled_entries(out: Path, object_id: int, name: str, path: str, key: str) -> None:
+    """The entries of a pooled object: its prefab and object table lines and the resolver's line
+    from its GUID to its template."""
+    reference = {"Name": name, "Path": path, "GUID": key, "LocalIdentifier": 0}
+    add_line(out / "Generated" / "PrefabDatabase_bs.json", '"ObjectID":', object_id,
+             json.dumps({"ObjectID": object_id, "Reference": reference}, separators=(",", ":")))
+    add_line(out / "Generated" / "ObjectDatabase_bs.json", '"ID":', object_id,
+             json.dumps({"ID": object_id, "TempName": name}, separators=(",", ":")))
     resolver = out / "AssetResolver.rec.json"
-    if resolver.is_file() and guid(DEBRIS_PATH) not in resolver.read_text():
+    if resolver.is_file() and key not in resolver.read_text():
         text = resolver.read_text()
-        entry = f'    {{"GUID": "{guid(DEBRIS_PATH)}", "Object": {{"asset": "{DEBRIS_PATH}"}}}}'
+        entry = f'    {{"GUID": "{key}", "Object": {{"asset": "{path}"}}}}'
         head, tail = text.split("],\n  \"FrontGroundMaterials\"", 1)
         resolver.write_text(head + ",\n" + entry + "],\n  \"FrontGroundMaterials\"" + tail)
+
+
+def add_debris_entries(out: Path) -> None:
+    add_pooled_entries(out, DEBRIS_ID, "Drone_Dinamic", DEBRIS_PATH, guid(DEBRIS_PATH))
+
+
 # --- the bosses ---
 
 VOD_BOSS_PROJECTILE = 492
+VOD_BOSS_PROJECTILE_PATH = "Prefabs/Bosses/Vod_Boss_Projectile"
+VOD_BOSS_PROJECTILE_GUID = "4f1c2b7e9a0d43c8b6e51d2a7c9f0e38"
 LOOK_LEFT = [0.0, 0.0, 0.7071068, 0.7071068]  # a quarter turn about z: a vision field's rays face left
 
 
@@ -399,22 +415,20 @@ def leaping_boss(scene: art.Scene, name: str, x: float, view: str, clips: list[s
     return boss
 
 
-def boss_level() -> dict:
-    scene, map_object = art.level_start(22.0, 18.0)
-    suffix = ""
-    leaping_boss(scene, "BossCat", 6.0, "BossCatViewBehaviour",
-                 [f"cat_jump{suffix}", f"cat_fly{suffix}", f"cat_land{suffix}"])
-    leaping_boss(scene, "BossFox", 11.0, "BossFoxViewBehaviour",
-                 ["attack_start", "attack_loop", "attack_end", "fox_boss_jump_vision", "fox_idle_vision"])
-
-    # The crate that Zer Ozu's idle shots knock off its perch: static until the trigger, and on a
-    # layer that the vision fields' rays pass.
-    crate = scene.add("Crate", (13.6, 1.9, 0.0), [
+def perched_crate(scene: art.Scene, pos: tuple[float, float]) -> dict:
+    """A crate that Zer Ozu's idle shots knock off its perch: static until its trigger (its fourth
+    component) fires, and on a layer that the vision fields' rays pass."""
+    crate = scene.add("Crate", (pos[0], pos[1], 0.0), [
         art.body(2), art.component("BoxShape2D", size={"x": 0.3, "y": 0.3}), art.sprite("Block", 1),
         art.component("TriggerReceiverSetBodyType", BodyType=0)], layer=11)
     crate["transform"]["scale"] = [0.3, 0.3, 1.0]
+    return crate
 
-    boss = scene.add("ZerOzu", (17.0, 0.5, 0.0), [art.sprite("Block", 1)], layer=10, baked=visibility(17.0, 0.5))
+
+def zer_ozu(scene: art.Scene, name: str, x: float, trigger_target: int, radius: float) -> dict:
+    """Zer Ozu standing at (x, 0.5) with its field of `radius` looking left; the shots of its idle
+    cycle fire the scene component trigger_target when they arrive."""
+    boss = scene.add(name, (x, 0.5, 0.0), [art.sprite("Block", 1)], layer=10, baked=visibility(x, 0.5))
     rotation = child(scene, boss, "Aim", (0.0, 0.5, 0.0), [])
     rotation["transform"]["rot"] = [0.0, 0.0, -0.104528464, 0.9945219]  # at rest: -12 degrees
     head = child(scene, rotation, "Head", (0.0, 0.2, 0.0), [])
@@ -423,12 +437,24 @@ def boss_level() -> dict:
         clips_of(scene, ["vod_voz_idle", "vod_voz_shoot_vision"]), art.component("AnimationEventForwarder")])
     boss["components"][1:1] = [
         {"type": "AnimationOrderOverrider", "fields": {"Animations": ["vod_voz_idle"]}, "id": scene.id()},
-        {"type": "Triggerable", "fields": {"TriggerComponent": {"cmp": crate["components"][3]["id"]}},
-         "id": scene.id()},
+        {"type": "Triggerable", "fields": {"TriggerComponent": {"cmp": trigger_target}}, "id": scene.id()},
         {"type": "BossVodVozViewBehaviour", "fields": {
             "RotationNode": {"obj": rotation["id"]}, "HeadNode": {"obj": head["id"]},
             "ShootNode": {"obj": muzzle["id"]}}, "id": scene.id()}]
-    vision_field(scene, boss, (0.0, 0.0, 0.0), 4.5)
+    vision_field(scene, boss, (0.0, 0.0, 0.0), radius)
+    return boss
+
+
+def boss_level() -> dict:
+    scene, map_object = art.level_start(22.0, 18.0)
+    suffix = ""
+    leaping_boss(scene, "BossCat", 6.0, "BossCatViewBehaviour",
+                 [f"cat_jump{suffix}", f"cat_fly{suffix}", f"cat_land{suffix}"])
+    leaping_boss(scene, "BossFox", 11.0, "BossFoxViewBehaviour",
+                 ["attack_start", "attack_loop", "attack_end", "fox_boss_jump_vision", "fox_idle_vision"])
+
+    crate = perched_crate(scene, (13.6, 1.9))
+    zer_ozu(scene, "ZerOzu", 17.0, crate["components"][3]["id"], 4.5)
     return art.level_end(scene, map_object, 0)
 
 
@@ -449,7 +475,9 @@ def write_bosses(out: Path) -> None:
         write(out / "Anim" / "Bosses" / f"{name}.clip.json", json.dumps(clip, indent=1) + "\n")
     template, look = boss_projectile()
     write(out / "Generated" / "Database" / "Vod_Boss_Projectile.json", template)
-    write(out / "Prefabs" / "Bosses" / "Vod_Boss_Projectile.tpl.json", json.dumps(look, indent=1) + "\n")
+    write(out / f"{VOD_BOSS_PROJECTILE_PATH}.tpl.json", json.dumps(look, indent=1) + "\n")
+    add_pooled_entries(out, VOD_BOSS_PROJECTILE, "Vod_Boss_Projectile", VOD_BOSS_PROJECTILE_PATH,
+                       VOD_BOSS_PROJECTILE_GUID)
     write(out / "Scenes" / "Test_Bosses.scene.json", json.dumps(boss_level(), indent=1) + "\n")
 
 

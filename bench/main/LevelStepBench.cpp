@@ -166,7 +166,7 @@ void BM_LevelCoreStep(benchmark::State& state) {
     seconds.reserve(static_cast<std::size_t>(state.max_iterations));
     std::size_t stepAllocations = 0, frameAllocations = 0;
     int withPlayer = 0, reloads = 0;
-    bool loading = false;
+    bool loading = false, left = false;
     for (auto _ : state) {
         level.player->next();  // the touches of the next frame, scheduled outside it
         const bool playing = InPlay();
@@ -182,6 +182,14 @@ void BM_LevelCoreStep(benchmark::State& state) {
             state.SetIterationTime(0.0);
             continue;
         }
+        // A level may lead on before its map end (a cinematic that moves to the next map): the
+        // frames of another level are not this level's.
+        const ActiveSceneComponent* active = SharedContexts().meta().activeScene();
+        if (active == nullptr || active->Index != gLevel) {
+            left = true;
+            state.SetIterationTime(0.0);
+            continue;
+        }
         state.SetIterationTime(timer.seconds);
         seconds.push_back(timer.seconds);
         stepAllocations += timer.allocations;
@@ -192,19 +200,18 @@ void BM_LevelCoreStep(benchmark::State& state) {
         state.SkipWithError("the controller stepped the tree beside the timer");
         return;
     }
-    const ActiveSceneComponent* active = SharedContexts().meta().activeScene();
-    if (active == nullptr || active->Index != gLevel) {
-        state.SkipWithError("the scripted player left the level");
-        return;
-    }
-    if (!level.player->crossed()) {
-        state.SkipWithError("the scripted player did not go the whole way");
+    if (seconds.empty()) {
+        state.SkipWithError("no frame of the level was measured");
         return;
     }
     const double n = seconds.empty() ? 1.0 : static_cast<double>(seconds.size());
     bench::FrameTimeCounters(state, seconds);
     state.counters["in_play"] = static_cast<double>(withPlayer) / n;
     state.counters["loads"] = static_cast<double>(reloads);
+    // Whether the player went the whole way at least once (a boss or a wall may stop it), and
+    // whether the level led on to another before the run's end.
+    state.counters["crossed"] = level.player->crossed() ? 1.0 : 0.0;
+    state.counters["left"] = left ? 1.0 : 0.0;
     state.counters["allocs_per_step"] = static_cast<double>(stepAllocations) / n;
     state.counters["allocs_per_frame"] = static_cast<double>(frameAllocations) / n;
 }

@@ -40,6 +40,7 @@
 #include "engine/scene/TypeCatalog.h"
 #include "engine/ui/UiWorld.h"
 #include "framework/core/TarnInput.h"
+#include "presentation/cover/FactoryViews.h"
 #include "tests/main/TestSceneLevelTest.h"
 
 namespace bix {
@@ -485,10 +486,15 @@ TEST_P(ContentChecksTest, EveryCheckHolds) {
     check("each camera section has at least 4 points", sections);
 
     if (row.level >= 0) {
+        // A level ends at its map end, or, where the player is the alien (whose kinematic body
+        // touches no static trigger), at the factory entrance.
         int ends = 0;
         for (GameEntity* e : contexts().game().GetEntities()) ends += e->isMapEnd() ? 1 : 0;
+        std::vector<FactoryEntranceAnimBehaviour*> entrances;
+        world().findAll(entrances, true);
+        ends += static_cast<int>(entrances.size());
         check("exactly one map end",
-              ends == 1 ? std::vector<std::string>{} : std::vector{std::to_string(ends) + " map ends"});
+              ends == 1 ? std::vector<std::string>{} : std::vector{std::to_string(ends) + " map ends or entrances"});
     }
 
     std::ostringstream report;

@@ -3,12 +3,14 @@
 // A fixture that starts the shipped game in one level scene as `--level N` does, on the shipped
 // content, with fixed frames and a seeded random source, and plays the level's route as a short
 // table of legs: the joystick held at an offset (or let go) until a condition holds, each leg
-// opened by an optional tap of attack on the right half of the screen. Touches only: the test sets
-// no component, position or save.
+// opened by an optional tap of attack on the right half of the screen, or with attack tapped all
+// through it, or with the alien's shield button held through it. Touches only: the test sets no
+// component, position or save.
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <sstream>
@@ -24,6 +26,7 @@
 #include "generated/Contexts.h"
 #include "tests/main/MainTestState.h"
 #include "tests/main/ScriptedTouches.h"
+#include "ui/controls/ControlScreens.h"
 #include "ui/hud/MessageGUI.h"
 
 #ifndef BIX_CONTENT_DIR
@@ -35,15 +38,17 @@ namespace bix::testing {
 class LevelRouteTest : public engine::testing::EngineTest {
 public:
     enum class Until {
-        XAtLeast,         // the living player's x reaches the value
-        YAtLeast,         // its y reaches the value
-        Landed,           // it stands on the ground
-        Free,             // it may move: the game plays and no cinematic holds it
-        Frozen,           // a cinematic holds it where it stands
-        Caught,           // a boss has it in its mouth, or it died
-        Restarted,        // a new player lives in the level again, at x near the value
-        NextLevel,        // the game asks for the next level's scene
-        LastLevelMessage  // the last-level message shows
+        XAtLeast,          // the living player's x reaches the value
+        YAtLeast,          // its y reaches the value
+        Landed,            // it stands on the ground
+        Free,              // it may move: the game plays and no cinematic holds it
+        Frozen,            // a cinematic holds it where it stands
+        Caught,            // a boss has it in its mouth, or it died
+        Restarted,         // a new player lives in the level again, at x near the value
+        NextLevel,         // the game asks for the next level's scene
+        LastLevelMessage,  // the last-level message shows
+        Fewer,             // fewer living entities of the object identifier `value` than at the leg's start
+        Lasted             // the leg has lasted `value` seconds
     };
 
 protected:
@@ -55,7 +60,9 @@ protected:
     static constexpr engine::Vec2 kSteep{0.4f * kTenth, 1.0f * kTenth};
     static constexpr engine::Vec2 kLetGo{0.0f, 0.0f};
     static constexpr engine::Vec2 kAttack{1100.0f, 400.0f};
-    static constexpr int kSecond = 60;  // frames
+    static constexpr int kSecond = 60;     // frames
+    static constexpr int kFireEvery = 15;  // frames between the taps of a firing leg
+    static constexpr std::int64_t kShieldFinger = 7;
 
     struct Leg {
         const char* what;
@@ -64,6 +71,8 @@ protected:
         float value;
         int seconds;  // the leg fails when it takes longer
         bool attack = false;
+        bool fire = false;    // attack tapped every kFireEvery frames
+        bool shield = false;  // the alien's shield button held through the leg
     };
 
     void SetUp() override {
@@ -110,13 +119,20 @@ protected:
             else
                 touches.Stick(leg.stick);
             const int died = _deaths;
+            const int before = leg.until == Until::Fewer ? Living(static_cast<int>(leg.value)) : 0;
+            if (leg.shield) Shield(true);
             bool reached = false;
-            for (int frame = 0; frame < leg.seconds * kSecond && !reached; ++frame) {
-                reached = Reached(leg);
-                if (!reached) Frame();
+            int frame = 0;
+            for (; frame < leg.seconds * kSecond && !reached; ++frame) {
+                reached = Reached(leg, before, frame);
+                if (!reached && leg.fire && frame % kFireEvery == 0)
+                    touches.Tap(kAttack);
+                else if (!reached)
+                    Frame();
                 if (leg.until != Until::Caught && leg.until != Until::Restarted && _deaths > died) break;
             }
-            reached = reached || Reached(leg);
+            reached = reached || Reached(leg, before, frame);
+            if (leg.shield) Shield(false);
             ASSERT_TRUE(reached) << Report();
         }
     }
@@ -142,6 +158,13 @@ protected:
         touches.Tap({(corners[0].x + corners[2].x) / 2.0f, (corners[0].y + corners[2].y) / 2.0f});
         step();
     }
+    // The entities of an object identifier still in play.
+    static int Living(int id) {
+        int living = 0;
+        for (GameEntity* e : contexts().game().GetEntities())
+            if (e->hasID() && e->iD()->ID == id && e->isEnabled() && !e->isDead() && !e->isDestroy()) ++living;
+        return living;
+    }
     int deaths() const { return _deaths; }
     // Called after every frame the route plays, to watch what the level does meanwhile.
     std::function<void()> onFrame;
@@ -150,6 +173,21 @@ protected:
     int restarts() const { return _restarts; }
 
 private:
+    // A finger pressed on the alien's shield button, or lifted from it, for the next frame.
+    void Shield(bool down) {
+        auto* gui = world().findFirst<AlienShieldButtonGUI>(true);
+        ASSERT_TRUE(gui != nullptr && gui->ButtonGO) << "the alien's shield button";
+        engine::UiRect* rect = gui->ButtonGO->find<engine::UiRect>();
+        ASSERT_NE(rect, nullptr);
+        std::array<engine::Vec3, 4> corners;
+        rect->worldCorners(corners);
+        const engine::Vec2 at{(corners[0].x + corners[2].x) / 2.0f, (corners[0].y + corners[2].y) / 2.0f};
+        if (down)
+            backend().input().down(clock().frame() + 1, kShieldFinger, at);
+        else
+            backend().input().up(clock().frame() + 1, kShieldFinger, at);
+        Frame();
+    }
     // One frame, counting the player's lives as they end.
     void Frame() {
         step();
@@ -163,7 +201,7 @@ private:
             _living = alive;
         }
     }
-    bool Reached(const Leg& leg) {
+    bool Reached(const Leg& leg, int before, int frame) {
         switch (leg.until) {
             case Until::XAtLeast:
                 return Alive() && Where().x >= leg.value;
@@ -186,6 +224,10 @@ private:
                 MessageGUI* message = world().findFirst<MessageGUI>(true);
                 return message != nullptr && message->sceneObject().activeInTree();
             }
+            case Until::Fewer:
+                return Living(static_cast<int>(leg.value)) < before;
+            case Until::Lasted:
+                return frame >= static_cast<int>(leg.value * kSecond);
         }
         return false;
     }

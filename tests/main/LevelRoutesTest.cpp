@@ -1,7 +1,7 @@
-// Levels 2 to 8 played headless from their start, each along the route its script tells: the
-// joystick and the attack button only, fixed frames and a seeded random source. Each boots with
-// no error line and the player reaches the map end; on a boss level it is caught once first and
-// passes after the restart.
+// Levels 2 to 14 played headless from their start, each along the route its script tells: the
+// joystick, the attack button and the alien's shield button only, fixed frames and a seeded random source. Each boots
+// with no error line and the player reaches the map end; on a boss level it is caught once first and passes after the
+// restart.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -223,7 +223,7 @@ TEST_F(LevelRoutesTest, Level7CaughtByTheFoxOnceThenOverIt) {
     EXPECT_EQ(Errors(), "");
 }
 
-TEST_F(LevelRoutesTest, Level8IsTheLastForNowItsEndShowsTheLastLevelMessage) {
+TEST_F(LevelRoutesTest, Level8PastTheHunterTheDroneAndTheSoldier) {
     Boot(8);
     const Leg route[] = {
         {"walk to the take-off", kWalk, U::XAtLeast, 3.3f, 15},
@@ -234,6 +234,154 @@ TEST_F(LevelRoutesTest, Level8IsTheLastForNowItsEndShowsTheLastLevelMessage) {
         {"climb", kClimb, U::YAtLeast, 1.2f, 5},
         {"level flight over the soldier's field", kWalk, U::XAtLeast, 18.4f, 10},
         {"land past it", kLetGo, U::Landed, 0, 5},
+        {"walk to the map end", kWalk, U::NextLevel, 0, 15},
+    };
+    Play(route);
+    EXPECT_EQ(deaths(), 0);
+    EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(LevelRoutesTest, Level9OverTheSoldierAndTheHunterUnderTheDrone) {
+    Boot(9);
+    const Leg route[] = {
+        {"walk to the take-off", kWalk, U::XAtLeast, 3.3f, 15},
+        {"climb", kClimb, U::YAtLeast, 1.2f, 5},
+        {"level flight over the soldier's field", kWalk, U::XAtLeast, 6.6f, 10},
+        {"land past it", kLetGo, U::Landed, 0, 5},
+        {"walk past the checkpoint and the rabbit", kWalk, U::XAtLeast, 10.3f, 20},
+        {"climb", kClimb, U::YAtLeast, 1.2f, 5},
+        {"level flight over the hunter's field", kWalk, U::XAtLeast, 13.6f, 10},
+        {"land past it", kLetGo, U::Landed, 0, 5},
+        {"walk under the drone to the map end", kWalk, U::NextLevel, 0, 30},
+    };
+    Play(route);
+    EXPECT_EQ(deaths(), 0);
+    EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(LevelRoutesTest, Level10ShotByZerOzuOnceThenOverIt) {
+    Boot(10);
+    engine::SceneObject* crate = nullptr;
+    for (int i = 0; i < world().activeScene().rootCount(); ++i)
+        if (world().activeScene().root(i)->name() == "Crate") crate = world().activeScene().root(i);
+    ASSERT_NE(crate, nullptr);
+    const float perch = crate->transform().position().y;
+    const Leg route[] = {{"walk past the checkpoint into Zer Ozu's sight", kWalk, U::Frozen, 0, 30}};
+    Play(route);
+    EXPECT_LT(crate->transform().position().y, perch - 1.0f) << "the idle shots knocked the crate off its perch";
+    const Leg caught[] = {
+        {"its next shot kills", kWalk, U::Caught, 0, 5},
+        {"the level restarts at the checkpoint", kLetGo, U::Restarted, 8.0f, 10},
+    };
+    Play(caught);
+    EXPECT_FALSE(Player()->hasBitten()) << "shot, not carried off";
+    const Leg rest[] = {
+        {"walk to the take-off", kWalk, U::XAtLeast, 10.5f, 10},
+        {"climb", kClimb, U::YAtLeast, 1.6f, 5},
+        {"level flight over Zer Ozu and the crate", kWalk, U::XAtLeast, 16.0f, 10},
+        {"land", kLetGo, U::Landed, 0, 5},
+        {"walk to the map end", kWalk, U::NextLevel, 0, 20},
+    };
+    Play(rest);
+    EXPECT_EQ(deaths(), 1) << "shot once";
+    EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(LevelRoutesTest, Level11TheAlienShieldsShootsTheSoldiersAndTheWallDown) {
+    Boot(11);
+    ASSERT_TRUE(Player()->isAlien());
+    constexpr int kSoldier = 486, kWall = 489, kShieldHit = 504, kFood = 71;
+    const int food = Living(kFood);
+    int sparks = 0;
+    const Leg route[] = {
+        {"walk to the soldier", kWalk, U::XAtLeast, 4.0f, 15},
+        {"shield up while it shoots", kLetGo, U::Lasted, 2.0f, 3, false, false, true},
+    };
+    Play(route);
+    sparks = Living(kShieldHit);
+    const Leg rest[] = {
+        {"shoot it down", kLetGo, U::Fewer, kSoldier, 20, false, true},
+        {"walk past the checkpoint", kWalk, U::XAtLeast, 8.5f, 15},
+        {"shoot the grenadier down", kLetGo, U::Fewer, kSoldier, 30, false, true},
+        {"walk to the wall", kWalk, U::XAtLeast, 14.0f, 20},
+        {"shoot it down: the entrance opens", kLetGo, U::Fewer, kWall, 30, false, true},
+        {"the entrance finishes the level", kLetGo, U::NextLevel, 0, 5},
+    };
+    Play(rest);
+    EXPECT_GE(sparks, 1) << "bullets struck the shield";
+    EXPECT_EQ(Living(kFood), food - 2) << "the alien ate the food on its way";
+    ASSERT_NE(meta().selectedCheckpointID(), nullptr) << "the alien took the checkpoint";
+    EXPECT_EQ(meta().selectedCheckpointID()->CheckpointID, 1);
+    EXPECT_EQ(deaths(), 0);
+    EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(LevelRoutesTest, Level12TheAlienThroughTwoPairsOfSoldiers) {
+    Boot(12);
+    ASSERT_TRUE(Player()->isAlien());
+    constexpr int kSoldier = 486, kWall = 489;
+    const Leg route[] = {
+        {"walk to the first pair", kWalk, U::XAtLeast, 3.5f, 15},
+        {"shield up while they shoot", kLetGo, U::Lasted, 1.5f, 3, false, false, true},
+        {"shoot the soldier down", kLetGo, U::Fewer, kSoldier, 30, false, true},
+        {"walk on to its crate", kWalk, U::XAtLeast, 5.5f, 10},
+        {"shoot the grenadier down", kLetGo, U::Fewer, kSoldier, 30, false, true},
+        {"walk past the checkpoint", kWalk, U::XAtLeast, 11.0f, 20},
+        {"shield up", kLetGo, U::Lasted, 1.5f, 3, false, false, true},
+        {"shoot the second soldier down", kLetGo, U::Fewer, kSoldier, 30, false, true},
+        {"walk on to its crate", kWalk, U::XAtLeast, 13.5f, 10},
+        {"shoot the second grenadier down", kLetGo, U::Fewer, kSoldier, 30, false, true},
+        {"walk to the wall", kWalk, U::XAtLeast, 17.5f, 20},
+        {"shoot it down: the entrance opens", kLetGo, U::Fewer, kWall, 30, false, true},
+        {"the entrance finishes the level", kLetGo, U::NextLevel, 0, 5},
+    };
+    Play(route);
+    EXPECT_EQ(Living(kSoldier), 0);
+    EXPECT_EQ(deaths(), 0);
+    EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(LevelRoutesTest, Level13OverTwoSoldiersAndAHunterUnderTheDroneAndTheCrack) {
+    Boot(13);
+    const Leg route[] = {
+        {"walk to the take-off", kWalk, U::XAtLeast, 3.3f, 15},
+        {"climb", kClimb, U::YAtLeast, 1.2f, 5},
+        {"level flight over the soldier's field", kWalk, U::XAtLeast, 6.6f, 10},
+        {"land past it", kLetGo, U::Landed, 0, 5},
+        {"walk under the drone", kWalk, U::XAtLeast, 13.3f, 30},
+        {"climb", kClimb, U::YAtLeast, 1.2f, 5},
+        {"level flight over the hunter's field", kWalk, U::XAtLeast, 16.6f, 10},
+        {"land past it", kLetGo, U::Landed, 0, 5},
+        {"walk under the crack", kWalk, U::XAtLeast, 20.3f, 20},
+        {"climb", kClimb, U::YAtLeast, 1.2f, 5},
+        {"level flight over the second soldier's field", kWalk, U::XAtLeast, 23.6f, 10},
+        {"land past it", kLetGo, U::Landed, 0, 5},
+        {"walk to the map end", kWalk, U::NextLevel, 0, 15},
+    };
+    Play(route);
+    EXPECT_EQ(deaths(), 0);
+    EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(LevelRoutesTest, Level14IsTheLastForNowItsEndShowsTheLastLevelMessage) {
+    Boot(14);
+    const Leg route[] = {
+        {"walk to the take-off", kWalk, U::XAtLeast, 3.3f, 15},
+        {"climb", kClimb, U::YAtLeast, 1.2f, 5},
+        {"level flight over the hunter's field", kWalk, U::XAtLeast, 6.6f, 10},
+        {"land past it", kLetGo, U::Landed, 0, 5},
+        {"walk under the drone", kWalk, U::XAtLeast, 12.3f, 30},
+        {"climb", kClimb, U::YAtLeast, 1.2f, 5},
+        {"level flight over the soldier's field", kWalk, U::XAtLeast, 14.8f, 10},
+        {"land past it", kLetGo, U::Landed, 0, 5},
+        {"walk to the wall", kWalk, U::XAtLeast, 19.0f, 20},
+        {"climb at the wall", kClimb, U::YAtLeast, 0.75f, 5},
+        {"over it", kWalk, U::XAtLeast, 19.9f, 5},
+        {"land past it", kLetGo, U::Landed, 0, 5},
+        {"walk under the crack", kWalk, U::XAtLeast, 23.3f, 20},
+        {"climb", kClimb, U::YAtLeast, 1.2f, 5},
+        {"level flight over the second soldier's field", kWalk, U::XAtLeast, 26.6f, 10},
+        {"land past it", kLetGo, U::Landed, 0, 5},
         {"walk to the map end", kWalk, U::LastLevelMessage, 0, 15},
         {"let go", kLetGo, U::LastLevelMessage, 0, 1},
     };
@@ -241,7 +389,7 @@ TEST_F(LevelRoutesTest, Level8IsTheLastForNowItsEndShowsTheLastLevelMessage) {
     EXPECT_EQ(deaths(), 0);
     // No next level yet: the game asks for none and says so, and OK closes the message.
     EXPECT_FALSE(meta().hasNextScene());
-    EXPECT_EQ(log().count(engine::LogLevel::Warning, "The next level's scene BakedLevel9 does not exist"), 1);
+    EXPECT_EQ(log().count(engine::LogLevel::Warning, "The next level's scene BakedLevel15 does not exist"), 1);
     MessageGUI& message = *world().findFirst<MessageGUI>(true);
     ASSERT_NE(message.Label.get(), nullptr);
     EXPECT_EQ(message.Label->text, "Congratulation!");
@@ -251,7 +399,7 @@ TEST_F(LevelRoutesTest, Level8IsTheLastForNowItsEndShowsTheLastLevelMessage) {
     EXPECT_FALSE(message.NoButton->activeSelf());
     Tap(*message.YesButton);
     EXPECT_FALSE(message.sceneObject().activeInTree());
-    EXPECT_EQ(world().activeScene().name(), "BakedLevel8");
+    EXPECT_EQ(world().activeScene().name(), "BakedLevel14");
     EXPECT_EQ(Errors(), "");
 }
 
