@@ -1,5 +1,8 @@
 #include "presentation/views/PlayerViews.h"
 
+#include <cmath>
+
+#include "data/tables/Databases.h"
 #include "data/templates/ContentReport.h"
 #include "engine/core/FrameClock.h"
 #include "engine/core/Math.h"
@@ -57,6 +60,11 @@ void PlayerRotatorEntityListenerBehaviour::OnLink() {
 void PlayerRotatorEntityListenerBehaviour::OnUnLink() {
     entity->RemoveGameMovementInputListener(this, true);
     entity->RemoveLandedListener(this, true);
+}
+
+void PlayerViewBehaviour::PooledViewsNeeded(std::vector<PooledViewsNeed>& needs) const {
+    if (maxHealth > 0.0f)
+        needs.push_back({ObjectDatabaseConstants::BixSplatter, static_cast<int>(std::ceil(maxHealth))});
 }
 
 void PlayerRotatorEntityListenerBehaviour::OnLanded(GameEntity*) {

@@ -9,6 +9,7 @@
 #include "engine/physics2d/Body2D.h"
 #include "engine/render/Renderers.h"
 #include "presentation/view/ViewBehaviour.h"
+#include "presentation/viewpool/PooledViews.h"
 
 namespace bix {
 
@@ -23,7 +24,7 @@ struct PlayerProjectileConstants {
     static constexpr float SCALE_DURATION = 0.5f;
 };
 
-class PlayerViewBehaviour final : public ViewBehaviour, public IGameHealthListener {
+class PlayerViewBehaviour final : public ViewBehaviour, public IGameHealthListener, public IPooledViewsUser {
 public:
     engine::Ref<engine::Transform> BellyNode;
     engine::Ref<engine::CircleShape2D> BodyCollider;
@@ -40,6 +41,9 @@ public:
     }
 
     void OnHealth(GameEntity* entity, float health) override;
+    // The splatters its shots leave stay until the level reloads; a shot costs at least a point of
+    // health, so a full life's health bounds how many one life leaves.
+    void PooledViewsNeeded(std::vector<PooledViewsNeed>& needs) const override;
     void OnCinematicModeAdded() { sceneObject().setActive(false); }
     void OnCinematicModeRemoved() { sceneObject().setActive(true); }
 

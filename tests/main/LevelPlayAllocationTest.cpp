@@ -1,6 +1,6 @@
 // Level 0 of the shipped game, played with the scripted touches of a player from the first frame
 // after its load, allocates nothing in any step that loads no scene: the walk to the checkpoint,
-// the flight that fades the health bar, the first shot and its splatter, the food eaten and its
+// the flight that fades the health bar, a volley of shots and their splatters, the food eaten and its
 // sound, the walk into the rat and the death burst, and after the reload at the checkpoint the same
 // again. The steps from the game's request for a scene until the level plays again load a scene.
 #include <gtest/gtest.h>
@@ -97,15 +97,19 @@ protected:
         // once the alpha is well on its way.
         ASSERT_TRUE(Run([this] { return !bar->isVisible && BarAlpha() < kFadedAlpha; })) << phase;
         phase = std::string(round) + " shoot";
-        const int shotsBefore = shots, splattersBefore = splatters, soundsBeforeShot = LastSound();
-        const float healthBefore = Player()->health()->Health;
-        touches.Tap(kAttackAt);
-        ASSERT_TRUE(Run([&] { return shots > shotsBefore; })) << phase;
-        EXPECT_LT(Player()->health()->Health, healthBefore) << "the shot costs health";
-        std::string shotSound;
-        EXPECT_GT(LastSound(&shotSound), soundsBeforeShot) << "the shot sounds";
-        EXPECT_EQ(shotSound, "bix_shot");
-        ASSERT_TRUE(Run([&] { return splatters > splattersBefore; })) << phase;
+        // A volley whose shots all land: each leaves a splatter that stays until the reload, so
+        // the pool must hold more than one ahead.
+        for (int i = 0; i < kVolley; ++i) {
+            const int shotsBefore = shots, splattersBefore = splatters, soundsBeforeShot = LastSound();
+            const float healthBefore = Player()->health()->Health;
+            touches.Tap(kAttackAt);
+            ASSERT_TRUE(Run([&] { return shots > shotsBefore; })) << phase;
+            EXPECT_LT(Player()->health()->Health, healthBefore) << "the shot costs health";
+            std::string shotSound;
+            EXPECT_GT(LastSound(&shotSound), soundsBeforeShot) << "the shot sounds";
+            EXPECT_EQ(shotSound, "bix_shot");
+            ASSERT_TRUE(Run([&] { return splatters > splattersBefore; })) << phase;
+        }
         phase = std::string(round) + " land";
         touches.LetGo();
         ASSERT_TRUE(Run([] { return Player()->isLanded(); })) << phase;
@@ -132,6 +136,7 @@ protected:
     bool loading = false;
     int steps = 0;
     int shots = 0, splatters = 0, bursts = 0, deaths = 0, loads = 0;
+    static constexpr int kVolley = 4;  // shots that land in each round
     std::string phase;
     std::vector<Step> allocating;
 };
@@ -168,7 +173,7 @@ TEST_F(LevelPlayAllocationTest, EveryStepThatLoadsNoSceneAllocatesNothingFirstUs
 
     // The reloaded level starts warm too: its first flight, shot and food.
     PlayToTheFood("second");
-    EXPECT_EQ(shots, 2);
+    EXPECT_EQ(shots, 2 * kVolley);
     EXPECT_EQ(deaths, 1);
 
     std::string report;
