@@ -38,6 +38,10 @@ added to them (once; the rest of each file is kept as it is).
                                                  the mech's walk (its circles shown at 0.5 s, hidden at
                                                  19.5 s) and its four actions on a second layer, and
                                                  the alien's cover clips
+  content/Resources/Anim/Bosses/mech_boss_chase.clip.json, MechBossChase.anim.json
+                                                 the last level's slower walk (4.8 units in 16 s, its
+                                                 circles shown at 0.5 s, the mech's death at 15.5 s)
+                                                 with the same actions
   content/Resources/Scenes/Test_FinalBoss.scene.json the last level (index 15): the mech walking right,
         three trigger points (its shot, the alien's run, its hit), its searchlight, the alien's rig as
         its opponent between two pillars and the circle above it
@@ -487,6 +491,8 @@ FINAL_LEVEL = 15
 MECH_X = 3.0
 MECH_WALK = 24.0      # world units to the right ...
 MECH_WALK_TIME = 20.0  # ... in this many seconds
+CHASE_WALK = 4.8  # the last level's walk: world units ...
+CHASE_TIME = 16.0  # ... in this many seconds
 ALLY_X = 9.0
 # Trigger points: name of the object they fire, whose action it is, and x.
 FINAL_TRIGGERS = [("Shoot", "mech", 6.0), ("RunToNextCover", "ally", 10.0), ("Hit", "mech", 14.0)]
@@ -502,7 +508,12 @@ def final_clips() -> dict:
     import make_alien_level as alien
     clips = {"mech_boss_walk": {"length": MECH_WALK_TIME, "wrap": "clampForever", "curves": [
         curve("", "position.x", [[0, 0.0], [MECH_WALK_TIME, MECH_WALK]])],
-        "events": [event(0.5, "OnAnimationEvent", 0), event(MECH_WALK_TIME - 0.5, "OnAnimationEvent", 1)]}}
+        "events": [event(0.5, "OnAnimationEvent", 0), event(MECH_WALK_TIME - 0.5, "OnAnimationEvent", 1)]},
+        # The last level's chase: slower than the player walks, its circles shown at 0.5 s; half a
+        # second before its end the mech dies, which hides them for good.
+        "mech_boss_chase": {"length": CHASE_TIME, "wrap": "clampForever", "curves": [
+            curve("", "position.x", [[0, 0.0], [CHASE_TIME, CHASE_WALK]])],
+            "events": [event(0.5, "OnAnimationEvent", 0), event(CHASE_TIME - 0.5, "OnAnimationEvent", 10)]}}
     for name, (path, prop, keys) in MECH_ACTIONS.items():
         clips[name] = {"length": keys[-1][0], "curves": [curve(path, prop, keys)]}
     still = [curve("Hips/LegFront", "rotation.z", [[0, 0]]), curve("Hips/LegBack", "rotation.z", [[0, 0]])]
@@ -514,108 +525,21 @@ def final_clips() -> dict:
     return clips
 
 
-def mech_graph() -> dict:
+def mech_graph(walk: str = "mech_boss_walk") -> dict:
     """The walk on the base layer; the actions on layer 1, each back to an empty pose at its end."""
     actions = [{"name": name, "clip": f"Anim/Bosses/{name}"} for name in MECH_ACTIONS]
     back = [{"from": name, "to": "Idle", "exitTime": 1} for name in MECH_ACTIONS]
     return {"parameters": [], "layers": [
-        {"name": "Base", "default": "Walk", "states": [{"name": "Walk", "clip": "Anim/Bosses/mech_boss_walk"}]},
+        {"name": "Base", "default": "Walk", "states": [{"name": "Walk", "clip": f"Anim/Bosses/{walk}"}]},
         {"name": "Actions", "default": "Idle", "states": [{"name": "Idle"}] + actions, "transitions": back}]}
 
 
-def ally(scene: art.Scene, x: float) -> tuple[dict, dict]:
-    """The alien soldier's rig of the alien's template, placed as a plain object: its bones, sprites
-    and clip animation (with the cover clips), without the player's behaviours and colliders. Returns
-    the root and the spine."""
-    import make_alien_level as alien
-    kept = {"SpriteDraw", "ClipPlayer"}
-    ids: dict[int, int] = {}
-    made: dict[int, dict] = {}
-    for o in alien.alien_rig()["objects"]:
-        if o["name"] in ("BodyCollider", "ShieldCollider"):
-            continue
-        new = {"id": scene.id(), "name": o["name"]}
-        ids[o["id"]] = new["id"]
-        if "parent" in o:
-            new["parent"] = ids[o["parent"]]
-        new["transform"] = dict(o.get("transform", {"pos": [0, 0, 0]}))
-        new["components"] = []
-        for c in o["components"]:
-            if c["type"] not in kept:
-                continue
-            c = json.loads(json.dumps(c))
-            c["id"] = scene.id()
-            if c["type"] == "ClipPlayer":
-                c["fields"]["defaultClip"] = {"asset": "Anim/Bosses/pillar_cover"}
-                c["fields"]["clips"] += [{"asset": "Anim/Bosses/pillar_cover"}, {"asset": "Anim/Bosses/pillar_cover_shot"}]
-            new["components"].append(c)
-        made[o["id"]] = new
-        scene.objects.append(new)
-    root = next(o for o in made.values() if "parent" not in o)
-    root["name"] = "Ally"
-    root["transform"]["pos"] = [x, 0.0, 0.0]
-    spine = next(o for o in made.values() if o["name"] == "Spine")
-    root["components"].append({"type": "AlienBossFightBehaviour", "fields": {"SpineNode": {"obj": spine["id"]}},
-                               "id": scene.id()})
-    return root, spine
-
-
 def final_level() -> dict:
+    from levels import pieces
     scene, map_object = art.level_start(40.0, 38.0)
     art.upright_player(scene)
-    # The camera keeps its height: the lowest searchlight target stays above the walking player.
-    section = next(o for o in scene.objects if o["name"] == "CameraSection")
-    for c in section["components"]:
-        if c["type"] == "CameraSectionBehaviour":
-            c["fields"].update(MinY=0.0, MaxY=0.0)
-        elif c["type"] == "RuntimeEntityBehaviour":
-            entity = json.loads(c["fields"]["SerializedJsonEntity"])
-            entity["d"][0]["f"] = json.dumps({"MaxY": 0.0, "MinY": 0.0}, separators=(",", ":"))
-            c["fields"]["SerializedJsonEntity"] = json.dumps(entity, separators=(",", ":"))
-
-    # Pillars the alien takes cover behind.
-    for i, px in enumerate((ALLY_X + 0.4, ALLY_X + 4.4)):
-        pillar = scene.add(f"Pillar{i + 1}", (px, 0.5, 0.0), [art.sprite("Block", 1)])
-        pillar["transform"]["scale"] = [0.3, 1.0, 1.0]
-    ally_root, _ = ally(scene, ALLY_X)
-
-    # The mech: its view on the object, its walking root below with the animator.
-    mech = scene.add("MechBoss", (MECH_X, 0.0, 0.0), [], layer=10, baked=art.stored(art.position(MECH_X, 0.0)))
-    root = child(scene, mech, "MechRoot", (0.0, 0.0, 0.0), [
-        art.component("StateAnimator", graph={"asset": "Anim/Bosses/MechBoss"}), art.component("AnimationEventForwarder")])
-    body = child(scene, root, "Body", (0.0, 0.8, 0.0), [art.sprite("Block", 2)])
-    body["transform"]["scale"] = [1.0, 1.6, 1.0]
-    head = child(scene, root, "Head", (0.0, 1.8, 0.0), [art.sprite("Block", 3)])
-    head["transform"]["scale"] = [0.5, 0.4, 1.0]
-    arms = {}
-    for side, x in (("LeftArm", -0.6), ("RightArm", 0.6)):
-        arms[side] = child(scene, root, side, (x, 1.3, 0.0), [art.sprite("Block", 3)])
-        arms[side]["transform"]["scale"] = [0.2, 0.6, 1.0]
-    mech["components"].insert(0, {"type": "FactoryBossViewBehaviour", "fields": {
-        "MovingTransform": {"obj": root["id"]}, "DirectionNode": {"obj": head["id"]},
-        "LeftArmNode": {"obj": arms["LeftArm"]["id"]}, "RightArmNode": {"obj": arms["RightArm"]["id"]}},
-        "id": scene.id()})
-
-    # The trigger points and the named objects they fire, on the mech's root or on the alien.
-    owners = {"mech": root, "ally": ally_root}
-    for name, owner, x in FINAL_TRIGGERS:
-        action = child(scene, owners[owner], name, (0.0, 0.0, 0.0), [art.component("TransformTrigger")])
-        scene.add(f"Trigger{name}", (x, 0.0, 0.0), [{"type": "BossTrigger", "fields": {
-            "TriggerComponent": {"cmp": action["components"][0]["id"]}}}])
-
-    # The searchlight: a sight collider on the player-only layer that its entity moves, and the
-    # circle that floats above the alien.
-    light = scene.add("Searchlight", (MECH_X, 2.0, 0.0), [
-        art.body(1), art.component("CircleShape2D", radius=0.2, trigger=True),
-        art.component("FinalBossVisionFieldViewBehaviour"), art.component("PositionEntityListenerBehaviour")],
-        layer=PLAYER_ONLY_LAYER, baked=art.stored(art.position(MECH_X, 2.0)))
-    beam = child(scene, light, "Beam", (0.0, 0.0, 0.0), [art.sprite("Food", 4)])
-    beam["transform"]["scale"] = [2.0, 2.0, 1.0]
-    circle = scene.add("AllyCircle", (ALLY_X, 1.0, 0.0), [
-        art.component("FinalBossAlienVisionFieldViewBehaviour"), art.component("PositionEntityListenerBehaviour")],
-        baked=art.stored(art.position(ALLY_X, 1.0)))
-    ring = child(scene, circle, "Ring", (0.0, 0.0, 0.0), [art.sprite("Food", 4)])
-    ring["transform"]["scale"] = [1.5, 1.5, 1.0]
+    pieces.steady_camera(scene)
+    pieces.boss_fight(scene, MECH_X, ALLY_X, "Anim/Bosses/MechBoss", FINAL_TRIGGERS)
     return art.level_end(scene, map_object, FINAL_LEVEL)
 
 
@@ -623,6 +547,8 @@ def write_final_boss(out: Path) -> None:
     for name, clip in final_clips().items():
         write(out / "Anim" / "Bosses" / f"{name}.clip.json", json.dumps(clip, indent=1) + "\n")
     write(out / "Anim" / "Bosses" / "MechBoss.anim.json", json.dumps(mech_graph(), indent=1) + "\n")
+    write(out / "Anim" / "Bosses" / "MechBossChase.anim.json",
+          json.dumps(mech_graph("mech_boss_chase"), indent=1) + "\n")
     write(out / "Scenes" / "Test_FinalBoss.scene.json", json.dumps(final_level(), indent=1) + "\n")
 
 

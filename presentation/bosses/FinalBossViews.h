@@ -119,6 +119,14 @@ public:
         v("LeftArmNode", LeftArmNode);
         v("RightArmNode", RightArmNode);
     }
+    // The actions a trigger point may name.
+    template <class M>
+    static void methods(M& m) {
+        m("Shoot", &FactoryBossViewBehaviour::Shoot);
+        m("ShootCannon", &FactoryBossViewBehaviour::ShootCannon);
+        m("Sword", &FactoryBossViewBehaviour::Sword);
+        m("Hit", &FactoryBossViewBehaviour::Hit);
+    }
 
     // "Shoot", "ShootCannon", "Sword" and "Hit"; other names do nothing.
     void Trigger(const std::string& triggerName) override;
@@ -172,6 +180,13 @@ public:
     template <class V>
     void fields(V& v) {
         v("SpineNode", SpineNode);
+    }
+    // The actions a trigger point may name.
+    template <class M>
+    static void methods(M& m) {
+        m("Cover", &AlienBossFightBehaviour::Cover);
+        m("CoverShoot", &AlienBossFightBehaviour::CoverShoot);
+        m("RunToNextCover", &AlienBossFightBehaviour::RunToNextCover);
     }
 
     // "Cover", "CoverShoot" and "RunToNextCover"; other names do nothing.

@@ -159,10 +159,15 @@ struct ObjectTree {
         int parent = -1;
     };
     std::vector<Node> nodes;
-    std::map<int, int> nodeOfComponent;  // component id -> node
+    std::map<int, int> nodeOfComponent;          // component id -> node
+    std::map<int, int> nodeOfObject;             // object id -> node
+    std::vector<std::pair<int, int>> parentIds;  // node -> the object id its "parent" names
     void Add(const engine::Json& object, int parent) {
         const int self = static_cast<int>(nodes.size());
         nodes.push_back({Text(object, "name"), {}, parent});
+        if (object.contains("id") && object["id"].is_number_integer()) nodeOfObject[object["id"].get<int>()] = self;
+        if (object.contains("parent") && object["parent"].is_number_integer())
+            parentIds.emplace_back(self, object["parent"].get<int>());
         for (const char* list : {"components", "add"})
             if (object.contains(list))
                 for (const engine::Json& c : object[list]) {
@@ -171,6 +176,12 @@ struct ObjectTree {
                 }
         if (object.contains("children"))
             for (const engine::Json& child : object["children"]) Add(child, self);
+    }
+    // Objects listed flat name their parent by its id.
+    void LinkParents() {
+        for (const auto& [node, id] : parentIds)
+            if (const auto found = nodeOfObject.find(id); found != nodeOfObject.end())
+                nodes[static_cast<std::size_t>(node)].parent = found->second;
     }
 };
 
@@ -191,6 +202,7 @@ SceneFiles ReadScene(const std::string& scene, const engine::TypeCatalog& catalo
     // on the boss (or ally) view that holds it.
     ObjectTree tree;
     for (const engine::Json& object : json["objects"]) tree.Add(object, -1);
+    tree.LinkParents();
     for (const engine::Json& object : json["objects"]) {
         std::function<void(const engine::Json&)> visit = [&](const engine::Json& o) {
             for (const char* list : {"components", "add"})

@@ -1,7 +1,7 @@
-// Levels 2 to 14 played headless from their start, each along the route its script tells: the
+// Levels 2 to 15 played headless from their start, each along the route its script tells: the
 // joystick, the attack button and the alien's shield button only, fixed frames and a seeded random source. Each boots
 // with no error line and the player reaches the map end; on a boss level it is caught once first and passes after the
-// restart.
+// restart; the last level's end shows the game's end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -363,7 +363,7 @@ TEST_F(LevelRoutesTest, Level13OverTwoSoldiersAndAHunterUnderTheDroneAndTheCrack
     EXPECT_EQ(Errors(), "");
 }
 
-TEST_F(LevelRoutesTest, Level14IsTheLastForNowItsEndShowsTheLastLevelMessage) {
+TEST_F(LevelRoutesTest, Level14PastTheHunterTheDronesTheWallAndTheSecondSoldier) {
     Boot(14);
     const Leg route[] = {
         {"walk to the take-off", kWalk, U::XAtLeast, 3.3f, 15},
@@ -382,14 +382,73 @@ TEST_F(LevelRoutesTest, Level14IsTheLastForNowItsEndShowsTheLastLevelMessage) {
         {"climb", kClimb, U::YAtLeast, 1.2f, 5},
         {"level flight over the second soldier's field", kWalk, U::XAtLeast, 26.6f, 10},
         {"land past it", kLetGo, U::Landed, 0, 5},
-        {"walk to the map end", kWalk, U::LastLevelMessage, 0, 15},
-        {"let go", kLetGo, U::LastLevelMessage, 0, 1},
+        {"walk to the map end", kWalk, U::NextLevel, 0, 15},
     };
     Play(route);
     EXPECT_EQ(deaths(), 0);
-    // No next level yet: the game asks for none and says so, and OK closes the message.
+    EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(LevelRoutesTest, Level15CaughtByTheSearchlightOnceThenHiddenUntilTheMechDies) {
+    Boot(15);
+    EXPECT_TRUE(Player()->isCheckOnScreen()) << "the last level kills a player who leaves the screen";
+    auto& lights = contexts().game().GetGroup(GameMatcher::AlienBossVision());
+    ASSERT_EQ(lights.count(), 1);
+    auto Light = [&] { return lights.count() == 1 ? lights.GetSingleEntity() : nullptr; };
+    auto Shown = [&] {
+        const GameEntity* light = Light();
+        return light != nullptr && light->hasView() &&
+               static_cast<ViewBehaviour*>(light->view()->Value)->sceneObject().activeInTree();
+    };
+    // Whether the light ever homed in while the player stood in the cover (2.5 to 6).
+    bool homedOnCover = false;
+    onFrame = [&] {
+        if (GameEntity* light = Light(); light != nullptr && Alive() && Where().x > 2.7f && Where().x < 5.8f)
+            homedOnCover = homedOnCover || light->isAlienBossVisionFollowingPlayer();
+    };
+    const Leg caught[] = {
+        {"walk into the cover and past its checkpoint", kWalk, U::XAtLeast, 3.7f, 10},
+        {"on through the cover and its food", kWalk, U::XAtLeast, 5.7f, 10},
+    };
+    Play(caught);
+    EXPECT_TRUE(Player()->hasBlockedBy()) << "in the cover";
+    EXPECT_TRUE(Shown()) << "the light shines";
+    EXPECT_FALSE(Light()->isAlienBossVisionFollowingPlayer()) << "and roams";
+    const Leg out[] = {
+        {"out of the cover while the light shines", kWalk, U::XAtLeast, 6.3f, 5},
+        {"stand in the open: the searchlight homes in", kLetGo, U::Caught, 0, 5},
+    };
+    Play(out);
+    ASSERT_NE(Light(), nullptr);
+    EXPECT_TRUE(Light()->isAlienBossVisionFollowingPlayer());
+    EXPECT_EQ(Light()->speed()->Speed, 0.0f) << "it stopped on the player it caught, on screen";
+    EXPECT_EQ(deaths(), 1);
+
+    const Leg passing[] = {
+        {"the level restarts at the checkpoint, in the cover", kLetGo, U::Restarted, 3.5f, 10},
+        {"wait in the cover for the mech", kLetGo, U::Lasted, 3.0f, 4},
+        {"walk on in the cover", kWalk, U::XAtLeast, 5.7f, 10},
+        {"wait in the cover until the mech dies", kLetGo, U::Lasted, 8.5f, 10},
+    };
+    Play(passing);
+    EXPECT_FALSE(Shown()) << "its death put the light out";
+    EXPECT_EQ(contexts().game().GetGroup(GameMatcher::BossTrigger()).count(), 0) << "every trigger point fired";
+    const Leg rest[] = {
+        {"walk out to the map end", kWalk, U::LastLevelMessage, 0, 10},
+        {"let go", kLetGo, U::LastLevelMessage, 0, 1},
+    };
+    Play(rest);
+    onFrame = nullptr;
+    EXPECT_FALSE(homedOnCover) << "the light roamed while the player hid";
+    auto& mechs = contexts().game().GetGroup(GameMatcher::AlienBoss());
+    ASSERT_EQ(mechs.count(), 1);
+    EXPECT_NEAR(mechs.GetSingleEntity()->position()->Position.x, 6.8f, 0.01f) << "the mech walked from 2 to 6.8";
+    ASSERT_NE(contexts().game().cameraEntity(), nullptr);
+    EXPECT_NEAR(contexts().game().cameraEntity()->position()->Position.x, 6.8f, 0.05f) << "and the camera followed it";
+    EXPECT_EQ(deaths(), 1) << "caught once";
+    // The last level: the game's end shows, without looking for a next level's scene.
     EXPECT_FALSE(meta().hasNextScene());
-    EXPECT_EQ(log().count(engine::LogLevel::Warning, "The next level's scene BakedLevel15 does not exist"), 1);
+    EXPECT_EQ(log().count(engine::LogLevel::Warning, "does not exist"), 0);
     MessageGUI& message = *world().findFirst<MessageGUI>(true);
     ASSERT_NE(message.Label.get(), nullptr);
     EXPECT_EQ(message.Label->text, "Congratulation!");
@@ -399,7 +458,10 @@ TEST_F(LevelRoutesTest, Level14IsTheLastForNowItsEndShowsTheLastLevelMessage) {
     EXPECT_FALSE(message.NoButton->activeSelf());
     Tap(*message.YesButton);
     EXPECT_FALSE(message.sceneObject().activeInTree());
-    EXPECT_EQ(world().activeScene().name(), "BakedLevel14");
+    ASSERT_TRUE(meta().hasActiveScene());
+    EXPECT_EQ(meta().activeScene()->Scene, Scenes::Game);
+    EXPECT_EQ(meta().activeScene()->Index, 15);
+    EXPECT_EQ(world().activeScene().name(), "BakedLevel15");
     EXPECT_EQ(Errors(), "");
 }
 

@@ -76,6 +76,24 @@ class LevelKindsTest(unittest.TestCase):
                 change["fields"].pop("GrenadePercentage", None)
         self.assertFalse(kinds.FOUND["grenade"](alien))
 
+    def test_the_last_levels_kinds_are_found_only_where_they_are(self):
+        final = kinds.json.loads((RESOURCES / "Scenes" / "Test_FinalBoss.scene.json").read_text())
+        level1 = kinds.scene_of(RESOURCES, 1)
+        for kind in ("mech boss", "boss triggers", "searchlight", "ally circle", "alien ally"):
+            self.assertTrue(kinds.FOUND[kind](final), kind)
+            self.assertFalse(kinds.FOUND[kind](level1), kind)
+        # The test scene gives the player no cover.
+        self.assertFalse(kinds.FOUND["player cover"](final))
+        # Trigger points that name only the mech's actions miss the ally's; a searchlight on a
+        # layer the sight rule does not test is none.
+        for o in final["objects"]:
+            if o["name"] == "TriggerRunToNextCover":
+                o["components"][0]["fields"]["TriggerComponent"] = {"cmp": 0}
+            if o["name"] == "Searchlight":
+                o["layer"] = 0
+        self.assertFalse(kinds.FOUND["boss triggers"](final))
+        self.assertFalse(kinds.FOUND["searchlight"](final))
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -43,10 +43,12 @@ LEVELS: dict[int, list[str]] = {
           "checkpoint", "food", "map end"],
     14: ["soldier", "hunter", "rabbit", "patrolling drone", "patrol speed", "sleeping drone", "wall", "emitter",
          "camera sections", "checkpoint", "food", "map end"],
+    15: ["mech boss", "boss triggers", "searchlight", "ally circle", "alien ally", "player cover", "camera sections",
+         "checkpoint", "food", "map end"],
 }
 
-# Kinds of the game that no level holds yet: they come with the final level.
-PENDING = ["mech boss", "boss triggers", "searchlight", "ally circle", "alien ally", "player cover"]
+# Kinds of the game that no level holds yet.
+PENDING: list[str] = []
 
 
 def components(scene: dict) -> list[dict]:
@@ -104,6 +106,58 @@ def zer_ozu_trigger(scene: dict) -> bool:
                for c in o["components"] if c["type"] == "Triggerable")
 
 
+# Layers the sight rule tests: front ground, enemy, player-only.
+SIGHT_LAYERS = (9, 10, 14)
+
+
+def objects_with(scene: dict, kind: str) -> list[dict]:
+    return [o for o in scene["objects"] if any(c["type"] == kind for c in o.get("components", []))]
+
+
+def mech(scene: dict) -> bool:
+    # The mech's view names the root that walks, which carries the animator.
+    by_id = {o["id"]: o for o in scene["objects"]}
+    for view in of_type(scene, "FactoryBossViewBehaviour"):
+        root = by_id.get(view["fields"].get("MovingTransform", {}).get("obj"))
+        if root is not None and any(c["type"] == "StateAnimator" for c in root.get("components", [])):
+            return True
+    return False
+
+
+def trigger_actions(scene: dict) -> dict[str, set[str]]:
+    """The actions the boss triggers fire, by whose they are: a trigger names an object below the
+    mech's walking root ("mech") or below the ally ("ally"), whose name is the action."""
+    by_id = {o["id"]: o for o in scene["objects"]}
+    owner_of = {c["id"]: o for o in scene["objects"] for c in o.get("components", [])}
+    owners = {view["fields"].get("MovingTransform", {}).get("obj"): "mech"
+              for view in of_type(scene, "FactoryBossViewBehaviour")}
+    owners.update({o["id"]: "ally" for o in objects_with(scene, "AlienBossFightBehaviour")})
+    out: dict[str, set[str]] = {"mech": set(), "ally": set()}
+    for trigger in of_type(scene, "BossTrigger"):
+        named = owner_of.get(trigger["fields"].get("TriggerComponent", {}).get("cmp"))
+        o = named
+        while o is not None and o["id"] not in owners:
+            o = by_id.get(o.get("parent"))
+        if o is not None:
+            out[owners[o["id"]]].add(named["name"])
+    return out
+
+
+def searchlight(scene: dict) -> bool:
+    # A trigger on a layer the sight rule tests.
+    return any(o.get("layer") in SIGHT_LAYERS and any(c.get("fields", {}).get("trigger") for c in o["components"])
+               for o in objects_with(scene, "FinalBossVisionFieldViewBehaviour"))
+
+
+def player_cover(scene: dict) -> bool:
+    # A trigger on a sight-tested layer with no entity: it covers the player and sees nothing.
+    return any(o.get("layer") in SIGHT_LAYERS and
+               any(c["type"].endswith("Shape2D") and c.get("fields", {}).get("trigger") for c in o.get("components", []))
+               and not any(c["type"] == "RuntimeEntityBehaviour" or c["type"].endswith("ViewBehaviour")
+                           for c in o["components"])
+               for o in scene["objects"])
+
+
 # kind -> whether the scene holds it
 FOUND: dict[str, Callable[[dict], bool]] = {
     "checkpoint": lambda s: 227 in ids(s),
@@ -142,6 +196,13 @@ FOUND: dict[str, Callable[[dict], bool]] = {
     "factory wall": lambda s: FACTORY_WALL in ids(s),
     # The entrance is the wall template's child; its opening finishes the level.
     "factory entrance": lambda s: bool(placed(s, "Alien/Prefabs/FactoryWall")) and 50 not in ids(s),
+    "mech boss": mech,
+    # Trigger points naming both the mech's actions and the ally's.
+    "boss triggers": lambda s: all(bool(names) for names in trigger_actions(s).values()),
+    "searchlight": searchlight,
+    "ally circle": lambda s: bool(of_type(s, "FinalBossAlienVisionFieldViewBehaviour")),
+    "alien ally": lambda s: bool(of_type(s, "AlienBossFightBehaviour")),
+    "player cover": player_cover,
 }
 
 
@@ -152,7 +213,7 @@ def scene_of(resources: Path, level: int) -> dict:
 def main() -> None:
     for level, kinds in LEVELS.items():
         print(f"BakedLevel{level}: {', '.join(kinds)}")
-    print(f"pending: {', '.join(PENDING)}")
+    print(f"pending: {', '.join(PENDING) or 'none'}")
 
 
 if __name__ == "__main__":

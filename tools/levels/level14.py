@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """BakedLevel14, the hills' last road: a hunter, two soldiers, a patrolling drone, a sleeping drone
-over a low wall, rabbits and falling stones, all in one level. For now the last level: its map
-end shows the last-level message.
+over a low wall, rabbits and falling stones, all in one level; its map end leads on to the last
+level.
 
 Holds the ground (x -1 to 31), three camera sections (0 to 10; 10 to 20; 20 to 30), the player,
 a rabbit at 2.5, the hunter at 6 (field at 5), the checkpoint at 8, food at 9, 12, 16 and 21.5,

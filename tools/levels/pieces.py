@@ -289,3 +289,143 @@ def stone_emitter(scene: b.Scene, x: float, y: float, delay: float) -> dict:
     return scene.add("StoneDropEmitter", (x, y, 0.0), [
         b.sprite("Block", 1), b.component("RuntimeEntityEmitterBehaviour", EntityID=STONE_DROP),
         b.component("Emitter"), b.component("EmitterEmitAfterDelay", Delay=delay)])
+
+
+# --- the last level's boss fight ---
+
+def steady_camera(scene: b.Scene) -> None:
+    """Holds the first camera section's height: with a band of (0, 0) the camera stays at the path's
+    height however low the mech walks, so the searchlight's lowest targets stay above a player who
+    walks on the ground."""
+    section = next(o for o in scene.objects if o["name"] == "CameraSection")
+    for c in section["components"]:
+        if c["type"] == "CameraSectionBehaviour":
+            c["fields"].update(MinY=0.0, MaxY=0.0)
+        elif c["type"] == "RuntimeEntityBehaviour":
+            entity = json.loads(c["fields"]["SerializedJsonEntity"])
+            entity["d"][0]["f"] = json.dumps({"MaxY": 0.0, "MinY": 0.0}, separators=COMPACT)
+            c["fields"]["SerializedJsonEntity"] = json.dumps(entity, separators=COMPACT)
+
+
+ALLY_RUN = ("alien_soldier_run_lowerbody", "alien_soldier_run_upperbody")
+
+
+def ally(scene: b.Scene, x: float) -> dict:
+    """The alien soldier who fights the mech, at x between two pillars (its cover now and the one it
+    runs on to, 4 units further): the rig of the alien's template placed as a plain object, its
+    bones, sprites and clip animation (its run and the cover clips), without the player's behaviours
+    and colliders. Returns its root."""
+    for i, px in enumerate((x + 0.4, x + 4.4)):
+        pillar = scene.add(f"Pillar{i + 1}", (px, 0.5, 0.0), [b.sprite("Block", 1)])
+        pillar["transform"]["scale"] = [0.3, 1.0, 1.0]
+    kept = {"SpriteDraw", "ClipPlayer"}
+    ids: dict[int, int] = {}
+    made: dict[int, dict] = {}
+    for o in alien.alien_rig()["objects"]:
+        if o["name"] in ("BodyCollider", "ShieldCollider"):
+            continue
+        new = {"id": scene.id(), "name": o["name"]}
+        ids[o["id"]] = new["id"]
+        if "parent" in o:
+            new["parent"] = ids[o["parent"]]
+        new["transform"] = dict(o.get("transform", {"pos": [0, 0, 0]}))
+        new["components"] = []
+        for c in o["components"]:
+            if c["type"] not in kept:
+                continue
+            c = json.loads(json.dumps(c))
+            c["id"] = scene.id()
+            if c["type"] == "ClipPlayer":
+                # Only the clips it plays: the alien player's others call events on behaviours the
+                # ally has not.
+                c["fields"]["defaultClip"] = {"asset": "Anim/Bosses/pillar_cover"}
+                c["fields"]["clips"] = [clip for clip in c["fields"]["clips"] if clip["asset"].endswith(ALLY_RUN)] + [
+                    {"asset": "Anim/Bosses/pillar_cover"}, {"asset": "Anim/Bosses/pillar_cover_shot"}]
+            new["components"].append(c)
+        made[o["id"]] = new
+        scene.objects.append(new)
+    root = next(o for o in made.values() if "parent" not in o)
+    root["name"] = "Ally"
+    root["transform"]["pos"] = [x, 0.0, 0.0]
+    spine = next(o for o in made.values() if o["name"] == "Spine")
+    root["components"].append({"type": "AlienBossFightBehaviour", "fields": {"SpineNode": {"obj": spine["id"]}},
+                               "id": scene.id()})
+    return root
+
+
+def mech(scene: b.Scene, x: float, graph: str) -> dict:
+    """The mech at x: its view on the object, and below it the root that walks through the level with
+    the animator of `graph` (the walk on its base layer, the actions on layer 1), the body, the head
+    and the arms. Returns the walking root."""
+    made = scene.add("MechBoss", (x, 0.0, 0.0), [], layer=10, baked=b.stored(b.position(x, 0.0)))
+    root = enemies.child(scene, made, "MechRoot", (0.0, 0.0, 0.0), [
+        b.component("StateAnimator", graph={"asset": graph}), b.component("AnimationEventForwarder")])
+    body = enemies.child(scene, root, "Body", (0.0, 0.8, 0.0), [b.sprite("Block", 2)])
+    body["transform"]["scale"] = [1.0, 1.6, 1.0]
+    head = enemies.child(scene, root, "Head", (0.0, 1.8, 0.0), [b.sprite("Block", 3)])
+    head["transform"]["scale"] = [0.5, 0.4, 1.0]
+    arms = {}
+    for side, ax in (("LeftArm", -0.6), ("RightArm", 0.6)):
+        arms[side] = enemies.child(scene, root, side, (ax, 1.3, 0.0), [b.sprite("Block", 3)])
+        arms[side]["transform"]["scale"] = [0.2, 0.6, 1.0]
+    made["components"].insert(0, {"type": "FactoryBossViewBehaviour", "fields": {
+        "MovingTransform": {"obj": root["id"]}, "DirectionNode": {"obj": head["id"]},
+        "LeftArmNode": {"obj": arms["LeftArm"]["id"]}, "RightArmNode": {"obj": arms["RightArm"]["id"]}},
+        "id": scene.id()})
+    return root
+
+
+def boss_trigger(scene: b.Scene, owner: dict, action: str, x: float) -> dict:
+    """A trigger point at x that fires once when the mech reaches it: it names a child of `owner`
+    (the mech's walking root or the ally) whose object name is the action to run."""
+    named = enemies.child(scene, owner, action, (0.0, 0.0, 0.0), [b.component("TransformTrigger")])
+    return scene.add(f"Trigger{action}", (x, 0.0, 0.0), [{"type": "BossTrigger", "fields": {
+        "TriggerComponent": {"cmp": named["components"][0]["id"]}}}])
+
+
+def searchlight(scene: b.Scene, x: float, y: float) -> dict:
+    """The mech's searchlight at (x, y): a sight collider of radius 0.2 on the player-only layer (one
+    the sight rule tests) that its entity moves, with the beam drawn larger."""
+    light = scene.add("Searchlight", (x, y, 0.0), [
+        b.body(1), b.component("CircleShape2D", radius=0.2, trigger=True),
+        b.component("FinalBossVisionFieldViewBehaviour"), b.component("PositionEntityListenerBehaviour")],
+        layer=enemies.PLAYER_ONLY_LAYER, baked=b.stored(b.position(x, y)))
+    beam = enemies.child(scene, light, "Beam", (0.0, 0.0, 0.0), [b.sprite("Food", 4)])
+    beam["transform"]["scale"] = [2.0, 2.0, 1.0]
+    return light
+
+
+def ally_circle(scene: b.Scene, x: float) -> dict:
+    """The mech's second vision circle, which floats above the ally."""
+    circle = scene.add("AllyCircle", (x, 1.0, 0.0), [
+        b.component("FinalBossAlienVisionFieldViewBehaviour"), b.component("PositionEntityListenerBehaviour")],
+        baked=b.stored(b.position(x, 1.0)))
+    ring = enemies.child(scene, circle, "Ring", (0.0, 0.0, 0.0), [b.sprite("Food", 4)])
+    ring["transform"]["scale"] = [1.5, 1.5, 1.0]
+    return circle
+
+
+def cover(scene: b.Scene, name: str, start: float, end: float, height: float = 0.8) -> dict:
+    """Cover for the player from x `start` to `end`, `height` high on the ground: a trigger of the
+    front ground (a layer the sight rule tests), so a player inside it is blocked from sight and the
+    searchlight roams, and it walks through. Broken pillars show where it stands."""
+    made = scene.add(name, ((start + end) / 2, height / 2, 0.0), [
+        b.body(2), b.component("BoxShape2D", size={"x": float(end - start), "y": height}, trigger=True)], layer=9)
+    count = int(end - start)
+    for i in range(count):
+        px = start + (i + 0.5) * (end - start) / count - (start + end) / 2
+        pillar = enemies.child(scene, made, f"{name}Pillar{i + 1}", (px, 0.0, 0.0), [b.sprite("Block", 3)])
+        pillar["transform"]["scale"] = [0.25, height, 1.0]
+    return made
+
+
+def boss_fight(scene: b.Scene, mech_x: float, ally_x: float, graph: str,
+               triggers: list[tuple[str, str, float]]) -> None:
+    """The last level's fight: the ally at ally_x, the mech at mech_x walking by the animator of
+    `graph`, the trigger points (action, "mech" or "ally", x), the searchlight above the mech and
+    the circle above the ally."""
+    owners = {"ally": ally(scene, ally_x), "mech": mech(scene, mech_x, graph)}
+    for action, owner, x in triggers:
+        boss_trigger(scene, owners[owner], action, x)
+    searchlight(scene, mech_x, 2.0)
+    ally_circle(scene, ally_x)
