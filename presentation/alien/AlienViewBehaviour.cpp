@@ -1,8 +1,11 @@
 #include "presentation/alien/AlienViewBehaviour.h"
 
+#include <cmath>
+
 #include "data/templates/ContentReport.h"
 #include "gameplay/health/HealthSystems.h"
 #include "gameplay/movement/AlienConstants.h"
+#include "presentation/cover/SoldierCoverConstants.h"
 
 namespace bix {
 
@@ -49,6 +52,14 @@ void AlienViewBehaviour::OnReadyToAttack() {
     bullet->ReplaceLerpDuration(0.0f, (end.x - start.x) / AlienConstants::BULLET_SPEED);
     const float angle = engine::signedAngle({1.0f, 0.0f}, {end.x - start.x, end.y - start.y});
     bullet->ReplaceRotation(Quaternion::euler(0.0f, 0.0f, angle));
+}
+
+void AlienViewBehaviour::PooledViewsNeeded(std::vector<PooledViewsNeed>& needs) const {
+    if (!isLinked || !Entity->hasMaxHealth()) return;
+    const int shots = static_cast<int>(std::ceil(Entity->maxHealth()->MaxHealth / AlienConstants::SHOOT_HEALTH_COST));
+    if (shots <= 0) return;
+    needs.push_back({AlienViewConstants::BULLET_ID, shots});
+    needs.push_back({SoldierCoverConstants::HIT_ID, shots});
 }
 
 void AlienViewBehaviour::OnAttackAnimationFinished() {

@@ -5,6 +5,7 @@
 // clip's events up to it.
 
 #include "presentation/view/ViewBehaviour.h"
+#include "presentation/viewpool/PooledViews.h"
 
 namespace bix {
 
@@ -13,7 +14,7 @@ struct AlienViewConstants {
     static constexpr float BULLET_DAMAGE = 1.0f;
 };
 
-class AlienViewBehaviour final : public ViewBehaviour, public ITargetPositionProvider {
+class AlienViewBehaviour final : public ViewBehaviour, public ITargetPositionProvider, public IPooledViewsUser {
 public:
     engine::Ref<engine::Transform> ShootTransform;  // the muzzle
     Vector3 HitPosition;                            // offset of the aim point from the object
@@ -35,6 +36,9 @@ public:
     void OnReadyToAttack();
     // The end of the shot clip is what ends the alien's attack.
     void OnAttackAnimationFinished();
+    // The bullets and the hits they strike (a cover soldier's, a wall's): as many of each as a
+    // full life's health pays shots for.
+    void PooledViewsNeeded(std::vector<PooledViewsNeed>& needs) const override;
 
 protected:
     void OnLink() override;

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "data/tables/Databases.h"
+#include <algorithm>
+#include <vector>
 
+#include "data/tables/Databases.h"
+#include "presentation/alien/AlienViewBehaviour.h"
+#include "presentation/cover/SoldierCoverConstants.h"
 #include "presentation/views/PickupViews.h"
 #include "presentation/views/PlayerViews.h"
 #include "tests/main/ShippedLevelTest.h"
@@ -53,6 +57,58 @@ TEST_F(ViewAllocationTest, WarmFramesWithViewsShownAllocateNothing) {
         EXPECT_EQ(scope.allocations(), 0u) << "a shot falling";
     }
     EXPECT_EQ(OfKind(ObjectDatabase::PlayerProjectile).size(), 1u) << "still in the air";
+}
+
+class AlienLevelAllocationTest : public testing::ShippedLevelTest {
+protected:
+    static constexpr int kLevel = 11;   // the player is the alien, among soldiers behind cover
+    static constexpr int kLimit = 120;  // frames the volley may take to strike
+    void SetUp() override {
+        ShippedLevelTest::SetUp();
+        ASSERT_TRUE(testing::BootIntoLevel(engine(), BIX_CONTENT_DIR, kLevel));
+    }
+};
+
+// The alien's first shots of the level, fired together at a soldier ahead, fly and strike it; the
+// pool held their bullets and the hits ahead, so none of it allocates.
+TEST_F(AlienLevelAllocationTest, TheAliensFirstVolleyAndItsHitsAllocateNothing) {
+    StartLevel(kLevel);
+    std::vector<AlienViewBehaviour*> aliens;
+    world().findAll(aliens);
+    AlienViewBehaviour* alien = nullptr;
+    for (AlienViewBehaviour* a : aliens)
+        if (a->isLinked && a->Entity == Player()) alien = a;
+    ASSERT_NE(alien, nullptr);
+    // The nearest soldier ahead that shows an aim point.
+    GameEntity* soldier = nullptr;
+    for (GameEntity* e : contexts().game().GetEntities())
+        if (e->isCanBeTarget() && !e->isPlayer() && e->hasPosition() && TargetPositionProviderOf(e) != nullptr &&
+            e->position()->Position.x > Where().x &&
+            (soldier == nullptr || e->position()->Position.x < soldier->position()->Position.x))
+            soldier = e;
+    ASSERT_NE(soldier, nullptr);
+    Until([] { return false; }, kStill, 10);
+    ASSERT_TRUE(OfKind(AlienViewConstants::BULLET_ID).empty());
+    ASSERT_TRUE(OfKind(SoldierCoverConstants::HIT_ID).empty());
+
+    constexpr std::size_t kVolley = 3;  // in flight together
+    // The steps alone are counted: the lists of the kinds are the test's own.
+    std::size_t allocations = 0, hits = 0;
+    for (std::size_t i = 0; i < kVolley; ++i) {
+        Player()->ReplaceTarget(soldier);
+        allocations += testing::AllocationsOf([&] {
+            alien->OnReadyToAttack();
+            step();
+        });
+    }
+    EXPECT_EQ(OfKind(AlienViewConstants::BULLET_ID).size(), kVolley);
+    for (int frame = 0; frame < kLimit && hits < kVolley; ++frame) {
+        allocations += testing::AllocationsOf([this] { step(); });
+        hits = std::max(hits, OfKind(SoldierCoverConstants::HIT_ID).size());
+    }
+    EXPECT_GE(hits, kVolley) << "each struck the soldier";
+    EXPECT_TRUE(OfKind(AlienViewConstants::BULLET_ID).empty()) << "the bullets landed";
+    EXPECT_EQ(allocations, 0u);
 }
 
 }  // namespace
