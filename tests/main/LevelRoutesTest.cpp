@@ -1,7 +1,7 @@
-// Levels 2 to 8 played headless from their start, each along the route its script tells: the
-// joystick and the attack button only, fixed frames and a seeded random source. Each boots with
-// no error line and the player reaches the map end; on a boss level it is caught once first and
-// passes after the restart.
+// Levels 2 to 8 played headless from their start, each along its route (LevelRoutes.cpp), a part at
+// a time with the level's checks between the parts: the joystick and the attack button only, fixed
+// frames and a seeded random source. Each boots with no error line and the player reaches the map
+// end; on a boss level it is caught once first and passes after the restart.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,27 +42,14 @@ INSTANTIATE_TEST_SUITE_P(Levels, WalkingStraightTest,
 
 TEST_F(LevelRoutesTest, Level2OverTheSoldiersFields) {
     Boot(2);
-    const Leg route[] = {
-        {"walk to the first take-off", kWalk, U::XAtLeast, 4.3f, 15},
-        {"climb", kClimb, U::YAtLeast, 1.2f, 5},
-        {"level flight over the first field", kWalk, U::XAtLeast, 6.8f, 10},
-        {"land past it", kLetGo, U::Landed, 0, 5},
-        {"walk to the second take-off", kWalk, U::XAtLeast, 12.3f, 30},
-        {"climb", kClimb, U::YAtLeast, 1.2f, 5},
-        {"level flight over the second field", kWalk, U::XAtLeast, 14.8f, 10},
-    };
-    Play(route);
+    PlayPart(0);
     // Past 12 the camera follows the second section, farther back, and the viewport zone has moved
     // the player toward 0.3 of the screen width.
     GameEntity* camera = contexts().game().cameraEntity();
     ASSERT_NE(camera, nullptr);
     EXPECT_NEAR(camera->position()->Position.z, -9.0f, 0.01f);
     EXPECT_LT(Player()->viewport()->Viewport, 0.4f);
-    const Leg rest[] = {
-        {"land past it", kLetGo, U::Landed, 0, 5},
-        {"walk to the map end", kWalk, U::NextLevel, 0, 30},
-    };
-    Play(rest);
+    PlayPart(1);
     EXPECT_NEAR(Player()->viewport()->Viewport, 0.5f, 0.01f) << "back to the default past the zone";
     EXPECT_EQ(deaths(), 0);
     EXPECT_EQ(Errors(), "");
@@ -70,18 +57,7 @@ TEST_F(LevelRoutesTest, Level2OverTheSoldiersFields) {
 
 TEST_F(LevelRoutesTest, Level3PastTheHuntersTheHouseAndTheFallingStones) {
     Boot(3);
-    const Leg route[] = {
-        {"walk past the food to the take-off", kWalk, U::XAtLeast, 3.3f, 15},
-        {"climb", kClimb, U::YAtLeast, 1.2f, 5},
-        {"level flight over the first hunter's field", kWalk, U::XAtLeast, 6.6f, 10},
-        {"land past it", kLetGo, U::Landed, 0, 5},
-        {"walk under the house soldier", kWalk, U::XAtLeast, 10.0f, 15},
-        {"climb", kClimb, U::YAtLeast, 0.8f, 5},
-        {"level flight to the crate", kWalk, U::XAtLeast, 10.95f, 5},
-        {"a shot on the crate", kWalk, U::XAtLeast, 11.6f, 5, true},
-        {"land", kLetGo, U::Landed, 0, 5},
-    };
-    Play(route);
+    PlayPart(0);
     // The crate broke and its food, shown by the view pool, flew into the zone beyond it.
     int dropped = 0;
     for (GameEntity* e : contexts().game().GetEntities())
@@ -93,14 +69,7 @@ TEST_F(LevelRoutesTest, Level3PastTheHuntersTheHouseAndTheFallingStones) {
             EXPECT_FALSE(o.find<ViewBehaviour>()->isLinked) << "the crate is gone";
         }
     }
-    const Leg rest[] = {
-        {"walk through the dropped food and under the crack", kWalk, U::XAtLeast, 16.3f, 30},
-        {"climb", kClimb, U::YAtLeast, 1.2f, 5},
-        {"level flight over the second hunter's field", kWalk, U::XAtLeast, 19.6f, 10},
-        {"land past it", kLetGo, U::Landed, 0, 5},
-        {"walk to the map end", kWalk, U::NextLevel, 0, 15},
-    };
-    Play(rest);
+    PlayPart(1);
     std::vector<StoneDropViewBehaviour*> stones;
     world().findAll(stones, true);
     EXPECT_GE(stones.size(), 1u) << "the crack let stones fall while it was in view";
@@ -127,14 +96,7 @@ TEST_F(LevelRoutesTest, Level4UnderTheDronesAndOverTheWall) {
             fastest = std::max(fastest, drones[i]->waypoint()->Speed);
         }
     };
-    const Leg route[] = {
-        {"walk under both drones", kWalk, U::XAtLeast, 18.0f, 60},
-        {"climb at the wall", kClimb, U::YAtLeast, 0.75f, 5},
-        {"over it", kWalk, U::XAtLeast, 18.9f, 5},
-        {"land past it", kLetGo, U::Landed, 0, 5},
-        {"walk to the map end", kWalk, U::NextLevel, 0, 15},
-    };
-    Play(route);
+    PlayPart(0);
     onFrame = nullptr;
     // The patrols walked their paths, slowing near the ends, and never saw the player; the sleeping
     // drone stayed on its perch.
@@ -154,17 +116,8 @@ TEST_F(LevelRoutesTest, Level4UnderTheDronesAndOverTheWall) {
 
 TEST_F(LevelRoutesTest, Level5FromTheIntroToTheProjection) {
     Boot(5);
-    const Leg route[] = {
-        {"the intro starts and holds the player", kWalk, U::Frozen, 0, 1},
-        {"it plays to its end", kWalk, U::Free, 0, 5},
-        {"walk to the rat", kWalk, U::XAtLeast, 10.2f, 30},
-        {"climb", kClimb, U::YAtLeast, 0.6f, 5},
-        {"over the rat", kWalk, U::XAtLeast, 11.6f, 5},
-        {"land past it", kLetGo, U::Landed, 0, 5},
-        {"walk to the projection's trigger", kWalk, U::Frozen, 0, 30},
-        {"the projection plays and the next level is asked for", kWalk, U::NextLevel, 0, 5},
-    };
-    Play(route);
+    PlayPart(0);
+    PlayPart(1);
     EXPECT_TRUE(Player()->isFreezePosition()) << "a holographic projection leaves the player frozen";
     EXPECT_EQ(deaths(), 0);
     EXPECT_EQ(Errors(), "");
@@ -172,25 +125,11 @@ TEST_F(LevelRoutesTest, Level5FromTheIntroToTheProjection) {
 
 TEST_F(LevelRoutesTest, Level6CaughtByTheCatOnceThenOverIt) {
     Boot(6);
-    const Leg route[] = {
-        {"climb at once over the mirrored cat", kClimb, U::YAtLeast, 1.45f, 5},
-        {"level flight past it", kWalk, U::XAtLeast, 4.8f, 10},
-        {"land", kLetGo, U::Landed, 0, 5},
-        {"walk past the checkpoint into the cat's sight", kWalk, U::Caught, 0, 30},
-    };
-    Play(route);
+    PlayPart(0);
     ASSERT_NE(Player(), nullptr);
     EXPECT_TRUE(Player()->hasBitten()) << "the cat's bite, no death";
     EXPECT_NEAR(Where().x, 12.0f, 0.3f) << "seen 2 units before the cat";
-    const Leg passing[] = {
-        {"the level restarts at the checkpoint", kLetGo, U::Restarted, 8.0f, 10},
-        {"walk to the take-off", kWalk, U::XAtLeast, 10.5f, 10},
-        {"climb", kClimb, U::YAtLeast, 1.6f, 5},
-        {"level flight over the cat", kWalk, U::XAtLeast, 15.0f, 10},
-        {"land", kLetGo, U::Landed, 0, 5},
-        {"walk to the map end", kWalk, U::NextLevel, 0, 20},
-    };
-    Play(passing);
+    PlayPart(1);
     EXPECT_EQ(deaths(), 1) << "caught once";
     EXPECT_EQ(Errors(), "");
 }
@@ -201,43 +140,19 @@ TEST_F(LevelRoutesTest, Level7CaughtByTheFoxOnceThenOverIt) {
     ASSERT_NE(fox, nullptr);
     const engine::ClipPlayer& clips = *fox->sceneObject().find<engine::ClipPlayer>();
     EXPECT_FALSE(clips.isPlaying("fox_boss_jump_vision"));
-    const Leg toTheTrigger[] = {{"walk past the checkpoint into the fox's trigger", kWalk, U::XAtLeast, 9.4f, 30}};
-    Play(toTheTrigger);
+    PlayPart(0);
     EXPECT_TRUE(clips.isPlaying("fox_boss_jump_vision")) << "the trigger makes the fox leap up";
-    const Leg route[] = {
-        {"walk on into its sight", kWalk, U::Caught, 0, 20},
-    };
-    Play(route);
+    PlayPart(1);
     ASSERT_NE(Player(), nullptr);
     EXPECT_TRUE(Player()->hasBitten()) << "the fox's bite, no death";
-    const Leg passing[] = {
-        {"the level restarts at the checkpoint", kLetGo, U::Restarted, 8.0f, 10},
-        {"walk to the take-off", kWalk, U::XAtLeast, 10.5f, 10},
-        {"climb", kClimb, U::YAtLeast, 1.6f, 5},
-        {"level flight over the fox", kWalk, U::XAtLeast, 15.0f, 10},
-        {"land", kLetGo, U::Landed, 0, 5},
-        {"walk to the map end", kWalk, U::NextLevel, 0, 20},
-    };
-    Play(passing);
+    PlayPart(2);
     EXPECT_EQ(deaths(), 1) << "caught once";
     EXPECT_EQ(Errors(), "");
 }
 
 TEST_F(LevelRoutesTest, Level8IsTheLastForNowItsEndShowsTheLastLevelMessage) {
     Boot(8);
-    const Leg route[] = {
-        {"walk to the take-off", kWalk, U::XAtLeast, 3.3f, 15},
-        {"climb", kClimb, U::YAtLeast, 1.2f, 5},
-        {"level flight over the hunter's field", kWalk, U::XAtLeast, 6.6f, 10},
-        {"land past it", kLetGo, U::Landed, 0, 5},
-        {"walk under the drone and the crack", kWalk, U::XAtLeast, 15.8f, 30},
-        {"climb", kClimb, U::YAtLeast, 1.2f, 5},
-        {"level flight over the soldier's field", kWalk, U::XAtLeast, 18.4f, 10},
-        {"land past it", kLetGo, U::Landed, 0, 5},
-        {"walk to the map end", kWalk, U::LastLevelMessage, 0, 15},
-        {"let go", kLetGo, U::LastLevelMessage, 0, 1},
-    };
-    Play(route);
+    PlayPart(0);
     EXPECT_EQ(deaths(), 0);
     // No next level yet: the game asks for none and says so, and OK closes the message.
     EXPECT_FALSE(meta().hasNextScene());

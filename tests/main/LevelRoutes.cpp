@@ -1,0 +1,174 @@
+// The shipped levels' routes, one row group a level in level order (LevelRoutes.h tells how one
+// is added). The x positions are those the level scripts in tools/levels/ tell.
+#include "tests/main/LevelRoutes.h"
+
+namespace bix::testing {
+namespace {
+
+using U = Until;
+
+// The grass along the ground's top. The starts of levels 0, 1, 4, 5 (once its intro has played), 7
+// and 8 show nothing else of the level: the nearest things lie beyond the view's right edge at
+// about x 3.6.
+constexpr Feature kGrass{"the grass along the ground's top", {2.0f, -0.07f, 0.0f}, {150, 215, 90, 255}};
+constexpr Vector3 kGround{2.0f, -0.45f, 0.0f};
+
+const std::vector<LevelRoute>& Routes() {
+    static const std::vector<LevelRoute> routes = {
+        // Level 0: the checkpoint at x 4, food at 6, the rat at 8 (flown over), the map end at 11.
+        // Its start shows the ground from x -1 to about 3.6 and nothing else of the level.
+        {0,
+         kGround,
+         kGrass,
+         {{
+             {"walk to the take-off", kWalk, U::XAtLeast, 7.2f, 20},
+             {"climb over the rat", kClimb, U::XAtLeast, 8.6f, 10},
+             {"land past it", kLetGo, U::Landed, 0, 5},
+             {"walk to the map end", kWalk, U::NextLevel, 0, 15},
+         }}},
+        // Level 1: the map end at 4; its start shows the ground as level 0's does.
+        {1,
+         kGround,
+         kGrass,
+         {{
+             {"walk to the map end", kWalk, U::NextLevel, 0, 15},
+         }}},
+        // Level 2: over the two soldiers' fields; the second part starts past the second field,
+        // in the second camera section and the viewport zone.
+        {2,
+         kGround,
+         {"the bird walking its path, near its start", {3.17f, 1.35f, 0.0f}, {220, 50, 60, 255}},
+         {{
+              {"walk to the first take-off", kWalk, U::XAtLeast, 4.3f, 15},
+              {"climb", kClimb, U::YAtLeast, 1.2f, 5},
+              {"level flight over the first field", kWalk, U::XAtLeast, 6.8f, 10},
+              {"land past it", kLetGo, U::Landed, 0, 5},
+              {"walk to the second take-off", kWalk, U::XAtLeast, 12.3f, 30},
+              {"climb", kClimb, U::YAtLeast, 1.2f, 5},
+              {"level flight over the second field", kWalk, U::XAtLeast, 14.8f, 10},
+          },
+          {
+              {"land past it", kLetGo, U::Landed, 0, 5},
+              {"walk to the map end", kWalk, U::NextLevel, 0, 30},
+          }}},
+        // Level 3: past the hunters and under the house; the second part starts after the shot
+        // on the crate.
+        {3,
+         kGround,
+         {"the food at 2.5", {2.5f, 0.15f, 0.0f}, {69, 73, 106, 255}},
+         {{
+              {"walk past the food to the take-off", kWalk, U::XAtLeast, 3.3f, 15},
+              {"climb", kClimb, U::YAtLeast, 1.2f, 5},
+              {"level flight over the first hunter's field", kWalk, U::XAtLeast, 6.6f, 10},
+              {"land past it", kLetGo, U::Landed, 0, 5},
+              {"walk under the house soldier", kWalk, U::XAtLeast, 10.0f, 15},
+              {"climb", kClimb, U::YAtLeast, 0.8f, 5},
+              {"level flight to the crate", kWalk, U::XAtLeast, 10.95f, 5},
+              {"a shot on the crate", kWalk, U::XAtLeast, 11.6f, 5, true},
+              {"land", kLetGo, U::Landed, 0, 5},
+          },
+          {
+              {"walk through the dropped food and under the crack", kWalk, U::XAtLeast, 16.3f, 30},
+              {"climb", kClimb, U::YAtLeast, 1.2f, 5},
+              {"level flight over the second hunter's field", kWalk, U::XAtLeast, 19.6f, 10},
+              {"land past it", kLetGo, U::Landed, 0, 5},
+              {"walk to the map end", kWalk, U::NextLevel, 0, 15},
+          }}},
+        // Level 4: under the patrolling drones, over the wall below the sleeping one.
+        {4,
+         kGround,
+         kGrass,
+         {{
+             {"walk under both drones", kWalk, U::XAtLeast, 18.0f, 60},
+             {"climb at the wall", kClimb, U::YAtLeast, 0.75f, 5},
+             {"over it", kWalk, U::XAtLeast, 18.9f, 5},
+             {"land past it", kLetGo, U::Landed, 0, 5},
+             {"walk to the map end", kWalk, U::NextLevel, 0, 15},
+         }}},
+        // Level 5: the intro holds and hides the player (the first part; the start picture is
+        // taken after it), the projection takes it to the next level. The stick goes down once the
+        // intro has ended: a finger put down while it plays does not move the joystick.
+        {5,
+         kGround,
+         kGrass,
+         {{
+              {"the intro starts and holds the player", kLetGo, U::Frozen, 0, 1},
+              {"it plays to its end", kLetGo, U::Free, 0, 5},
+          },
+          {
+              {"walk to the rat", kWalk, U::XAtLeast, 10.2f, 30},
+              {"climb", kClimb, U::YAtLeast, 0.6f, 5},
+              {"over the rat", kWalk, U::XAtLeast, 11.6f, 5},
+              {"land past it", kLetGo, U::Landed, 0, 5},
+              {"walk to the projection's trigger", kWalk, U::Frozen, 0, 30},
+              {"the projection plays and the next level is asked for", kWalk, U::NextLevel, 0, 5},
+          }},
+         1},
+        // Level 6: over the mirrored cat, caught by the cat (the first part ends there), then
+        // from the checkpoint over it.
+        {6,
+         kGround,
+         {"the mirrored cat's field of sight", {3.5f, 0.15f, 0.0f}, {219, 148, 51, 255}},
+         {{
+              {"climb at once over the mirrored cat", kClimb, U::YAtLeast, 1.45f, 5},
+              {"level flight past it", kWalk, U::XAtLeast, 4.8f, 10},
+              {"land", kLetGo, U::Landed, 0, 5},
+              {"walk past the checkpoint into the cat's sight", kWalk, U::Caught, 0, 30},
+          },
+          {
+              {"the level restarts at the checkpoint", kLetGo, U::Restarted, 8.0f, 10},
+              {"walk to the take-off", kWalk, U::XAtLeast, 10.5f, 10},
+              {"climb", kClimb, U::YAtLeast, 1.6f, 5},
+              {"level flight over the cat", kWalk, U::XAtLeast, 15.0f, 10},
+              {"land", kLetGo, U::Landed, 0, 5},
+              {"walk to the map end", kWalk, U::NextLevel, 0, 20},
+          }}},
+        // Level 7: into the fox's trigger (part one), caught by the fox (part two), then from the
+        // checkpoint over it.
+        {7,
+         kGround,
+         kGrass,
+         {{
+              {"walk past the checkpoint into the fox's trigger", kWalk, U::XAtLeast, 9.4f, 30},
+          },
+          {
+              {"walk on into its sight", kWalk, U::Caught, 0, 20},
+          },
+          {
+              {"the level restarts at the checkpoint", kLetGo, U::Restarted, 8.0f, 10},
+              {"walk to the take-off", kWalk, U::XAtLeast, 10.5f, 10},
+              {"climb", kClimb, U::YAtLeast, 1.6f, 5},
+              {"level flight over the fox", kWalk, U::XAtLeast, 15.0f, 10},
+              {"land", kLetGo, U::Landed, 0, 5},
+              {"walk to the map end", kWalk, U::NextLevel, 0, 20},
+          }}},
+        // Level 8, the build list's last: over the hunter's and the soldier's fields, under the
+        // drone; its end shows the last-level message.
+        {8,
+         kGround,
+         kGrass,
+         {{
+             {"walk to the take-off", kWalk, U::XAtLeast, 3.3f, 15},
+             {"climb", kClimb, U::YAtLeast, 1.2f, 5},
+             {"level flight over the hunter's field", kWalk, U::XAtLeast, 6.6f, 10},
+             {"land past it", kLetGo, U::Landed, 0, 5},
+             {"walk under the drone and the crack", kWalk, U::XAtLeast, 15.8f, 30},
+             {"climb", kClimb, U::YAtLeast, 1.2f, 5},
+             {"level flight over the soldier's field", kWalk, U::XAtLeast, 18.4f, 10},
+             {"land past it", kLetGo, U::Landed, 0, 5},
+             {"walk to the map end", kWalk, U::LastLevelMessage, 0, 15},
+             {"let go", kLetGo, U::LastLevelMessage, 0, 1},
+         }}},
+    };
+    return routes;
+}
+
+}  // namespace
+
+const LevelRoute* RouteOf(int level) {
+    for (const LevelRoute& route : Routes())
+        if (route.level == level) return &route;
+    return nullptr;
+}
+
+}  // namespace bix::testing
