@@ -3,6 +3,7 @@
 #include "data/prefs/PlayerPrefsSystems.h"
 #include "data/templates/DatabaseSystems.h"
 #include "ecs/SingleEntityCollector.h"
+#include "gameplay/bosses/FinalBossSystems.h"
 #include "gameplay/camera/CameraSystems.h"
 #include "gameplay/enemies/WaypointSystems.h"
 #include "gameplay/flow/LevelFlowSystems.h"
@@ -155,6 +156,7 @@ GameSystems::GameSystems(Contexts& contexts)
     Add(std::make_shared<RemoveActivateFromCinematicEntitySystem>(contexts));
     Add(std::make_shared<OnCinematicFinishedSystem>(contexts));
     Add(std::make_shared<AutoUpdatePositionSystem>(contexts));
+    Add(std::make_shared<CheckBossTriggerSystem>(contexts));
     Add(std::make_shared<ApplyDefaultViewportSystem>(contexts));
     Add(std::make_shared<CheckInRangeSystem>(contexts));
     Add(std::make_shared<CheckVisibilityInRangeSystem>(contexts));
@@ -194,6 +196,7 @@ GameSystems::GameSystems(Contexts& contexts)
     Add(std::make_shared<SpawnDamagedAssetSystem>(contexts));
     Add(std::make_shared<DamagedSystem>(contexts));
     Add(std::make_shared<OutOfHealthSystem>(contexts));
+    Add(std::make_shared<Level15BossFightFeature>(contexts));
     Add(std::make_shared<SightSystem>(contexts));
     Add(std::make_shared<SightTargetSeenSystem>(contexts));
     Add(std::make_shared<OnMapFinishSystem>(contexts));

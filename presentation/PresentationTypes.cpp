@@ -2,6 +2,7 @@
 
 #include "data/reflection/TypeRegistry.h"
 #include "engine/scene/TypeCatalog.h"
+#include "gameplay/bosses/FinalBossSystems.h"
 #include "gameplay/timing/Emitters.h"
 #include "presentation/alien/AlienEntityAnimationBehaviour.h"
 #include "presentation/alien/AlienSoldierBehaviours.h"
@@ -9,6 +10,7 @@
 #include "presentation/audio/AudioComponents.h"
 #include "presentation/authoring/AuthoringComponents.h"
 #include "presentation/bosses/BossViews.h"
+#include "presentation/bosses/FinalBossViews.h"
 #include "presentation/bosses/ZerOzuViews.h"
 #include "presentation/camera/CameraAuthoring.h"
 #include "presentation/camera/CameraViewBehaviour.h"
@@ -129,6 +131,11 @@ void RegisterPresentationTypes(engine::TypeCatalog& catalog) {
     catalog.add<BossFoxViewBehaviour>("BossFoxViewBehaviour");
     catalog.add<AnimationOrderOverrider>("AnimationOrderOverrider");
     catalog.add<BossVodVozViewBehaviour>("BossVodVozViewBehaviour");
+    catalog.add<BossTrigger>("BossTrigger");
+    catalog.add<FactoryBossViewBehaviour>("FactoryBossViewBehaviour");
+    catalog.add<FinalBossVisionFieldViewBehaviour>("FinalBossVisionFieldViewBehaviour");
+    catalog.add<FinalBossAlienVisionFieldViewBehaviour>("FinalBossAlienVisionFieldViewBehaviour");
+    catalog.add<AlienBossFightBehaviour>("AlienBossFightBehaviour");
     RegisterAuthoringTypes(catalog);
 }
 

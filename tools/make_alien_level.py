@@ -27,7 +27,7 @@ import argparse
 import json
 from pathlib import Path
 
-from levels.builder import Scene, ident, png, position, stored
+from levels.builder import Scene, ident, png, stored
 from ui_templates import RESOURCES, Template, cmp, component, obj
 
 PLAYER_LAYER = 8
@@ -356,18 +356,6 @@ def database() -> dict[str, str]:
 
 # --- the test level ---
 
-def instance(scene: Scene, path: str, name: str, pos: tuple, baked: str, fields: dict | None = None) -> dict:
-    """A placed copy of a template with its baked entity added (and fields of its view set)."""
-    o = {"id": scene.id(), "template": path, "name": name, "transform": {"pos": list(pos)}}
-    entity = {"id": scene.id(), "type": "RuntimeEntityBehaviour", "fields": {"SerializedJsonEntity": baked}}
-    o["add"] = [entity]
-    if fields is not None:
-        o["set"] = [{"cmp": f"{o['id']}:{cid}", "fields": f} for cid, f in fields.items()]
-    scene.baked.append({"cmp": entity["id"]})
-    scene.objects.append(o)
-    return o
-
-
 def soldier_view_id() -> int:
     """The id of the soldier template's view component (overridden per placed soldier)."""
     for o in soldier()["objects"]:
@@ -378,6 +366,9 @@ def soldier_view_id() -> int:
 
 
 def level() -> dict:
+    # The pieces of the levels place the alien, the soldiers and the wall; they build on this
+    # script's templates, so they are taken in once those are defined.
+    from levels import pieces
     scene = Scene()
     map_object = scene.add("Map", (0, 0, 0), [])
     ground_right = 20.0
@@ -398,19 +389,11 @@ def level() -> dict:
     scene.add("CameraSection", (0, 0, 0), [
         component("CameraSectionBehaviour", Path=ends, StartCameraZ=-8.4, EndCameraZ=-8.4, MinY=0.8, MaxY=0.8)],
         baked=section)
-    instance(scene, "Alien/Prefabs/AlienSoldier", "AlienSoldier", (1, 0, 0),
-             stored(ident(ALIEN_ID), position(1, 0)))
-    view = soldier_view_id()
-    instance(scene, "Alien/Prefabs/SoldierCover", "SoldierCover", (4.5, 0, 0), stored(ident(SOLDIER_ID), position(4.5, 0)),
-             {view: {"HitPosition": {"x": 4.5, "y": 0.3, "z": 0.0}}})
-    instance(scene, "Alien/Prefabs/SoldierCover", "SoldierCoverGrenadier", (7.5, 0, 0),
-             stored(ident(SOLDIER_ID), position(7.5, 0)),
-             {view: {"HitPosition": {"x": 7.5, "y": 0.3, "z": 0.0}, "GrenadePercentage": 100.0,
-                     "TimeBetweenActions": {"x": 0.8, "y": 1.2}}})
-    wall_x = 10.5 + WALL_OFFSET
-    instance(scene, "Alien/Prefabs/FactoryWall", "FactoryWall", (wall_x, 0, 0),
-             stored(ident(WALL_ID), position(10.5, 0)), {
-                 wall_view_id(): {"HitPosition": {"x": 10.5, "y": 0.6, "z": 0.0}}})
+    pieces.alien_soldier(scene, 1)
+    pieces.cover_soldier(scene, 4.5)
+    pieces.cover_soldier(scene, 7.5, "SoldierCoverGrenadier", GrenadePercentage=100.0,
+                         TimeBetweenActions={"x": 0.8, "y": 1.2})
+    pieces.factory_wall(scene, 10.5)
     map_object["components"] = [
         {"id": scene.id(), "type": "Map", "fields": {"MapIndex": TEST_MAP_INDEX}},
         {"id": scene.id(), "type": "RuntimeEntityInitializerBehaviour", "fields": {"Entities": scene.baked}}]

@@ -23,7 +23,8 @@
                                                  the debris's entity template
   content/Resources/Scenes/Test_Drones.scene.json a level with a wall, two patrol drones and a
         sleeping one
-When DIR holds the prefab table, the object table and the asset resolver, the debris's entries are
+When DIR holds the prefab table, the object table and the asset resolver, the entries of the debris
+and of Zer Ozu's bullet are
 added to them (once; the rest of each file is kept as it is).
   content/Resources/Anim/Bosses/*.clip.json      the clips of the cat, the fox and Zer Ozu, with the
                                                  events that start the cat's leap and Zer Ozu's shots
@@ -33,6 +34,13 @@ added to them (once; the rest of each file is kept as it is).
   content/Resources/Scenes/Test_Bosses.scene.json a level scene like the one above with the cat, the
         fox and Zer Ozu along the road, each with a vision field looking left toward the player, and
         the crate that Zer Ozu's idle shots knock down
+  content/Resources/Anim/Bosses/mech_boss_*.clip.json, MechBoss.anim.json, pillar_cover*.clip.json
+                                                 the mech's walk (its circles shown at 0.5 s, hidden at
+                                                 19.5 s) and its four actions on a second layer, and
+                                                 the alien's cover clips
+  content/Resources/Scenes/Test_FinalBoss.scene.json the last level (index 15): the mech walking right,
+        three trigger points (its shot, the alien's run, its hit), its searchlight, the alien's rig as
+        its opponent between two pillars and the circle above it
 
 Standard library only; it builds on the level builder of tools/levels/builder.py. Run it from anywhere:
     python3 tools/make_enemy_scenes.py [DIR]   (DIR stands in for content/Resources)
@@ -286,37 +294,52 @@ def guid(path: str) -> str:
     return hashlib.md5(path.encode()).hexdigest()
 
 
-def add_line(path: Path, key: str, line: str, before: str) -> None:
-    """Adds an entry line to a table file of one entry a line, before the line that starts with
-    `before`, unless an entry with `key` is there already."""
+def add_line(path: Path, key: str, object_id: int, line: str) -> None:
+    """Adds an entry line to a table file of one entry a line ("[{"Entries":[", the entries, "]}"),
+    in the order of the identifiers (the number after `key`), unless that identifier is there."""
     if not path.is_file():
         return
-    text = path.read_text()
-    if key in text:
+    lines = path.read_text().split("\n")
+    entries = [i for i, old in enumerate(lines) if old.startswith("{" + key)]
+
+    def identifier(i: int) -> int:
+        return int(lines[i][len(key) + 1:].split(",", 1)[0])
+    if any(identifier(i) == object_id for i in entries):
         return
-    lines = text.split("\n")
-    at = next(i for i, old in enumerate(lines) if old.startswith(before))
-    lines[at - 1] += ","
-    lines.insert(at, line)
+    after = [i for i in entries if identifier(i) > object_id]
+    if after:
+        lines.insert(after[0], line + ",")
+    else:
+        lines[entries[-1]] += ","
+        lines.insert(entries[-1] + 1, line)
     path.write_text("\n".join(lines))
 
 
-def add_debris_entries(out: Path) -> None:
-    name = "Drone_Dinamic"
-    reference = {"Name": name, "Path": DEBRIS_PATH, "GUID": guid(DEBRIS_PATH), "LocalIdentifier": 0}
-    add_line(out / "Generated" / "PrefabDatabase_bs.json", f'"ObjectID":{DEBRIS_ID}',
-             json.dumps({"ObjectID": DEBRIS_ID, "Reference": reference}, separators=(",", ":")), "]}")
-    add_line(out / "Generated" / "ObjectDatabase_bs.json", f'"ID":{DEBRIS_ID},',
-             json.dumps({"ID": DEBRIS_ID, "TempName": name}, separators=(",", ":")), "]}")
+def add_pooled_entries(out: Path, object_id: int, name: str, path: str, key: str) -> None:
+    """The entries of a pooled object: its prefab and object table lines and the resolver's line
+    from its GUID to its template."""
+    reference = {"Name": name, "Path": path, "GUID": key, "LocalIdentifier": 0}
+    add_line(out / "Generated" / "PrefabDatabase_bs.json", '"ObjectID":', object_id,
+             json.dumps({"ObjectID": object_id, "Reference": reference}, separators=(",", ":")))
+    add_line(out / "Generated" / "ObjectDatabase_bs.json", '"ID":', object_id,
+             json.dumps({"ID": object_id, "TempName": name}, separators=(",", ":")))
     resolver = out / "AssetResolver.rec.json"
-    if resolver.is_file() and guid(DEBRIS_PATH) not in resolver.read_text():
+    if resolver.is_file() and key not in resolver.read_text():
         text = resolver.read_text()
-        entry = f'    {{"GUID": "{guid(DEBRIS_PATH)}", "Object": {{"asset": "{DEBRIS_PATH}"}}}}'
+        entry = f'    {{"GUID": "{key}", "Object": {{"asset": "{path}"}}}}'
         head, tail = text.split("],\n  \"FrontGroundMaterials\"", 1)
         resolver.write_text(head + ",\n" + entry + "],\n  \"FrontGroundMaterials\"" + tail)
+
+
+def add_debris_entries(out: Path) -> None:
+    add_pooled_entries(out, DEBRIS_ID, "Drone_Dinamic", DEBRIS_PATH, guid(DEBRIS_PATH))
+
+
 # --- the bosses ---
 
 VOD_BOSS_PROJECTILE = 492
+VOD_BOSS_PROJECTILE_PATH = "Prefabs/Bosses/Vod_Boss_Projectile"
+VOD_BOSS_PROJECTILE_GUID = "4f1c2b7e9a0d43c8b6e51d2a7c9f0e38"
 LOOK_LEFT = [0.0, 0.0, 0.7071068, 0.7071068]  # a quarter turn about z: a vision field's rays face left
 
 
@@ -392,22 +415,20 @@ def leaping_boss(scene: art.Scene, name: str, x: float, view: str, clips: list[s
     return boss
 
 
-def boss_level() -> dict:
-    scene, map_object = art.level_start(22.0, 18.0)
-    suffix = ""
-    leaping_boss(scene, "BossCat", 6.0, "BossCatViewBehaviour",
-                 [f"cat_jump{suffix}", f"cat_fly{suffix}", f"cat_land{suffix}"])
-    leaping_boss(scene, "BossFox", 11.0, "BossFoxViewBehaviour",
-                 ["attack_start", "attack_loop", "attack_end", "fox_boss_jump_vision", "fox_idle_vision"])
-
-    # The crate that Zer Ozu's idle shots knock off its perch: static until the trigger, and on a
-    # layer that the vision fields' rays pass.
-    crate = scene.add("Crate", (13.6, 1.9, 0.0), [
+def perched_crate(scene: art.Scene, pos: tuple[float, float]) -> dict:
+    """A crate that Zer Ozu's idle shots knock off its perch: static until its trigger (its fourth
+    component) fires, and on a layer that the vision fields' rays pass."""
+    crate = scene.add("Crate", (pos[0], pos[1], 0.0), [
         art.body(2), art.component("BoxShape2D", size={"x": 0.3, "y": 0.3}), art.sprite("Block", 1),
         art.component("TriggerReceiverSetBodyType", BodyType=0)], layer=11)
     crate["transform"]["scale"] = [0.3, 0.3, 1.0]
+    return crate
 
-    boss = scene.add("ZerOzu", (17.0, 0.5, 0.0), [art.sprite("Block", 1)], layer=10, baked=visibility(17.0, 0.5))
+
+def zer_ozu(scene: art.Scene, name: str, x: float, trigger_target: int, radius: float) -> dict:
+    """Zer Ozu standing at (x, 0.5) with its field of `radius` looking left; the shots of its idle
+    cycle fire the scene component trigger_target when they arrive."""
+    boss = scene.add(name, (x, 0.5, 0.0), [art.sprite("Block", 1)], layer=10, baked=visibility(x, 0.5))
     rotation = child(scene, boss, "Aim", (0.0, 0.5, 0.0), [])
     rotation["transform"]["rot"] = [0.0, 0.0, -0.104528464, 0.9945219]  # at rest: -12 degrees
     head = child(scene, rotation, "Head", (0.0, 0.2, 0.0), [])
@@ -416,12 +437,24 @@ def boss_level() -> dict:
         clips_of(scene, ["vod_voz_idle", "vod_voz_shoot_vision"]), art.component("AnimationEventForwarder")])
     boss["components"][1:1] = [
         {"type": "AnimationOrderOverrider", "fields": {"Animations": ["vod_voz_idle"]}, "id": scene.id()},
-        {"type": "Triggerable", "fields": {"TriggerComponent": {"cmp": crate["components"][3]["id"]}},
-         "id": scene.id()},
+        {"type": "Triggerable", "fields": {"TriggerComponent": {"cmp": trigger_target}}, "id": scene.id()},
         {"type": "BossVodVozViewBehaviour", "fields": {
             "RotationNode": {"obj": rotation["id"]}, "HeadNode": {"obj": head["id"]},
             "ShootNode": {"obj": muzzle["id"]}}, "id": scene.id()}]
-    vision_field(scene, boss, (0.0, 0.0, 0.0), 4.5)
+    vision_field(scene, boss, (0.0, 0.0, 0.0), radius)
+    return boss
+
+
+def boss_level() -> dict:
+    scene, map_object = art.level_start(22.0, 18.0)
+    suffix = ""
+    leaping_boss(scene, "BossCat", 6.0, "BossCatViewBehaviour",
+                 [f"cat_jump{suffix}", f"cat_fly{suffix}", f"cat_land{suffix}"])
+    leaping_boss(scene, "BossFox", 11.0, "BossFoxViewBehaviour",
+                 ["attack_start", "attack_loop", "attack_end", "fox_boss_jump_vision", "fox_idle_vision"])
+
+    crate = perched_crate(scene, (13.6, 1.9))
+    zer_ozu(scene, "ZerOzu", 17.0, crate["components"][3]["id"], 4.5)
     return art.level_end(scene, map_object, 0)
 
 
@@ -442,8 +475,155 @@ def write_bosses(out: Path) -> None:
         write(out / "Anim" / "Bosses" / f"{name}.clip.json", json.dumps(clip, indent=1) + "\n")
     template, look = boss_projectile()
     write(out / "Generated" / "Database" / "Vod_Boss_Projectile.json", template)
-    write(out / "Prefabs" / "Bosses" / "Vod_Boss_Projectile.tpl.json", json.dumps(look, indent=1) + "\n")
+    write(out / f"{VOD_BOSS_PROJECTILE_PATH}.tpl.json", json.dumps(look, indent=1) + "\n")
+    add_pooled_entries(out, VOD_BOSS_PROJECTILE, "Vod_Boss_Projectile", VOD_BOSS_PROJECTILE_PATH,
+                       VOD_BOSS_PROJECTILE_GUID)
     write(out / "Scenes" / "Test_Bosses.scene.json", json.dumps(boss_level(), indent=1) + "\n")
+
+
+# --- the last level's boss fight ---
+
+FINAL_LEVEL = 15
+MECH_X = 3.0
+MECH_WALK = 24.0      # world units to the right ...
+MECH_WALK_TIME = 20.0  # ... in this many seconds
+ALLY_X = 9.0
+# Trigger points: name of the object they fire, whose action it is, and x.
+FINAL_TRIGGERS = [("Shoot", "mech", 6.0), ("RunToNextCover", "ally", 10.0), ("Hit", "mech", 14.0)]
+MECH_ACTIONS = {"mech_boss_final_shot": ("Body", "scale.x", [[0, 1.0], [0.15, 0.9], [0.4, 1.0]]),
+                "mech_boss_final_shot_cannon": ("Body", "scale.x", [[0, 1.0], [0.2, 0.8], [0.6, 1.0]]),
+                "mech_boss_final_sword": ("Body", "rotation.z", [[0, 0.0], [0.2, 15.0], [0.5, 0.0]]),
+                "mech_boss_final_hit": ("Body", "rotation.z", [[0, 0.0], [0.1, -8.0], [0.4, 0.0]])}
+
+
+def final_clips() -> dict:
+    """The mech's walk (its moving root to the right, its circles shown at 0.5 s and hidden near the
+    end), its four actions, and the alien's two cover clips (on its rig, as its own clips are)."""
+    import make_alien_level as alien
+    clips = {"mech_boss_walk": {"length": MECH_WALK_TIME, "wrap": "clampForever", "curves": [
+        curve("", "position.x", [[0, 0.0], [MECH_WALK_TIME, MECH_WALK]])],
+        "events": [event(0.5, "OnAnimationEvent", 0), event(MECH_WALK_TIME - 0.5, "OnAnimationEvent", 1)]}}
+    for name, (path, prop, keys) in MECH_ACTIONS.items():
+        clips[name] = {"length": keys[-1][0], "curves": [curve(path, prop, keys)]}
+    still = [curve("Hips/LegFront", "rotation.z", [[0, 0]]), curve("Hips/LegBack", "rotation.z", [[0, 0]])]
+    clips["pillar_cover"] = alien.clip(2.0, still + [curve("Hips", "position.y", [[0, 0.17], [1.0, 0.16], [2.0, 0.17]])],
+                                       "loop")
+    clips["pillar_cover_shot"] = alien.clip(0.5, still + [
+        curve("Hips", "position.y", [[0, 0.17], [0.15, 0.25], [0.5, 0.17]]),
+        curve(alien.ARM, "rotation.z", [[0, 0], [0.15, 10], [0.5, 0]])])
+    return clips
+
+
+def mech_graph() -> dict:
+    """The walk on the base layer; the actions on layer 1, each back to an empty pose at its end."""
+    actions = [{"name": name, "clip": f"Anim/Bosses/{name}"} for name in MECH_ACTIONS]
+    back = [{"from": name, "to": "Idle", "exitTime": 1} for name in MECH_ACTIONS]
+    return {"parameters": [], "layers": [
+        {"name": "Base", "default": "Walk", "states": [{"name": "Walk", "clip": "Anim/Bosses/mech_boss_walk"}]},
+        {"name": "Actions", "default": "Idle", "states": [{"name": "Idle"}] + actions, "transitions": back}]}
+
+
+def ally(scene: art.Scene, x: float) -> tuple[dict, dict]:
+    """The alien soldier's rig of the alien's template, placed as a plain object: its bones, sprites
+    and clip animation (with the cover clips), without the player's behaviours and colliders. Returns
+    the root and the spine."""
+    import make_alien_level as alien
+    kept = {"SpriteDraw", "ClipPlayer"}
+    ids: dict[int, int] = {}
+    made: dict[int, dict] = {}
+    for o in alien.alien_rig()["objects"]:
+        if o["name"] in ("BodyCollider", "ShieldCollider"):
+            continue
+        new = {"id": scene.id(), "name": o["name"]}
+        ids[o["id"]] = new["id"]
+        if "parent" in o:
+            new["parent"] = ids[o["parent"]]
+        new["transform"] = dict(o.get("transform", {"pos": [0, 0, 0]}))
+        new["components"] = []
+        for c in o["components"]:
+            if c["type"] not in kept:
+                continue
+            c = json.loads(json.dumps(c))
+            c["id"] = scene.id()
+            if c["type"] == "ClipPlayer":
+                c["fields"]["defaultClip"] = {"asset": "Anim/Bosses/pillar_cover"}
+                c["fields"]["clips"] += [{"asset": "Anim/Bosses/pillar_cover"}, {"asset": "Anim/Bosses/pillar_cover_shot"}]
+            new["components"].append(c)
+        made[o["id"]] = new
+        scene.objects.append(new)
+    root = next(o for o in made.values() if "parent" not in o)
+    root["name"] = "Ally"
+    root["transform"]["pos"] = [x, 0.0, 0.0]
+    spine = next(o for o in made.values() if o["name"] == "Spine")
+    root["components"].append({"type": "AlienBossFightBehaviour", "fields": {"SpineNode": {"obj": spine["id"]}},
+                               "id": scene.id()})
+    return root, spine
+
+
+def final_level() -> dict:
+    scene, map_object = art.level_start(40.0, 38.0)
+    art.upright_player(scene)
+    # The camera keeps its height: the lowest searchlight target stays above the walking player.
+    section = next(o for o in scene.objects if o["name"] == "CameraSection")
+    for c in section["components"]:
+        if c["type"] == "CameraSectionBehaviour":
+            c["fields"].update(MinY=0.0, MaxY=0.0)
+        elif c["type"] == "RuntimeEntityBehaviour":
+            entity = json.loads(c["fields"]["SerializedJsonEntity"])
+            entity["d"][0]["f"] = json.dumps({"MaxY": 0.0, "MinY": 0.0}, separators=(",", ":"))
+            c["fields"]["SerializedJsonEntity"] = json.dumps(entity, separators=(",", ":"))
+
+    # Pillars the alien takes cover behind.
+    for i, px in enumerate((ALLY_X + 0.4, ALLY_X + 4.4)):
+        pillar = scene.add(f"Pillar{i + 1}", (px, 0.5, 0.0), [art.sprite("Block", 1)])
+        pillar["transform"]["scale"] = [0.3, 1.0, 1.0]
+    ally_root, _ = ally(scene, ALLY_X)
+
+    # The mech: its view on the object, its walking root below with the animator.
+    mech = scene.add("MechBoss", (MECH_X, 0.0, 0.0), [], layer=10, baked=art.stored(art.position(MECH_X, 0.0)))
+    root = child(scene, mech, "MechRoot", (0.0, 0.0, 0.0), [
+        art.component("StateAnimator", graph={"asset": "Anim/Bosses/MechBoss"}), art.component("AnimationEventForwarder")])
+    body = child(scene, root, "Body", (0.0, 0.8, 0.0), [art.sprite("Block", 2)])
+    body["transform"]["scale"] = [1.0, 1.6, 1.0]
+    head = child(scene, root, "Head", (0.0, 1.8, 0.0), [art.sprite("Block", 3)])
+    head["transform"]["scale"] = [0.5, 0.4, 1.0]
+    arms = {}
+    for side, x in (("LeftArm", -0.6), ("RightArm", 0.6)):
+        arms[side] = child(scene, root, side, (x, 1.3, 0.0), [art.sprite("Block", 3)])
+        arms[side]["transform"]["scale"] = [0.2, 0.6, 1.0]
+    mech["components"].insert(0, {"type": "FactoryBossViewBehaviour", "fields": {
+        "MovingTransform": {"obj": root["id"]}, "DirectionNode": {"obj": head["id"]},
+        "LeftArmNode": {"obj": arms["LeftArm"]["id"]}, "RightArmNode": {"obj": arms["RightArm"]["id"]}},
+        "id": scene.id()})
+
+    # The trigger points and the named objects they fire, on the mech's root or on the alien.
+    owners = {"mech": root, "ally": ally_root}
+    for name, owner, x in FINAL_TRIGGERS:
+        action = child(scene, owners[owner], name, (0.0, 0.0, 0.0), [art.component("TransformTrigger")])
+        scene.add(f"Trigger{name}", (x, 0.0, 0.0), [{"type": "BossTrigger", "fields": {
+            "TriggerComponent": {"cmp": action["components"][0]["id"]}}}])
+
+    # The searchlight: a sight collider on the player-only layer that its entity moves, and the
+    # circle that floats above the alien.
+    light = scene.add("Searchlight", (MECH_X, 2.0, 0.0), [
+        art.body(1), art.component("CircleShape2D", radius=0.2, trigger=True),
+        art.component("FinalBossVisionFieldViewBehaviour"), art.component("PositionEntityListenerBehaviour")],
+        layer=PLAYER_ONLY_LAYER, baked=art.stored(art.position(MECH_X, 2.0)))
+    beam = child(scene, light, "Beam", (0.0, 0.0, 0.0), [art.sprite("Food", 4)])
+    beam["transform"]["scale"] = [2.0, 2.0, 1.0]
+    circle = scene.add("AllyCircle", (ALLY_X, 1.0, 0.0), [
+        art.component("FinalBossAlienVisionFieldViewBehaviour"), art.component("PositionEntityListenerBehaviour")],
+        baked=art.stored(art.position(ALLY_X, 1.0)))
+    ring = child(scene, circle, "Ring", (0.0, 0.0, 0.0), [art.sprite("Food", 4)])
+    ring["transform"]["scale"] = [1.5, 1.5, 1.0]
+    return art.level_end(scene, map_object, FINAL_LEVEL)
+
+
+def write_final_boss(out: Path) -> None:
+    for name, clip in final_clips().items():
+        write(out / "Anim" / "Bosses" / f"{name}.clip.json", json.dumps(clip, indent=1) + "\n")
+    write(out / "Anim" / "Bosses" / "MechBoss.anim.json", json.dumps(mech_graph(), indent=1) + "\n")
+    write(out / "Scenes" / "Test_FinalBoss.scene.json", json.dumps(final_level(), indent=1) + "\n")
 
 
 def write(path: Path, text: str) -> None:
@@ -472,6 +652,7 @@ def main() -> None:
     write(out / "Scenes" / "Test_Drones.scene.json", json.dumps(drone_level(), indent=1) + "\n")
     add_debris_entries(out)
     write_bosses(out)
+    write_final_boss(out)
 
 
 if __name__ == "__main__":

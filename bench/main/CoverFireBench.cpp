@@ -76,26 +76,11 @@ struct CoverFire {
     int bullets = 0, sparks = 0, grenades = 0;
 
     CoverFire() {
-        if (data.path().empty()) {
-            problem = "no scratch folder for the saves";
-            return;
-        }
-        const std::filesystem::path content = BIX_CONTENT_DIR;
-        engine::AssetStore store(content / "Resources");
-        std::vector<std::string> buildList;
-        if (!engine::SceneDirector::readBuildList(store, "Scenes/build", true, buildList)) {
-            problem = "no build list in the content";
-            return;
-        }
-        buildList.emplace_back("Scenes/Test_Alien");
-        const int level = static_cast<int>(buildList.size()) - 1;
-        engine = std::make_unique<engine::Engine>(backend);
-        PrepareGame(*engine, {content, data.path(), std::move(buildList), level, nullptr});
-        engine->boot();
-        // The scene is no "BakedLevel": in its place the start asks for the game scene of its map.
-        for (InputEntity* e : SharedContexts().input().GetEntities())
-            if (e->hasChangeScene()) e->Destroy();
-        AppController::ChangeGameScene(Scenes::Game, kTestMap);
+        problem = bench::PrepareShippedGame(engine, backend, BIX_CONTENT_DIR, data, [](std::vector<std::string>& list) {
+            return bench::WithTestScene(list, "Test_Alien");
+        });
+        if (!problem.empty()) return;
+        bench::BootTestScene(*engine, kTestMap);
         for (int i = 0; i < kStartLimit && !InPlay(); ++i) engine->runFrame();
         if (!InPlay()) {
             problem = "the alien's level did not start";

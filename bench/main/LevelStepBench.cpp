@@ -36,7 +36,6 @@
 namespace {
 
 using namespace bix;
-using Clock = std::chrono::steady_clock;
 
 constexpr int kFrames = 3000;     // measured, 50 s of play
 constexpr int kStartLimit = 600;  // frames the level may take to start
@@ -57,26 +56,6 @@ bool InPlay() {
     return contexts.meta().isInGameSceneMode() && !contexts.meta().hasNextScene() && player != nullptr &&
            !player->isDead();
 }
-
-// Steps the controller's tree in the frame pass in its place, timing each step.
-class TimedStep final : public engine::Script {
-public:
-    static constexpr std::uint32_t kFrameHooks = engine::FrameHook::Frame;
-
-    Core* core = nullptr;
-    double seconds = 0.0;
-    std::size_t allocations = 0;
-
-protected:
-    void onFrame() override {
-        if (core == nullptr) return;
-        const std::size_t allocated = testing::allocationCount();
-        const Clock::time_point start = Clock::now();
-        core->Step();
-        seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        allocations = testing::allocationCount() - allocated;
-    }
-};
 
 // The player's touches for the next frame: back and forth between where the player started and
 // a little short of the map end, flying now and then and tapping to attack; after a death the
@@ -150,41 +129,25 @@ struct PlayedLevel {
     engine::HeadlessBackend backend;
     bench::ScratchFolder data;
     std::unique_ptr<engine::Engine> engine;
-    TimedStep* timer = nullptr;
+    bench::TimedStep* timer = nullptr;
     std::unique_ptr<ScriptedPlayer> player;
     std::string problem;
 
     explicit PlayedLevel(int level) {
         const std::string name = "level " + std::to_string(level);
-        if (data.path().empty()) {
-            problem = "no scratch folder for the saves";
+        problem =
+            bench::PrepareShippedGame(engine, backend, BIX_CONTENT_DIR, data,
+                                      [level](std::vector<std::string>& list) { return LevelSceneIndex(list, level); });
+        if (!problem.empty()) {
+            problem = name + ": " + problem;
             return;
         }
-        const std::filesystem::path content = BIX_CONTENT_DIR;
-        engine::AssetStore store(content / "Resources");
-        std::vector<std::string> buildList;
-        if (!engine::SceneDirector::readBuildList(store, "Scenes/build", true, buildList)) {
-            problem = "no build list in the content";
-            return;
-        }
-        const int scene = LevelSceneIndex(buildList, level);
-        if (scene < 0) {
-            problem = "the build list has no " + name;
-            return;
-        }
-        engine = std::make_unique<engine::Engine>(backend);
-        PrepareGame(*engine, {content, data.path(), std::move(buildList), scene, nullptr});
         for (int i = 0; i < kStartLimit && !InPlay(); ++i) engine->runFrame();
         if (!InPlay()) {
             problem = name + " did not start";
             return;
         }
-        AppController& controller = AppController::Instance();
-        controller.setEnabled(false);
-        engine::SceneObject& object = engine->world().create("TimedStep");
-        engine->world().keepAcrossSceneLoads(object);
-        timer = &object.add<TimedStep>();
-        timer->core = &controller.core();
+        timer = &bench::TimeTheTreeStep(engine->world());
         player = std::make_unique<ScriptedPlayer>(backend.input(), engine->world().clock());
     }
     ~PlayedLevel() { engine.reset(); }
@@ -198,12 +161,12 @@ void BM_LevelCoreStep(benchmark::State& state) {
         state.SkipWithError(level.problem.c_str());
         return;
     }
-    TimedStep& timer = *level.timer;
+    bench::TimedStep& timer = *level.timer;
     std::vector<double> seconds;
     seconds.reserve(static_cast<std::size_t>(state.max_iterations));
     std::size_t stepAllocations = 0, frameAllocations = 0;
     int withPlayer = 0, reloads = 0;
-    bool loading = false;
+    bool loading = false, left = false;
     for (auto _ : state) {
         level.player->next();  // the touches of the next frame, scheduled outside it
         const bool playing = InPlay();
@@ -219,6 +182,14 @@ void BM_LevelCoreStep(benchmark::State& state) {
             state.SetIterationTime(0.0);
             continue;
         }
+        // A level may lead on before its map end (a cinematic that moves to the next map): the
+        // frames of another level are not this level's.
+        const ActiveSceneComponent* active = SharedContexts().meta().activeScene();
+        if (active == nullptr || active->Index != gLevel) {
+            left = true;
+            state.SetIterationTime(0.0);
+            continue;
+        }
         state.SetIterationTime(timer.seconds);
         seconds.push_back(timer.seconds);
         stepAllocations += timer.allocations;
@@ -229,19 +200,18 @@ void BM_LevelCoreStep(benchmark::State& state) {
         state.SkipWithError("the controller stepped the tree beside the timer");
         return;
     }
-    const ActiveSceneComponent* active = SharedContexts().meta().activeScene();
-    if (active == nullptr || active->Index != gLevel) {
-        state.SkipWithError("the scripted player left the level");
-        return;
-    }
-    if (!level.player->crossed()) {
-        state.SkipWithError("the scripted player did not go the whole way");
+    if (seconds.empty()) {
+        state.SkipWithError("no frame of the level was measured");
         return;
     }
     const double n = seconds.empty() ? 1.0 : static_cast<double>(seconds.size());
     bench::FrameTimeCounters(state, seconds);
     state.counters["in_play"] = static_cast<double>(withPlayer) / n;
     state.counters["loads"] = static_cast<double>(reloads);
+    // Whether the player went the whole way at least once (a boss or a wall may stop it), and
+    // whether the level led on to another before the run's end.
+    state.counters["crossed"] = level.player->crossed() ? 1.0 : 0.0;
+    state.counters["left"] = left ? 1.0 : 0.0;
     state.counters["allocs_per_step"] = static_cast<double>(stepAllocations) / n;
     state.counters["allocs_per_frame"] = static_cast<double>(frameAllocations) / n;
 }

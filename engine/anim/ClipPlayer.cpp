@@ -67,6 +67,20 @@ ClipState* ClipPlayer::find(std::string_view name, bool includeQueued) const {
 
 ClipState* ClipPlayer::state(std::string_view name) { return find(name, false); }
 
+void ClipPlayer::onReserve(Reservation&) {
+    std::size_t events = 0;
+    std::vector<int>& layers = _layers;
+    for (const auto& s : _states) {
+        s->_track.bind(_mixer, transform(), s->_roots);
+        if (const Clip* clip = s->_track.clip.get()) events += clip->events.size();
+        if (std::find(layers.begin(), layers.end(), s->layer) == layers.end()) layers.push_back(s->layer);
+    }
+    layers.clear();
+    _crossed.reserve(2 * events);
+    _crossedClips.reserve(2 * events);
+    _events.reserve(static_cast<std::size_t>(sceneObject().componentCount()));
+}
+
 void ClipPlayer::onWake() {
     for (const AssetRef<Clip>& c : clips)
         if (c && !find(c->name, false)) addClip(c);

@@ -132,6 +132,9 @@ protected:
     void onWake() override;
     void onSwitchOn() override;
     void onSwitchOff() override;
+    // Makes ahead what the first start of each state would allocate: its channels in the mixer,
+    // the list of layers playing at once, the list of crossed events and the event caller's room.
+    void onReserve(Reservation& reservation) override;
 
 private:
     friend class ClipStateRef;

@@ -29,6 +29,8 @@ class Transform;
 class ClipEventCaller {
 public:
     void call(SceneObject& object, std::span<const ClipEvent* const> events);
+    // Room for a call on an object of that many components.
+    void reserve(std::size_t components) { _components.reserve(components); }
 
 private:
     std::vector<ObjectId> _components;
@@ -99,6 +101,8 @@ public:
     // mixing roots when there are any.
     void bind(PoseMixer& mixer, Transform& root, std::span<const MixingRoot> roots);
     void unbind() { _bound = false; }
+    // Room for binding a clip of that many curves.
+    void reserve(std::size_t curves) { _channels.reserve(curves); }
     // Adds this clip's values at the current time with that weight.
     void sample(PoseMixer& mixer, float weight) const;
 

@@ -241,6 +241,27 @@ void StateAnimator::restartLayers() {
 
 void StateAnimator::onWake() { prepare(); }
 
+void StateAnimator::onReserve(Reservation&) {
+    prepare();
+    if (!graph) return;
+    std::size_t events = 0;
+    for (std::size_t l = 0; l < graph->layers.size() && l < _layers.size(); ++l) {
+        std::size_t curves = 0;
+        for (const AnimatorGraph::State& s : graph->layers[l].states) {
+            const Clip* clip = s.clip.get();
+            if (clip == nullptr) continue;
+            for (const ClipCurve& curve : clip->curves) _mixer.bind(transform(), curve);
+            curves = std::max(curves, clip->curves.size());
+            events += clip->events.size();
+        }
+        _layers[l].track.reserve(curves);
+        _layers[l].previousTrack.reserve(curves);
+    }
+    // Each track of a layer crosses a clip's events at most once per wrap in a step.
+    _crossed.reserve(2 * events);
+    _events.reserve(static_cast<std::size_t>(sceneObject().componentCount()));
+}
+
 void StateAnimator::onSwitchOn() {
     prepare();
     restartLayers();

@@ -132,6 +132,10 @@ protected:
     void onWake() override;
     void onSwitchOn() override;
     void onSwitchOff() override;
+    // Makes ahead what the first entry into each state and the first clip events would allocate:
+    // the mixer's channels of every state's clip, the layers' room for their largest clip, the
+    // list of crossed events and the event caller's room.
+    void onReserve(Reservation& reservation) override;
 
 private:
     friend class AnimationWorld;

@@ -40,6 +40,7 @@
 #include "engine/scene/TypeCatalog.h"
 #include "engine/ui/UiWorld.h"
 #include "framework/core/TarnInput.h"
+#include "presentation/cover/FactoryViews.h"
 #include "tests/main/TestSceneLevelTest.h"
 
 namespace bix {
@@ -225,19 +226,6 @@ SceneFiles ReadScene(const std::string& scene, const engine::TypeCatalog& catalo
     }
     return files;
 }
-
-// Faults of the shipped content found by these checks and reported to the content's scripts: the
-// scene, and a text of the finding. Such a finding is shown but does not fail the row; an entry
-// the row no longer finds fails it, so that it is taken out once the content is mended.
-struct KnownFault {
-    const char* scene;
-    const char* text;
-};
-constexpr KnownFault kKnownFaults[] = {
-    // Zer Ozu's bullet: tools/make_enemy_scenes.py gives its PrefabDatabase entry a GUID that the
-    // AssetResolver does not map, so the bullet has no object to show it.
-    {"Test_Bosses", "GUID 4f1c2b7e9a0d43c8b6e51d2a7c9f0e38"},
-};
 
 // Every resource path without its extensions ("Art/Rat" for Art/Rat.sprite.json).
 const std::set<std::string>& ResourceStems() {
@@ -498,37 +486,24 @@ TEST_P(ContentChecksTest, EveryCheckHolds) {
     check("each camera section has at least 4 points", sections);
 
     if (row.level >= 0) {
+        // A level ends at its map end, or, where the player is the alien (whose kinematic body
+        // touches no static trigger), at the factory entrance.
         int ends = 0;
         for (GameEntity* e : contexts().game().GetEntities()) ends += e->isMapEnd() ? 1 : 0;
+        std::vector<FactoryEntranceAnimBehaviour*> entrances;
+        world().findAll(entrances, true);
+        ends += static_cast<int>(entrances.size());
         check("exactly one map end",
-              ends == 1 ? std::vector<std::string>{} : std::vector{std::to_string(ends) + " map ends"});
+              ends == 1 ? std::vector<std::string>{} : std::vector{std::to_string(ends) + " map ends or entrances"});
     }
 
     std::ostringstream report;
     bool all = true;
-    std::set<std::string> knownMet;
     for (const auto& [name, found] : table) {
-        std::vector<std::string> faults;
-        bool allKnown = true;
-        for (const std::string& line : found) {
-            bool known = false;
-            for (const KnownFault& k : kKnownFaults)
-                if (row.scene == k.scene && line.find(k.text) != std::string::npos) {
-                    known = true;
-                    knownMet.insert(k.text);
-                }
-            faults.push_back((known ? "(known) " : "") + line);
-            allKnown = allKnown && known;
-        }
-        all = all && allKnown;
-        report << "  " << (found.empty() ? "ok    " : allKnown ? "known " : "FAILS ") << name << "\n";
-        for (const std::string& line : faults) report << "        " << line << "\n";
+        all = all && found.empty();
+        report << "  " << (found.empty() ? "ok    " : "FAILS ") << name << "\n";
+        for (const std::string& line : found) report << "        " << line << "\n";
     }
-    for (const KnownFault& k : kKnownFaults)
-        if (row.scene == k.scene && !knownMet.count(k.text)) {
-            report << "  the known fault \"" << k.text << "\" is no longer found: take it out of kKnownFaults\n";
-            all = false;
-        }
     EXPECT_TRUE(all) << row.scene << ":\n" << report.str();
     std::cout << row.scene << ":\n" << report.str();
 }

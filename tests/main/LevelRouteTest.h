@@ -2,8 +2,8 @@
 
 // A fixture that starts the shipped game in one level scene as `--level N` does, on the shipped
 // content, with fixed frames and a seeded random source, and plays the level's route
-// (LevelRoutes.h), a part at a time, or other legs of its own. Touches only: the test sets no
-// component, position or save.
+// (LevelRoutes.h), a part at a time, or other legs of its own: the joystick, attack taps and the
+// alien's shield button. Touches only: the test sets no component, position or save.
 
 #include <gtest/gtest.h>
 
@@ -89,6 +89,8 @@ protected:
         step();
     }
     int deaths() const { return _route.deaths(); }
+    // The entities of an object identifier still in play.
+    static int Living(int id) { return RoutePlayer::Living(id); }
     // Called after every frame the route plays, to watch what the level does meanwhile.
     std::function<void()> onFrame;
     // Where the last living player was.

@@ -7,11 +7,16 @@ namespace {
 
 using U = Until;
 
-// The grass along the ground's top. The starts of levels 0, 1, 4, 5 (once its intro has played), 7
-// and 8 show nothing else of the level: the nearest things lie beyond the view's right edge at
-// about x 3.6.
+// The grass along the ground's top. The starts of levels 0, 1, 4, 5 (once its intro has played), 7,
+// 8, 9 and 10 show nothing else of the level: the nearest things lie beyond the view's right edge
+// at about x 3.6.
 constexpr Feature kGrass{"the grass along the ground's top", {2.0f, -0.07f, 0.0f}, {150, 215, 90, 255}};
 constexpr Vector3 kGround{2.0f, -0.45f, 0.0f};
+// The start pictures of levels 11 and 12 show the food at 2.5, those of 13 and 14 the rabbit there.
+constexpr Feature kFood{"the food at 2.5", {2.5f, 0.15f, 0.0f}, {69, 73, 106, 255}};
+constexpr Feature kRabbit{"the rabbit at 2.5", {2.5f, 0.07f, 0.0f}, {120, 120, 130, 255}};
+// The object identifiers the alien's legs count down: the cover soldiers and the factory wall.
+constexpr float kSoldier = 486, kFactoryWall = 489;
 
 const std::vector<LevelRoute>& Routes() {
     static const std::vector<LevelRoute> routes = {
@@ -142,8 +147,7 @@ const std::vector<LevelRoute>& Routes() {
               {"land", kLetGo, U::Landed, 0, 5},
               {"walk to the map end", kWalk, U::NextLevel, 0, 20},
           }}},
-        // Level 8, the build list's last: over the hunter's and the soldier's fields, under the
-        // drone; its end shows the last-level message.
+        // Level 8: over the hunter's and the soldier's fields, under the drone.
         {8,
          kGround,
          kGrass,
@@ -155,6 +159,119 @@ const std::vector<LevelRoute>& Routes() {
              {"walk under the drone and the crack", kWalk, U::XAtLeast, 15.8f, 30},
              {"climb", kClimb, U::YAtLeast, 1.2f, 5},
              {"level flight over the soldier's field", kWalk, U::XAtLeast, 18.4f, 10},
+             {"land past it", kLetGo, U::Landed, 0, 5},
+             {"walk to the map end", kWalk, U::NextLevel, 0, 15},
+         }}},
+        // Level 9: over the soldier's and the hunter's fields, under the drone.
+        {9,
+         kGround,
+         kGrass,
+         {{
+             {"walk to the take-off", kWalk, U::XAtLeast, 3.3f, 15},
+             {"climb", kClimb, U::YAtLeast, 1.2f, 5},
+             {"level flight over the soldier's field", kWalk, U::XAtLeast, 6.6f, 10},
+             {"land past it", kLetGo, U::Landed, 0, 5},
+             {"walk past the checkpoint and the rabbit", kWalk, U::XAtLeast, 10.3f, 20},
+             {"climb", kClimb, U::YAtLeast, 1.2f, 5},
+             {"level flight over the hunter's field", kWalk, U::XAtLeast, 13.6f, 10},
+             {"land past it", kLetGo, U::Landed, 0, 5},
+             {"walk under the drone to the map end", kWalk, U::NextLevel, 0, 30},
+         }}},
+        // Level 10: into Zer Ozu's sight (the first part ends as it freezes the player), shot
+        // once and back at the checkpoint (the second), then over it and the fallen crate.
+        {10,
+         kGround,
+         kGrass,
+         {{
+              {"walk past the checkpoint into Zer Ozu's sight", kWalk, U::Frozen, 0, 30},
+          },
+          {
+              {"its next shot kills", kWalk, U::Caught, 0, 5},
+              {"the level restarts at the checkpoint", kLetGo, U::Restarted, 8.0f, 10},
+          },
+          {
+              {"walk to the take-off", kWalk, U::XAtLeast, 10.5f, 10},
+              {"climb", kClimb, U::YAtLeast, 1.6f, 5},
+              {"level flight over Zer Ozu and the crate", kWalk, U::XAtLeast, 16.0f, 10},
+              {"land", kLetGo, U::Landed, 0, 5},
+              {"walk to the map end", kWalk, U::NextLevel, 0, 20},
+          }}},
+        // Level 11, the alien: the shield up before the first soldier (the first part), then its
+        // gun through the soldiers and the factory wall to the entrance.
+        {11,
+         kGround,
+         kFood,
+         {{
+              {"walk to the soldier", kWalk, U::XAtLeast, 4.0f, 15},
+              {"shield up while it shoots", kLetGo, U::Lasted, 2.0f, 3, false, false, true},
+          },
+          {
+              {"shoot it down", kLetGo, U::Fewer, kSoldier, 20, false, true},
+              {"walk past the checkpoint", kWalk, U::XAtLeast, 8.5f, 15},
+              {"shoot the grenadier down", kLetGo, U::Fewer, kSoldier, 30, false, true},
+              {"walk to the wall", kWalk, U::XAtLeast, 14.0f, 20},
+              {"shoot it down: the entrance opens", kLetGo, U::Fewer, kFactoryWall, 30, false, true},
+              {"the entrance finishes the level", kLetGo, U::NextLevel, 0, 5},
+          }}},
+        // Level 12, the alien through two pairs of cover soldiers and the factory wall.
+        {12,
+         kGround,
+         kFood,
+         {{
+             {"walk to the first pair", kWalk, U::XAtLeast, 3.5f, 15},
+             {"shield up while they shoot", kLetGo, U::Lasted, 1.5f, 3, false, false, true},
+             {"shoot the soldier down", kLetGo, U::Fewer, kSoldier, 30, false, true},
+             {"walk on to its crate", kWalk, U::XAtLeast, 5.5f, 10},
+             {"shoot the grenadier down", kLetGo, U::Fewer, kSoldier, 30, false, true},
+             {"walk past the checkpoint", kWalk, U::XAtLeast, 11.0f, 20},
+             {"shield up", kLetGo, U::Lasted, 1.5f, 3, false, false, true},
+             {"shoot the second soldier down", kLetGo, U::Fewer, kSoldier, 30, false, true},
+             {"walk on to its crate", kWalk, U::XAtLeast, 13.5f, 10},
+             {"shoot the second grenadier down", kLetGo, U::Fewer, kSoldier, 30, false, true},
+             {"walk to the wall", kWalk, U::XAtLeast, 17.5f, 20},
+             {"shoot it down: the entrance opens", kLetGo, U::Fewer, kFactoryWall, 30, false, true},
+             {"the entrance finishes the level", kLetGo, U::NextLevel, 0, 5},
+         }}},
+        // Level 13: over two soldiers' and a hunter's fields, under the drone and the crack.
+        {13,
+         kGround,
+         kRabbit,
+         {{
+             {"walk to the take-off", kWalk, U::XAtLeast, 3.3f, 15},
+             {"climb", kClimb, U::YAtLeast, 1.2f, 5},
+             {"level flight over the soldier's field", kWalk, U::XAtLeast, 6.6f, 10},
+             {"land past it", kLetGo, U::Landed, 0, 5},
+             {"walk under the drone", kWalk, U::XAtLeast, 13.3f, 30},
+             {"climb", kClimb, U::YAtLeast, 1.2f, 5},
+             {"level flight over the hunter's field", kWalk, U::XAtLeast, 16.6f, 10},
+             {"land past it", kLetGo, U::Landed, 0, 5},
+             {"walk under the crack", kWalk, U::XAtLeast, 20.3f, 20},
+             {"climb", kClimb, U::YAtLeast, 1.2f, 5},
+             {"level flight over the second soldier's field", kWalk, U::XAtLeast, 23.6f, 10},
+             {"land past it", kLetGo, U::Landed, 0, 5},
+             {"walk to the map end", kWalk, U::NextLevel, 0, 15},
+         }}},
+        // Level 14, the build list's last: the hunter's and two soldiers' fields, the drones, the
+        // wall and the crack; its end shows the last-level message.
+        {14,
+         kGround,
+         kRabbit,
+         {{
+             {"walk to the take-off", kWalk, U::XAtLeast, 3.3f, 15},
+             {"climb", kClimb, U::YAtLeast, 1.2f, 5},
+             {"level flight over the hunter's field", kWalk, U::XAtLeast, 6.6f, 10},
+             {"land past it", kLetGo, U::Landed, 0, 5},
+             {"walk under the drone", kWalk, U::XAtLeast, 12.3f, 30},
+             {"climb", kClimb, U::YAtLeast, 1.2f, 5},
+             {"level flight over the soldier's field", kWalk, U::XAtLeast, 14.8f, 10},
+             {"land past it", kLetGo, U::Landed, 0, 5},
+             {"walk to the wall", kWalk, U::XAtLeast, 19.0f, 20},
+             {"climb at the wall", kClimb, U::YAtLeast, 0.75f, 5},
+             {"over it", kWalk, U::XAtLeast, 19.9f, 5},
+             {"land past it", kLetGo, U::Landed, 0, 5},
+             {"walk under the crack", kWalk, U::XAtLeast, 23.3f, 20},
+             {"climb", kClimb, U::YAtLeast, 1.2f, 5},
+             {"level flight over the second soldier's field", kWalk, U::XAtLeast, 26.6f, 10},
              {"land past it", kLetGo, U::Landed, 0, 5},
              {"walk to the map end", kWalk, U::LastLevelMessage, 0, 15},
              {"let go", kLetGo, U::LastLevelMessage, 0, 1},

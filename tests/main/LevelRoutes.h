@@ -17,17 +17,24 @@
 //   something of the level in view there (a world point and the colour drawn at it). At a level's
 //   start the view shows about x -1.6 to 3.6; the picture is written as whole_game_levelN.bmp
 //   under the build folder. When nothing of the level is in view, the grass (kGrass) stands in.
-// - the legs: {"what", stick, Until, value, seconds[, attack[, shield]]}: the legs of a route test
-//   of the old style (`const Leg route[] = {...}; Play(route);`) move here as they stand, one part
-//   per array the test played between its checks; the test then calls `PlayPart(i)` instead.
-// - the last leg ends the level: Until::NextLevel, or Until::LastLevelMessage on the build list's
-//   last level. Appending a level after the last one therefore turns the previous last level's
-//   closing legs into one Until::NextLevel leg.
+//   The player is checked there too: in the chosen colour, or the alien soldier in its green.
+// - the legs: {"what", stick, Until, value, seconds[, attack[, fire[, shield]]]}: the legs of a
+//   route test of the old style (`const Leg route[] = {...}; Play(route);`) move here as they
+//   stand, one part per array the test played between its checks; the test (a TEST_F of
+//   LevelRoutesTest.cpp) then calls `PlayPart(i)` instead and keeps its checks between the calls.
+//   A test's legs that are no part of the way to the map end (a walk into a guard to show it is
+//   real) stay in the test and are played by `Play`.
+// - the last leg ends the level: Until::NextLevel, or Until::LastLevelMessage (followed by a
+//   let-go leg) on the build list's last level. Appending a level after the last one therefore
+//   turns the previous last level's closing legs into one Until::NextLevel leg, and that level's
+//   test gives its checks of the last-level message to the new last level's test.
 // - pictureBefore: the part the start picture is taken before, when the level opens with something
 //   that hides the player (level 5's intro); 0 when left out.
-// The whole-game test plays the new level with no more change, except for the golden save file
-// tests/main/WholeGame.save.json, which gains the new level's "map_N" entry when the level is
-// reached (the failure message shows the save the run wrote).
+// A route must pass both from a boot into its level (its own test) and on from the previous
+// level's end (the whole-game test); run both. The whole-game test plays the new level with no
+// more change, except for the golden save file tests/main/WholeGame.save.json, which gains the
+// new level's "map_N" entry when the level is reached (the failure message shows the save the
+// run wrote: check it by eye and take it over).
 
 #include <gtest/gtest.h>
 
@@ -52,18 +59,18 @@ namespace bix::testing {
 
 // When a leg is done.
 enum class Until {
-    XAtLeast,         // the living player's x reaches the value
-    YAtLeast,         // its y reaches the value
-    Landed,           // it stands on the ground
-    Free,             // it may move: the game plays and no cinematic holds it
-    Frozen,           // a cinematic holds it where it stands
-    Caught,           // a boss has it in its mouth, or it died
-    Restarted,        // a new player lives in the level again, at x near the value
-    NextLevel,        // the game asks for the next level's scene
-    LastLevelMessage  // the last-level message shows
+    XAtLeast,          // the living player's x reaches the value
+    YAtLeast,          // its y reaches the value
+    Landed,            // it stands on the ground
+    Free,              // it may move: the game plays and no cinematic holds it
+    Frozen,            // a cinematic holds it where it stands
+    Caught,            // a boss has it in its mouth, or it died
+    Restarted,         // a new player lives in the level again, at x near the value
+    NextLevel,         // the game asks for the next level's scene
+    LastLevelMessage,  // the last-level message shows
+    Fewer,             // fewer living entities of the object identifier `value` than at the leg's start
+    Lasted             // the leg has lasted `value` seconds
 };
-// The alien's shield button: left as it is, pressed (and held) or lifted as the leg starts.
-enum class Shield { Keep, Press, Lift };
 
 constexpr float kTenth = 76.8f;  // a tenth of the 768 pixels of the headless screen
 // Stick offsets from the pivot: full right (walking on the ground, level flight in the air), up
@@ -73,10 +80,11 @@ constexpr engine::Vec2 kClimb{0.7f * kTenth, 0.7f * kTenth};
 constexpr engine::Vec2 kSteep{0.4f * kTenth, 1.0f * kTenth};
 constexpr engine::Vec2 kLetGo{0.0f, 0.0f};
 constexpr engine::Vec2 kAttack{1100.0f, 400.0f};
-constexpr int kSecond = 60;  // frames
+constexpr int kSecond = 60;     // frames
+constexpr int kFireEvery = 15;  // frames between the taps of a firing leg
 
 // The stick held at an offset (or let go) until the condition holds, opened by an optional attack
-// tap and a change of the shield button.
+// tap, or with attack tapped all through it, or with the alien's shield button held through it.
 struct Leg {
     const char* what;
     engine::Vec2 stick;
@@ -84,7 +92,8 @@ struct Leg {
     float value;
     int seconds;  // the leg fails when it takes longer
     bool attack = false;
-    Shield shield = Shield::Keep;
+    bool fire = false;    // attack tapped every kFireEvery frames
+    bool shield = false;  // the alien's shield button held through the leg
 };
 using RoutePart = std::vector<Leg>;
 
@@ -133,22 +142,28 @@ public:
         for (const Leg& leg : legs) {
             SCOPED_TRACE(leg.what);
             if (leg.attack) _touches.Tap(kAttack);
-            if (leg.shield != Shield::Keep) {
-                PressShield(leg.shield == Shield::Press);
-                if (::testing::Test::HasFatalFailure()) return;
-            }
             if (leg.stick.x == 0.0f && leg.stick.y == 0.0f)
                 _touches.LetGo();
             else
                 _touches.Stick(leg.stick);
             const int died = _deaths;
+            const int before = leg.until == Until::Fewer ? Living(static_cast<int>(leg.value)) : 0;
+            if (leg.shield) {
+                Shield(true);
+                if (::testing::Test::HasFatalFailure()) return;
+            }
             bool reached = false;
-            for (int frame = 0; frame < leg.seconds * kSecond && !reached; ++frame) {
-                reached = Reached(leg);
-                if (!reached) Frame();
+            int frame = 0;
+            for (; frame < leg.seconds * kSecond && !reached; ++frame) {
+                reached = Reached(leg, before, frame);
+                if (!reached && leg.fire && frame % kFireEvery == 0)
+                    _touches.Tap(kAttack);
+                else if (!reached)
+                    Frame();
                 if (leg.until != Until::Caught && leg.until != Until::Restarted && _deaths > died) break;
             }
-            reached = reached || Reached(leg);
+            reached = reached || Reached(leg, before, frame);
+            if (leg.shield) Shield(false);
             ASSERT_TRUE(reached) << Report() << "\n" << ErrorLines(_harness.log());
         }
     }
@@ -189,6 +204,13 @@ public:
             _living = alive;
         }
     }
+    // The entities of an object identifier still in play.
+    static int Living(int id) {
+        int living = 0;
+        for (GameEntity* e : contexts().game().GetEntities())
+            if (e->hasID() && e->iD()->ID == id && e->isEnabled() && !e->isDead() && !e->isDestroy()) ++living;
+        return living;
+    }
     int deaths() const { return _deaths; }
     int restarts() const { return _restarts; }
     // Where the last living player was.
@@ -197,7 +219,7 @@ public:
     ScriptedTouches& touches() { return _touches; }
 
 private:
-    bool Reached(const Leg& leg) {
+    bool Reached(const Leg& leg, int before, int frame) {
         switch (leg.until) {
             case Until::XAtLeast:
                 return Alive() && Where().x >= leg.value;
@@ -219,13 +241,17 @@ private:
                 MessageGUI* message = _harness.world().findFirst<MessageGUI>(true);
                 return message != nullptr && message->sceneObject().activeInTree();
             }
+            case Until::Fewer:
+                return Living(static_cast<int>(leg.value)) < before;
+            case Until::Lasted:
+                return frame >= static_cast<int>(leg.value * kSecond);
         }
         return false;
     }
-    // A finger of its own on the shield button, down or up in the next frame.
-    void PressShield(bool down) {
+    // A finger of its own on the alien's shield button, down or up in the next frame.
+    void Shield(bool down) {
         AlienShieldButtonGUI* shield = _harness.world().findFirst<AlienShieldButtonGUI>(true);
-        ASSERT_TRUE(shield != nullptr && shield->ButtonGO.get() != nullptr) << "no shield button";
+        ASSERT_TRUE(shield != nullptr && shield->ButtonGO.get() != nullptr) << "the alien's shield button";
         const engine::Vec2 at = Centre(*shield->ButtonGO);
         engine::InputScript& input = _harness.backend().input();
         if (down)

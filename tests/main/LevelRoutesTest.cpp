@@ -1,7 +1,8 @@
-// Levels 2 to 8 played headless from their start, each along its route (LevelRoutes.cpp), a part at
-// a time with the level's checks between the parts: the joystick and the attack button only, fixed
-// frames and a seeded random source. Each boots with no error line and the player reaches the map
-// end; on a boss level it is caught once first and passes after the restart.
+// Levels 2 to 14 played headless from their start, each along its route (LevelRoutes.cpp), a part
+// at a time with the level's checks between the parts: the joystick, the attack button and the
+// alien's shield button only, fixed frames and a seeded random source. Each boots with no error
+// line and the player reaches the map end; on a boss level it is caught once first and passes
+// after the restart.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -150,13 +151,76 @@ TEST_F(LevelRoutesTest, Level7CaughtByTheFoxOnceThenOverIt) {
     EXPECT_EQ(Errors(), "");
 }
 
-TEST_F(LevelRoutesTest, Level8IsTheLastForNowItsEndShowsTheLastLevelMessage) {
+TEST_F(LevelRoutesTest, Level8PastTheHunterTheDroneAndTheSoldier) {
     Boot(8);
+    PlayPart(0);
+    EXPECT_EQ(deaths(), 0);
+    EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(LevelRoutesTest, Level9OverTheSoldierAndTheHunterUnderTheDrone) {
+    Boot(9);
+    PlayPart(0);
+    EXPECT_EQ(deaths(), 0);
+    EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(LevelRoutesTest, Level10ShotByZerOzuOnceThenOverIt) {
+    Boot(10);
+    engine::SceneObject* crate = nullptr;
+    for (int i = 0; i < world().activeScene().rootCount(); ++i)
+        if (world().activeScene().root(i)->name() == "Crate") crate = world().activeScene().root(i);
+    ASSERT_NE(crate, nullptr);
+    const float perch = crate->transform().position().y;
+    PlayPart(0);
+    EXPECT_LT(crate->transform().position().y, perch - 1.0f) << "the idle shots knocked the crate off its perch";
+    PlayPart(1);
+    EXPECT_FALSE(Player()->hasBitten()) << "shot, not carried off";
+    PlayPart(2);
+    EXPECT_EQ(deaths(), 1) << "shot once";
+    EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(LevelRoutesTest, Level11TheAlienShieldsShootsTheSoldiersAndTheWallDown) {
+    Boot(11);
+    ASSERT_TRUE(Player()->isAlien());
+    constexpr int kShieldHit = 504, kFood = 71;
+    const int food = Living(kFood);
+    PlayPart(0);
+    const int sparks = Living(kShieldHit);
+    PlayPart(1);
+    EXPECT_GE(sparks, 1) << "bullets struck the shield";
+    EXPECT_EQ(Living(kFood), food - 2) << "the alien ate the food on its way";
+    ASSERT_NE(meta().selectedCheckpointID(), nullptr) << "the alien took the checkpoint";
+    EXPECT_EQ(meta().selectedCheckpointID()->CheckpointID, 1);
+    EXPECT_EQ(deaths(), 0);
+    EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(LevelRoutesTest, Level12TheAlienThroughTwoPairsOfSoldiers) {
+    Boot(12);
+    ASSERT_TRUE(Player()->isAlien());
+    constexpr int kSoldier = 486;
+    PlayPart(0);
+    EXPECT_EQ(Living(kSoldier), 0);
+    EXPECT_EQ(deaths(), 0);
+    EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(LevelRoutesTest, Level13OverTwoSoldiersAndAHunterUnderTheDroneAndTheCrack) {
+    Boot(13);
+    PlayPart(0);
+    EXPECT_EQ(deaths(), 0);
+    EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(LevelRoutesTest, Level14IsTheLastForNowItsEndShowsTheLastLevelMessage) {
+    Boot(14);
     PlayPart(0);
     EXPECT_EQ(deaths(), 0);
     // No next level yet: the game asks for none and says so, and OK closes the message.
     EXPECT_FALSE(meta().hasNextScene());
-    EXPECT_EQ(log().count(engine::LogLevel::Warning, "The next level's scene BakedLevel9 does not exist"), 1);
+    EXPECT_EQ(log().count(engine::LogLevel::Warning, "The next level's scene BakedLevel15 does not exist"), 1);
     MessageGUI& message = *world().findFirst<MessageGUI>(true);
     ASSERT_NE(message.Label.get(), nullptr);
     EXPECT_EQ(message.Label->text, "Congratulation!");
@@ -166,7 +230,7 @@ TEST_F(LevelRoutesTest, Level8IsTheLastForNowItsEndShowsTheLastLevelMessage) {
     EXPECT_FALSE(message.NoButton->activeSelf());
     Tap(*message.YesButton);
     EXPECT_FALSE(message.sceneObject().activeInTree());
-    EXPECT_EQ(world().activeScene().name(), "BakedLevel8");
+    EXPECT_EQ(world().activeScene().name(), "BakedLevel14");
     EXPECT_EQ(Errors(), "");
 }
 

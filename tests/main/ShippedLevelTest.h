@@ -43,10 +43,11 @@ protected:
     static Vector3 Where() { return Player()->position()->Position; }
 
     // Boots and runs until the level plays.
-    void StartLevelZero() {
+    void StartLevelZero() { StartLevel(0); }
+    void StartLevel(int level) {
         harness.boot();
         ASSERT_NE(Until([] { return contexts().meta().isInGameSceneMode() && Player() != nullptr; }, kStill, 10), -1);
-        ASSERT_EQ(world().activeScene().name(), "BakedLevel0");
+        ASSERT_EQ(world().activeScene().name(), "BakedLevel" + std::to_string(level));
     }
 
     // Frames with the stick held at `stick` on the living player, as the touch road steers it (the

@@ -23,8 +23,9 @@ namespace bix::testing {
 
 class TestSceneLevelTest : public ShippedLevelTest {
 protected:
-    // Call from SetUp instead of the base's: "Scenes/<scene>" is played as level 0.
-    void PlayScene(const std::string& scene) {
+    // Call from SetUp instead of the base's: "Scenes/<scene>" is played as the level scene of
+    // `level` (its map's index should be the same, so that a reload finds it again).
+    void PlayScene(const std::string& scene, int level = 0) {
         StartMain(engine());
         PrefabDatabase::ResetForTests();
         ObjectLabelDatabase::ResetForTests();
@@ -36,9 +37,10 @@ protected:
             files->files[entry.path().lexically_relative(root).generic_string()] =
                 std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         }
-        files->files["Scenes/BakedLevel0.scene.json"] = files->files.at("Scenes/" + scene + ".scene.json");
+        const std::string name = "BakedLevel" + std::to_string(level);
+        files->files["Scenes/" + name + ".scene.json"] = files->files.at("Scenes/" + scene + ".scene.json");
         files->files["Scenes/build.txt"] =
-            R"(["Scenes/StartUp", "Scenes/Loading", "Scenes/Main_Menu", "Scenes/BakedLevel0"])";
+            R"(["Scenes/StartUp", "Scenes/Loading", "Scenes/Main_Menu", "Scenes/)" + name + R"("])";
         world().assets().setFiles(files);
         engine::AssetStore store;
         store.setFiles(files);

@@ -4,9 +4,9 @@
 // time, seeded random source). The test reads the game's state to know when a step is done, but
 // sets no component, position or save. At each level's start the frame is written as a bitmap
 // under the build folder and read back at known pixels: the ground, the player in the chosen
-// colour, and one feature of the level. The last level's end shows the game's end message; the
-// save file is then compared byte for byte with tests/main/WholeGame.save.json. The game is played
-// twice, and both runs must give the same frames.
+// colour (the alien soldier in its own), and one feature of the level. The last level's end shows the game's end
+// message; the save file is then compared byte for byte with tests/main/WholeGame.save.json. The game is played twice,
+// and both runs must give the same frames.
 //
 // Each level plays its route (tests/main/LevelRoutes.cpp, where a level's route is added), the same
 // the level's own route test plays.
@@ -28,6 +28,7 @@
 #include "engine/ui/UiWorld.h"
 #include "engine/ui/Widgets.h"
 #include "framework/core/TarnInput.h"
+#include "presentation/alien/AlienViewBehaviour.h"
 #include "presentation/config/BixConfiguration.h"
 #include "presentation/views/PlayerViews.h"
 #include "tests/main/LevelRoutes.h"
@@ -53,6 +54,7 @@ constexpr int kColour = 1;                   // the swatch chosen
 constexpr std::uint64_t kSeed = 0x5eed2026;  // of the engine's random source
 
 const engine::Color32 kGroundBody = testing::Bytes(0.55f, 0.4f, 0.28f);
+const engine::Color32 kAlienBody{70, 190, 110, 255};  // the alien soldier's green
 
 std::string ReadFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -163,13 +165,19 @@ private:
             const engine::Vec3 s = camera->worldToScreen(p);
             return engine::Vec2{s.x, s.y};
         };
-        const std::optional<engine::Color> colour = BixConfiguration::Instance()->PlayerColor(kColour);
-        ASSERT_TRUE(colour.has_value());
-        const engine::Vec3 player = testing::Find<PlayerViewBehaviour>(world()).transform().position();
         const std::string level = "level " + std::to_string(route.level) + ": ";
         EXPECT_TRUE(Near(picture.at(screen(route.ground)), kGroundBody)) << level << "the ground's body";
-        EXPECT_TRUE(Near(picture.at(screen(player)), testing::Bytes(colour->r, colour->g, colour->b), 6))
-            << level << "the player in the chosen colour";
+        if (Player()->isAlien()) {
+            // The alien soldier wears its own colours, not the chosen one.
+            const Vector3 aim = testing::Find<AlienViewBehaviour>(world()).TargetPosition();
+            EXPECT_TRUE(Near(picture.at(screen(aim)), kAlienBody, 6)) << level << "the alien's body at its aim point";
+        } else {
+            const std::optional<engine::Color> colour = BixConfiguration::Instance()->PlayerColor(kColour);
+            ASSERT_TRUE(colour.has_value());
+            const engine::Vec3 player = testing::Find<PlayerViewBehaviour>(world()).transform().position();
+            EXPECT_TRUE(Near(picture.at(screen(player)), testing::Bytes(colour->r, colour->g, colour->b), 6))
+                << level << "the player in the chosen colour";
+        }
         EXPECT_TRUE(Near(picture.at(screen(route.feature.at)), route.feature.colour, 6)) << level << route.feature.what;
     }
 

@@ -37,7 +37,7 @@ SCRIPTS = [
                                          "Scenes/Test_Sight.scene.json", "Prefabs/Enemies/*.tpl.json",
                                          "Generated/Database/Drone_Dinamic.json", "Scenes/Test_Drones.scene.json", "Anim/Bosses/*.json",
                                          "Generated/Database/Vod_Boss_Projectile.json", "Prefabs/Bosses/*.tpl.json",
-                                         "Scenes/Test_Bosses.scene.json"]),
+                                         "Scenes/Test_Bosses.scene.json", "Scenes/Test_FinalBoss.scene.json"]),
 ]
 # One script per level, each owning its scene.
 SCRIPTS += [(f"levels/{script}.py", RESOURCES, [f"Scenes/BakedLevel{index}.scene.json"])
@@ -84,6 +84,23 @@ class ContentScriptsTest(unittest.TestCase):
                 route = re.search(r"^Route \(x\): (.+?)\n\n", doc, re.S | re.M)
                 self.assertIsNotNone(route, "a route line")
                 self.assertTrue(re.search(r"\d", route.group(1)))
+
+    def test_every_prefab_entry_resolves_to_its_template(self):
+        # The view pool finds an object's template through its GUID: an entry the resolver lacks
+        # shows nothing and logs an error when the object first appears.
+        prefabs = json.loads((RESOURCES / "Generated" / "PrefabDatabase_bs.json").read_text())["Entries"]
+        resolver = json.loads((RESOURCES / "AssetResolver.rec.json").read_text())["fields"]["AssetMap"]
+        resolved = {entry["GUID"]: entry["Object"]["asset"] for entry in resolver}
+        objects = [entry["ID"] for entry in
+                   json.loads((RESOURCES / "Generated" / "ObjectDatabase_bs.json").read_text())["Entries"]]
+        self.assertEqual(objects, sorted(set(objects)), "the object table, sorted by identifier")
+        self.assertEqual([e["ObjectID"] for e in prefabs], sorted({e["ObjectID"] for e in prefabs}))
+        for entry in prefabs:
+            reference = entry["Reference"]
+            with self.subTest(object=entry["ObjectID"], name=reference["Name"]):
+                self.assertEqual(resolved.get(reference["GUID"]), reference["Path"])
+                self.assertIn(entry["ObjectID"], objects)
+                self.assertTrue((RESOURCES / f"{reference['Path']}.tpl.json").is_file())
 
     def test_every_sound_is_short_mono_pcm(self):
         for path in sorted((RESOURCES / "Sounds").glob("*.wav")):

@@ -50,6 +50,32 @@ class LevelKindsTest(unittest.TestCase):
         for kind in ("mirrored cat", "fox trigger", "soldier", "drop zone", "camera sections", "holographic projection"):
             self.assertFalse(kinds.FOUND[kind](bosses), kind)
 
+    def test_the_alien_and_zer_ozu_kinds_are_found_only_where_they_are(self):
+        bosses = kinds.json.loads((RESOURCES / "Scenes" / "Test_Bosses.scene.json").read_text())
+        alien = kinds.json.loads((RESOURCES / "Scenes" / "Test_Alien.scene.json").read_text())
+        level1 = kinds.scene_of(RESOURCES, 1)
+        alien_kinds = ("alien player", "cover soldier", "grenade", "factory wall", "factory entrance")
+        for kind in alien_kinds:
+            self.assertTrue(kinds.FOUND[kind](alien), kind)
+            self.assertFalse(kinds.FOUND[kind](bosses), kind)
+            self.assertFalse(kinds.FOUND[kind](level1), kind)
+        for kind in ("zer ozu", "zer ozu idle trigger"):
+            self.assertTrue(kinds.FOUND[kind](bosses), kind)
+            self.assertFalse(kinds.FOUND[kind](alien), kind)
+        # The factory entrance is the alien level's one end.
+        self.assertTrue(kinds.FOUND["map end"](alien))
+        # Zer Ozu whose Triggerable names no receiver has no idle trigger; soldiers that never
+        # throw have no grenades.
+        for o in bosses["objects"]:
+            for c in o.get("components", []):
+                if c["type"] == "Triggerable":
+                    c["fields"]["TriggerComponent"] = {"cmp": 0}
+        self.assertFalse(kinds.FOUND["zer ozu idle trigger"](bosses))
+        for o in kinds.placed(alien, "Alien/Prefabs/SoldierCover"):
+            for change in o["set"]:
+                change["fields"].pop("GrenadePercentage", None)
+        self.assertFalse(kinds.FOUND["grenade"](alien))
+
 
 if __name__ == "__main__":
     unittest.main()

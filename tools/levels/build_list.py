@@ -18,7 +18,8 @@ from builder import RESOURCES  # noqa: E402
 
 FRAME = ["Scenes/StartUp", "Scenes/Loading", "Scenes/Main_Menu"]
 # The level scripts in play order; a level's INDEX is its place here.
-LEVELS = ["level0", "level1", "level2", "level3", "level4", "level5", "level6", "level7", "level8"]
+LEVELS = ["level0", "level1", "level2", "level3", "level4", "level5", "level6", "level7", "level8", "level9",
+          "level10", "level11", "level12", "level13", "level14"]
 
 
 def scenes() -> list[str]:

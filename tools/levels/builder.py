@@ -82,10 +82,10 @@ def sprite(name: str, order: int = 0) -> dict:
     return component("SpriteDraw", sprite={"asset": f"Art/{name}"}, sortingOrder=order)
 
 
-def level_start(ground_right: float, section_right: float) -> tuple[Scene, dict]:
+def level_start(ground_right: float, section_right: float, creature: bool = True) -> tuple[Scene, dict]:
     """What every level scene starts with: the Map object (its components come with level_end), the
     ground box from x -1 with its top at y 0 and its drawn strip, the camera and its section, and
-    the player at (1, 0.1)."""
+    the player, the creature at (1, 0.1) (without it the level places its own player)."""
     scene = Scene()
     map_object = scene.add("Map", (0, 0, 0), [])
     width = ground_right + 1.0
@@ -111,6 +111,8 @@ def level_start(ground_right: float, section_right: float) -> tuple[Scene, dict]
     scene.add("CameraSection", (0, 0, 0), [
         component("CameraSectionBehaviour", Path=[{"x": 0.0, "y": 1.0, "z": -8.4}, ends[1]],
                   StartCameraZ=-8.4, EndCameraZ=-8.4, MinY=-1.0, MaxY=1.0)], baked=section)
+    if not creature:
+        return scene, map_object
 
     # The creature does not roll: only the game turns it. A body free to turn is spun by the ground's
     # friction while it walks, which carries the feet circle off the ground.
@@ -157,10 +159,17 @@ def level_end(scene: Scene, map_object: dict, index: int) -> dict:
 
 # --- the pieces of the main road ---
 
-def checkpoint(scene: Scene, x: float, checkpoint_id: int, y: float = 0.5) -> dict:
+def trigger_body(alien: bool) -> dict:
+    """The body of a piece the player takes by touching it: static, or on a level whose player is
+    the alien soldier (a kinematic body, which meets dynamic bodies only) a dynamic body that
+    gravity leaves where it stands."""
+    return component("Body2D", type=0, gravityScale=0.0) if alien else body(2)
+
+
+def checkpoint(scene: Scene, x: float, checkpoint_id: int, y: float = 0.5, alien: bool = False) -> dict:
     """A checkpoint trigger with its flag; the player restarts at the highest one it touched."""
     made = scene.add("Checkpoint" if checkpoint_id == 1 else f"Checkpoint{checkpoint_id}", (x, y, 0), [
-        body(2), component("BoxShape2D", size={"x": 0.5, "y": 1.0}, trigger=True), component("ViewBehaviour")],
+        trigger_body(alien), component("BoxShape2D", size={"x": 0.5, "y": 1.0}, trigger=True), component("ViewBehaviour")],
         baked=stored((6, json.dumps({"CheckpointID": checkpoint_id})), ident(227), position(x, y)))
     # The resizer scales its own object to the box, so the sprite is a child of the trigger.
     flag = scene.add("CheckpointSprite", (0, 0, 0), [sprite("Checkpoint"), component("CheckpointSpriteResizer")])
@@ -168,12 +177,12 @@ def checkpoint(scene: Scene, x: float, checkpoint_id: int, y: float = 0.5) -> di
     return made
 
 
-def food(scene: Scene, x: float, y: float = 0.15, heal: float = 5.0, name: str = "BixFood") -> dict:
+def food(scene: Scene, x: float, y: float = 0.15, heal: float = 5.0, name: str = "BixFood", alien: bool = False) -> dict:
     """Food placed in the level. The food view scales its object by the heal (0.002 a point), so the
     trigger's radius is written for that scale (0.1 at heal 5) and the sprite sits on a child that
     undoes it."""
     scale = 1.0 / (0.002 * heal)
-    made = scene.add(name, (x, y, 0), [body(2), component("CircleShape2D", radius=0.1 * scale, trigger=True)],
+    made = scene.add(name, (x, y, 0), [trigger_body(alien), component("CircleShape2D", radius=0.1 * scale, trigger=True)],
                      baked=stored((19, json.dumps({"Heal": heal})), ident(71), position(x, y)))
     picture = scene.add("FoodSprite", (0, 0, 0), [sprite("Food", 1)])
     picture["parent"] = made["id"]

@@ -13,6 +13,8 @@ from typing import Callable
 
 # Stored component identifiers the tests look for in the baked entities.
 DROPPABLE, DRONE_TYPE, WAYPOINT, XRANGE = 16, 15, 43, 44
+# Object identifiers of the alien's levels: the alien, the cover soldier and the factory wall.
+ALIEN, COVER_SOLDIER, FACTORY_WALL = 379, 486, 489
 SLEEPING, PATROL = 1, 2
 INTRO, HOLOGRAPHIC_PROJECTION = 2, 4
 
@@ -30,13 +32,21 @@ LEVELS: dict[int, list[str]] = {
     7: ["fox", "fox trigger", "camera sections", "checkpoint", "food", "map end"],
     8: ["hunter", "soldier", "patrolling drone", "patrol speed", "emitter", "camera sections", "checkpoint",
         "food", "map end"],
+    9: ["soldier", "hunter", "rabbit", "patrolling drone", "patrol speed", "camera sections", "checkpoint", "food",
+        "map end"],
+    10: ["zer ozu", "zer ozu idle trigger", "camera sections", "checkpoint", "food", "map end"],
+    11: ["alien player", "cover soldier", "grenade", "factory wall", "factory entrance", "camera sections",
+         "checkpoint", "food", "map end"],
+    12: ["alien player", "cover soldier", "grenade", "factory wall", "factory entrance", "camera sections",
+         "checkpoint", "food", "map end"],
+    13: ["soldier", "hunter", "rabbit", "patrolling drone", "patrol speed", "emitter", "camera sections",
+          "checkpoint", "food", "map end"],
+    14: ["soldier", "hunter", "rabbit", "patrolling drone", "patrol speed", "sleeping drone", "wall", "emitter",
+         "camera sections", "checkpoint", "food", "map end"],
 }
 
-# Kinds of the game that no level holds yet: they come with the alien levels, Zer Ozu's level and
-# the final level.
-PENDING = ["alien player", "cover soldier", "grenade", "factory wall", "factory entrance", "zer ozu",
-           "zer ozu idle trigger", "mech boss", "boss triggers", "searchlight", "ally circle", "alien ally",
-           "player cover"]
+# Kinds of the game that no level holds yet: they come with the final level.
+PENDING = ["mech boss", "boss triggers", "searchlight", "ally circle", "alien ally", "player cover"]
 
 
 def components(scene: dict) -> list[dict]:
@@ -73,12 +83,34 @@ def fox_trigger(scene: dict) -> bool:
     return any(c["fields"].get("TriggerComponent", {}).get("cmp") in foxes for c in of_type(scene, "TriggerOnContact"))
 
 
+def placed(scene: dict, template: str) -> list[dict]:
+    """The placed copies of a template."""
+    return [o for o in scene["objects"] if o.get("template") == template]
+
+
+def set_fields(o: dict) -> dict:
+    """The fields a placed copy sets on its template's components, merged."""
+    out: dict = {}
+    for change in o.get("set", []):
+        out.update(change["fields"])
+    return out
+
+
+def zer_ozu_trigger(scene: dict) -> bool:
+    # Zer Ozu's idle shots fire its Triggerable, which names a trigger receiver of the scene.
+    receivers = {c["id"] for c in components(scene) if c["type"].startswith("TriggerReceiver")}
+    return any(c["fields"].get("TriggerComponent", {}).get("cmp") in receivers
+               for o in scene["objects"] if any(k["type"] == "BossVodVozViewBehaviour" for k in o.get("components", []))
+               for c in o["components"] if c["type"] == "Triggerable")
+
+
 # kind -> whether the scene holds it
 FOUND: dict[str, Callable[[dict], bool]] = {
     "checkpoint": lambda s: 227 in ids(s),
     "food": lambda s: 71 in ids(s),
     "rat": lambda s: 4 in ids(s),
-    "map end": lambda s: ids(s).count(50) == 1,
+    # The alien's levels end at the factory entrance behind the wall.
+    "map end": lambda s: ids(s).count(50) + ids(s).count(FACTORY_WALL) == 1,
     "soldier": lambda s: bool(of_type(s, "SoldierViewBehaviour")),
     "hunter": lambda s: bool(of_type(s, "HunterViewBehaviour")),
     "rabbit": lambda s: bool(of_type(s, "RabbitViewBehaviour")),
@@ -101,6 +133,15 @@ FOUND: dict[str, Callable[[dict], bool]] = {
     "camera sections": lambda s: len(of_type(s, "CameraSectionBehaviour")) >= 2,
     "drop zone": lambda s: any(DROPPABLE in e for e in baked(s)),
     "emitter": lambda s: bool(of_type(s, "EmitterEmitAfterDelay")),
+    "zer ozu": lambda s: bool(of_type(s, "BossVodVozViewBehaviour")),
+    "zer ozu idle trigger": zer_ozu_trigger,
+    "alien player": lambda s: ALIEN in ids(s) and 69 not in ids(s),
+    "cover soldier": lambda s: COVER_SOLDIER in ids(s),
+    "grenade": lambda s: any(set_fields(o).get("GrenadePercentage", 0.0) > 0.0
+                             for o in placed(s, "Alien/Prefabs/SoldierCover")),
+    "factory wall": lambda s: FACTORY_WALL in ids(s),
+    # The entrance is the wall template's child; its opening finishes the level.
+    "factory entrance": lambda s: bool(placed(s, "Alien/Prefabs/FactoryWall")) and 50 not in ids(s),
 }
 
 

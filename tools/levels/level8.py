@@ -1,7 +1,6 @@
 #!/usr/bin/env python3
 """BakedLevel8, the last watch before the hills: a hunter and a soldier guard the road, a drone
-patrols between them and stones fall from a crack. For now the last level: its map end shows the
-last-level message.
+patrols between them and stones fall from a crack.
 
 Holds the ground (x -1 to 23), two camera sections (0 to 10; 10 to 22), the player, food at 9, 12
 and 19.5, the hunter at 6 (field at 5), the checkpoint at 8, a patrolling drone on (13, 1.4) -

@@ -93,5 +93,50 @@ TEST(AnimationAllocation, WarmFramesOfPlayersAnimatorsAndEffectsAllocateNothing)
     EXPECT_EQ(animators[0]->currentState(0), "A");
 }
 
+// After the world's reservation pass, the first start of each clip state, the first entry into an
+// animator's states on a second layer and the first clip events they cross allocate nothing.
+TEST(AnimationAllocation, FirstStartsAndEventsAfterTheReservationAllocateNothing) {
+    testing::Harness h;
+    h.writeResource("Anim/Walk.clip.json", R"({"length":1,"wrap":"clampForever",
+        "events":[{"time":0.1,"method":"Beat","int":1}],
+        "curves":[{"property":"position.x","keys":[[0,0],[1,4]]}]})");
+    h.writeResource("Anim/Wave.clip.json", R"({"length":0.3,"events":[{"time":0.05,"method":"Beat","int":1}],
+        "curves":[{"path":"Arm","property":"rotation.z","keys":[[0,0],[0.3,30]]},
+                  {"path":"Arm","property":"scale.y","keys":[[0,1],[0.3,2]]}]})");
+    h.writeResource("Anim/Actor.anim.json", R"({"parameters":[],"layers":[
+        {"name":"Base","default":"Walk","states":[{"name":"Walk","clip":"Anim/Walk"}]},
+        {"name":"Act","default":"Idle","states":[{"name":"Idle"},{"name":"Wave","clip":"Anim/Wave"}],
+         "transitions":[{"from":"Wave","to":"Idle","exitTime":1}]}]})");
+    h.boot();
+    h.world().catalog().add<Beats>("Beats");
+    auto walk = h.world().assets().load<Clip>("Anim/Walk");
+    auto wave = h.world().assets().load<Clip>("Anim/Wave");
+    auto graph = h.world().assets().load<AnimatorGraph>("Anim/Actor");
+    ASSERT_TRUE(walk && wave && graph);
+    SceneObject& played = h.world().create("Played");
+    played.add<Beats>();
+    h.world().create("Arm", &played.transform());
+    ClipPlayer& player = played.add<ClipPlayer>();
+    player.playOnEnable = false;
+    player.addClip(walk);
+    player.addClip(wave).layer = 1;
+    SceneObject& acted = h.world().create("Acted");
+    acted.add<Beats>();
+    h.world().create("Arm", &acted.transform());
+    StateAnimator& animator = acted.add<StateAnimator>();
+    animator.graph = graph;
+    h.step();
+    h.world().reserve();
+    const int beatsBefore = Beats::count;
+    bix::testing::AllocationScope scope;
+    player.play("Walk");
+    player.play("Wave");
+    ASSERT_TRUE(animator.playState("Wave", 1));
+    for (int n = 0; n < 30; ++n) h.step();
+    EXPECT_EQ(scope.allocations(), 0u);
+    EXPECT_EQ(Beats::count, beatsBefore + 4) << "each clip beat once on each of the two";
+    EXPECT_EQ(animator.currentState(1), "Idle") << "the wave ended";
+}
+
 }  // namespace
 }  // namespace engine

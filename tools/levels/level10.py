@@ -1,0 +1,37 @@
+#!/usr/bin/env python3
+"""BakedLevel10, Zer Ozu's ridge: the boss stands on the road looking left and fires at regular
+intervals. Its first idle shot knocks a crate off its perch beside it onto the road; once its
+field meets the player, the player is frozen and the next shot kills it, and the level starts
+again at the checkpoint. Food hangs in the air where the player flies over it.
+
+Holds the ground (x -1 to 24), two camera sections (0 to 10; 10 to 23 with room above for
+flying), the player, food at 5, (12.8, 1.7), (14.5, 1.7) and 17, the checkpoint at 8, Zer Ozu at
+14 (its field: 2 units to the left, from 0.5 up to 1.4), the crate on its perch at (15, 1.9),
+falling to the road at 15, and the map end at 21.
+
+Route (x): start 1; food 5; checkpoint 8; walking on, Zer Ozu sees the player at about 12, shoots
+it and the level restarts at 8; walk to 10.5, climb to 1.6 (by 12), level flight over Zer Ozu
+and the fallen crate to 16 eating the food at 12.8 and 14.5, land by 17; food 17; map end 21.
+
+    python3 tools/levels/level10.py [DIR]   (DIR stands in for content/Resources)
+"""
+
+from __future__ import annotations
+
+import builder as b
+import pieces as p
+
+INDEX = 10
+
+
+def build() -> dict:
+    scene, map_object = b.level_start(24.0, 10.0)
+    b.food(scene, 5)
+    b.checkpoint(scene, 8, 1)
+    p.zer_ozu(scene, 14.0, (15.0, 1.9), 2.0)
+    p.boss_road(scene, 14.0, 21.0)
+    return b.level_end(scene, map_object, INDEX)
+
+
+if __name__ == "__main__":
+    b.write_level(INDEX, build())

@@ -1,0 +1,42 @@
+#!/usr/bin/env python3
+"""BakedLevel9, the border road: a soldier and a hunter watch the road through their fields of
+vision, a rabbit sits between them and a drone patrols the last stretch, slowing near its ends.
+
+Holds the ground (x -1 to 24), two camera sections (0 to 10; 10 to 23), the player, food at 9,
+15.5 and 19.5, the soldier at 6 (field at 5), the checkpoint at 8, the rabbit at 10, the hunter at
+13 (field at 12), a patrolling drone on (19, 1.4) - (17.5, 1.45) - (16, 1.4) (its fan reaches 2
+units, down to 0.3 above the ground) and the map end at 22.
+
+Route (x): start 1; take off at 3.3, over the soldier's field (4.7 to 5.3) at about 1.2, land by
+7; checkpoint 8; food 9; take off at 10.3, over the hunter's field (11.7 to 12.3), land by 14;
+food 15.5; walk under the drone from 16 to 19; food 19.5; map end 22.
+
+    python3 tools/levels/level9.py [DIR]   (DIR stands in for content/Resources)
+"""
+
+from __future__ import annotations
+
+import builder as b
+import pieces as p
+
+INDEX = 9
+
+
+def build() -> dict:
+    scene, map_object = b.level_start(24.0, 10.0)
+    b.upright_player(scene)
+    p.camera_section(scene, "CameraSection2", 10.0, 23.0)
+    p.soldier(scene, 6.0)
+    b.checkpoint(scene, 8, 1)
+    b.food(scene, 9)
+    p.rabbit(scene, 10.0)
+    p.hunter(scene, 13.0)
+    b.food(scene, 15.5)
+    p.enemies.drone(scene, "Drone", (19.0, 1.4, 0.0), p.enemies.PATROL, [(19.0, 1.4), (17.5, 1.45), (16.0, 1.4)])
+    b.food(scene, 19.5)
+    b.map_end(scene, 22)
+    return b.level_end(scene, map_object, INDEX)
+
+
+if __name__ == "__main__":
+    b.write_level(INDEX, build())
