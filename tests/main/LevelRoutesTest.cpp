@@ -1,7 +1,8 @@
-// Levels 2 to 15 played headless from their start, each along the route its script tells: the
-// joystick, the attack button and the alien's shield button only, fixed frames and a seeded random source. Each boots
-// with no error line and the player reaches the map end; on a boss level it is caught once first and passes after the
-// restart; the last level's end shows the game's end.
+// Levels 2 to 15 played headless from their start, each along its route (LevelRoutes.cpp), a part
+// at a time with the level's checks between the parts: the joystick, the attack button and the
+// alien's shield button only, fixed frames and a seeded random source. Each boots with no error
+// line and the player reaches the map end; on a boss level it is caught once first and passes
+// after the restart; the last level's end shows the game's end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,27 +43,14 @@ INSTANTIATE_TEST_SUITE_P(Levels, WalkingStraightTest,
 
 TEST_F(LevelRoutesTest, Level2OverTheSoldiersFields) {
     Boot(2);
-    const Leg route[] = {
-        {"walk to the first take-off", kWalk, U::XAtLeast, 4.3f, 15},
-        {"climb", kClimb, U::YAtLeast, 1.2f, 5},
-        {"level flight over the first field", kWalk, U::XAtLeast, 6.8f, 10},
-        {"land past it", kLetGo, U::Landed, 0, 5},
-        {"walk to the second take-off", kWalk, U::XAtLeast, 12.3f, 30},
-        {"climb", kClimb, U::YAtLeast, 1.2f, 5},
-        {"level flight over the second field", kWalk, U::XAtLeast, 14.8f, 10},
-    };
-    Play(route);
+    PlayPart(0);
     // Past 12 the camera follows the second section, farther back, and the viewport zone has moved
     // the player toward 0.3 of the screen width.
     GameEntity* camera = contexts().game().cameraEntity();
     ASSERT_NE(camera, nullptr);
     EXPECT_NEAR(camera->position()->Position.z, -9.0f, 0.01f);
     EXPECT_LT(Player()->viewport()->Viewport, 0.4f);
-    const Leg rest[] = {
-        {"land past it", kLetGo, U::Landed, 0, 5},
-        {"walk to the map end", kWalk, U::NextLevel, 0, 30},
-    };
-    Play(rest);
+    PlayPart(1);
     EXPECT_NEAR(Player()->viewport()->Viewport, 0.5f, 0.01f) << "back to the default past the zone";
     EXPECT_EQ(deaths(), 0);
     EXPECT_EQ(Errors(), "");
@@ -70,18 +58,7 @@ TEST_F(LevelRoutesTest, Level2OverTheSoldiersFields) {
 
 TEST_F(LevelRoutesTest, Level3PastTheHuntersTheHouseAndTheFallingStones) {
     Boot(3);
-    const Leg route[] = {
-        {"walk past the food to the take-off", kWalk, U::XAtLeast, 3.3f, 15},
-        {"climb", kClimb, U::YAtLeast, 1.2f, 5},
-        {"level flight over the first hunter's field", kWalk, U::XAtLeast, 6.6f, 10},
-        {"land past it", kLetGo, U::Landed, 0, 5},
-        {"walk under the house soldier", kWalk, U::XAtLeast, 10.0f, 15},
-        {"climb", kClimb, U::YAtLeast, 0.8f, 5},
-        {"level flight to the crate", kWalk, U::XAtLeast, 10.95f, 5},
-        {"a shot on the crate", kWalk, U::XAtLeast, 11.6f, 5, true},
-        {"land", kLetGo, U::Landed, 0, 5},
-    };
-    Play(route);
+    PlayPart(0);
     // The crate broke and its food, shown by the view pool, flew into the zone beyond it.
     int dropped = 0;
     for (GameEntity* e : contexts().game().GetEntities())
@@ -93,14 +70,7 @@ TEST_F(LevelRoutesTest, Level3PastTheHuntersTheHouseAndTheFallingStones) {
             EXPECT_FALSE(o.find<ViewBehaviour>()->isLinked) << "the crate is gone";
         }
     }
-    const Leg rest[] = {
-        {"walk through the dropped food and under the crack", kWalk, U::XAtLeast, 16.3f, 30},
-        {"climb", kClimb, U::YAtLeast, 1.2f, 5},
-        {"level flight over the second hunter's field", kWalk, U::XAtLeast, 19.6f, 10},
-        {"land past it", kLetGo, U::Landed, 0, 5},
-        {"walk to the map end", kWalk, U::NextLevel, 0, 15},
-    };
-    Play(rest);
+    PlayPart(1);
     std::vector<StoneDropViewBehaviour*> stones;
     world().findAll(stones, true);
     EXPECT_GE(stones.size(), 1u) << "the crack let stones fall while it was in view";
@@ -127,14 +97,7 @@ TEST_F(LevelRoutesTest, Level4UnderTheDronesAndOverTheWall) {
             fastest = std::max(fastest, drones[i]->waypoint()->Speed);
         }
     };
-    const Leg route[] = {
-        {"walk under both drones", kWalk, U::XAtLeast, 18.0f, 60},
-        {"climb at the wall", kClimb, U::YAtLeast, 0.75f, 5},
-        {"over it", kWalk, U::XAtLeast, 18.9f, 5},
-        {"land past it", kLetGo, U::Landed, 0, 5},
-        {"walk to the map end", kWalk, U::NextLevel, 0, 15},
-    };
-    Play(route);
+    PlayPart(0);
     onFrame = nullptr;
     // The patrols walked their paths, slowing near the ends, and never saw the player; the sleeping
     // drone stayed on its perch.
@@ -154,17 +117,8 @@ TEST_F(LevelRoutesTest, Level4UnderTheDronesAndOverTheWall) {
 
 TEST_F(LevelRoutesTest, Level5FromTheIntroToTheProjection) {
     Boot(5);
-    const Leg route[] = {
-        {"the intro starts and holds the player", kWalk, U::Frozen, 0, 1},
-        {"it plays to its end", kWalk, U::Free, 0, 5},
-        {"walk to the rat", kWalk, U::XAtLeast, 10.2f, 30},
-        {"climb", kClimb, U::YAtLeast, 0.6f, 5},
-        {"over the rat", kWalk, U::XAtLeast, 11.6f, 5},
-        {"land past it", kLetGo, U::Landed, 0, 5},
-        {"walk to the projection's trigger", kWalk, U::Frozen, 0, 30},
-        {"the projection plays and the next level is asked for", kWalk, U::NextLevel, 0, 5},
-    };
-    Play(route);
+    PlayPart(0);
+    PlayPart(1);
     EXPECT_TRUE(Player()->isFreezePosition()) << "a holographic projection leaves the player frozen";
     EXPECT_EQ(deaths(), 0);
     EXPECT_EQ(Errors(), "");
@@ -172,25 +126,11 @@ TEST_F(LevelRoutesTest, Level5FromTheIntroToTheProjection) {
 
 TEST_F(LevelRoutesTest, Level6CaughtByTheCatOnceThenOverIt) {
     Boot(6);
-    const Leg route[] = {
-        {"climb at once over the mirrored cat", kClimb, U::YAtLeast, 1.45f, 5},
-        {"level flight past it", kWalk, U::XAtLeast, 4.8f, 10},
-        {"land", kLetGo, U::Landed, 0, 5},
-        {"walk past the checkpoint into the cat's sight", kWalk, U::Caught, 0, 30},
-    };
-    Play(route);
+    PlayPart(0);
     ASSERT_NE(Player(), nullptr);
     EXPECT_TRUE(Player()->hasBitten()) << "the cat's bite, no death";
     EXPECT_NEAR(Where().x, 12.0f, 0.3f) << "seen 2 units before the cat";
-    const Leg passing[] = {
-        {"the level restarts at the checkpoint", kLetGo, U::Restarted, 8.0f, 10},
-        {"walk to the take-off", kWalk, U::XAtLeast, 10.5f, 10},
-        {"climb", kClimb, U::YAtLeast, 1.6f, 5},
-        {"level flight over the cat", kWalk, U::XAtLeast, 15.0f, 10},
-        {"land", kLetGo, U::Landed, 0, 5},
-        {"walk to the map end", kWalk, U::NextLevel, 0, 20},
-    };
-    Play(passing);
+    PlayPart(1);
     EXPECT_EQ(deaths(), 1) << "caught once";
     EXPECT_EQ(Errors(), "");
 }
@@ -201,60 +141,26 @@ TEST_F(LevelRoutesTest, Level7CaughtByTheFoxOnceThenOverIt) {
     ASSERT_NE(fox, nullptr);
     const engine::ClipPlayer& clips = *fox->sceneObject().find<engine::ClipPlayer>();
     EXPECT_FALSE(clips.isPlaying("fox_boss_jump_vision"));
-    const Leg toTheTrigger[] = {{"walk past the checkpoint into the fox's trigger", kWalk, U::XAtLeast, 9.4f, 30}};
-    Play(toTheTrigger);
+    PlayPart(0);
     EXPECT_TRUE(clips.isPlaying("fox_boss_jump_vision")) << "the trigger makes the fox leap up";
-    const Leg route[] = {
-        {"walk on into its sight", kWalk, U::Caught, 0, 20},
-    };
-    Play(route);
+    PlayPart(1);
     ASSERT_NE(Player(), nullptr);
     EXPECT_TRUE(Player()->hasBitten()) << "the fox's bite, no death";
-    const Leg passing[] = {
-        {"the level restarts at the checkpoint", kLetGo, U::Restarted, 8.0f, 10},
-        {"walk to the take-off", kWalk, U::XAtLeast, 10.5f, 10},
-        {"climb", kClimb, U::YAtLeast, 1.6f, 5},
-        {"level flight over the fox", kWalk, U::XAtLeast, 15.0f, 10},
-        {"land", kLetGo, U::Landed, 0, 5},
-        {"walk to the map end", kWalk, U::NextLevel, 0, 20},
-    };
-    Play(passing);
+    PlayPart(2);
     EXPECT_EQ(deaths(), 1) << "caught once";
     EXPECT_EQ(Errors(), "");
 }
 
 TEST_F(LevelRoutesTest, Level8PastTheHunterTheDroneAndTheSoldier) {
     Boot(8);
-    const Leg route[] = {
-        {"walk to the take-off", kWalk, U::XAtLeast, 3.3f, 15},
-        {"climb", kClimb, U::YAtLeast, 1.2f, 5},
-        {"level flight over the hunter's field", kWalk, U::XAtLeast, 6.6f, 10},
-        {"land past it", kLetGo, U::Landed, 0, 5},
-        {"walk under the drone and the crack", kWalk, U::XAtLeast, 15.8f, 30},
-        {"climb", kClimb, U::YAtLeast, 1.2f, 5},
-        {"level flight over the soldier's field", kWalk, U::XAtLeast, 18.4f, 10},
-        {"land past it", kLetGo, U::Landed, 0, 5},
-        {"walk to the map end", kWalk, U::NextLevel, 0, 15},
-    };
-    Play(route);
+    PlayPart(0);
     EXPECT_EQ(deaths(), 0);
     EXPECT_EQ(Errors(), "");
 }
 
 TEST_F(LevelRoutesTest, Level9OverTheSoldierAndTheHunterUnderTheDrone) {
     Boot(9);
-    const Leg route[] = {
-        {"walk to the take-off", kWalk, U::XAtLeast, 3.3f, 15},
-        {"climb", kClimb, U::YAtLeast, 1.2f, 5},
-        {"level flight over the soldier's field", kWalk, U::XAtLeast, 6.6f, 10},
-        {"land past it", kLetGo, U::Landed, 0, 5},
-        {"walk past the checkpoint and the rabbit", kWalk, U::XAtLeast, 10.3f, 20},
-        {"climb", kClimb, U::YAtLeast, 1.2f, 5},
-        {"level flight over the hunter's field", kWalk, U::XAtLeast, 13.6f, 10},
-        {"land past it", kLetGo, U::Landed, 0, 5},
-        {"walk under the drone to the map end", kWalk, U::NextLevel, 0, 30},
-    };
-    Play(route);
+    PlayPart(0);
     EXPECT_EQ(deaths(), 0);
     EXPECT_EQ(Errors(), "");
 }
@@ -266,23 +172,11 @@ TEST_F(LevelRoutesTest, Level10ShotByZerOzuOnceThenOverIt) {
         if (world().activeScene().root(i)->name() == "Crate") crate = world().activeScene().root(i);
     ASSERT_NE(crate, nullptr);
     const float perch = crate->transform().position().y;
-    const Leg route[] = {{"walk past the checkpoint into Zer Ozu's sight", kWalk, U::Frozen, 0, 30}};
-    Play(route);
+    PlayPart(0);
     EXPECT_LT(crate->transform().position().y, perch - 1.0f) << "the idle shots knocked the crate off its perch";
-    const Leg caught[] = {
-        {"its next shot kills", kWalk, U::Caught, 0, 5},
-        {"the level restarts at the checkpoint", kLetGo, U::Restarted, 8.0f, 10},
-    };
-    Play(caught);
+    PlayPart(1);
     EXPECT_FALSE(Player()->hasBitten()) << "shot, not carried off";
-    const Leg rest[] = {
-        {"walk to the take-off", kWalk, U::XAtLeast, 10.5f, 10},
-        {"climb", kClimb, U::YAtLeast, 1.6f, 5},
-        {"level flight over Zer Ozu and the crate", kWalk, U::XAtLeast, 16.0f, 10},
-        {"land", kLetGo, U::Landed, 0, 5},
-        {"walk to the map end", kWalk, U::NextLevel, 0, 20},
-    };
-    Play(rest);
+    PlayPart(2);
     EXPECT_EQ(deaths(), 1) << "shot once";
     EXPECT_EQ(Errors(), "");
 }
@@ -290,24 +184,11 @@ TEST_F(LevelRoutesTest, Level10ShotByZerOzuOnceThenOverIt) {
 TEST_F(LevelRoutesTest, Level11TheAlienShieldsShootsTheSoldiersAndTheWallDown) {
     Boot(11);
     ASSERT_TRUE(Player()->isAlien());
-    constexpr int kSoldier = 486, kWall = 489, kShieldHit = 504, kFood = 71;
+    constexpr int kShieldHit = 504, kFood = 71;
     const int food = Living(kFood);
-    int sparks = 0;
-    const Leg route[] = {
-        {"walk to the soldier", kWalk, U::XAtLeast, 4.0f, 15},
-        {"shield up while it shoots", kLetGo, U::Lasted, 2.0f, 3, false, false, true},
-    };
-    Play(route);
-    sparks = Living(kShieldHit);
-    const Leg rest[] = {
-        {"shoot it down", kLetGo, U::Fewer, kSoldier, 20, false, true},
-        {"walk past the checkpoint", kWalk, U::XAtLeast, 8.5f, 15},
-        {"shoot the grenadier down", kLetGo, U::Fewer, kSoldier, 30, false, true},
-        {"walk to the wall", kWalk, U::XAtLeast, 14.0f, 20},
-        {"shoot it down: the entrance opens", kLetGo, U::Fewer, kWall, 30, false, true},
-        {"the entrance finishes the level", kLetGo, U::NextLevel, 0, 5},
-    };
-    Play(rest);
+    PlayPart(0);
+    const int sparks = Living(kShieldHit);
+    PlayPart(1);
     EXPECT_GE(sparks, 1) << "bullets struck the shield";
     EXPECT_EQ(Living(kFood), food - 2) << "the alien ate the food on its way";
     ASSERT_NE(meta().selectedCheckpointID(), nullptr) << "the alien took the checkpoint";
@@ -319,23 +200,8 @@ TEST_F(LevelRoutesTest, Level11TheAlienShieldsShootsTheSoldiersAndTheWallDown) {
 TEST_F(LevelRoutesTest, Level12TheAlienThroughTwoPairsOfSoldiers) {
     Boot(12);
     ASSERT_TRUE(Player()->isAlien());
-    constexpr int kSoldier = 486, kWall = 489;
-    const Leg route[] = {
-        {"walk to the first pair", kWalk, U::XAtLeast, 3.5f, 15},
-        {"shield up while they shoot", kLetGo, U::Lasted, 1.5f, 3, false, false, true},
-        {"shoot the soldier down", kLetGo, U::Fewer, kSoldier, 30, false, true},
-        {"walk on to its crate", kWalk, U::XAtLeast, 5.5f, 10},
-        {"shoot the grenadier down", kLetGo, U::Fewer, kSoldier, 30, false, true},
-        {"walk past the checkpoint", kWalk, U::XAtLeast, 11.0f, 20},
-        {"shield up", kLetGo, U::Lasted, 1.5f, 3, false, false, true},
-        {"shoot the second soldier down", kLetGo, U::Fewer, kSoldier, 30, false, true},
-        {"walk on to its crate", kWalk, U::XAtLeast, 13.5f, 10},
-        {"shoot the second grenadier down", kLetGo, U::Fewer, kSoldier, 30, false, true},
-        {"walk to the wall", kWalk, U::XAtLeast, 17.5f, 20},
-        {"shoot it down: the entrance opens", kLetGo, U::Fewer, kWall, 30, false, true},
-        {"the entrance finishes the level", kLetGo, U::NextLevel, 0, 5},
-    };
-    Play(route);
+    constexpr int kSoldier = 486;
+    PlayPart(0);
     EXPECT_EQ(Living(kSoldier), 0);
     EXPECT_EQ(deaths(), 0);
     EXPECT_EQ(Errors(), "");
@@ -343,48 +209,14 @@ TEST_F(LevelRoutesTest, Level12TheAlienThroughTwoPairsOfSoldiers) {
 
 TEST_F(LevelRoutesTest, Level13OverTwoSoldiersAndAHunterUnderTheDroneAndTheCrack) {
     Boot(13);
-    const Leg route[] = {
-        {"walk to the take-off", kWalk, U::XAtLeast, 3.3f, 15},
-        {"climb", kClimb, U::YAtLeast, 1.2f, 5},
-        {"level flight over the soldier's field", kWalk, U::XAtLeast, 6.6f, 10},
-        {"land past it", kLetGo, U::Landed, 0, 5},
-        {"walk under the drone", kWalk, U::XAtLeast, 13.3f, 30},
-        {"climb", kClimb, U::YAtLeast, 1.2f, 5},
-        {"level flight over the hunter's field", kWalk, U::XAtLeast, 16.6f, 10},
-        {"land past it", kLetGo, U::Landed, 0, 5},
-        {"walk under the crack", kWalk, U::XAtLeast, 20.3f, 20},
-        {"climb", kClimb, U::YAtLeast, 1.2f, 5},
-        {"level flight over the second soldier's field", kWalk, U::XAtLeast, 23.6f, 10},
-        {"land past it", kLetGo, U::Landed, 0, 5},
-        {"walk to the map end", kWalk, U::NextLevel, 0, 15},
-    };
-    Play(route);
+    PlayPart(0);
     EXPECT_EQ(deaths(), 0);
     EXPECT_EQ(Errors(), "");
 }
 
 TEST_F(LevelRoutesTest, Level14PastTheHunterTheDronesTheWallAndTheSecondSoldier) {
     Boot(14);
-    const Leg route[] = {
-        {"walk to the take-off", kWalk, U::XAtLeast, 3.3f, 15},
-        {"climb", kClimb, U::YAtLeast, 1.2f, 5},
-        {"level flight over the hunter's field", kWalk, U::XAtLeast, 6.6f, 10},
-        {"land past it", kLetGo, U::Landed, 0, 5},
-        {"walk under the drone", kWalk, U::XAtLeast, 12.3f, 30},
-        {"climb", kClimb, U::YAtLeast, 1.2f, 5},
-        {"level flight over the soldier's field", kWalk, U::XAtLeast, 14.8f, 10},
-        {"land past it", kLetGo, U::Landed, 0, 5},
-        {"walk to the wall", kWalk, U::XAtLeast, 19.0f, 20},
-        {"climb at the wall", kClimb, U::YAtLeast, 0.75f, 5},
-        {"over it", kWalk, U::XAtLeast, 19.9f, 5},
-        {"land past it", kLetGo, U::Landed, 0, 5},
-        {"walk under the crack", kWalk, U::XAtLeast, 23.3f, 20},
-        {"climb", kClimb, U::YAtLeast, 1.2f, 5},
-        {"level flight over the second soldier's field", kWalk, U::XAtLeast, 26.6f, 10},
-        {"land past it", kLetGo, U::Landed, 0, 5},
-        {"walk to the map end", kWalk, U::NextLevel, 0, 15},
-    };
-    Play(route);
+    PlayPart(0);
     EXPECT_EQ(deaths(), 0);
     EXPECT_EQ(Errors(), "");
 }
@@ -406,38 +238,20 @@ TEST_F(LevelRoutesTest, Level15CaughtByTheSearchlightOnceThenHiddenUntilTheMechD
         if (GameEntity* light = Light(); light != nullptr && Alive() && Where().x > 2.7f && Where().x < 5.8f)
             homedOnCover = homedOnCover || light->isAlienBossVisionFollowingPlayer();
     };
-    const Leg caught[] = {
-        {"walk into the cover and past its checkpoint", kWalk, U::XAtLeast, 3.7f, 10},
-        {"on through the cover and its food", kWalk, U::XAtLeast, 5.7f, 10},
-    };
-    Play(caught);
+    PlayPart(0);
     EXPECT_TRUE(Player()->hasBlockedBy()) << "in the cover";
     EXPECT_TRUE(Shown()) << "the light shines";
     EXPECT_FALSE(Light()->isAlienBossVisionFollowingPlayer()) << "and roams";
-    const Leg out[] = {
-        {"out of the cover while the light shines", kWalk, U::XAtLeast, 6.3f, 5},
-        {"stand in the open: the searchlight homes in", kLetGo, U::Caught, 0, 5},
-    };
-    Play(out);
+    PlayPart(1);
     ASSERT_NE(Light(), nullptr);
     EXPECT_TRUE(Light()->isAlienBossVisionFollowingPlayer());
     EXPECT_EQ(Light()->speed()->Speed, 0.0f) << "it stopped on the player it caught, on screen";
     EXPECT_EQ(deaths(), 1);
 
-    const Leg passing[] = {
-        {"the level restarts at the checkpoint, in the cover", kLetGo, U::Restarted, 3.5f, 10},
-        {"wait in the cover for the mech", kLetGo, U::Lasted, 3.0f, 4},
-        {"walk on in the cover", kWalk, U::XAtLeast, 5.7f, 10},
-        {"wait in the cover until the mech dies", kLetGo, U::Lasted, 8.5f, 10},
-    };
-    Play(passing);
+    PlayPart(2);
     EXPECT_FALSE(Shown()) << "its death put the light out";
     EXPECT_EQ(contexts().game().GetGroup(GameMatcher::BossTrigger()).count(), 0) << "every trigger point fired";
-    const Leg rest[] = {
-        {"walk out to the map end", kWalk, U::LastLevelMessage, 0, 10},
-        {"let go", kLetGo, U::LastLevelMessage, 0, 1},
-    };
-    Play(rest);
+    PlayPart(3);
     onFrame = nullptr;
     EXPECT_FALSE(homedOnCover) << "the light roamed while the player hid";
     auto& mechs = contexts().game().GetGroup(GameMatcher::AlienBoss());

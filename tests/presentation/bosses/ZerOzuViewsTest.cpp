@@ -6,6 +6,7 @@
 
 #include "data/tables/Databases.h"
 #include "data/templates/ContentReport.h"
+#include "data/templates/DatabaseToGameConverter.h"
 #include "engine/anim/Clip.h"
 #include "engine/core/Math.h"
 #include "engine/physics2d/Body2D.h"
@@ -49,6 +50,8 @@ protected:
 
     void SetUp() override {
         ContentReport::Forget();
+        // No object templates: those an earlier test of the program read would hide the missing one.
+        DatabaseToGameConverter::ResetForTests();
         backend().setDelta(1.0f / 60.0f);
         step();
     }
