@@ -366,9 +366,9 @@ def soldier_view_id() -> int:
 
 
 def level() -> dict:
-    # The pieces of the levels place the alien, the soldiers and the wall; they build on this
+    # The levels' placements put the alien, the soldiers and the wall; they build on this
     # script's templates, so they are taken in once those are defined.
-    from levels import pieces
+    from levels import placements
     scene = Scene()
     map_object = scene.add("Map", (0, 0, 0), [])
     ground_right = 20.0
@@ -389,11 +389,11 @@ def level() -> dict:
     scene.add("CameraSection", (0, 0, 0), [
         component("CameraSectionBehaviour", Path=ends, StartCameraZ=-8.4, EndCameraZ=-8.4, MinY=0.8, MaxY=0.8)],
         baked=section)
-    pieces.alien_soldier(scene, 1)
-    pieces.cover_soldier(scene, 4.5)
-    pieces.cover_soldier(scene, 7.5, "SoldierCoverGrenadier", GrenadePercentage=100.0,
+    placements.alien_soldier(scene, 1)
+    placements.cover_soldier(scene, 4.5)
+    placements.cover_soldier(scene, 7.5, "SoldierCoverGrenadier", GrenadePercentage=100.0,
                          TimeBetweenActions={"x": 0.8, "y": 1.2})
-    pieces.factory_wall(scene, 10.5)
+    placements.factory_wall(scene, 10.5)
     map_object["components"] = [
         {"id": scene.id(), "type": "Map", "fields": {"MapIndex": TEST_MAP_INDEX}},
         {"id": scene.id(), "type": "RuntimeEntityInitializerBehaviour", "fields": {"Entities": scene.baked}}]

@@ -535,11 +535,11 @@ def mech_graph(walk: str = "mech_boss_walk") -> dict:
 
 
 def final_level() -> dict:
-    from levels import pieces
+    from levels import placements
     scene, map_object = art.level_start(40.0, 38.0)
     art.upright_player(scene)
-    pieces.steady_camera(scene)
-    pieces.boss_fight(scene, MECH_X, ALLY_X, "Anim/Bosses/MechBoss", FINAL_TRIGGERS)
+    placements.steady_camera(scene)
+    placements.boss_fight(scene, MECH_X, ALLY_X, "Anim/Bosses/MechBoss", FINAL_TRIGGERS)
     return art.level_end(scene, map_object, FINAL_LEVEL)
 
 

@@ -19,7 +19,7 @@ and the fallen crate to 16 eating the food at 12.8 and 14.5, land by 17; food 17
 from __future__ import annotations
 
 import builder as b
-import pieces as p
+import placements as p
 
 INDEX = 10
 

@@ -18,7 +18,7 @@ food 12.5; walk to 14, shoot the wall down; the entrance opens at 16.
 from __future__ import annotations
 
 import builder as b
-import pieces as p
+import placements as p
 
 INDEX = 11
 

@@ -20,7 +20,7 @@ the second grenadier down; food 17.5; walk to 17.5, shoot the wall down; the ent
 from __future__ import annotations
 
 import builder as b
-import pieces as p
+import placements as p
 
 INDEX = 12
 

@@ -19,7 +19,7 @@ at 20; take off at 20.3, over the second soldier's field (21.7 to 22.3), land by
 from __future__ import annotations
 
 import builder as b
-import pieces as p
+import placements as p
 
 INDEX = 13
 

@@ -22,7 +22,7 @@ off at 23.3, over the second soldier's field (24.7 to 25.3), land by 27; map end
 from __future__ import annotations
 
 import builder as b
-import pieces as p
+import placements as p
 
 INDEX = 14
 

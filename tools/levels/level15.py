@@ -24,7 +24,7 @@ has died and its light is out (16.5 s after the restart), walk out to the map en
 from __future__ import annotations
 
 import builder as b
-import pieces as p
+import placements as p
 
 INDEX = 15
 MECH_X = 2.0

@@ -17,7 +17,7 @@ land by 15.5; checkpoint 16.5; food 18; map end 21.
 from __future__ import annotations
 
 import builder as b
-import pieces as p
+import placements as p
 
 INDEX = 2
 

@@ -21,7 +21,7 @@ by 20; food 20.5; map end 22.
 from __future__ import annotations
 
 import builder as b
-import pieces as p
+import placements as p
 
 INDEX = 3
 

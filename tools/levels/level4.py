@@ -17,7 +17,7 @@ over the wall from 18 to 19 (below 1.0: under the sleeping drone's reach); map e
 from __future__ import annotations
 
 import builder as b
-import pieces as p
+import placements as p
 
 INDEX = 4
 

@@ -18,7 +18,7 @@ until it ends and the next level loads.
 from __future__ import annotations
 
 import builder as b
-import pieces as p
+import placements as p
 
 INDEX = 5
 

@@ -20,7 +20,7 @@ flight over the cat to 15 eating the food at 12.8 and 14.5, land by 16; food 17;
 from __future__ import annotations
 
 import builder as b
-import pieces as p
+import placements as p
 
 INDEX = 6
 

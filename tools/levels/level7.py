@@ -18,7 +18,7 @@ map end 21.
 from __future__ import annotations
 
 import builder as b
-import pieces as p
+import placements as p
 
 INDEX = 7
 

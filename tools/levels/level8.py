@@ -17,7 +17,7 @@ off at 16, over the soldier's field (16.7 to 17.3), land by 18.5; food 19.5; map
 from __future__ import annotations
 
 import builder as b
-import pieces as p
+import placements as p
 
 INDEX = 8
 

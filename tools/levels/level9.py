@@ -17,7 +17,7 @@ food 15.5; walk under the drone from 16 to 19; food 19.5; map end 22.
 from __future__ import annotations
 
 import builder as b
-import pieces as p
+import placements as p
 
 INDEX = 9
 
