@@ -280,7 +280,7 @@ const std::vector<LevelRoute>& Routes() {
         // Its camera stands low: the ground's body lies in the screen's shaded bottom edge.
         {15,
          {2.0f, -0.31f, 0.0f},
-         {"the mech's body", {2.2f, 1.0f, 0.0f}, {255, 255, 255, 255}},
+         {"the mech's armoured body, left of its plate seam", {2.0f, 1.1f, 0.0f}, {128, 134, 146, 255}},
          {{
               {"walk into the cover and past its checkpoint", kWalk, U::XAtLeast, 3.7f, 10},
               {"on through the cover and its food", kWalk, U::XAtLeast, 5.7f, 10},

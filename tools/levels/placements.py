@@ -316,8 +316,7 @@ def ally(scene: b.Scene, x: float) -> dict:
     bones, sprites and clip animation (its run and the cover clips), without the player's behaviours
     and colliders. Returns its root."""
     for i, px in enumerate((x + 0.4, x + 4.4)):
-        pillar = scene.add(f"Pillar{i + 1}", (px, 0.5, 0.0), [b.sprite("Block", 1)])
-        pillar["transform"]["scale"] = [0.3, 1.0, 1.0]
+        scene.add(f"Pillar{i + 1}", (px, 0.5, 0.0), [b.sprite("Pillar", 1)])
     kept = {"SpriteDraw", "ClipPlayer"}
     ids: dict[int, int] = {}
     made: dict[int, dict] = {}
@@ -360,14 +359,11 @@ def mech(scene: b.Scene, x: float, graph: str) -> dict:
     made = scene.add("MechBoss", (x, 0.0, 0.0), [], layer=10, baked=b.stored(b.position(x, 0.0)))
     root = enemies.child(scene, made, "MechRoot", (0.0, 0.0, 0.0), [
         b.component("StateAnimator", graph={"asset": graph}), b.component("AnimationEventForwarder")])
-    body = enemies.child(scene, root, "Body", (0.0, 0.8, 0.0), [b.sprite("Block", 2)])
-    body["transform"]["scale"] = [1.0, 1.6, 1.0]
-    head = enemies.child(scene, root, "Head", (0.0, 1.8, 0.0), [b.sprite("Block", 3)])
-    head["transform"]["scale"] = [0.5, 0.4, 1.0]
-    arms = {}
-    for side, ax in (("LeftArm", -0.6), ("RightArm", 0.6)):
-        arms[side] = enemies.child(scene, root, side, (ax, 1.3, 0.0), [b.sprite("Block", 3)])
-        arms[side]["transform"]["scale"] = [0.2, 0.6, 1.0]
+    enemies.child(scene, root, "Body", (0.0, 0.8, 0.0), [b.sprite("MechBody", 2)])
+    head = enemies.child(scene, root, "Head", (0.0, 1.8, 0.0), [b.sprite("MechHead", 3)])
+    # The arms turn about their shoulders: the gun arm aims at the ally, the cannon toward the light.
+    arms = {side: enemies.child(scene, root, side, (ax, 1.3, 0.0), [b.sprite(picture, 3)])
+            for side, ax, picture in (("LeftArm", -0.6, "MechArm"), ("RightArm", 0.6, "MechCannon"))}
     made["components"].insert(0, {"type": "FactoryBossViewBehaviour", "fields": {
         "MovingTransform": {"obj": root["id"]}, "DirectionNode": {"obj": head["id"]},
         "LeftArmNode": {"obj": arms["LeftArm"]["id"]}, "RightArmNode": {"obj": arms["RightArm"]["id"]}},
@@ -414,8 +410,8 @@ def cover(scene: b.Scene, name: str, start: float, end: float, height: float = 0
     count = int(end - start)
     for i in range(count):
         px = start + (i + 0.5) * (end - start) / count - (start + end) / 2
-        pillar = enemies.child(scene, made, f"{name}Pillar{i + 1}", (px, 0.0, 0.0), [b.sprite("Block", 3)])
-        pillar["transform"]["scale"] = [0.25, height, 1.0]
+        pillar = enemies.child(scene, made, f"{name}Pillar{i + 1}", (px, 0.0, 0.0), [b.sprite("BrokenPillar", 3)])
+        pillar["transform"]["scale"] = [1.0, height / 0.8, 1.0]  # the stump's picture is 0.8 high
     return made
 
 
