@@ -41,6 +41,18 @@ def ring(cx: float, cy: float, r: float, width: float):
     return lambda x, y: abs(math.hypot(x - cx, y - cy) - r) - width / 2
 
 
+def oriented_box(cx: float, cy: float, angle: float, hw: float, hh: float, radius: float = 0.0):
+    """A box of half sizes (hw along the direction, hh across it) turned by `angle` degrees (toward +y)."""
+    ux, uy = math.cos(math.radians(angle)), math.sin(math.radians(angle))
+    inner = box(0.0, 0.0, hw, hh, radius)
+    return lambda x, y: inner((x - cx) * ux + (y - cy) * uy, (y - cy) * ux - (x - cx) * uy)
+
+
+def grown(shape, by: float):
+    """The shape grown by `by` pixels all round: the outline drawn under a part."""
+    return lambda x, y: shape(x, y) - by
+
+
 def triangle(a, b, c):
     def d(x: float, y: float) -> float:
         # Inside when on the same side of all three edges; distance to the nearest edge otherwise.
@@ -285,6 +297,124 @@ def level_picture(index: int):
     return draw
 
 
+# The mech's metal, lit from the upper left, and its glowing eye and core.
+METAL, METAL_LIGHT, METAL_DARK = (128, 134, 146, 255), (178, 184, 196, 255), (82, 87, 99, 255)
+OUTLINE, JOINT = (38, 41, 50, 255), (60, 63, 72, 255)
+GLOW, GLOW_HOT = (255, 70, 50, 255), (255, 215, 170, 255)
+
+
+def outlined(c: Canvas, shape, color: Color, width: float = 1.5) -> Canvas:
+    return c.fill(grown(shape, width), OUTLINE).fill(shape, color)
+
+
+def mech_body() -> Canvas:
+    # The mech's armoured trunk on its two legs, facing right: 1 x 1.6 units.
+    c = Canvas(80, 128)
+    for lx in (24, 56):
+        outlined(c, box(lx, 86, 8, 11, 3), METAL_DARK)
+        outlined(c, box(lx, 110, 9, 10, 3), METAL)
+        c.fill(box(lx - 4, 110, 2, 8, 1), METAL_LIGHT)
+        outlined(c, circle(lx, 97, 6), JOINT)
+        outlined(c, box(lx + 4, 123, 14, 4, 2), METAL_DARK)
+    outlined(c, box(40, 72, 27, 7, 3), METAL_DARK)
+    for sx in range(18, 64, 10):  # warning stripes across the hips
+        c.fill(lambda x, y, sx=sx: max(abs((x - sx) - (72 - y) * 0.6) - 2.5, box(40, 72, 25, 5)(x, y)),
+               (235, 185, 40, 255))
+    outlined(c, box(40, 37, 35, 30, 8), METAL)
+    c.fill(box(17, 36, 8, 24, 4), METAL_LIGHT)  # the lit left panel
+    c.fill(box(40, 9, 33, 4, 3), METAL_LIGHT)  # the collar
+    c.fill(box(40, 38, 0.8, 28), OUTLINE).fill(box(57, 47, 17, 0.8), OUTLINE)  # plate seams
+    for y in (52, 57, 62):
+        c.fill(box(58, y, 10, 1.3, 1), OUTLINE)  # the vent
+    outlined(c, circle(56, 28, 7), (120, 40, 30, 255)).fill(circle(56, 28, 5), GLOW).fill(circle(55, 27, 2.2), GLOW_HOT)
+    for rx, ry in ((10, 12), (70, 12), (10, 62), (70, 62), (46, 18), (46, 40)):
+        c.fill(circle(rx, ry, 1.4), METAL_DARK)
+    return c
+
+
+def mech_head() -> Canvas:
+    # A helmet with its visor and eye on the right, where the head looks: 0.5 x 0.4 units.
+    c = Canvas(40, 32)
+    outlined(c, box(20, 29, 7, 3, 1), JOINT)
+    outlined(c, box(20, 16, 16, 12, 6), METAL)
+    c.fill(box(13, 9, 7, 3, 2), METAL_LIGHT)
+    outlined(c, box(15, 3, 6, 2, 1), METAL_DARK)
+    c.fill(box(28, 15, 9, 4.5, 2.5), OUTLINE).fill(box(29, 15, 7, 2.5, 1.5), (150, 30, 25, 255))
+    c.fill(circle(31, 15, 3), GLOW).fill(circle(31, 15, 1.3), GLOW_HOT)
+    for y in (21, 24):
+        c.fill(box(12, y, 6, 0.8), OUTLINE)
+    return c
+
+
+def mech_arm(cannon: bool):
+    # An arm from its shoulder at the pivot, its gun pointing up and right along the diagonal,
+    # which the mech turns toward what it aims at; the cannon is the heavier one: 0.6 units square.
+    def draw() -> Canvas:
+        c = Canvas(48, 48)
+        sx, sy = 12.0, 36.0
+        along = lambda t: (sx + t * 0.7071, sy - t * 0.7071)  # noqa: E731
+        half = 7.5 if cannon else 5.5
+        outlined(c, oriented_box(*along(12), -45, 11, half - 1.5, 2), METAL_DARK)
+        outlined(c, oriented_box(*along(27), -45, 9, half, 2.5), METAL)
+        lit = (half - 2.5) * 0.7071  # toward the upper left, across the forearm
+        c.fill(oriented_box(along(27)[0] - lit, along(27)[1] - lit, -45, 7, 1.5, 1), METAL_LIGHT)
+        muzzle = along(37)
+        outlined(c, oriented_box(*muzzle, -45, 2.5, half + (1.5 if cannon else 0.5), 1), METAL_DARK)
+        c.fill(circle(muzzle[0] + 1.5, muzzle[1] - 1.5, half * 0.45), OUTLINE)
+        outlined(c, circle(sx, sy, 8 if cannon else 7), JOINT).fill(circle(sx - 2, sy - 2, 2.5), METAL)
+        return c
+
+    return draw
+
+
+# Stone of the pillars, lit from the left.
+STONE, STONE_LIGHT = (176, 168, 152, 255), (208, 201, 186, 255)
+STONE_DARK, CRACK = (124, 117, 106, 255), (78, 72, 66, 255)
+
+
+def fluted_shaft(c: Canvas, cx: float, top: float, bottom: float, hw: float, broken=None) -> None:
+    """A column's shaft from y top to bottom, fluted, lit on its left; `broken` gives the y of its
+    jagged top at x instead of a flat one."""
+    cut = (lambda x, y: broken(x) - y) if broken else (lambda x, y: top - y)
+    mid, hh = (top + bottom) / 2, (bottom - top) / 2
+    clip = lambda shape: lambda x, y: max(shape(x, y), cut(x, y))  # noqa: E731
+    c.fill(clip(box(cx, mid, hw + 1, hh + 1)), CRACK).fill(clip(box(cx, mid, hw, hh + 1)), STONE)
+    c.fill(clip(box(cx - hw + 1.5, mid, 1.5, hh + 1)), STONE_LIGHT)
+    c.fill(clip(box(cx + hw - 1.2, mid, 1.2, hh + 1)), STONE_DARK)
+    for fx in (-hw / 2, 0.0, hw / 2):
+        c.fill(clip(box(cx + fx, mid, 0.6, hh - 2)), STONE_DARK)
+
+
+def pillar() -> Canvas:
+    # A whole stone column with its capital and base: 0.3 x 1 unit.
+    c = Canvas(24, 80)
+    fluted_shaft(c, 12, 10, 70, 8)
+    c.fill(lambda x, y: max(abs(x - 11 - (y - 30) * 0.3) - 0.6, abs(y - 34) - 6), CRACK)
+    for shape, color in ((box(12, 8, 10.5, 2.5, 1), STONE), (box(12, 3, 12, 3, 0.5), STONE_LIGHT),
+                         (box(12, 71.5, 10.5, 2, 1.5), STONE), (box(12, 76, 12, 4, 1), STONE_DARK)):
+        c.fill(grown(shape, 1), CRACK).fill(shape, color)
+    return c
+
+
+def broken_pillar() -> Canvas:
+    # The stump of a column broken off jaggedly: 0.25 x 0.8 units.
+    c = Canvas(20, 64)
+    top = [(0, 16), (4, 10), (7, 14), (10, 6), (13, 12), (16, 9), (20, 15)]
+
+    def jag(x: float) -> float:
+        for (x0, y0), (x1, y1) in zip(top, top[1:]):
+            if x <= x1:
+                return y0 + (y1 - y0) * (x - x0) / (x1 - x0)
+        return top[-1][1]
+
+    fluted_shaft(c, 10, 6, 57, 7, jag)
+    c.fill(lambda x, y: max(abs(y - jag(x) - 1.5) - 1.2, box(10, 30, 6, 26)(x, y)), STONE_LIGHT)  # the fresh break
+    c.fill(lambda x, y: max(abs(x - 12 + (y - 30) * 0.35) - 0.6, abs(y - 32) - 8), CRACK)
+    shape = box(10, 60, 10, 4, 1)
+    c.fill(grown(shape, 1), CRACK).fill(shape, STONE_DARK)
+    return c
+
+
 def block() -> Canvas:
     # A plain square for backdrops, tinted by its renderer.
     c = Canvas(4, 4)
@@ -318,6 +448,13 @@ SPRITES = {
     "ShieldIcon": (shield_icon, (0.5, 0.5), 100),
     "SwatchRing": (swatch_ring, (0.5, 0.5), 100),
     **{f"Level{i}": (level_picture(i), (0.5, 0.5), 100) for i in range(16)},
+    "MechBody": (mech_body, (0.5, 0.5), 80),
+    "MechHead": (mech_head, (0.5, 0.5), 80),
+    # The arms turn about their shoulder, 12 px from the left and from the bottom.
+    "MechArm": (mech_arm(False), (0.25, 0.25), 80),
+    "MechCannon": (mech_arm(True), (0.25, 0.25), 80),
+    "Pillar": (pillar, (0.5, 0.5), 80),
+    "BrokenPillar": (broken_pillar, (0.5, 0.5), 80),
     "Block": (block, (0.5, 0.5), 4),
 }
 

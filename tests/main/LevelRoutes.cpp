@@ -7,11 +7,14 @@ namespace {
 
 using U = Until;
 
-// The grass along the ground's top. The starts of levels 0, 1, 4, 5 (once its intro has played), 7,
-// 8, 9 and 10 show nothing else of the level: the nearest things lie beyond the view's right edge
-// at about x 3.6.
+// The grass along the ground's top. The starts of levels 0 and 1 show nothing else of the level:
+// the nearest things lie beyond the view's right edge at about x 3.6. Levels 4, 5, 7, 8, 9 and 10
+// keep their own things as far off, so their pictures are taken later on their routes, where the
+// player walks (or stands held) with one of them in view; the ground is checked below the player.
 constexpr Feature kGrass{"the grass along the ground's top", {2.0f, -0.07f, 0.0f}, {150, 215, 90, 255}};
 constexpr Vector3 kGround{2.0f, -0.45f, 0.0f};
+constexpr Vector3 GroundAt(float x) { return {x, -0.45f, 0.0f}; }
+constexpr engine::Color32 kWhite{255, 255, 255, 255};  // the plain blocks of the walls, the crack and the bosses
 // The start pictures of levels 11 and 12 show the food at 2.5, those of 13 and 14 the rabbit there.
 constexpr Feature kFood{"the food at 2.5", {2.5f, 0.15f, 0.0f}, {69, 73, 106, 255}};
 constexpr Feature kRabbit{"the rabbit at 2.5", {2.5f, 0.07f, 0.0f}, {120, 120, 130, 255}};
@@ -79,36 +82,45 @@ const std::vector<LevelRoute>& Routes() {
               {"land past it", kLetGo, U::Landed, 0, 5},
               {"walk to the map end", kWalk, U::NextLevel, 0, 15},
           }}},
-        // Level 4: under the patrolling drones, over the wall below the sleeping one.
+        // Level 4: under the patrolling drones, over the wall below the sleeping one. Its picture is
+        // taken at 16.5, with the wall in view.
         {4,
-         kGround,
-         kGrass,
+         GroundAt(16.5f),
+         {"the low wall at 18.5", {18.5f, 0.25f, 0.0f}, kWhite},
          {{
-             {"walk under both drones", kWalk, U::XAtLeast, 18.0f, 60},
-             {"climb at the wall", kClimb, U::YAtLeast, 0.75f, 5},
-             {"over it", kWalk, U::XAtLeast, 18.9f, 5},
-             {"land past it", kLetGo, U::Landed, 0, 5},
-             {"walk to the map end", kWalk, U::NextLevel, 0, 15},
-         }}},
-        // Level 5: the intro holds and hides the player (the first part; the start picture is
-        // taken after it), the projection takes it to the next level. The stick goes down once the
-        // intro has ended: a finger put down while it plays does not move the joystick.
+              {"walk under both drones", kWalk, U::XAtLeast, 16.5f, 60},
+          },
+          {
+              {"walk on below the sleeping drone", kWalk, U::XAtLeast, 18.0f, 10},
+              {"climb at the wall", kClimb, U::YAtLeast, 0.75f, 5},
+              {"over it", kWalk, U::XAtLeast, 18.9f, 5},
+              {"land past it", kLetGo, U::Landed, 0, 5},
+              {"walk to the map end", kWalk, U::NextLevel, 0, 15},
+          }},
+         1},
+        // Level 5: the intro holds and hides the player (the first part), the projection takes it to
+        // the next level. The stick goes down once the intro has ended: a finger put down while it
+        // plays does not move the joystick. Its picture is taken at 9 (the second part ends there),
+        // under the second camera section (higher and farther back), with the rat in view.
         {5,
-         kGround,
-         kGrass,
+         GroundAt(9.0f),
+         {"the rat at 11", {11.0f, 0.13f, 0.0f}, {120, 120, 130, 255}},
          {{
               {"the intro starts and holds the player", kLetGo, U::Frozen, 0, 1},
               {"it plays to its end", kLetGo, U::Free, 0, 5},
           },
           {
-              {"walk to the rat", kWalk, U::XAtLeast, 10.2f, 30},
+              {"walk past the checkpoint", kWalk, U::XAtLeast, 9.0f, 30},
+          },
+          {
+              {"walk on to the rat", kWalk, U::XAtLeast, 10.2f, 10},
               {"climb", kClimb, U::YAtLeast, 0.6f, 5},
               {"over the rat", kWalk, U::XAtLeast, 11.6f, 5},
               {"land past it", kLetGo, U::Landed, 0, 5},
               {"walk to the projection's trigger", kWalk, U::Frozen, 0, 30},
               {"the projection plays and the next level is asked for", kWalk, U::NextLevel, 0, 5},
           }},
-         1},
+         2},
         // Level 6: over the mirrored cat, caught by the cat (the first part ends there), then
         // from the checkpoint over it.
         {6,
@@ -128,13 +140,17 @@ const std::vector<LevelRoute>& Routes() {
               {"land", kLetGo, U::Landed, 0, 5},
               {"walk to the map end", kWalk, U::NextLevel, 0, 20},
           }}},
-        // Level 7: into the fox's trigger (part one), caught by the fox (part two), then from the
-        // checkpoint over it.
+        // Level 7: into the fox's trigger (part one), on toward the fox (part two; the picture is
+        // taken after it, the fox risen from its leap in view), caught by the fox (part three),
+        // then from the checkpoint over it.
         {7,
-         kGround,
-         kGrass,
+         GroundAt(11.5f),
+         {"the fox's body at 14", {13.8f, 0.4f, 0.0f}, kWhite},
          {{
               {"walk past the checkpoint into the fox's trigger", kWalk, U::XAtLeast, 9.4f, 30},
+          },
+          {
+              {"walk on toward the fox", kWalk, U::XAtLeast, 11.5f, 20},
           },
           {
               {"walk on into its sight", kWalk, U::Caught, 0, 20},
@@ -146,42 +162,54 @@ const std::vector<LevelRoute>& Routes() {
               {"level flight over the fox", kWalk, U::XAtLeast, 15.0f, 10},
               {"land", kLetGo, U::Landed, 0, 5},
               {"walk to the map end", kWalk, U::NextLevel, 0, 20},
-          }}},
-        // Level 8: over the hunter's and the soldier's fields, under the drone.
+          }},
+         2},
+        // Level 8: over the hunter's and the soldier's fields, under the drone. Its picture is taken
+        // at 13.5, the foot of the crack at (15, 1.8) in view at the top.
         {8,
-         kGround,
-         kGrass,
+         GroundAt(13.5f),
+         {"the crack's foot at the view's top", {15.0f, 1.33f, 0.0f}, kWhite},
          {{
-             {"walk to the take-off", kWalk, U::XAtLeast, 3.3f, 15},
-             {"climb", kClimb, U::YAtLeast, 1.2f, 5},
-             {"level flight over the hunter's field", kWalk, U::XAtLeast, 6.6f, 10},
-             {"land past it", kLetGo, U::Landed, 0, 5},
-             {"walk under the drone and the crack", kWalk, U::XAtLeast, 15.8f, 30},
-             {"climb", kClimb, U::YAtLeast, 1.2f, 5},
-             {"level flight over the soldier's field", kWalk, U::XAtLeast, 18.4f, 10},
-             {"land past it", kLetGo, U::Landed, 0, 5},
-             {"walk to the map end", kWalk, U::NextLevel, 0, 15},
-         }}},
-        // Level 9: over the soldier's and the hunter's fields, under the drone.
+              {"walk to the take-off", kWalk, U::XAtLeast, 3.3f, 15},
+              {"climb", kClimb, U::YAtLeast, 1.2f, 5},
+              {"level flight over the hunter's field", kWalk, U::XAtLeast, 6.6f, 10},
+              {"land past it", kLetGo, U::Landed, 0, 5},
+              {"walk under the drone", kWalk, U::XAtLeast, 13.5f, 30},
+          },
+          {
+              {"walk on under the crack", kWalk, U::XAtLeast, 15.8f, 30},
+              {"climb", kClimb, U::YAtLeast, 1.2f, 5},
+              {"level flight over the soldier's field", kWalk, U::XAtLeast, 18.4f, 10},
+              {"land past it", kLetGo, U::Landed, 0, 5},
+              {"walk to the map end", kWalk, U::NextLevel, 0, 15},
+          }},
+         1},
+        // Level 9: over the soldier's and the hunter's fields, under the drone. Its picture is taken
+        // at 8.5, with the rabbit in view.
         {9,
-         kGround,
-         kGrass,
+         GroundAt(8.5f),
+         {"the rabbit at 10", {10.0f, 0.07f, 0.0f}, {120, 120, 130, 255}},
          {{
-             {"walk to the take-off", kWalk, U::XAtLeast, 3.3f, 15},
-             {"climb", kClimb, U::YAtLeast, 1.2f, 5},
-             {"level flight over the soldier's field", kWalk, U::XAtLeast, 6.6f, 10},
-             {"land past it", kLetGo, U::Landed, 0, 5},
-             {"walk past the checkpoint and the rabbit", kWalk, U::XAtLeast, 10.3f, 20},
-             {"climb", kClimb, U::YAtLeast, 1.2f, 5},
-             {"level flight over the hunter's field", kWalk, U::XAtLeast, 13.6f, 10},
-             {"land past it", kLetGo, U::Landed, 0, 5},
-             {"walk under the drone to the map end", kWalk, U::NextLevel, 0, 30},
-         }}},
-        // Level 10: into Zer Ozu's sight (the first part ends as it freezes the player), shot
-        // once and back at the checkpoint (the second), then over it and the fallen crate.
+              {"walk to the take-off", kWalk, U::XAtLeast, 3.3f, 15},
+              {"climb", kClimb, U::YAtLeast, 1.2f, 5},
+              {"level flight over the soldier's field", kWalk, U::XAtLeast, 6.6f, 10},
+              {"land past it", kLetGo, U::Landed, 0, 5},
+              {"walk past the checkpoint", kWalk, U::XAtLeast, 8.5f, 20},
+          },
+          {
+              {"walk on past the rabbit", kWalk, U::XAtLeast, 10.3f, 20},
+              {"climb", kClimb, U::YAtLeast, 1.2f, 5},
+              {"level flight over the hunter's field", kWalk, U::XAtLeast, 13.6f, 10},
+              {"land past it", kLetGo, U::Landed, 0, 5},
+              {"walk under the drone to the map end", kWalk, U::NextLevel, 0, 30},
+          }},
+         1},
+        // Level 10: into Zer Ozu's sight (the first part ends as it freezes the player; the picture
+        // is taken then), shot once and back at the checkpoint (the second), then over it and the
+        // fallen crate.
         {10,
-         kGround,
-         kGrass,
+         GroundAt(12.0f),
+         {"Zer Ozu at 14", {14.0f, 0.5f, 0.0f}, kWhite},
          {{
               {"walk past the checkpoint into Zer Ozu's sight", kWalk, U::Frozen, 0, 30},
           },
@@ -195,7 +223,8 @@ const std::vector<LevelRoute>& Routes() {
               {"level flight over Zer Ozu and the crate", kWalk, U::XAtLeast, 16.0f, 10},
               {"land", kLetGo, U::Landed, 0, 5},
               {"walk to the map end", kWalk, U::NextLevel, 0, 20},
-          }}},
+          }},
+         1},
         // Level 11, the alien: the shield up before the first soldier (the first part), then its
         // gun through the soldiers and the factory wall to the entrance.
         {11,
@@ -280,7 +309,7 @@ const std::vector<LevelRoute>& Routes() {
         // Its camera stands low: the ground's body lies in the screen's shaded bottom edge.
         {15,
          {2.0f, -0.31f, 0.0f},
-         {"the mech's body", {2.2f, 1.0f, 0.0f}, {255, 255, 255, 255}},
+         {"the mech's armoured body, left of its plate seam", {2.0f, 1.1f, 0.0f}, {128, 134, 146, 255}},
          {{
               {"walk into the cover and past its checkpoint", kWalk, U::XAtLeast, 3.7f, 10},
               {"on through the cover and its food", kWalk, U::XAtLeast, 5.7f, 10},

@@ -14,9 +14,11 @@
 //     {legs of the next part...}}},        // optionally followed by `pictureBefore`
 //
 // - ground: a world point inside the ground's body in the level's start picture; feature:
-//   something of the level in view there (a world point and the colour drawn at it). At a level's
-//   start the view shows about x -1.6 to 3.6; the picture is written as whole_game_levelN.bmp
-//   under the build folder. When nothing of the level is in view, the grass (kGrass) stands in.
+//   something of the level in view there (a world point and the colour drawn at it), one that
+//   tells the level from the others. At a level's start the view shows about x -1.6 to 3.6; the
+//   picture is written as whole_game_levelN.bmp under the build folder. When the level's own
+//   things lie farther off, the picture is taken later (`pictureBefore`); when nothing of the
+//   level is in view, the grass (kGrass) stands in.
 //   The player is checked there too: in the chosen colour, or the alien soldier in its green.
 // - the legs: {"what", stick, Until, value, seconds[, attack[, fire[, shield]]]}: the legs of a
 //   route test of the old style (`const Leg route[] = {...}; Play(route);`) move here as they
@@ -29,7 +31,10 @@
 //   turns the previous last level's closing legs into one Until::NextLevel leg, and that level's
 //   test gives its checks of the last-level message to the new last level's test.
 // - pictureBefore: the part the start picture is taken before, when the level opens with something
-//   that hides the player (level 5's intro); 0 when left out.
+//   that hides the player (level 5's intro) or its own things lie beyond the view at its start;
+//   0 when left out. The part before it best ends while the stick is held as the next part's
+//   first leg holds it (or in a hold that stops the player), so the frame the picture takes plays
+//   as the route would have anyway.
 // A route must pass both from a boot into its level (its own test) and on from the previous
 // level's end (the whole-game test); run both. The whole-game test plays the new level with no
 // more change, except for the golden save file tests/main/WholeGame.save.json, which gains the
@@ -109,7 +114,8 @@ struct LevelRoute {
     Vector3 ground;  // a world point inside the ground's body
     Feature feature;
     std::vector<RoutePart> parts;  // played in order; a test may check between them
-    // The start picture is taken before this part: past what hides the player at the start.
+    // The start picture is taken before this part: past what hides the player at the start, or
+    // where one of the level's own things has come into view.
     std::size_t pictureBefore = 0;
     // The ground's colour at `ground`, where the screen's shaded edge darkens it; the ground's own
     // colour without one.

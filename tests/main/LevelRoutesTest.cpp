@@ -98,6 +98,7 @@ TEST_F(LevelRoutesTest, Level4UnderTheDronesAndOverTheWall) {
         }
     };
     PlayPart(0);
+    PlayPart(1);
     onFrame = nullptr;
     // The patrols walked their paths, slowing near the ends, and never saw the player; the sleeping
     // drone stayed on its perch.
@@ -119,6 +120,7 @@ TEST_F(LevelRoutesTest, Level5FromTheIntroToTheProjection) {
     Boot(5);
     PlayPart(0);
     PlayPart(1);
+    PlayPart(2);
     EXPECT_TRUE(Player()->isFreezePosition()) << "a holographic projection leaves the player frozen";
     EXPECT_EQ(deaths(), 0);
     EXPECT_EQ(Errors(), "");
@@ -144,9 +146,10 @@ TEST_F(LevelRoutesTest, Level7CaughtByTheFoxOnceThenOverIt) {
     PlayPart(0);
     EXPECT_TRUE(clips.isPlaying("fox_boss_jump_vision")) << "the trigger makes the fox leap up";
     PlayPart(1);
+    PlayPart(2);
     ASSERT_NE(Player(), nullptr);
     EXPECT_TRUE(Player()->hasBitten()) << "the fox's bite, no death";
-    PlayPart(2);
+    PlayPart(3);
     EXPECT_EQ(deaths(), 1) << "caught once";
     EXPECT_EQ(Errors(), "");
 }
@@ -154,6 +157,7 @@ TEST_F(LevelRoutesTest, Level7CaughtByTheFoxOnceThenOverIt) {
 TEST_F(LevelRoutesTest, Level8PastTheHunterTheDroneAndTheSoldier) {
     Boot(8);
     PlayPart(0);
+    PlayPart(1);
     EXPECT_EQ(deaths(), 0);
     EXPECT_EQ(Errors(), "");
 }
@@ -161,6 +165,7 @@ TEST_F(LevelRoutesTest, Level8PastTheHunterTheDroneAndTheSoldier) {
 TEST_F(LevelRoutesTest, Level9OverTheSoldierAndTheHunterUnderTheDrone) {
     Boot(9);
     PlayPart(0);
+    PlayPart(1);
     EXPECT_EQ(deaths(), 0);
     EXPECT_EQ(Errors(), "");
 }

@@ -2,9 +2,10 @@
 // scene, the colour choice, then each level of the build list in order through its map end, by
 // scripted touches only (the joystick, the attack taps, the alien's shield button; fixed frame
 // time, seeded random source). The test reads the game's state to know when a step is done, but
-// sets no component, position or save. At each level's start the frame is written as a bitmap
-// under the build folder and read back at known pixels: the ground, the player in the chosen
-// colour (the alien soldier in its own), and one feature of the level. The last level's end shows the game's end
+// sets no component, position or save. At each level's start (or the later point of its route
+// where its own things are in view) the frame is written as a bitmap under the build folder and
+// read back at known pixels: the ground, the player in the chosen colour (the alien soldier in its
+// own), and one feature of the level. The last level's end shows the game's end
 // message; the save file is then compared byte for byte with tests/main/WholeGame.save.json. The game is played twice,
 // and both runs must give the same frames.
 //

@@ -8,6 +8,7 @@ scenes use them too.
 from __future__ import annotations
 
 import json
+import math
 import sys
 from pathlib import Path
 
@@ -316,8 +317,7 @@ def ally(scene: b.Scene, x: float) -> dict:
     bones, sprites and clip animation (its run and the cover clips), without the player's behaviours
     and colliders. Returns its root."""
     for i, px in enumerate((x + 0.4, x + 4.4)):
-        pillar = scene.add(f"Pillar{i + 1}", (px, 0.5, 0.0), [b.sprite("Block", 1)])
-        pillar["transform"]["scale"] = [0.3, 1.0, 1.0]
+        scene.add(f"Pillar{i + 1}", (px, 0.5, 0.0), [b.sprite("Pillar", 1)])
     kept = {"SpriteDraw", "ClipPlayer"}
     ids: dict[int, int] = {}
     made: dict[int, dict] = {}
@@ -353,6 +353,26 @@ def ally(scene: b.Scene, x: float) -> dict:
     return root
 
 
+def quaternion_product(a: list[float], b: list[float]) -> list[float]:
+    """The turn `b` then `a`, both as [x, y, z, w]."""
+    ax, ay, az, aw = a
+    bx, by, bz, bw = b
+    return [aw * bx + ax * bw + ay * bz - az * by, aw * by - ax * bz + ay * bw + az * bx,
+            aw * bz + ax * by - ay * bx + az * bw, aw * bw - ax * bx - ay * by - az * bz]
+
+
+def turn(degrees: float, axis: tuple[float, float, float]) -> list[float]:
+    """The turn of `degrees` about a unit axis, as [x, y, z, w]."""
+    s = math.sin(math.radians(degrees) / 2)
+    return [axis[0] * s, axis[1] * s, axis[2] * s, math.cos(math.radians(degrees) / 2)]
+
+
+# The turn the mech's view gives its right shoulder while the light is above it: from looking along +z to
+# looking up (a quarter turn back about x), then the fixed (0, -90, -45) of the view (y, then x, then z).
+CANNON_AIM = [round(c, 7) for c in quaternion_product(
+    turn(-90.0, (1.0, 0.0, 0.0)), quaternion_product(turn(-90.0, (0.0, 1.0, 0.0)), turn(-45.0, (0.0, 0.0, 1.0))))]
+
+
 def mech(scene: b.Scene, x: float, graph: str) -> dict:
     """The mech at x: its view on the object, and below it the root that walks through the level with
     the animator of `graph` (the walk on its base layer, the actions on layer 1), the body, the head
@@ -360,14 +380,18 @@ def mech(scene: b.Scene, x: float, graph: str) -> dict:
     made = scene.add("MechBoss", (x, 0.0, 0.0), [], layer=10, baked=b.stored(b.position(x, 0.0)))
     root = enemies.child(scene, made, "MechRoot", (0.0, 0.0, 0.0), [
         b.component("StateAnimator", graph={"asset": graph}), b.component("AnimationEventForwarder")])
-    body = enemies.child(scene, root, "Body", (0.0, 0.8, 0.0), [b.sprite("Block", 2)])
-    body["transform"]["scale"] = [1.0, 1.6, 1.0]
-    head = enemies.child(scene, root, "Head", (0.0, 1.8, 0.0), [b.sprite("Block", 3)])
-    head["transform"]["scale"] = [0.5, 0.4, 1.0]
-    arms = {}
-    for side, ax in (("LeftArm", -0.6), ("RightArm", 0.6)):
-        arms[side] = enemies.child(scene, root, side, (ax, 1.3, 0.0), [b.sprite("Block", 3)])
-        arms[side]["transform"]["scale"] = [0.2, 0.6, 1.0]
+    enemies.child(scene, root, "Body", (0.0, 0.8, 0.0), [b.sprite("MechBody", 2)])
+    head = enemies.child(scene, root, "Head", (0.0, 1.8, 0.0), [b.sprite("MechHead", 3)])
+    # The arms turn about their shoulders: the gun arm aims at the ally, the cannon toward the light.
+    arms = {"LeftArm": enemies.child(scene, root, "LeftArm", (-0.6, 1.3, 0.0), [b.sprite("MechArm", 3)]),
+            "RightArm": enemies.child(scene, root, "RightArm", (0.6, 1.3, 0.0), [])}
+    # The cannon's turn toward the light's height is about the horizontal axis, which leaves a flat
+    # picture edge-on: the shoulder starts in that turn (the light above it) and the picture below it
+    # holds the opposite one, so that it faces the camera whenever the light is above the shoulder
+    # (and shows upside down, the cannon lowered, while it is below).
+    arms["RightArm"]["transform"]["rot"] = CANNON_AIM
+    cannon = enemies.child(scene, arms["RightArm"], "Cannon", (0.0, 0.0, 0.0), [b.sprite("MechCannon", 3)])
+    cannon["transform"]["rot"] = [-CANNON_AIM[0], -CANNON_AIM[1], -CANNON_AIM[2], CANNON_AIM[3]]
     made["components"].insert(0, {"type": "FactoryBossViewBehaviour", "fields": {
         "MovingTransform": {"obj": root["id"]}, "DirectionNode": {"obj": head["id"]},
         "LeftArmNode": {"obj": arms["LeftArm"]["id"]}, "RightArmNode": {"obj": arms["RightArm"]["id"]}},
@@ -414,8 +438,8 @@ def cover(scene: b.Scene, name: str, start: float, end: float, height: float = 0
     count = int(end - start)
     for i in range(count):
         px = start + (i + 0.5) * (end - start) / count - (start + end) / 2
-        pillar = enemies.child(scene, made, f"{name}Pillar{i + 1}", (px, 0.0, 0.0), [b.sprite("Block", 3)])
-        pillar["transform"]["scale"] = [0.25, height, 1.0]
+        pillar = enemies.child(scene, made, f"{name}Pillar{i + 1}", (px, 0.0, 0.0), [b.sprite("BrokenPillar", 3)])
+        pillar["transform"]["scale"] = [1.0, height / 0.8, 1.0]  # the stump's picture is 0.8 high
     return made
 
 
