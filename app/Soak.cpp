@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "engine/core/Random.h"
 #include "engine/headless/HeadlessBackend.h"
 #include "engine/platform/Engine.h"
 #include "engine/scene/Scene.h"
@@ -19,7 +20,8 @@
 namespace bix {
 namespace {
 
-// Fixed for every run, so that two runs of a count play the same frames.
+// Fixed for every run, so that two runs of a count play the same frames: it seeds the scripted
+// player and the game's random source.
 constexpr std::uint32_t kSeed = 29;
 // The first fifth of the run is warm-up (20 000 frames of a full run, over five minutes of play, in
 // which the player dies and the level is loaded again): caches, pools and the allocator's arenas
@@ -136,6 +138,10 @@ std::string MiB(std::size_t bytes) {
 int RunSoak(engine::Engine& engine, engine::HeadlessBackend& backend, int frames, int level) {
     const int warmUp = frames / kWarmUpShare;
     const int reportEvery = std::max(1, frames / 20);
+    // The game draws from the engine's random source (a soldier's pauses and grenades, drones, sounds),
+    // which is seeded from the system at each start unless a source is put in its place.
+    engine::SeededRandom gameRandom(kSeed);
+    engine::ScopedRandomSource seeded(gameRandom);
     ScriptedPlayer player(static_cast<float>(backend.screenWidth()), static_cast<float>(backend.screenHeight()));
     engine::InputScript& script = backend.input();
     Contexts& contexts = Contexts::sharedInstance();
