@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "engine/core/Random.h"
 #include "engine/headless/HeadlessBackend.h"
 #include "engine/platform/Engine.h"
 #include "engine/scene/Scene.h"
@@ -19,7 +20,8 @@
 namespace bix {
 namespace {
 
-// Fixed for every run, so that two runs of a count play the same frames.
+// Fixed for every run, so that two runs of a count play the same frames: it seeds the scripted
+// player and the game's random source.
 constexpr std::uint32_t kSeed = 29;
 // The first fifth of the run is warm-up (20 000 frames of a full run, over five minutes of play, in
 // which the player dies and the level is loaded again): caches, pools and the allocator's arenas
@@ -136,13 +138,17 @@ std::string MiB(std::size_t bytes) {
 int RunSoak(engine::Engine& engine, engine::HeadlessBackend& backend, int frames, int level) {
     const int warmUp = frames / kWarmUpShare;
     const int reportEvery = std::max(1, frames / 20);
+    // The game draws from the engine's random source (a soldier's pauses and grenades, drones, sounds),
+    // which is seeded from the system at each start unless a source is put in its place.
+    engine::SeededRandom gameRandom(kSeed);
+    engine::ScopedRandomSource seeded(gameRandom);
     ScriptedPlayer player(static_cast<float>(backend.screenWidth()), static_cast<float>(backend.screenHeight()));
     engine::InputScript& script = backend.input();
     Contexts& contexts = Contexts::sharedInstance();
     std::size_t warmPeak = 0, laterPeak = 0;
     int lives = 0, deaths = 0, gameFrames = 0, frame = 0, lastAlive = 0;
     int living = -1;                // the creation index of the living player, -1 while there is none
-    int restarts = 0;               // returns to the soaked level from the last level's end
+    int restarts = 0;               // returns to the soaked level from its end or the last level's
     MessageGUI* message = nullptr;  // the dialog screen, made once at the start and kept across scenes
     std::cout << "soak: level " << level << ", " << frames << " frames, warm-up " << warmUp << ", bound " << MiB(kBound)
               << " over the warm-up's highest resident memory\n";
@@ -162,12 +168,18 @@ int RunSoak(engine::Engine& engine, engine::HeadlessBackend& backend, int frames
             living = alive;
         }
         if (alive != -1) lastAlive = frame;
-        // The last level's end shows its message over a level with nothing left to play: the
-        // scripted player closes it and picks the soaked level again, as the level carousel does.
+        // The soak stays on its level: a level that leads on to another is followed by the soaked
+        // level again, as the level carousel picks one. The last level's end shows its message over a
+        // level with nothing left to play: the scripted player closes it and picks the soaked level.
+        MetaContext& meta = contexts.meta();
+        if (meta.hasNextScene() && meta.nextScene()->Scene == Scenes::Game && meta.nextScene()->Index != level) {
+            meta.ReplaceNextScene(Scenes::Game, level);
+            ++restarts;
+        }
         if (message == nullptr) message = engine.world().findFirst<MessageGUI>(true);
-        if (message != nullptr && message->sceneObject().activeInTree() && !contexts.meta().hasNextScene()) {
+        if (message != nullptr && message->sceneObject().activeInTree() && !meta.hasNextScene()) {
             message->OnYesButton();
-            contexts.meta().ReplaceNextScene(Scenes::Game, level);
+            meta.ReplaceNextScene(Scenes::Game, level);
             ++restarts;
         }
 
@@ -205,9 +217,8 @@ int RunSoak(engine::Engine& engine, engine::HeadlessBackend& backend, int frames
         std::cout << "soak: no living player in the last " << frames - lastAlive
                   << " frames; the level was not started again\n";
     std::cout << "soak: " << gameFrames << " of " << frames << " frames in a level, " << lives << " lives, " << deaths
-              << " deaths, " << restarts << " returns to level " << level
-              << " from the last level; resident memory at most " << MiB(warmPeak) << " in the warm-up, "
-              << MiB(laterPeak) << " after it\n";
+              << " deaths, " << restarts << " returns to level " << level << " from its end; resident memory at most "
+              << MiB(warmPeak) << " in the warm-up, " << MiB(laterPeak) << " after it\n";
     if (laterPeak > warmPeak + kBound) {
         std::cerr << "soak: the resident memory grew by " << MiB(laterPeak - warmPeak)
                   << " after the warm-up, beyond the bound of " << MiB(kBound) << "\n";

@@ -37,6 +37,16 @@ PlayerPrefsEntity* PlayerPrefsExtension::CreateNewMap(PlayerPrefsContext& player
     return entity;
 }
 
+PlayerPrefsEntity* PlayerPrefsExtension::FindMap(PlayerPrefsContext& playerPrefsContext, std::int32_t id) {
+    const std::string key = std::string(PlayerPrefsKeys::MapPrefix) + std::to_string(id);
+    for (Entity* member : playerPrefsContext.GetGroup(PlayerPrefsMatcher::Map())) {
+        auto* entity = static_cast<PlayerPrefsEntity*>(member);
+        if (entity->hasID() && entity->iD()->ID == id && entity->hasCloudKey() && entity->cloudKey()->CloudKey == key)
+            return entity;
+    }
+    return nullptr;
+}
+
 bool LoadPlayerPrefsSystem::Repeats(const PlayerPrefsEntity& entity, const std::vector<std::string>& keys) {
     if (entity.hasCloudKey() && std::find(keys.begin(), keys.end(), entity.cloudKey()->CloudKey) != keys.end())
         return true;

@@ -35,6 +35,9 @@ public:
     // The entity (a new one when none is given) with CloudKey "map_" + id, the flag Map and ID id.
     static PlayerPrefsEntity* CreateNewMap(PlayerPrefsContext& playerPrefsContext, std::int32_t id,
                                            PlayerPrefsEntity* newMapEntity = nullptr);
+    // The entity that records level id as CreateNewMap makes it (CloudKey "map_" + id, the flag Map
+    // and ID id), or null when there is none.
+    static PlayerPrefsEntity* FindMap(PlayerPrefsContext& playerPrefsContext, std::int32_t id);
 };
 
 // Rebuilds the entities of the save record, add-only, at initialise. Level entries outside

@@ -124,7 +124,10 @@ void OnMapFinishSystem::OnTrigger() {
                                                      LevelFlowConstants::LAST_LEVEL_YES, Action(), "", Action(), true);
         return;
     }
-    PlayerPrefsExtension::CreateNewMap(_contexts.playerPrefs(), next);
+    // A level finished again records nothing new: another entity of the same key would only add to
+    // what the game keeps until it quits.
+    if (PlayerPrefsExtension::FindMap(_contexts.playerPrefs(), next) == nullptr)
+        PlayerPrefsExtension::CreateNewMap(_contexts.playerPrefs(), next);
     InputContextExtension::CreateChangeToMapInput(_contexts.input(), next);
 }
 

@@ -96,8 +96,9 @@ private:
     GameContext& _game;
 };
 
-// Once per frame with a new MapFinished: the next level is recorded and requested; after the last
-// level, or when the next level's scene does not exist, the last-level message shows instead.
+// Once per frame with a new MapFinished: the next level is recorded (unless a record of it exists)
+// and requested; after the last level, or when the next level's scene does not exist, the last-level
+// message shows instead.
 class OnMapFinishSystem final : public EventReactiveSystem<GameEntity> {
 public:
     explicit OnMapFinishSystem(Contexts& contexts);

@@ -297,6 +297,23 @@ TEST_F(LevelFlowTest, FinishingALevelRecordsAndRequestsTheNextOrShowsTheLastLeve
     EXPECT_EQ(logs.sink.count(engine::LogLevel::Warning, "BakedLevel2 does not exist"), 1);
 }
 
+// A level played again and again (as from the level carousel) must not pile up records of the next
+// one: each would be kept, and reserved for at every level start, until the game quits.
+TEST_F(LevelFlowTest, FinishingALevelAgainKeepsTheOneRecordOfTheNext) {
+    PlaceLevel(Creature());
+    std::size_t entities = 0;  // of the PlayerPrefs context once the first finish recorded level 1
+    for (int round = 0; round < 4; ++round) {
+        Load(0);
+        Contact(game().playerEntity(), MapEnd());
+        Frame();
+        EXPECT_EQ(TakeRequests(), (std::vector<std::pair<Scenes, int>>{{Scenes::Game, 1}})) << round;
+        EXPECT_EQ(Maps(1), 1) << round;
+        const std::size_t now = contexts().playerPrefs().GetEntities().size();
+        if (round == 0) entities = now;
+        EXPECT_EQ(now, entities) << round;
+    }
+}
+
 TEST_F(LevelFlowTest, AMapFinishedWithoutAnActiveSceneOnlyLogs) {
     PlaceLevel(Creature());
     Load(0);

@@ -135,7 +135,7 @@ TEST_F(PlayerPrefsTest, WhatIsWrittenOfKeysAndRepeatedLevels) {
     Start();
     SaveRequest();
     prefs().CreateEntity()->AddCloudKey("lonely");
-    // Finishing level 0 twice makes a second entity of "map_1"; the one entry keeps its content.
+    // Two entities of "map_1" (CreateNewMap looks for none that exists): the one entry keeps its content.
     PlayerPrefsExtension::CreateNewMap(prefs(), 1);
     PlayerPrefsEntity* again = PlayerPrefsExtension::CreateNewMap(prefs(), 1, prefs().CreateEntity());
     EXPECT_EQ(again->cloudKey()->CloudKey, "map_1");
@@ -144,6 +144,35 @@ TEST_F(PlayerPrefsTest, WhatIsWrittenOfKeysAndRepeatedLevels) {
     SaveRequest();
     EXPECT_EQ(File(), Save({kSound, kMusic, kColor, MapEntry(0), MapEntry(1)}));
     EXPECT_EQ(File().size(), 564u);
+}
+
+TEST_F(PlayerPrefsTest, FindMapTakesOnlyALevelRecordAsCreateNewMapMakesIt) {
+    WriteFile(Save({kSound, MapEntry(3)}));
+    Start();
+    ASSERT_NE(Keyed("map_3"), nullptr);
+    EXPECT_EQ(PlayerPrefsExtension::FindMap(prefs(), 3), Keyed("map_3"));  // restored from the save
+    struct Case {
+        const char* name;
+        const char* key;
+        int id;  // -1: none
+        bool map;
+    };
+    // Each is no record of level 5.
+    const Case cases[] = {{"another key", "map_50", 5, true},
+                          {"another level", "map_5", 6, true},
+                          {"without ID", "map_5", -1, true},
+                          {"without the flag Map", "map_5", 5, false}};
+    for (const Case& c : cases) {
+        PlayerPrefsEntity* e = prefs().CreateEntity();
+        e->AddCloudKey(c.key);
+        if (c.id >= 0) e->AddID(c.id);
+        e->isMap(c.map);
+        EXPECT_EQ(PlayerPrefsExtension::FindMap(prefs(), 5), nullptr) << c.name;
+        e->Destroy();
+    }
+    PlayerPrefsEntity* made = PlayerPrefsExtension::CreateNewMap(prefs(), 5);
+    EXPECT_EQ(PlayerPrefsExtension::FindMap(prefs(), 5), made);
+    EXPECT_EQ(PlayerPrefsExtension::FindMap(prefs(), 4), nullptr);
 }
 
 TEST_F(PlayerPrefsTest, AFailedWriteIsReportedAndTheChangeReachesTheNextWrite) {
