@@ -6,7 +6,7 @@
 // the mean, the counters give the median, the 99th percentile and the worst step of the frames
 // measured, the share of them with a living player, the scene loads met, and the allocations per
 // step and per whole frame. The frames from the game's request for a scene until the level plays
-// again load a scene: they are not measured.
+// again load a scene: they are not measured. The game's random source is seeded.
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bench/main/PlayedLevelBench.h"
+#include "engine/core/Random.h"
 #include "engine/headless/HeadlessBackend.h"
 #include "engine/platform/Engine.h"
 #include "engine/scene/Assets.h"
@@ -47,6 +48,7 @@ constexpr float kTenth = 76.8f;                        // a tenth of the headles
 constexpr engine::Vec2 kStickPivot{250.0f, 220.0f};
 constexpr engine::Vec2 kAttackAt{1000.0f, 300.0f};
 constexpr std::int64_t kStickFinger = 6, kTapFinger = 5;
+constexpr std::uint64_t kSeed = 29;  // of the game's random source
 
 Contexts& SharedContexts() { return Contexts::sharedInstance(); }
 
@@ -243,6 +245,10 @@ int main(int argc, char** argv) {
         ->Iterations(kFrames)
         ->UseManualTime()
         ->Unit(benchmark::kMicrosecond);
+    // The game's own draws (a soldier's pauses, grenades, drones, sounds) come from a seeded source, so
+    // that every run plays the same frames.
+    engine::SeededRandom random(kSeed);
+    engine::ScopedRandomSource seeded(random);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
