@@ -20,14 +20,14 @@ class IComponent : public Object {};
 
 // Describes one component class: its name, how to make an empty one (on the heap, or in place in
 // storage of its size and alignment), how to copy one onto another of the same class (a shallow
-// copy of every field, for cloning entities) and its text. A class with a member Reserve(room)
+// copy of every field, for cloning entities) and how to append its text to another. A class with a member Reserve(room)
 // (lists or text it would allocate when first filled) also says how to ready an object made ahead:
 // its pool then makes its objects at a reservation and readies every one.
 struct ComponentType {
     std::string_view name;
     std::unique_ptr<IComponent> (*create)() = nullptr;
     void (*copy)(const IComponent& from, IComponent& to) = nullptr;
-    std::string (*text)(const IComponent& component) = nullptr;
+    void (*appendText)(const IComponent& component, std::string& out) = nullptr;
     std::size_t size = 0;
     std::size_t align = 0;
     IComponent* (*construct)(void* storage) = nullptr;
@@ -41,7 +41,7 @@ struct ComponentType {
             name,
             []() -> std::unique_ptr<IComponent> { return std::make_unique<T>(); },
             [](const IComponent& from, IComponent& to) { static_cast<T&>(to) = static_cast<const T&>(from); },
-            [](const IComponent& component) { return component.ToString(); },
+            [](const IComponent& component, std::string& out) { AppendTextOf(static_cast<const T&>(component), out); },
             sizeof(T),
             alignof(T),
             [](void* storage) -> IComponent* { return ::new (storage) T(); },
@@ -50,6 +50,18 @@ struct ComponentType {
     }
 
 private:
+    // The text of a component appended to `out`: by its AppendText where it has one, by the class
+    // name (written without a text in between) where it keeps the default ToString.
+    template <class T>
+    static void AppendTextOf(const T& component, std::string& out) {
+        if constexpr (requires(std::string & o) { component.AppendText(o); })
+            component.AppendText(out);
+        else if constexpr (std::is_same_v<decltype(&T::ToString), std::string (Object::*)() const>)
+            AppendShortTypeName(component, out);
+        else
+            out += component.ToString();
+    }
+
     template <class T>
     static constexpr void (*ReserveOf())(IComponent&, std::size_t) {
         if constexpr (requires(T & t, std::size_t room) { t.Reserve(room); })

@@ -1,6 +1,7 @@
 #include "ecs/Entity.h"
 
 #include <bit>
+#include <charconv>
 #include <mutex>
 #include <new>
 #include <stdexcept>
@@ -594,24 +595,53 @@ void Entity::RemoveAllComponents() {
 std::string Entity::ToString() const {
     detail::EntityCold& cold = Cold();
     if (!(_state & kTextCached)) {
-        std::string& text = cold.text;
-        text.clear();
-        text += "Entity_";
-        text += std::to_string(_creationIndex);
-        text += '(';
-        const auto& components = GetComponents();
-        const auto& indices = GetComponentIndices();
-        const auto& types = shape().contextInfo->componentTypes;
-        for (std::size_t i = 0; i < components.size(); ++i) {
-            if (i > 0) text += ", ";
-            const auto index = static_cast<unsigned>(indices[i]);
-            const ComponentType* type = index < types.size() ? types[index] : nullptr;
-            text += type && type->text ? type->text(*components[i]) : components[i]->ToString();
-        }
-        text += ')';
+        cold.text.clear();
+        WriteText(cold.text);
         const_cast<Entity*>(this)->_state |= kTextCached;
     }
     return cold.text;
+}
+
+void Entity::AppendText(std::string& out) const {
+    if (_state & kTextCached)
+        if (const detail::EntityCold* cold = FindCold()) {
+            out += cold->text;
+            return;
+        }
+    WriteText(out);
+}
+
+// The components in the order of GetComponents (data indices ascending, then the flags), walked
+// on the bits so that no cache is filled.
+void Entity::WriteText(std::string& out) const {
+    out += "Entity_";
+    char digits[24];
+    const auto written = std::to_chars(digits, digits + sizeof digits, _creationIndex);
+    out.append(digits, written.ptr);
+    out += '(';
+    const detail::EntityShape& s = shape();
+    const auto& types = s.contextInfo->componentTypes;
+    bool first = true;
+    const auto append = [&](int index, const IComponent& component) {
+        if (!first) out += ", ";
+        first = false;
+        const ComponentType* type = static_cast<std::size_t>(index) < types.size() ? types[index] : nullptr;
+        if (type != nullptr && type->appendText != nullptr)
+            type->appendText(component, out);
+        else
+            out += component.ToString();
+    };
+    for (int w = 0; w < s.dataWords; ++w)
+        for (std::uint32_t word = _bits[-1 - w]; word != 0; word &= word - 1) {
+            const int index = w * FLAG_BUCKET_SIZE + std::countr_zero(word);
+            append(index, *NonFlagComponentAt(index));
+        }
+    for (int slot = 0; slot < s.flagWords; ++slot)
+        for (std::uint32_t word = _bits[slot]; word != 0; word &= word - 1) {
+            const int bit = slot * FLAG_BUCKET_SIZE + std::countr_zero(word);
+            append(s.totalNonFlagComponents + bit, *s.flagComponents[static_cast<unsigned>(bit)]);
+        }
+    out += ')';
 }
 
 [[gnu::noinline]] void Entity::RaiseDestroyToSubscribers() {

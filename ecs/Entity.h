@@ -200,6 +200,8 @@ public:
     const std::vector<int>& GetComponentIndices() const;
     void RemoveAllComponents();
     std::string ToString() const override;
+    // Appends the same text as ToString to `out`; allocates nothing beyond what `out` needs to grow.
+    void AppendText(std::string& out) const;
 
     void Retain(const Object* owner) {
         if (_state & kInlineCounter)
@@ -262,6 +264,7 @@ private:
 
     const detail::EntityShape& shape() const noexcept { return *_block->shape; }
     detail::EntityCold& Cold() const;
+    void WriteText(std::string& out) const;
     detail::EntityCold* FindCold() const noexcept;
     IAERC& ExternalCounter() const;
     void RetainExternal(const Object* owner);

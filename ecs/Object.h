@@ -14,5 +14,7 @@ public:
 
 // The class name of an object, without namespace qualifiers ("PositionComponent").
 std::string ShortTypeName(const Object& object);
+// Appends the same name to `out`; a class outside templates is named without a text in between.
+void AppendShortTypeName(const Object& object, std::string& out);
 
 }  // namespace bix

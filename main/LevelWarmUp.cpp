@@ -1,6 +1,9 @@
 #include "main/LevelWarmUp.h"
 
+#include <vector>
+
 #include "engine/scene/World.h"
+#include "framework/jobs/CallbackManager.h"
 #include "generated/Contexts.h"
 #include "presentation/audio/AudioManager.h"
 #include "presentation/viewpool/ScenaViewFeature.h"
@@ -24,10 +27,10 @@ int LevelWarmUp::Allowance(Contexts& contexts) {
 
 void LevelWarmUp::WarmUp(Contexts& contexts) {
     // The objects first: their entities and scripts are given room below.
-    ScenaViewFeature::ReserveObjects(contexts.view());
+    const int shown = ScenaViewFeature::ReserveObjects(contexts.view());
     AudioManager::ReservePlayers();
     contexts.MakeUniqueGroups();
-    const int allowance = Allowance(contexts);
+    const int allowance = Allowance(contexts) + shown;
     for (ContextBase* context : contexts.allContexts())
         context->Reserve(static_cast<int>(context->GetEntities().size()) + allowance);
     // The contexts' shared scratch lists hold at most all their entities.
@@ -39,7 +42,15 @@ void LevelWarmUp::WarmUp(Contexts& contexts) {
     room(PlayerPrefsContext::EntityBuffer, contexts.playerPrefs());
     room(CommandContext::EntityBuffer, contexts.command());
     room(MouseContext::EntityBuffer, contexts.mouse());
-    if (engine::World* world = engine::World::current()) world->reserve();
+    if (engine::World* world = engine::World::current()) {
+        // The scheduler's records for the jobs the level's receivers may have at once, asleep ones included.
+        std::vector<ICallbackJobsUser*> users;
+        world->findAll(users, true);
+        int jobs = 0;
+        for (const ICallbackJobsUser* user : users) jobs += user->CallbackJobsNeeded();
+        CallbackManager::Reserve(jobs);
+        world->reserve();
+    }
 }
 
 }  // namespace bix

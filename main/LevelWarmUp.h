@@ -3,8 +3,8 @@
 // Once a level has started (its scene loaded, its entities made, the player there), makes room for
 // what its play uses first, so that the first shot, the first food eaten, the first death and the
 // first fade of the level allocate nothing: a free pooled object of every run-time asset, the
-// contexts' entities, components and tables, and the world's reservation pass (the routines its
-// scripts may run, the modules' lists).
+// contexts' entities, components and tables, the job scheduler's records, and the world's
+// reservation pass (the routines its scripts may run, the modules' lists).
 
 namespace bix {
 
@@ -19,7 +19,8 @@ public:
 
     // The room every context gets beside the entities it holds: one more entity for each entity of
     // the level and each template, which is what a level's spawns, contacts and requests draw on
-    // at once.
+    // at once. The warm-up adds one for each object the view pool makes ahead for the level's
+    // scripts (their shots' splatters, which stay until the level reloads).
     static int Allowance(Contexts& contexts);
     static void WarmUp(Contexts& contexts);
 

@@ -1,6 +1,7 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "engine/core/Object.h"
@@ -9,9 +10,31 @@ namespace engine {
 
 namespace {
 
+// The buffers one entry is written with, kept from entry to entry: once they have grown to the
+// size of the lines written, an entry allocates nothing.
+struct Scratch {
+    LogEntry entry;
+    std::string line;
+    std::vector<LogSink*> sinks;
+};
+
+constexpr std::size_t kScratchDepth = 4;  // a sink may log while writing: one set per nesting
+constexpr std::size_t kLineRoom = 4096;
+
 struct LogState {
     std::vector<LogSink*> sinks;
     bool stderrEnabled = true;
+    std::array<Scratch, kScratchDepth> scratch;
+    std::size_t depth = 0;
+
+    LogState() {
+        for (Scratch& s : scratch) {
+            s.entry.message.reserve(kLineRoom);
+            s.entry.context.reserve(kLineRoom / 16);
+            s.line.reserve(kLineRoom + kLineRoom / 16);
+            s.sinks.reserve(8);
+        }
+    }
 };
 
 LogState& state() {
@@ -68,11 +91,19 @@ bool CaptureSink::contains(std::string_view text) const {
                        [&](const LogEntry& e) { return e.message.find(text) != std::string::npos; });
 }
 
-void Log::write(LogLevel level, std::string_view message, const EngineObject* context) {
-    LogEntry entry{level, std::string(message), context ? std::string(context->logName()) : std::string()};
+namespace {
+
+void writeWith(Scratch& scratch, LogLevel level, std::string_view message, const EngineObject* context) {
+    LogEntry& entry = scratch.entry;
+    entry.level = level;
+    entry.message.assign(message);
+    entry.context.assign(context ? context->logName() : std::string_view());
     LogState& s = state();
     if (s.stderrEnabled) {
-        std::string line = std::string("[") + levelName(level) + "] ";
+        std::string& line = scratch.line;
+        line.assign("[");
+        line += levelName(level);
+        line += "] ";
         appendPrintable(line, entry.message);
         if (!entry.context.empty()) {
             line += " (";
@@ -83,8 +114,24 @@ void Log::write(LogLevel level, std::string_view message, const EngineObject* co
         std::fwrite(line.data(), 1, line.size(), stderr);
     }
     // A sink may remove itself while writing; walk a copy.
-    const std::vector<LogSink*> sinks = s.sinks;
-    for (LogSink* sink : sinks) sink->write(entry);
+    scratch.sinks.assign(s.sinks.begin(), s.sinks.end());
+    for (LogSink* sink : scratch.sinks) sink->write(entry);
+}
+
+}  // namespace
+
+void Log::write(LogLevel level, std::string_view message, const EngineObject* context) {
+    LogState& s = state();
+    if (s.depth >= kScratchDepth) {
+        Scratch deeper;
+        writeWith(deeper, level, message, context);
+        return;
+    }
+    struct Nesting {
+        std::size_t& depth;
+        ~Nesting() { --depth; }
+    } nesting{++s.depth};
+    writeWith(s.scratch[s.depth - 1], level, message, context);
 }
 
 void Log::info(std::string_view message, const EngineObject* context) { write(LogLevel::Info, message, context); }

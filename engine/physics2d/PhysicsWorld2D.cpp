@@ -421,6 +421,9 @@ void PhysicsWorld2D::reserve(World& world) {
     std::vector<Body2D*> bodies;
     world.findAll(bodies, true);
     _bodies.reserve(bodies.size());
+    // A contact dispatch may change every body's type and simulation; the changes wait in these.
+    _queuedType.reserve(bodies.size());
+    _queuedSimulated.reserve(bodies.size());
     _impl->implicit.reserve(n);
     const std::size_t pairs = std::min(n * (n > 0 ? n - 1 : 0) / 2, n * kTouchingPerShape);
     for (auto* list : {&_impl->previous, &_impl->current, &_impl->begun}) list->reserve(pairs);

@@ -130,7 +130,9 @@ void RoutineScheduler::reserve(int routines) {
         _records.push_back(std::make_unique<RoutineRecord>());
         _records.back()->generation = 1;
     }
-    for (auto* queue : {&_nextFrame, &_endOfFrame, &_waitables, &_processing}) queue->reserve(n);
+    // A routine stopped and started again before the next pass waits there twice: its old entry
+    // is only skipped by the pass.
+    for (auto* queue : {&_nextFrame, &_endOfFrame, &_waitables, &_processing}) queue->reserve(2 * n);
     _waiters.reserve(n);
 }
 

@@ -72,6 +72,11 @@ public:
     // Refused (logged) when parent is this object or one of its descendants.
     bool setParent(Transform* parent, bool keepWorld = true);
     int childCount() const { return static_cast<int>(_children.size()); }
+    // Room for `count` children, so that taking up to that many allocates nothing (a node made
+    // ready at a level's warm-up for an object it will hold).
+    void reserveChildren(int count) {
+        if (count > 0) _children.reserve(static_cast<std::size_t>(count));
+    }
     Transform* child(int index) const;
     // First direct child with that name, or nullptr.
     Transform* find(std::string_view name) const;

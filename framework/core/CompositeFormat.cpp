@@ -344,7 +344,22 @@ void AppendCompositeFormat(std::string& out, std::string_view format, std::initi
             pattern = item.substr(p + 1);
         }
         if (index >= args.size()) invalid("Index (zero based) must be less than the size of the argument list");
-        const std::string text = formatValue(*(args.begin() + index), pattern);
+        // Texts, truth values and plain integers are written without a text of their own in between.
+        const FormatArg& arg = *(args.begin() + index);
+        std::string formatted;
+        char digits[24];
+        std::string_view text;
+        if (arg.kind() == FormatArg::Kind::Text) {
+            text = arg.text();
+        } else if (arg.kind() == FormatArg::Kind::Bool) {
+            text = arg.integer() != 0 ? "True" : "False";
+        } else if (arg.isInteger() && pattern.empty()) {
+            const auto written = fmt::format_to_n(digits, sizeof digits, "{}", arg.integer());
+            text = std::string_view(digits, written.size);
+        } else {
+            formatted = formatValue(arg, pattern);
+            text = formatted;
+        }
         const auto pad = static_cast<std::size_t>(std::abs(alignment)) > text.size()
                              ? static_cast<std::size_t>(std::abs(alignment)) - text.size()
                              : 0u;

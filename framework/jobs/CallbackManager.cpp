@@ -209,6 +209,19 @@ BaseJob* CallbackManager::Worker::GetJob() {
     return job;
 }
 
+void CallbackManager::Worker::Reserve(int jobs) {
+    if (jobs <= 0) return;
+    // The records past the visited ones are free (the compaction keeps the active ones first).
+    const int needed = lastActiveIndex + jobs;
+    _records.reserve(static_cast<std::size_t>(needed));
+    while (Length < needed) {
+        _records.push_back(std::make_unique<BaseJob>());
+        _records.back()->worker = this;
+        Add(_records.back().get());
+    }
+    if (firstAvailableIndex == DEFAULT_INDEX) firstAvailableIndex = lastActiveIndex;
+}
+
 void CallbackManager::Worker::Invoke(std::uint8_t runnerType) {
     if (!isActive) return;
     // One failing receiver must not hold back the jobs behind it: a per-frame job that throws every

@@ -20,6 +20,16 @@ public:
     virtual void OnCallback(int methodID, float time) = 0;
 };
 
+// A receiver that tells, at a level's warm-up, how many jobs it may have scheduled at once, so
+// that the scheduler makes their records ahead.
+class ICallbackJobsUser {
+public:
+    virtual int CallbackJobsNeeded() const = 0;
+
+protected:
+    ~ICallbackJobsUser() = default;
+};
+
 // Told by a job when it ends.
 class IJobFinish {
 public:
@@ -127,6 +137,8 @@ public:
 
         // A reset record for a new job: the first known free one, or a new one.
         BaseJob* GetJob();
+        // Free records for `jobs` jobs beyond the active ones: scheduling that many allocates nothing.
+        void Reserve(int jobs);
         // One pass of a runner, then the compaction. A receiver that throws does not stop the pass:
         // each failure goes to the error reporter, or, without one, the first is thrown again once
         // the pass is complete.
@@ -146,6 +158,8 @@ public:
     static inline int frameCount = 0;
 
     static Worker& BaseWorker();
+    // Records for `jobs` more jobs than are active, made ahead (a level's warm-up).
+    static void Reserve(int jobs) { BaseWorker().Reserve(jobs); }
 
     // Where failures of receivers go; none means the first failure of a pass is thrown after it.
     using ErrorReporter = void (*)(std::exception_ptr error);

@@ -3,9 +3,14 @@
 namespace bix {
 
 std::string ViewComponent::ToString() const {
-    std::string text = "View: ";
-    if (Value != nullptr) text += Value->ToString();
+    std::string text;
+    AppendText(text);
     return text;
+}
+
+void ViewComponent::AppendText(std::string& out) const {
+    out += "View: ";
+    if (Value != nullptr) Value->AppendText(out);
 }
 
 }  // namespace bix

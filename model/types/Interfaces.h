@@ -44,6 +44,8 @@ public:
     virtual void Unlink() = 0;
     // Text form of the view inside entity texts; a view may name itself.
     virtual std::string ToString() const { return {}; }
+    // The same text appended to `out`.
+    virtual void AppendText(std::string& out) const { out += ToString(); }
 
 protected:
     ~IView() = default;

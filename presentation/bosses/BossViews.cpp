@@ -128,6 +128,10 @@ engine::Routine LeapingBossViewBehaviour::BetterJumpToTarget() {
     Bite(direction, speed);
 }
 
+void LeapingBossViewBehaviour::onReserve(engine::Reservation&) {
+    if (BiteTransform) BiteTransform->reserveChildren(BiteTransform->childCount() + 1);
+}
+
 void LeapingBossViewBehaviour::Bite(Vector3 direction, float speed) {
     // Without a player (gone since the sighting) nobody hangs from the mouth; the rest happens.
     GameEntity* player = Player();

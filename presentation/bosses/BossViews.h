@@ -105,6 +105,8 @@ protected:
 
     void OnLink() override;
     void OnUnlink() override;
+    // The mouth gets room for the player it will hold.
+    void onReserve(engine::Reservation& reservation) override;
 
 private:
     // The player hangs from the mouth, the map reloads, the boss drops away.

@@ -126,6 +126,10 @@ void BossVodVozViewBehaviour::CheckForShootBehaviour() {
     CreateBullet(seen->hasPosition() ? seen->position()->Position : cachedTransform().position() + hitPosition);
 }
 
+void BossVodVozViewBehaviour::PooledViewsNeeded(std::vector<PooledViewsNeed>& needs) const {
+    if (isLinked) needs.push_back({ObjectDatabase::Vod_Boss_Projectile, 2});
+}
+
 void BossVodVozViewBehaviour::CreateBullet(Vector3 endPosition) {
     if (contexts == nullptr) return;
     if (!ShootNode) ReportMissing(kBoss, sceneObject(), "ShootNode", "its bullets start at its own position");

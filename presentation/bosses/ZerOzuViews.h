@@ -12,6 +12,7 @@
 #include "gameplay/core/EntityHandle.h"
 #include "presentation/bosses/BossViews.h"
 #include "presentation/triggers/Triggers.h"
+#include "presentation/viewpool/PooledViews.h"
 #include "presentation/views/AnimationGlue.h"
 
 namespace bix {
@@ -60,7 +61,8 @@ class BossVodVozViewBehaviour final : public ViewBehaviour,
                                       public ICircleVisionFieldListener,
                                       public IAnimationEventListener,
                                       public IInVisibilityRangeListener,
-                                      public IInVisibilityRangeRemovedListener {
+                                      public IInVisibilityRangeRemovedListener,
+                                      public IPooledViewsUser {
 public:
     static constexpr std::uint32_t kFrameHooks = engine::FrameHook::None;
     static constexpr int ANIM_EVENT_END = 0;
@@ -97,6 +99,9 @@ public:
     void CreateBullet(Vector3 endPosition);
     // The unsigned angle, in degrees, between the 2D left and the way from the head to the point.
     float AimAngle(Vector3 position) const;
+    // Two bullets: shots come at least 0.6 s apart, and a landed bullet's object is given back in
+    // the frames after it lands, while the next may already fly.
+    void PooledViewsNeeded(std::vector<PooledViewsNeed>& needs) const override;
 
 protected:
     void OnAwake() override;

@@ -7,6 +7,7 @@
 #include "engine/core/FrameClock.h"
 #include "engine/core/Math.h"
 #include "engine/physics2d/PhysicsWorld2D.h"
+#include "engine/scene/Reservation.h"
 #include "presentation/StaticContainer.h"
 #include "presentation/drones/DroneAnimation.h"
 #include "presentation/drones/DroneConstants.h"
@@ -52,6 +53,13 @@ void DroneFollowBehaviour::Activate() {
     ChangeToType(FollowType::Follow);
     StateMachineRoutine = startRoutine(StateMachine());
     PositionCacheRoutine = startRoutine(Steering());
+}
+
+void DroneFollowBehaviour::onReserve(engine::Reservation& reservation) {
+    reservation.routine(StateMachine());
+    reservation.routine(Steering());
+    reservation.routine(SpeedChange(0.0f, 0.0f, 0.0f));
+    reservation.routine(CheckTargetReached());
 }
 
 void DroneFollowBehaviour::Deactivate() {

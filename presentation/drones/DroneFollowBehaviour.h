@@ -90,6 +90,10 @@ public:
     // The index of the point nearest to x (lowest on a tie), -1 for no points.
     static int NearestInX(const std::vector<engine::Vec3>& points, float x);
 
+    // The routines it may run at once: the state machine, the steering, a speed change and the
+    // check for the target reached.
+    void onReserve(engine::Reservation& reservation) override;
+
 private:
     double Now() const;
     void StopSpeedChange();

@@ -13,7 +13,7 @@
 
 namespace bix {
 
-class DroneRotatorBehaviour final : public BaseBehaviour, public ICallbackReceiver {
+class DroneRotatorBehaviour final : public BaseBehaviour, public ICallbackReceiver, public ICallbackJobsUser {
 public:
     static constexpr std::uint32_t kFrameHooks = engine::FrameHook::None;
     static constexpr float FORWARD_ANGLE = 0.0f;
@@ -42,6 +42,8 @@ public:
     void StartRotate(float angle, float delay, std::function<void()> onEnd);
     void OnCallback(int methodID, float time) override;
     void FreeTokens() { OnRotateToken.Cancel(); }
+    // A turn, and the next one started from its end while it still runs.
+    int CallbackJobsNeeded() const override { return 2; }
 
     // The share of the authored radius the field keeps at yaw `a` degrees: 1 at 0, ±180 and 360,
     // falling linearly to 0 at ±90 and 270.

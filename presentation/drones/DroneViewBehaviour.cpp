@@ -2,6 +2,7 @@
 
 #include "engine/core/FrameClock.h"
 #include "engine/input/Input.h"
+#include "engine/scene/Reservation.h"
 #include "presentation/drones/DroneConstants.h"
 #include "presentation/enemies/SightReactions.h"
 #include "presentation/enemies/VisibilityRangeEventHelper.h"
@@ -103,6 +104,11 @@ engine::Routine DroneViewBehaviour::MoveLater() {
     } while (waited < MOVE_DELAY);
     moveRoutine = {};
     StartMove();
+}
+
+void DroneViewBehaviour::onReserve(engine::Reservation& reservation) {
+    reservation.routine(MoveLater());
+    reservation.routine(DeactivateNextFrame());
 }
 
 void DroneViewBehaviour::onFrame() {

@@ -59,6 +59,8 @@ protected:
     void OnLink() override;
     void OnUnlink() override;
     void onFrame() override;
+    // The routines it may run at once: the wait before walking on and the switch-off after death.
+    void onReserve(engine::Reservation& reservation) override;
 
 private:
     engine::Routine MoveLater();

@@ -25,7 +25,27 @@ std::optional<float> LookAtSnapPoint(engine::Transform& self, engine::Transform*
     return p.y - (self.position().y + centreOfVision);
 }
 
-std::string Named(const GameEntity* e) { return e != nullptr ? e->ToString() : std::string("null"); }
+// The texts of a sighting's log line, kept from line to line (made with room at the program's
+// start) so that logging a sighting allocates nothing.
+struct SightingLine {
+    static constexpr std::size_t kEntityRoom = 1024;
+    std::string entities[3];
+    std::string line;
+    SightingLine() {
+        for (std::string& e : entities) e.reserve(kEntityRoom);
+        line.reserve(4 * kEntityRoom);
+    }
+};
+SightingLine gSightingLine;
+
+std::string_view Named(std::string& text, const GameEntity* e) {
+    text.clear();
+    if (e != nullptr)
+        e->AppendText(text);
+    else
+        text = "null";
+    return text;
+}
 }  // namespace
 
 void SoldierViewBehaviour::OnMapInitializeComplete() {
@@ -82,9 +102,12 @@ void SoldierInHouseViewBehaviour::InsideVisionField(const engine::RayHit2D&) {
 
 void SoldierInHouseViewBehaviour::OnAnySightTargetSeen(GameEntity* entity, GameEntity* sightEntity,
                                                        GameEntity* sightTargetEntity) {
-    engine::Log::info(CompositeFormat("OnSightTargetSeen: entity: {0}, SightEntity: {1}, SightTargetEntity: {2}",
-                                      {Named(entity), Named(sightEntity), Named(sightTargetEntity)}),
-                      &sceneObject());
+    SightingLine& l = gSightingLine;
+    l.line.clear();
+    AppendCompositeFormat(
+        l.line, "OnSightTargetSeen: entity: {0}, SightEntity: {1}, SightTargetEntity: {2}",
+        {Named(l.entities[0], entity), Named(l.entities[1], sightEntity), Named(l.entities[2], sightTargetEntity)});
+    engine::Log::info(l.line, &sceneObject());
     if (!FieldOfVisionTransform || !ShowsEntity(FieldOfVisionTransform->sceneObject(), sightEntity)) return;
     PlayClipOrReport(AnimationComponent.get(), SoldierConstants::SHOOT_CLIP, "SoldierInHouseViewBehaviour",
                      sceneObject());

@@ -40,6 +40,7 @@ public:
     // Unlinking an unlinked view logs and does nothing else.
     void Unlink() override;
     std::string ToString() const override { return sceneObject().name(); }
+    void AppendText(std::string& out) const override { out += sceneObject().name(); }
 
     GameEntity* Entity = nullptr;  // the last linked entity, kept after unlinking
     Contexts* contexts = nullptr;

@@ -240,7 +240,7 @@ ViewEntity* ScenaViewFeature::MakePooledObject(ViewContext& view, const ViewEnti
     return pooled;
 }
 
-void ScenaViewFeature::ReserveObjects(ViewContext& view) {
+int ScenaViewFeature::ReserveObjects(ViewContext& view) {
     std::vector<ViewEntity*> objects;
     view.GetGroup(ViewMatcher::ViewsGameObject()).GetEntities(objects);
     // Objects of the kind, free ones only or all.
@@ -270,7 +270,7 @@ void ScenaViewFeature::ReserveObjects(ViewContext& view) {
     }
 
     engine::World* world = engine::World::current();
-    if (world == nullptr) return;
+    if (world == nullptr) return 0;
     std::vector<IPooledViewsUser*> users;
     world->findAll(users);
     std::vector<PooledViewsNeed> needs;
@@ -278,12 +278,14 @@ void ScenaViewFeature::ReserveObjects(ViewContext& view) {
     // One count per kind, the sum of its users'.
     std::sort(needs.begin(), needs.end(),
               [](const PooledViewsNeed& a, const PooledViewsNeed& b) { return a.ObjectID < b.ObjectID; });
+    int shown = 0;
     for (std::size_t i = 0; i < needs.size();) {
         const std::int32_t id = needs[i].ObjectID;
         int count = 0;
         for (; i < needs.size() && needs[i].ObjectID == id; ++i) count += std::max(0, needs[i].Count);
         const EditorFileReference* reference = ReferenceOf(id);
         if (count == 0 || reference == nullptr) continue;
+        shown += count;
         const std::string& guid = reference->GUID;
         // A kind not asked for yet gets its template entity as a first request would.
         const ViewEntity& prefab = TemplateEntityOf(view, guid);
@@ -291,6 +293,7 @@ void ScenaViewFeature::ReserveObjects(ViewContext& view) {
         int have = held(guid, false);
         while (have < count && park(prefab)) ++have;
     }
+    return shown;
 }
 
 void ScenaViewFeature::UnTrackGameObject(ViewEntity* previousEntity) {

@@ -168,7 +168,8 @@ public:
     // play (the first shot, splatter, death burst) takes one the pool holds, its template's assets
     // loaded with it. Then, for the kinds the level's active scripts may have shown at once
     // (IPooledViewsUser, their counts summed), objects of the kind up to that count, in use or free.
-    static void ReserveObjects(ViewContext& view);
+    // Returns the sum of those counts: the entities those objects show come beside the level's own.
+    static int ReserveObjects(ViewContext& view);
 };
 
 }  // namespace bix

@@ -137,6 +137,29 @@ TEST(EcsAllocation, WarmReactiveRunsAndIdleFramesAllocateNothing) {
     }
 }
 
+struct AComponentWithAClassNameLongerThanAShortString : IComponent {};
+
+// The text of a component that keeps the default class-name text, and that of an entity, are
+// appended into room made ahead without an allocation, whether the entity's text is cached or not.
+TEST(EcsAllocation, AppendingTextsIntoRoomMadeAheadAllocatesNothing) {
+    static const ComponentType kLong = ComponentType::Of<AComponentWithAClassNameLongerThanAShortString>("Long");
+    const AComponentWithAClassNameLongerThanAShortString component;
+    TestWorld world(2, 2);
+    TestEntity* e = world.Create();
+    TestWorld::AddValue(*e, 0, 1);
+    e->AddFlagComponent(2, 0, 1);
+    std::string out;
+    out.reserve(256);
+    EXPECT_EQ(bix::testing::AllocationsOf([&] { kLong.appendText(component, out); }), 0u);
+    EXPECT_EQ(out, "AComponentWithAClassNameLongerThanAShortString");
+    out.clear();
+    EXPECT_EQ(bix::testing::AllocationsOf([&] { e->AppendText(out); }), 0u);
+    EXPECT_EQ(out, "Entity_0(Value(1), FlagComponent)");
+    (void)e->ToString();  // cached from now on
+    EXPECT_EQ(bix::testing::AllocationsOf([&] { e->AppendText(out); }), 0u);
+    EXPECT_EQ(out, "Entity_0(Value(1), FlagComponent)Entity_0(Value(1), FlagComponent)");
+}
+
 // After the context reserved room for n entities, the first n entities alive at once allocate
 // nothing: made, given every data component and a flag, taken into the groups, a collector, a
 // reactive system's run and an index, destroyed and made again. The entity past n does.

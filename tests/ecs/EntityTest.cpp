@@ -377,6 +377,72 @@ TEST(EntityReads, ComponentsInIndexOrderDataThenFlagsAndCached) {
     EXPECT_EQ(e->GetComponents()[1]->ToString(), "Value(30)");
 }
 
+// Components whose class names read differently in their mangled forms.
+struct LocalMarkerComponent : IComponent {};
+template <class T>
+struct BoxedComponent : IComponent {};
+struct Outer {
+    struct InnerComponent : IComponent {};
+};
+struct SelfNamedComponent : IComponent {
+    std::string ToString() const override { return "Named"; }
+    void AppendText(std::string& out) const { out += "Named"; }
+};
+
+// A component's text appended by its type is the text of its ToString: its class name without
+// namespaces by default, its own text where it has one.
+TEST(EntityReads, AComponentsAppendedTextIsItsToString) {
+    const LocalMarkerComponent local;
+    const BoxedComponent<FlagComponent> boxed;
+    const Outer::InnerComponent inner;
+    const FlagComponent flag;
+    ValueComponent value;
+    value.value = 7;
+    const SelfNamedComponent named;
+    static const ComponentType kTypes[] = {
+        ComponentType::Of<LocalMarkerComponent>("L"),  ComponentType::Of<BoxedComponent<FlagComponent>>("B"),
+        ComponentType::Of<Outer::InnerComponent>("I"), ComponentType::Of<FlagComponent>("F"),
+        ComponentType::Of<ValueComponent>("V"),        ComponentType::Of<SelfNamedComponent>("N")};
+    struct Case {
+        const IComponent& component;
+        const ComponentType& type;
+        const char* text;
+    };
+    const Case cases[] = {{local, kTypes[0], "LocalMarkerComponent"},
+                          {boxed, kTypes[1], "BoxedComponent<bix::testing::FlagComponent>"},
+                          {inner, kTypes[2], "InnerComponent"},
+                          {flag, kTypes[3], "FlagComponent"},
+                          {value, kTypes[4], "Value(7)"},
+                          {named, kTypes[5], "Named"}};
+    for (const Case& c : cases) {
+        std::string out = "> ";
+        c.type.appendText(c.component, out);
+        EXPECT_EQ(out, std::string("> ") + c.text);
+        EXPECT_EQ(c.component.ToString(), c.text);
+    }
+}
+
+// An entity's appended text follows what the buffer holds and is that of ToString, before the
+// text is cached, while it is and after a change.
+TEST(EntityReads, AnEntitysAppendedTextIsItsToString) {
+    TestWorld world(2, 2);
+    TestEntity* e = world.Create();
+    const auto appended = [&] {
+        std::string out = "seen: ";
+        e->AppendText(out);
+        return out;
+    };
+    EXPECT_EQ(appended(), "seen: Entity_0()");
+    TestWorld::AddValue(*e, 1, 4);
+    e->AddFlagComponent(3, 0, 2);
+    EXPECT_EQ(appended(), "seen: Entity_0(Value(4), FlagComponent)");
+    EXPECT_EQ(e->ToString(), "Entity_0(Value(4), FlagComponent)");
+    EXPECT_EQ(appended(), "seen: Entity_0(Value(4), FlagComponent)");
+    TestWorld::AddValue(*e, 0, 9);
+    EXPECT_EQ(appended(), "seen: Entity_0(Value(9), Value(4), FlagComponent)");
+    EXPECT_EQ(appended(), "seen: " + e->ToString());
+}
+
 TEST(EntityReads, PresenceQueriesAndEmptyLists) {
     TestWorld world(2, 1);
     TestEntity* e = world.Create();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "data/tables/Databases.h"
@@ -57,6 +58,30 @@ TEST_F(ViewAllocationTest, WarmFramesWithViewsShownAllocateNothing) {
         EXPECT_EQ(scope.allocations(), 0u) << "a shot falling";
     }
     EXPECT_EQ(OfKind(ObjectDatabase::PlayerProjectile).size(), 1u) << "still in the air";
+}
+
+// The splatters a full life's shots leave stay until the level reloads. After the warm-up the game
+// context holds their entities beside the room it keeps for the level's spawns: a full life's
+// splatters made at once, with their kind and place, allocate nothing.
+TEST_F(ViewAllocationTest, AFullLifesSplattersFindTheirEntitiesMadeAhead) {
+    StartLevelZero();
+    Until([] { return false; }, kStill, 2);
+    ASSERT_TRUE(Player()->hasMaxHealth());
+    const auto count = static_cast<std::size_t>(std::ceil(Player()->maxHealth()->MaxHealth));
+    ASSERT_GT(count, 0u);
+    GameContext& game = contexts().game();
+    std::vector<GameEntity*> splatters;
+    splatters.reserve(count);
+    EXPECT_EQ(testing::AllocationsOf([&] {
+                  for (std::size_t i = 0; i < count; ++i) {
+                      GameEntity* e = game.CreateEntity();
+                      e->AddID(ObjectDatabase::BixSplatter);
+                      e->AddPosition({static_cast<float>(i), 0.0f, 0.0f});
+                      splatters.push_back(e);
+                  }
+              }),
+              0u);
+    for (GameEntity* e : splatters) e->Destroy();
 }
 
 class AlienLevelAllocationTest : public testing::ShippedLevelTest {

@@ -104,8 +104,10 @@ def _record(cls: ComponentClass) -> str:
     if cls.text_form == "custom":
         lines.append("  // Hand-written beside the generated code.")
         lines.append("  std::string ToString() const override;")
+        lines.append("  void AppendText(std::string& out) const;")
     elif cls.namespace:
         lines.append(f'  std::string ToString() const override {{ return "{cls.full_name}"; }}')
+        lines.append(f'  void AppendText(std::string& out) const {{ out += "{cls.full_name}"; }}')
     if cls.stored_id is not None:
         lines.append("")
         lines.append(f"  // The keys of the stored form (identifier {cls.stored_id}), in declaration order.")

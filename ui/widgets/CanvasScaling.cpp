@@ -175,8 +175,12 @@ void UIGraphicRaycaster::HitTest(const engine::Canvas& canvas, engine::Vec2 scre
         if (!graphic->hitTest(screen, camera) || !engine::UiRectMask::passes(graphic->sceneObject(), screen)) continue;
         s_SortedGraphics.push_back(receiver);
     }
-    std::stable_sort(s_SortedGraphics.begin(), s_SortedGraphics.end(),
-                     [](const UIRaycastReceiver* a, const UIRaycastReceiver* b) { return a->Depth() > b->Depth(); });
+    // Deepest first, equal depths in the registry's order: an insertion sort, stable and, unlike
+    // std::stable_sort, with no buffer to allocate at every touch.
+    std::vector<UIRaycastReceiver*>& sorted = s_SortedGraphics;
+    for (std::size_t i = 1; i < sorted.size(); ++i)
+        for (std::size_t j = i; j > 0 && sorted[j]->Depth() > sorted[j - 1]->Depth(); --j)
+            std::swap(sorted[j], sorted[j - 1]);
     results.insert(results.end(), s_SortedGraphics.begin(), s_SortedGraphics.end());
 }
 

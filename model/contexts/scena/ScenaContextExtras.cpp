@@ -11,8 +11,16 @@ ScenaEntity* ScenaContext::CreateEventTriggerEntity(ISafeCollector* collector, c
 
 // "Owner.Method" of the bound action; an unbound action reads as an empty text.
 std::string OnTriggerActionComponent::ToString() const {
-    if (OnTriggerAction.ownerType().empty() && OnTriggerAction.method().empty()) return {};
-    return OnTriggerAction.ownerType() + "." + OnTriggerAction.method();
+    std::string text;
+    AppendText(text);
+    return text;
+}
+
+void OnTriggerActionComponent::AppendText(std::string& out) const {
+    if (OnTriggerAction.ownerType().empty() && OnTriggerAction.method().empty()) return;
+    out += OnTriggerAction.ownerType();
+    out += '.';
+    out += OnTriggerAction.method();
 }
 
 }  // namespace bix

@@ -76,5 +76,52 @@ TEST(PhysicsAllocation, RebuildingMovedShapesAllocatesNothing) {
     EXPECT_GT(physics.ray({-10.0f, 0.5f}, {1.0f, 0.0f}, 20.0f, {}, hits), 0);
 }
 
+// Switches its body to static, and then off, at its first contact: inside the dispatch both
+// changes wait for its end.
+class StopOnContact final : public Script {
+public:
+    static constexpr std::uint32_t kFrameHooks = FrameHook::None;
+    int contacts = 0;
+
+protected:
+    void onContactBegin(const Contact2D&) override {
+        if (++contacts > 1) return;
+        Body2D* body = sceneObject().find<Body2D>();
+        body->setType(BodyType2D::Static);
+        body->setSimulated(false);
+    }
+};
+
+// Every body may change its type and its simulation inside one contact dispatch: after the
+// world's reservation, the waiting changes of all of them allocate nothing, and each body ends up
+// static and off.
+TEST(PhysicsAllocation, BodyChangesInsideAContactDispatchAllocateNothing) {
+    constexpr int kBalls = 6;
+    World world;
+    PhysicsWorld2D& physics = PhysicsWorld2D::of(world);
+    physics.autoStep = false;
+    world.create("Ground").add<BoxShape2D>().size = {40.0f, 1.0f};  // top at y 0.5
+    std::vector<Body2D*> bodies;
+    std::vector<StopOnContact*> stops;
+    for (int i = 0; i < kBalls; ++i) {
+        SceneObject& ball = world.create("Ball");
+        ball.transform().setPosition({static_cast<float>(2 * i), 0.9f, 0.0f});
+        bodies.push_back(&ball.add<Body2D>());
+        ball.add<CircleShape2D>().radius = 0.3f;
+        stops.push_back(&ball.add<StopOnContact>());
+    }
+    physics.step(1.0f / 60.0f);  // built, still in the air
+    world.reserve();
+    std::size_t allocations = 0;
+    for (int i = 0; i < 60 && stops.front()->contacts == 0; ++i)
+        allocations += bix::testing::AllocationsOf([&] { physics.step(1.0f / 60.0f); });
+    EXPECT_EQ(allocations, 0u);
+    for (int i = 0; i < kBalls; ++i) {
+        EXPECT_EQ(stops[static_cast<std::size_t>(i)]->contacts, 1) << i;
+        EXPECT_EQ(bodies[static_cast<std::size_t>(i)]->type(), BodyType2D::Static) << i;
+        EXPECT_FALSE(bodies[static_cast<std::size_t>(i)]->simulated()) << i;
+    }
+}
+
 }  // namespace
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <vector>
 
 #include "engine/scene/Reservation.h"
 #include "engine/testing/Harness.h"
@@ -108,15 +109,25 @@ public:
     Busy& busy() { return *sceneObject().find<Busy>(); }
 };
 
+// A booted world with a busy script and the script above, after the world's reservation pass.
+struct ReservedScene {
+    testing::Harness h;
+    Busy* busy = nullptr;
+    ReservedScene() {
+        h.boot();
+        SceneObject& object = h.world().create("Reserving");
+        busy = &object.add<Busy>();
+        object.add<Reserving>();
+        h.world().reserve();
+    }
+};
+
 // A routine that a script named in the world's reservation starts the first time without
 // allocating, as often at once as it was named; one not named, or one more than named, allocates.
 TEST(FrameAllocation, ReservedRoutinesStartTheFirstTimeWithoutAllocating) {
-    testing::Harness h;
-    h.boot();
-    SceneObject& object = h.world().create("Reserving");
-    Busy& b = object.add<Busy>();
-    object.add<Reserving>();
-    h.world().reserve();
+    ReservedScene scene;
+    testing::Harness& h = scene.h;
+    Busy& b = *scene.busy;
     {
         bix::testing::AllocationScope scope;
         b.startRoutine(wide<350>(b));
@@ -133,6 +144,45 @@ TEST(FrameAllocation, ReservedRoutinesStartTheFirstTimeWithoutAllocating) {
     b.startRoutine(wide<350>(b));
     b.startRoutine(wide<350>(b));
     EXPECT_GT(third.allocations(), 0u);
+}
+
+// A reserved routine stopped and started again before the next frame (a fade turned round) waits
+// for that frame twice, its first wait only skipped: as many as were named do so without
+// allocating, and each runs once.
+TEST(FrameAllocation, ReservedRoutinesStartedAgainInOneFrameAllocateNothing) {
+    ReservedScene scene;
+    testing::Harness& h = scene.h;
+    Busy& b = *scene.busy;
+    {
+        bix::testing::AllocationScope scope;
+        RoutineHandle first = b.startRoutine(wide<350>(b));
+        RoutineHandle second = b.startRoutine(wide<350>(b));
+        b.stopRoutine(first);
+        b.stopRoutine(second);
+        b.startRoutine(wide<350>(b));
+        b.startRoutine(wide<350>(b));
+        h.step(2);
+        EXPECT_EQ(scope.allocations(), 0u);
+    }
+    EXPECT_EQ(b.resumes, 2);
+}
+
+// A node given room for children ahead (a boss's mouth for the player it will hold) takes that
+// many under it without allocating; the one past the room allocates.
+TEST(FrameAllocation, ANodeWithRoomForChildrenTakesThemWithoutAllocating) {
+    testing::Harness h;
+    h.boot();
+    Transform& mouth = h.world().create("Mouth").transform();
+    std::vector<Transform*> taken;
+    for (const char* name : {"A", "B", "C", "D"}) taken.push_back(&h.world().create(name).transform());
+    mouth.reserveChildren(3);
+    EXPECT_EQ(bix::testing::AllocationsOf([&] {
+                  for (std::size_t i = 0; i < 3; ++i) taken[i]->setParent(&mouth);
+              }),
+              0u);
+    EXPECT_EQ(mouth.childCount(), 3);
+    EXPECT_GT(bix::testing::AllocationsOf([&] { taken[3]->setParent(&mouth); }), 0u);
+    EXPECT_EQ(mouth.child(3), taken[3]);
 }
 
 }  // namespace

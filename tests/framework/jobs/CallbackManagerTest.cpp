@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -384,6 +385,36 @@ TEST_F(CallbackManagerTest, WarmPassesAndReschedulingAllocateNothing) {
     }
     EXPECT_EQ(scope.allocations(), 0u);
     EXPECT_EQ(CallbackManager::BaseWorker().Length, 64);
+}
+
+// Records made ahead for n jobs beyond the active ones: n more jobs, one of them started from
+// inside another's call, are scheduled without an allocation, and run; the job past n allocates.
+TEST_F(CallbackManagerTest, ReservedRecordsTakeThatManyMoreJobsWithoutAllocating) {
+    constexpr std::size_t kReserved = 3;
+    Recorder r;
+    r.calls.reserve(64);
+    JobCancellationToken running = CallbackManager::OnUpdate(&r, 9);
+    CallbackManager::Reserve(static_cast<int>(kReserved));
+    CallbackManager::Reserve(static_cast<int>(kReserved));  // again: room for the same jobs, no more
+    EXPECT_EQ(CallbackManager::BaseWorker().Length, 1 + static_cast<int>(kReserved));
+    std::vector<JobCancellationToken> tokens;
+    tokens.reserve(kReserved + 1);
+    r.reaction = [&](int id, float) {
+        if (id == 0 && tokens.size() == 2) tokens.push_back(CallbackManager::OnUpdate(&r, 2));
+    };
+    EXPECT_EQ(testing::AllocationsOf([&] {
+                  tokens.push_back(CallbackManager::OnUpdate(&r, 0));
+                  tokens.push_back(CallbackManager::OnUpdate(&r, 1));
+                  CallbackManager::Update();
+                  CallbackManager::Update();
+              }),
+              0u);
+    ASSERT_EQ(tokens.size(), kReserved);
+    for (const int id : {0, 1, 2, 9})
+        EXPECT_TRUE(std::any_of(r.calls.begin(), r.calls.end(), [id](const Call& c) { return c.methodID == id; }))
+            << id;
+    EXPECT_GT(testing::AllocationsOf([&] { tokens.push_back(CallbackManager::OnUpdate(&r, 4)); }), 0u);
+    running.Cancel();
 }
 
 }  // namespace
