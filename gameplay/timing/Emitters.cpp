@@ -30,6 +30,10 @@ void RuntimeEntityEmitterBehaviour::Emit(Vector3 position) {
     e->isVisible(true);
 }
 
+void RuntimeEntityEmitterBehaviour::PooledViewsNeeded(std::vector<PooledViewsNeed>& needs) const {
+    if (EntityID != 0) needs.push_back({EntityID, 2});
+}
+
 void RuntimePrefabEmitterBehaviour::Emit(Vector3 position) {
     if (!PrefabObject) return;
     sceneObject().world().spawnAt(*PrefabObject, position, Quaternion::identity());

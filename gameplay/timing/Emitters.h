@@ -7,6 +7,7 @@
 #include "framework/core/Behaviours.h"
 #include "generated/Contexts.h"
 #include "model/types/Interfaces.h"
+#include "model/types/PooledViews.h"
 
 namespace bix {
 
@@ -42,7 +43,8 @@ protected:
 };
 
 // A Game entity with Position, ID and Visible: the template copier and the view pool do the rest.
-class RuntimeEntityEmitterBehaviour : public BaseBehaviour, public IEmitter {
+// What it emitted last may still be shown when it emits again, so the pool holds two of its kind.
+class RuntimeEntityEmitterBehaviour : public BaseBehaviour, public IEmitter, public IPooledViewsUser {
 public:
     static constexpr std::uint32_t kFrameHooks = engine::FrameHook::None;
 
@@ -55,6 +57,7 @@ public:
     }
 
     void Emit(Vector3 position) override;
+    void PooledViewsNeeded(std::vector<PooledViewsNeed>& needs) const override;
 
 protected:
     void TarnAwake() override;

@@ -4,8 +4,8 @@
 // its shots on the firing frame of the shot clip; the forwarder on the animated child passes the
 // clip's events up to it.
 
+#include "model/types/PooledViews.h"
 #include "presentation/view/ViewBehaviour.h"
-#include "presentation/viewpool/PooledViews.h"
 
 namespace bix {
 

@@ -10,9 +10,9 @@
 
 #include "engine/anim/ClipPlayer.h"
 #include "gameplay/core/EntityHandle.h"
+#include "model/types/PooledViews.h"
 #include "presentation/bosses/BossViews.h"
 #include "presentation/triggers/Triggers.h"
-#include "presentation/viewpool/PooledViews.h"
 #include "presentation/views/AnimationGlue.h"
 
 namespace bix {

@@ -7,8 +7,8 @@
 
 #include "engine/anim/ClipPlayer.h"
 #include "engine/scene/Routine.h"
+#include "model/types/PooledViews.h"
 #include "presentation/view/ViewBehaviour.h"
-#include "presentation/viewpool/PooledViews.h"
 
 namespace bix {
 

@@ -8,7 +8,7 @@
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/World.h"
 #include "framework/pools/DisposableListPool.h"
-#include "presentation/viewpool/PooledViews.h"
+#include "model/types/PooledViews.h"
 
 namespace bix {
 

@@ -8,8 +8,8 @@
 #include "ecs/SafeCollector.h"
 #include "engine/physics2d/Body2D.h"
 #include "engine/render/Renderers.h"
+#include "model/types/PooledViews.h"
 #include "presentation/view/ViewBehaviour.h"
-#include "presentation/viewpool/PooledViews.h"
 
 namespace bix {
 

@@ -8,8 +8,9 @@
 #include "data/AssetResolver.h"
 #include "data/tables/Databases.h"
 #include "engine/testing/Harness.h"
+#include "gameplay/timing/Emitters.h"
+#include "model/types/PooledViews.h"
 #include "presentation/view/ViewBehaviour.h"
-#include "presentation/viewpool/PooledViews.h"
 #include "presentation/viewpool/ScenaViewFeature.h"
 
 namespace bix {
@@ -231,6 +232,27 @@ TEST_F(ScenaViewFeatureTest, TheWarmUpHoldsWhatTheLevelsScriptsMayShowAtOnce) {
     GameEntity* c = Show(kDrone);
     EXPECT_EQ(Frame(), Journal{});
     EXPECT_EQ(Frame(), Journal{"link Drone#5 " + E(c)});
+    ExpectPairedOwners();
+}
+
+TEST_F(ScenaViewFeatureTest, AnEntityEmitterHasTwoOfItsKindHeld) {
+    auto& crack = world().create("Crack").add<RuntimeEntityEmitterBehaviour>();
+    crack.EntityID = kDrone;
+    crack.gameContext = &contexts.game();
+    world().create("Unset").add<RuntimeEntityEmitterBehaviour>();  // no kind: asks for nothing
+    ScenaViewFeature::ReserveObjects(contexts.view());
+    const auto drones = [this] {
+        int n = 0;
+        for (const engine::SceneObject* o : Objects()) n += o->name() == "Drone" ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(drones(), 2);
+    const std::size_t held = Objects().size();
+    // What it emits while the last one is still shown takes the second parked object in its frame.
+    crack.Emit({1.0f, 0.0f, 0.0f});
+    crack.Emit({2.0f, 0.0f, 0.0f});
+    EXPECT_EQ(Frame().size(), 2u);
+    EXPECT_EQ(Objects().size(), held);
     ExpectPairedOwners();
 }
 
