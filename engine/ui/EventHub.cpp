@@ -117,11 +117,23 @@ const InputState& PointerModule::input() const { return _input ? *_input : Input
 double PointerModule::now() const { return world().clock().unscaledTime(); }
 
 void PointerModule::onReserve(Reservation&) {
-    _pointers.reserve(InputState::kFingers + 1);
-    _memory.reserve(InputState::kFingers + 1);
+    constexpr std::size_t kPointers = InputState::kFingers + 1;
+    _pointers.reserve(kPointers);
+    _memory.reserve(kPointers);
     std::vector<UiGraphic*> graphics;
     world().findAll(graphics, true);
     _hits.reserve(graphics.size());
+    // A hover stack holds a hit graphic's object and those above it.
+    std::size_t depth = 0;
+    for (const UiGraphic* graphic : graphics) {
+        std::size_t d = 0;
+        for (SceneObject* o = &graphic->sceneObject(); o != nullptr; o = parentObject(o)) ++d;
+        depth = std::max(depth, d);
+    }
+    _spareHoverStacks.reserve(kPointers);
+    for (PointerData& p : _pointers) p.hoverStack.reserve(depth);
+    while (_pointers.size() + _spareHoverStacks.size() < kPointers) _spareHoverStacks.emplace_back();
+    for (auto& stack : _spareHoverStacks) stack.reserve(depth);
 }
 
 PointerData* PointerModule::pointerData(int id, bool create) {
@@ -129,6 +141,10 @@ PointerData* PointerModule::pointerData(int id, bool create) {
         if (p.id == id) return &p;
     if (!create) return nullptr;
     PointerData& p = _pointers.emplace_back();
+    if (!_spareHoverStacks.empty()) {
+        p.hoverStack = std::move(_spareHoverStacks.back());
+        _spareHoverStacks.pop_back();
+    }
     p.id = id;
     p.hub = hub();
     for (const ClickMemory& m : _memory)
@@ -149,6 +165,8 @@ void PointerModule::dropPointer(int id) {
     mem->lastPress = it->lastPress;
     mem->lastClickTime = it->lastClickTime;
     mem->clicks = it->clicks;
+    it->hoverStack.clear();
+    _spareHoverStacks.push_back(std::move(it->hoverStack));
     _pointers.erase(it);
 }
 

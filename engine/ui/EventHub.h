@@ -94,8 +94,8 @@ protected:
     bool sendSubmitToSelected();
     const InputState& input() const;
     double now() const;
-    // Room for a pointer and a click memory per finger and the mouse, and for a hit on every
-    // graphic of the world.
+    // Room for a pointer and a click memory per finger and the mouse, for a hit on every graphic
+    // of the world, and for each pointer's hover stack as deep as the deepest graphic.
     void onReserve(Reservation& reservation) override;
 
 private:
@@ -110,6 +110,8 @@ private:
         int clicks;
     };
     std::vector<PointerData> _pointers;
+    // The hover stacks of dropped pointers, kept with their room for the next pointers.
+    std::vector<std::vector<Ref<SceneObject>>> _spareHoverStacks;
     std::vector<ClickMemory> _memory;
     std::vector<UiHit> _hits;
     const InputState* _input = nullptr;

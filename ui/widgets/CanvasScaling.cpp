@@ -191,6 +191,13 @@ bool UIGraphicRaycaster::FacesForward(const engine::UiGraphic& graphic, const en
     return engine::dot(forward, view) > 0.0f;
 }
 
+void UIGraphicRaycaster::onReserve(engine::Reservation&) {
+    std::vector<UIRaycastReceiver*> receivers;
+    world().findAll(receivers, true);
+    m_RaycastResults.reserve(receivers.size());
+    s_SortedGraphics.reserve(receivers.size());
+}
+
 void UIGraphicRaycaster::hitTest(const engine::PointerData& pointer, std::vector<engine::UiHit>& out) {
     engine::Canvas* c = cachedCanvas();
     if (c == nullptr) return;

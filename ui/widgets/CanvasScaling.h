@@ -123,6 +123,8 @@ public:
 
     void hitTest(const engine::PointerData& pointer, std::vector<engine::UiHit>& out) override;
     engine::Camera* hitCamera() const override { return eventCamera(); }
+    // Room for every hit target of the world in a hit test's lists, so that a touch allocates nothing.
+    void onReserve(engine::Reservation& reservation) override;
     // The canvas's sorting order and draw rank for an overlay canvas, else the lowest int.
     int sortPriority() const override;
     int renderPriority() const override;

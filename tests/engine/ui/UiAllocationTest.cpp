@@ -47,5 +47,31 @@ TEST_F(UiAllocation, WarmFramesWithAFingerDownAllocateNothing) {
     EXPECT_GT(world().module<UiWorld>().lastQuadCount(), 8 * 4);
 }
 
+// Taps on a button six objects deep, each a new pointer: after the world's reservation each pointer
+// takes a hover stack made ahead, so a tap allocates nothing.
+TEST_F(UiAllocation, TapsAfterTheReservationAllocateNothing) {
+    SceneObject* parent = nullptr;
+    for (int depth = 0; depth < 6; ++depth) parent = &rectObject("Level", {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {}, parent);
+    parent->add<UiImage>();
+    parent->add<UiButton>();
+    step(2);
+    world().reserve();
+    const Vec2 at{200, 200};
+    // Each tap is down for a frame and up for two, all scripted before the count starts.
+    constexpr int kTaps = 4;
+    const std::uint64_t first = next();
+    for (int tap = 0; tap < kTaps; ++tap) {
+        backend().input().down(first + 3 * tap, 0, at);
+        backend().input().up(first + 3 * tap + 1, 0, at);
+    }
+    bix::testing::AllocationScope scope;
+    for (int tap = 0; tap < kTaps; ++tap) {
+        step(1);
+        EXPECT_TRUE(hub->pointerOverUi(0)) << tap;
+        step(2);
+    }
+    EXPECT_EQ(scope.allocations(), 0u);
+}
+
 }  // namespace
 }  // namespace engine::testing
