@@ -1,5 +1,7 @@
 #include "engine/scene/TypeCatalog.h"
 
+#include <array>
+
 #include "engine/scene/World.h"
 
 namespace engine {
@@ -52,8 +54,16 @@ std::unique_ptr<Component> TypeCatalog::create(std::string_view name) const {
 }
 
 int TypeCatalog::callNamed(SceneObject& object, std::string_view method, const CallArguments& args) const {
-    std::vector<ObjectId> ids;
-    return callNamed(object, method, args, ids);
+    // An object's handful of components fit on the stack, so that a signal's call allocates nothing.
+    constexpr int kOnStack = 16;
+    const int count = object.componentCount();
+    if (count > kOnStack) {
+        std::vector<ObjectId> ids;
+        return callNamed(object, method, args, ids);
+    }
+    std::array<ObjectId, kOnStack> ids;
+    for (int i = 0; i < count; ++i) ids[static_cast<std::size_t>(i)] = object.component(i).id();
+    return callEach(object, method, args, std::span<const ObjectId>(ids.data(), static_cast<std::size_t>(count)));
 }
 
 int TypeCatalog::callNamed(SceneObject& object, std::string_view method, const CallArguments& args,
@@ -63,6 +73,11 @@ int TypeCatalog::callNamed(SceneObject& object, std::string_view method, const C
     ids.clear();
     ids.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) ids.push_back(object.component(i).id());
+    return callEach(object, method, args, ids);
+}
+
+int TypeCatalog::callEach(SceneObject& object, std::string_view method, const CallArguments& args,
+                          std::span<const ObjectId> ids) const {
     int calls = 0;
     for (ObjectId id : ids) {
         auto* c = dynamic_cast<Component*>(EngineObject::lookup(id));

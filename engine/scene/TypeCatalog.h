@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -109,6 +110,9 @@ private:
     template <class T>
     struct MethodRegistrar;
     TypeInfo& entry(std::type_index type, std::string name);
+    // Calls the named operation on those of the components that still live.
+    int callEach(SceneObject& object, std::string_view method, const CallArguments& args,
+                 std::span<const ObjectId> ids) const;
 
     std::vector<std::unique_ptr<TypeInfo>> _types;
     std::map<std::string, TypeInfo*, std::less<>> _byName;

@@ -28,6 +28,31 @@ Routine loop(Busy& b) {
     }
 }
 
+class Counter final : public Script {
+public:
+    static constexpr std::uint32_t kFrameHooks = FrameHook::None;
+    int value = 0;
+    template <class M>
+    static void methods(M& m) {
+        m("Add", &Counter::Add);
+    }
+    void Add(int n) { value += n; }
+};
+
+// A signal's named call on an object of sixteen components (its transform one of them) allocates
+// nothing.
+TEST(FrameAllocation, NamedCallsOnAFewComponentsAllocateNothing) {
+    testing::Harness h;
+    h.world().catalog().add<Counter>("Counter");
+    SceneObject& o = h.world().create("Target");
+    for (int i = 0; i < 15; ++i) o.add<Counter>();
+    CallArguments args;
+    args.intValue = 1;
+    bix::testing::AllocationScope scope;
+    EXPECT_EQ(h.world().catalog().callNamed(o, "Add", args), 15);
+    EXPECT_EQ(scope.allocations(), 0u);
+}
+
 TEST(FrameAllocation, WarmFramesAllocateNothing) {
     testing::Harness h;
     std::vector<Busy*> all;

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/testing/Harness.h"
 
@@ -570,6 +571,20 @@ TEST_F(TemplateTest, NamedCallsReachEveryComponentWithTheOperation) {
     EXPECT_EQ(b.said, "hi!");
     EXPECT_EQ(catalog.callNamed(o, "Missing"), 0);
     EXPECT_EQ(catalog.find("Louder")->base(), catalog.find("Holder"));
+}
+
+// Up to 16 components (the transform one of them) are called from ids kept on the stack, more from
+// a list: both call each one.
+TEST_F(TemplateTest, NamedCallsReachEveryComponentOnEitherSideOfTheStackedCount) {
+    for (const int count : {15, 16}) {
+        SceneObject& o = world().create("Many");
+        std::vector<Holder*> holders;
+        for (int i = 0; i < count; ++i) holders.push_back(&o.add<Holder>());
+        CallArguments args;
+        args.intValue = 3;
+        EXPECT_EQ(world().catalog().callNamed(o, "Add", args), count) << count;
+        for (const Holder* h : holders) EXPECT_EQ(h->Value, 3) << count;
+    }
 }
 
 }  // namespace
