@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Math.h"
+#include "engine/scene/Reservation.h"
 #include "engine/scene/World.h"
 #include "presentation/enemies/SightReactions.h"
 #include "presentation/enemies/VisibilityRangeEventHelper.h"
@@ -128,8 +129,15 @@ engine::Routine LeapingBossViewBehaviour::BetterJumpToTarget() {
     Bite(direction, speed);
 }
 
-void LeapingBossViewBehaviour::onReserve(engine::Reservation&) {
+void LeapingBossViewBehaviour::onReserve(engine::Reservation& reservation) {
     if (BiteTransform) BiteTransform->reserveChildren(BiteTransform->childCount() + 1);
+    reservation.routine(BetterJumpToTarget());
+}
+
+void BossCatViewBehaviour::onReserve(engine::Reservation& reservation) {
+    LeapingBossViewBehaviour::onReserve(reservation);
+    // The tilt back runs beside the leap.
+    reservation.routine(RotateToStart());
 }
 
 void LeapingBossViewBehaviour::Bite(Vector3 direction, float speed) {

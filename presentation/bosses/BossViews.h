@@ -105,7 +105,7 @@ protected:
 
     void OnLink() override;
     void OnUnlink() override;
-    // The mouth gets room for the player it will hold.
+    // The mouth gets room for the player it will hold; the leap's routine is named.
     void onReserve(engine::Reservation& reservation) override;
 
 private:
@@ -151,6 +151,7 @@ protected:
     const std::string& LandClip() const override { return _land; }
     void TiltInFlight(float p) override;
     void OnLink() override;
+    void onReserve(engine::Reservation& reservation) override;
 
 private:
     void Tilt(float degrees);
