@@ -1,8 +1,10 @@
 // The bosses' test scene while its bosses wait: their vision fields cast, Zer Ozu cycles its clips
-// and its idle shots fly and trigger; once warm, none of it allocates.
+// and its idle shots fly and trigger; once warm, none of it allocates. A leaping boss's catch
+// allocates nothing either.
 #include <gtest/gtest.h>
 
 #include "engine/physics2d/Body2D.h"
+#include "gameplay/core/EntityHandle.h"
 #include "tests/main/TestSceneLevelTest.h"
 #include "tests/support/AllocationCounter.h"
 
@@ -37,6 +39,29 @@ TEST_F(BossAllocationTest, WarmFramesWhileTheBossesWaitAllocateNothing) {
         EXPECT_EQ(scope.allocations(), 0u);
         EXPECT_GT(framesWithABullet, 0) << "shots flew while measured";
         EXPECT_FALSE(Player()->isFreezePosition()) << "none of them saw the player";
+    }
+}
+
+// From a few steps before the cat and the fox until each has caught the walking player: the sighting,
+// the leap with its routines and the bite, first uses all, allocate nothing.
+TEST_F(BossAllocationTest, ALeapingBossCatchingThePlayerAllocatesNothing) {
+    StartLevelZero();
+    for (float from : {1.0f, 7.0f}) {
+        SCOPED_TRACE(from);
+        PutPlayerAt(from);
+        Until([] { return false; }, kStill, 3);
+        EntityHandle<GameEntity> player(Player());
+        ASSERT_NE(player.get(), nullptr);
+        testing::AllocationScope scope;
+        const int frames = Until(
+            [&] {
+                GameEntity* p = player.get();
+                return p == nullptr || p->hasBitten();
+            },
+            kWalk, 900);
+        EXPECT_EQ(scope.allocations(), 0u);
+        ASSERT_NE(frames, -1) << "caught";
+        ASSERT_NE(Until([&] { return player.get() == nullptr && Player() != nullptr; }, kStill, 120), -1) << "reloaded";
     }
 }
 
