@@ -26,19 +26,22 @@ bool IsLevelIndex(const PlayerPrefsEntity& entity) {
     return level >= 0 && level <= PlayerPrefsKeys::MaxLevelIndex;
 }
 
+// The key a level's record is stored under: "map_" + its index.
+std::string MapKey(std::int32_t id) { return std::string(PlayerPrefsKeys::MapPrefix) + std::to_string(id); }
+
 }  // namespace
 
 PlayerPrefsEntity* PlayerPrefsExtension::CreateNewMap(PlayerPrefsContext& playerPrefsContext, std::int32_t id,
                                                       PlayerPrefsEntity* newMapEntity) {
     PlayerPrefsEntity* entity = newMapEntity != nullptr ? newMapEntity : playerPrefsContext.CreateEntity();
-    entity->ReplaceCloudKey(std::string(PlayerPrefsKeys::MapPrefix) + std::to_string(id));
+    entity->ReplaceCloudKey(MapKey(id));
     entity->isMap(true);
     entity->AddID(id);
     return entity;
 }
 
 PlayerPrefsEntity* PlayerPrefsExtension::FindMap(PlayerPrefsContext& playerPrefsContext, std::int32_t id) {
-    const std::string key = std::string(PlayerPrefsKeys::MapPrefix) + std::to_string(id);
+    const std::string key = MapKey(id);
     for (Entity* member : playerPrefsContext.GetGroup(PlayerPrefsMatcher::Map())) {
         auto* entity = static_cast<PlayerPrefsEntity*>(member);
         if (entity->hasID() && entity->iD()->ID == id && entity->hasCloudKey() && entity->cloudKey()->CloudKey == key)
@@ -171,7 +174,7 @@ void ValidatePlayerPrefsSystem::Validate() {
     if (PlayerPrefsEntity* e = missing(PlayerPrefsMatcher::MusicVolume(), PlayerPrefsKeys::Music))
         e->AddMusicVolume(1.0f);
     if (PlayerPrefsEntity* e = missing(PlayerPrefsMatcher::ColorIndex(), PlayerPrefsKeys::Color)) e->AddColorIndex(0);
-    if (PlayerPrefsEntity* e = missing(PlayerPrefsMatcher::Map(), std::string(PlayerPrefsKeys::MapPrefix) + "0"))
+    if (PlayerPrefsEntity* e = missing(PlayerPrefsMatcher::Map(), MapKey(0)))
         PlayerPrefsExtension::CreateNewMap(_context, 0, e);
     _context.forceValidatePlayerPrefs(false);
 }

@@ -1,7 +1,9 @@
 #include "framework/core/CompositeFormat.h"
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -235,9 +237,24 @@ int precisionOf(std::string_view pattern, int fallback) {
     return p;
 }
 
-std::string formatValue(const FormatArg& arg, std::string_view pattern) {
-    if (arg.kind() == FormatArg::Kind::Text) return std::string(arg.text());
+// Room for the digits of any integer.
+using Digits24 = std::array<char, 24>;
+
+// The text of an argument written as it stands: a text, a truth value, an integer without a
+// pattern (its digits put in `digits`); nullopt for an argument that needs formatting.
+std::optional<std::string_view> plainText(const FormatArg& arg, std::string_view pattern, Digits24& digits) {
+    if (arg.kind() == FormatArg::Kind::Text) return arg.text();
     if (arg.kind() == FormatArg::Kind::Bool) return arg.integer() != 0 ? "True" : "False";
+    if (arg.isInteger() && pattern.empty()) {
+        const auto written = fmt::format_to_n(digits.data(), digits.size(), "{}", arg.integer());
+        return std::string_view(digits.data(), written.size);
+    }
+    return std::nullopt;
+}
+
+std::string formatValue(const FormatArg& arg, std::string_view pattern) {
+    Digits24 digits;
+    if (const std::optional<std::string_view> plain = plainText(arg, pattern, digits)) return std::string(*plain);
 
     const char letter = pattern.empty() ? 'G' : static_cast<char>(pattern[0] & ~0x20);
     const bool standard =
@@ -346,16 +363,11 @@ void AppendCompositeFormat(std::string& out, std::string_view format, std::initi
         if (index >= args.size()) invalid("Index (zero based) must be less than the size of the argument list");
         // Texts, truth values and plain integers are written without a text of their own in between.
         const FormatArg& arg = *(args.begin() + index);
+        Digits24 digits;
         std::string formatted;
-        char digits[24];
         std::string_view text;
-        if (arg.kind() == FormatArg::Kind::Text) {
-            text = arg.text();
-        } else if (arg.kind() == FormatArg::Kind::Bool) {
-            text = arg.integer() != 0 ? "True" : "False";
-        } else if (arg.isInteger() && pattern.empty()) {
-            const auto written = fmt::format_to_n(digits, sizeof digits, "{}", arg.integer());
-            text = std::string_view(digits, written.size);
+        if (const std::optional<std::string_view> plain = plainText(arg, pattern, digits)) {
+            text = *plain;
         } else {
             formatted = formatValue(arg, pattern);
             text = formatted;
