@@ -27,7 +27,7 @@ import argparse
 import json
 from pathlib import Path
 
-from levels.builder import Scene, ident, png, stored
+from levels.builder import Scene, ident, png, position, stored
 from ui_templates import RESOURCES, Template, cmp, component, obj
 
 PLAYER_LAYER = 8
@@ -365,10 +365,43 @@ def soldier_view_id() -> int:
     raise KeyError("SoldierCoverViewBehaviour")
 
 
+# --- placed in a level ---
+
+def instance(scene: Scene, path: str, name: str, pos: tuple, baked: str, fields: dict | None = None) -> dict:
+    """A placed copy of a template with its baked entity added (and fields of its view set)."""
+    o = {"id": scene.id(), "template": path, "name": name, "transform": {"pos": list(pos)}}
+    entity = {"id": scene.id(), "type": "RuntimeEntityBehaviour", "fields": {"SerializedJsonEntity": baked}}
+    o["add"] = [entity]
+    if fields is not None:
+        o["set"] = [{"cmp": f"{o['id']}:{cid}", "fields": f} for cid, f in fields.items()]
+    scene.baked.append({"cmp": entity["id"]})
+    scene.objects.append(o)
+    return o
+
+
+def alien_soldier(scene: Scene, x: float) -> dict:
+    """The alien soldier on the ground at x: the player of its level."""
+    return instance(scene, "Alien/Prefabs/AlienSoldier", "AlienSoldier", (x, 0, 0),
+                    stored(ident(ALIEN_ID), position(x, 0)))
+
+
+def cover_soldier(scene: Scene, x: float, name: str = "SoldierCover", **view) -> dict:
+    """A soldier crouched behind its crate at x, shooting at the alien and, as its view's
+    GrenadePercentage says, throwing grenades; `view` sets more of its view's fields."""
+    fields = {"HitPosition": {"x": x, "y": 0.3, "z": 0.0}, **view}
+    return instance(scene, "Alien/Prefabs/SoldierCover", name, (x, 0, 0),
+                    stored(ident(SOLDIER_ID), position(x, 0)), {soldier_view_id(): fields})
+
+
+def factory_wall(scene: Scene, x: float) -> dict:
+    """The factory wall with its entity at x and the entrance behind it: shot down, the wall sinks
+    and the entrance opens, which finishes the level."""
+    return instance(scene, "Alien/Prefabs/FactoryWall", "FactoryWall", (x + WALL_OFFSET, 0, 0),
+                    stored(ident(WALL_ID), position(x, 0)),
+                    {wall_view_id(): {"HitPosition": {"x": x, "y": 0.6, "z": 0.0}}})
+
+
 def level() -> dict:
-    # The levels' placements put the alien, the soldiers and the wall; they build on this
-    # script's templates, so they are taken in once those are defined.
-    from levels import placements
     scene = Scene()
     map_object = scene.add("Map", (0, 0, 0), [])
     ground_right = 20.0
@@ -389,11 +422,11 @@ def level() -> dict:
     scene.add("CameraSection", (0, 0, 0), [
         component("CameraSectionBehaviour", Path=ends, StartCameraZ=-8.4, EndCameraZ=-8.4, MinY=0.8, MaxY=0.8)],
         baked=section)
-    placements.alien_soldier(scene, 1)
-    placements.cover_soldier(scene, 4.5)
-    placements.cover_soldier(scene, 7.5, "SoldierCoverGrenadier", GrenadePercentage=100.0,
+    alien_soldier(scene, 1)
+    cover_soldier(scene, 4.5)
+    cover_soldier(scene, 7.5, "SoldierCoverGrenadier", GrenadePercentage=100.0,
                          TimeBetweenActions={"x": 0.8, "y": 1.2})
-    placements.factory_wall(scene, 10.5)
+    factory_wall(scene, 10.5)
     map_object["components"] = [
         {"id": scene.id(), "type": "Map", "fields": {"MapIndex": TEST_MAP_INDEX}},
         {"id": scene.id(), "type": "RuntimeEntityInitializerBehaviour", "fields": {"Entities": scene.baked}}]

@@ -46,7 +46,9 @@ added to them (once; the rest of each file is kept as it is).
         three trigger points (its shot, the alien's run, its hit), its searchlight, the alien's rig as
         its opponent between two pillars and the circle above it
 
-Standard library only; it builds on the level builder of tools/levels/builder.py. Run it from anywhere:
+Standard library only; it builds on the level builder of tools/levels/builder.py, the enemy pieces of
+tools/levels/enemy_pieces.py and, for the last level, the placements of tools/levels/placements.py. Run it
+from anywhere:
     python3 tools/make_enemy_scenes.py [DIR]   (DIR stands in for content/Resources)
 """
 
@@ -59,15 +61,14 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from levels import builder as art  # noqa: E402
+from levels.enemy_pieces import (  # noqa: E402
+    FRONT_GROUND_MASK, PATROL, PLAYER_MASK, SHOT_SOUND, SLEEPING, child, clip_player, drone, field_of_vision,
+    leaping_boss, perched_crate, zer_ozu)
+from levels import placements  # noqa: E402
 from ui_templates import Template, component as tpl_component, obj as tpl_obj  # noqa: E402
 
 RESOURCES = Path(__file__).resolve().parents[1] / "content" / "Resources"
 
-PLAYER_MASK = 1 << 8
-FRONT_GROUND_MASK = 1 << 9
-PLAYER_ONLY_LAYER = 14
-SHOT_SOUND = 5  # the registry's short zap
-SIGHT = (37, "{}")
 
 
 def curve(path: str, prop: str, keys: list[list[float]]) -> dict:
@@ -96,25 +97,6 @@ def gradient(x: int, y: int) -> tuple[int, int, int, int]:
     """Bright amber at the pivot (bottom row, v 0) to deep orange at the rays' ends (top row)."""
     f = 1.0 - y / (GRADIENT_HEIGHT - 1)
     return (255, int(200 - 70 * f), int(70 - 30 * f), 255)
-
-
-def clip_player(scene: art.Scene, clip: str) -> dict:
-    return {"type": "ClipPlayer", "fields": {"clips": [{"asset": f"Anim/Enemies/{clip}"}], "playOnEnable": False},
-            "id": scene.id()}
-
-
-def child(scene: art.Scene, parent: dict, name: str, pos: tuple[float, float, float], components: list[dict]) -> dict:
-    made = scene.add(name, pos, components)
-    made["parent"] = parent["id"]
-    return made
-
-
-def field_of_vision(scene: art.Scene, name: str, pos: tuple[float, float, float], size: tuple[float, float],
-                    view: str) -> dict:
-    """A Sight entity's trigger box on the player-only layer with its view."""
-    return scene.add(name, pos, [
-        art.body(2), art.component("BoxShape2D", size={"x": size[0], "y": size[1]}, trigger=True),
-        art.component(view)], layer=PLAYER_ONLY_LAYER, baked=art.stored(SIGHT, art.position(*pos[:2])))
 
 
 def sight_level() -> dict:
@@ -185,9 +167,6 @@ def sight_level() -> dict:
 DRONE_LAYER = 10
 DEBRIS_ID = 477
 DEBRIS_PATH = "Prefabs/Enemies/Drone_Dinamic"
-DRONE_TYPE = 15  # stored component ids
-WAYPOINT = 43
-SLEEPING, PATROL = 1, 2
 # The drone's animator parameters: name -> key, as the drone's code sets them.
 DRONE_KEYS = {"IsPursuing": 1756009280, "IsPatroling": -299959322, "PatrolAnimRandomSeed": -1289398033,
               "IsDead": 1270110494, "IsAttacking": -1130678506}
@@ -262,23 +241,6 @@ def debris_template() -> dict:
     return t.document()
 
 
-def drone(scene: art.Scene, name: str, pos: tuple[float, float, float], kind: int,
-          path: list[tuple[float, float]] | None) -> dict:
-    """A drone from its template with its baked entity; a path walked forwards goes toward -x."""
-    parts = [(DRONE_TYPE, json.dumps({"Type": kind})), art.position(pos[0], pos[1])]
-    if path is not None:
-        points = [{"x": x, "y": y, "z": 0.0} for x, y in path]
-        parts.append((WAYPOINT, json.dumps({"Points": points, "Index": 0, "Percentage": 0.0, "Speed": 1.0,
-                                            "IsCircle": True, "IsForward": True, "IsEnabled": True},
-                                           separators=(",", ":"))))
-    made = {"id": scene.id(), "template": "Prefabs/Enemies/Drone", "name": name, "transform": {"pos": list(pos)}}
-    entity = {"id": scene.id(), "type": "RuntimeEntityBehaviour", "fields": {"SerializedJsonEntity": art.stored(*parts)}}
-    made["add"] = [entity]
-    scene.baked.append({"cmp": entity["id"]})
-    scene.objects.append(made)
-    return made
-
-
 def drone_level() -> dict:
     scene, map_object = art.level_start(13.0, 12.0)
     # The wall the player hides behind: rays stop at it.
@@ -344,7 +306,6 @@ def add_debris_entries(out: Path) -> None:
 VOD_BOSS_PROJECTILE = 492
 VOD_BOSS_PROJECTILE_PATH = "Prefabs/Bosses/Vod_Boss_Projectile"
 VOD_BOSS_PROJECTILE_GUID = "4f1c2b7e9a0d43c8b6e51d2a7c9f0e38"
-LOOK_LEFT = [0.0, 0.0, 0.7071068, 0.7071068]  # a quarter turn about z: a vision field's rays face left
 
 
 def pose_clip(length: float, prop: str, keys: list[list[float]], wrap: str | None = None,
@@ -386,67 +347,6 @@ def boss_clips() -> dict:
     clips["vod_voz_shoot_vision"] = pose_clip(0.8, "scale.x", [[0, 1.0], [0.4, 1.15], [0.8, 1.0]], wrap="loop",
                                               events=[event(0.4, "OnAnimationEvent", 1)])
     return clips
-
-
-def clips_of(scene: art.Scene, names: list[str]) -> dict:
-    return {"type": "ClipPlayer", "fields": {"clips": [{"asset": f"Anim/Bosses/{n}"} for n in names],
-                                             "playOnEnable": False}, "id": scene.id()}
-
-
-def vision_field(scene: art.Scene, owner: dict, pos: tuple[float, float, float], radius: float) -> dict:
-    eye = child(scene, owner, "VisionField", pos, [art.component(
-        "CircleShapeGenerator", SegmentCount=30, Radius=radius, Angle=50.0, CollisionLayer=FRONT_GROUND_MASK,
-        EventLayer=PLAYER_MASK, MeshMaterial={"asset": "Materials/SightField"})])
-    eye["transform"]["rot"] = LOOK_LEFT
-    return eye
-
-
-def visibility(x: float, y: float) -> str:
-    return art.stored((45, json.dumps({"Left": -3.0, "Right": 3.0})), art.position(x, y))
-
-
-def leaping_boss(scene: art.Scene, name: str, x: float, view: str, clips: list[str]) -> dict:
-    """A boss standing on the ground with its body, its clips, its mouth on its left and its field."""
-    boss = scene.add(name, (x, 0.25, 0.0), [
-        art.body(0), art.component("BoxShape2D", size={"x": 0.5, "y": 0.5}), art.sprite("Block", 1)],
-        layer=10, baked=visibility(x, 0.25))
-    boss["transform"]["scale"] = [0.5, 0.5, 1.0]
-    mouth = child(scene, boss, "Mouth", (-0.6, 0.2, 0.0), [])
-    player = clips_of(scene, clips)
-    boss["components"][3:3] = [player, {"type": view, "fields": {
-        "TargetDistanceYModifier": 0.3, "BiteTransform": {"obj": mouth["id"]}}, "id": scene.id()}]
-    vision_field(scene, boss, (0.0, 0.3, 0.0), 3.0)
-    return boss
-
-
-def perched_crate(scene: art.Scene, pos: tuple[float, float]) -> dict:
-    """A crate that Zer Ozu's idle shots knock off its perch: static until its trigger (its fourth
-    component) fires, and on a layer that the vision fields' rays pass."""
-    crate = scene.add("Crate", (pos[0], pos[1], 0.0), [
-        art.body(2), art.component("BoxShape2D", size={"x": 0.3, "y": 0.3}), art.sprite("Block", 1),
-        art.component("TriggerReceiverSetBodyType", BodyType=0)], layer=11)
-    crate["transform"]["scale"] = [0.3, 0.3, 1.0]
-    return crate
-
-
-def zer_ozu(scene: art.Scene, name: str, x: float, trigger_target: int, radius: float) -> dict:
-    """Zer Ozu standing at (x, 0.5) with its field of `radius` looking left; the shots of its idle
-    cycle fire the scene component trigger_target when they arrive."""
-    boss = scene.add(name, (x, 0.5, 0.0), [art.sprite("Block", 1)], layer=10, baked=visibility(x, 0.5))
-    rotation = child(scene, boss, "Aim", (0.0, 0.5, 0.0), [])
-    rotation["transform"]["rot"] = [0.0, 0.0, -0.104528464, 0.9945219]  # at rest: -12 degrees
-    head = child(scene, rotation, "Head", (0.0, 0.2, 0.0), [])
-    muzzle = child(scene, rotation, "Muzzle", (-0.5, 0.0, 0.0), [])
-    child(scene, boss, "Body", (0.0, 0.0, 0.0), [
-        clips_of(scene, ["vod_voz_idle", "vod_voz_shoot_vision"]), art.component("AnimationEventForwarder")])
-    boss["components"][1:1] = [
-        {"type": "AnimationOrderOverrider", "fields": {"Animations": ["vod_voz_idle"]}, "id": scene.id()},
-        {"type": "Triggerable", "fields": {"TriggerComponent": {"cmp": trigger_target}}, "id": scene.id()},
-        {"type": "BossVodVozViewBehaviour", "fields": {
-            "RotationNode": {"obj": rotation["id"]}, "HeadNode": {"obj": head["id"]},
-            "ShootNode": {"obj": muzzle["id"]}}, "id": scene.id()}]
-    vision_field(scene, boss, (0.0, 0.0, 0.0), radius)
-    return boss
 
 
 def boss_level() -> dict:
@@ -535,7 +435,6 @@ def mech_graph(walk: str = "mech_boss_walk") -> dict:
 
 
 def final_level() -> dict:
-    from levels import placements
     scene, map_object = art.level_start(40.0, 38.0)
     art.upright_player(scene)
     placements.steady_camera(scene)

@@ -102,6 +102,54 @@ class ContentScriptsTest(unittest.TestCase):
                 self.assertIn(entry["ObjectID"], objects)
                 self.assertTrue((RESOURCES / f"{reference['Path']}.tpl.json").is_file())
 
+    def test_the_content_scripts_import_one_another_without_a_circle(self):
+        # A circle works only while every module of it is taken in late, inside a function; one
+        # import moved to the top then breaks a script that another one reaches first.
+        tools = ROOT / "tools"
+        files = {p: p for p in tools.rglob("*.py")}
+
+        def resolve(name: str, where: Path) -> Path | None:
+            parts = name.split(".")
+            for base in (tools, tools / "levels", where.parent):
+                candidate = base.joinpath(*parts)
+                for path in (candidate.with_suffix(".py"), candidate / "__init__.py"):
+                    if path in files:
+                        return path
+            return None
+
+        imports: dict[Path, set[Path]] = {}
+        for path in files:
+            found = set()
+            for node in ast.walk(ast.parse(path.read_text(encoding="utf-8"))):
+                names = []
+                if isinstance(node, ast.Import):
+                    names = [a.name for a in node.names]
+                elif isinstance(node, ast.ImportFrom) and node.module and node.level == 0:
+                    names = [f"{node.module}.{a.name}" for a in node.names] + [node.module]
+                for name in names:
+                    target = resolve(name, path)
+                    if target is not None and target != path and target.name != "__init__.py":
+                        found.add(target)
+            imports[path] = found
+
+        def circle_from(start: Path) -> list[str] | None:
+            trail: list[Path] = []
+
+            def walk(path: Path) -> list[str] | None:
+                if path in trail:
+                    return [str(p.relative_to(tools)) for p in trail[trail.index(path):] + [path]]
+                trail.append(path)
+                for target in sorted(imports[path]):
+                    found = walk(target)
+                    if found:
+                        return found
+                trail.pop()
+                return None
+            return walk(start)
+
+        circles = {frozenset(found): found for found in map(circle_from, sorted(files)) if found}
+        self.assertEqual(list(circles.values()), [])
+
     def test_every_sound_is_short_mono_pcm(self):
         for path in sorted((RESOURCES / "Sounds").glob("*.wav")):
             with self.subTest(name=path.name), wave.open(str(path), "rb") as clip:

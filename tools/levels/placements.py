@@ -1,8 +1,9 @@
 """The kinds a level places beyond the main road's pieces: enemies, bosses, cinematics, camera
 sections, viewport zones, drop zones, emitters, and the alien soldier with its cover soldiers and
-the factory wall. Built on the builder of this folder, on the enemy pieces of
-tools/make_enemy_scenes.py and on the alien's templates of tools/make_alien_level.py, whose test
-scenes use them too.
+the factory wall. Built on the builder of this folder, on the enemy pieces of enemy_pieces.py
+(which the enemies' test scenes share) and on the alien's templates and placements of
+tools/make_alien_level.py; neither script takes this module in, so the last level's test scene of
+tools/make_enemy_scenes.py can build on it.
 """
 
 from __future__ import annotations
@@ -15,7 +16,9 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import make_alien_level as alien  # noqa: E402
-import make_enemy_scenes as enemies  # noqa: E402
+from levels import enemy_pieces as enemies  # noqa: E402
+# The alien's placements are made beside its templates, whose test level holds them too.
+from make_alien_level import alien_soldier, cover_soldier, factory_wall  # noqa: E402,F401
 
 import builder as b  # noqa: E402
 
@@ -199,42 +202,6 @@ def zer_ozu(scene: b.Scene, x: float, crate: tuple[float, float], radius: float)
     crate on its perch at `crate` down (the piece of the level that its trigger moves)."""
     piece = enemies.perched_crate(scene, crate)
     return enemies.zer_ozu(scene, "ZerOzu", x, piece["components"][3]["id"], radius)
-
-
-# --- the alien soldier's levels ---
-
-def instance(scene: b.Scene, path: str, name: str, pos: tuple, baked: str, fields: dict | None = None) -> dict:
-    """A placed copy of a template with its baked entity added (and fields of its view set)."""
-    o = {"id": scene.id(), "template": path, "name": name, "transform": {"pos": list(pos)}}
-    entity = {"id": scene.id(), "type": "RuntimeEntityBehaviour", "fields": {"SerializedJsonEntity": baked}}
-    o["add"] = [entity]
-    if fields is not None:
-        o["set"] = [{"cmp": f"{o['id']}:{cid}", "fields": f} for cid, f in fields.items()]
-    scene.baked.append({"cmp": entity["id"]})
-    scene.objects.append(o)
-    return o
-
-
-def alien_soldier(scene: b.Scene, x: float) -> dict:
-    """The alien soldier on the ground at x: the player of its level."""
-    return instance(scene, "Alien/Prefabs/AlienSoldier", "AlienSoldier", (x, 0, 0),
-                    b.stored(b.ident(alien.ALIEN_ID), b.position(x, 0)))
-
-
-def cover_soldier(scene: b.Scene, x: float, name: str = "SoldierCover", **view) -> dict:
-    """A soldier crouched behind its crate at x, shooting at the alien and, as its view's
-    GrenadePercentage says, throwing grenades; `view` sets more of its view's fields."""
-    fields = {"HitPosition": {"x": x, "y": 0.3, "z": 0.0}, **view}
-    return instance(scene, "Alien/Prefabs/SoldierCover", name, (x, 0, 0),
-                    b.stored(b.ident(alien.SOLDIER_ID), b.position(x, 0)), {alien.soldier_view_id(): fields})
-
-
-def factory_wall(scene: b.Scene, x: float) -> dict:
-    """The factory wall with its entity at x and the entrance behind it: shot down, the wall sinks
-    and the entrance opens, which finishes the level."""
-    return instance(scene, "Alien/Prefabs/FactoryWall", "FactoryWall", (x + alien.WALL_OFFSET, 0, 0),
-                    b.stored(b.ident(alien.WALL_ID), b.position(x, 0)),
-                    {alien.wall_view_id(): {"HitPosition": {"x": x, "y": 0.6, "z": 0.0}}})
 
 
 # --- cinematics ---

@@ -1,0 +1,122 @@
+"""The pieces that the enemy scenes' test levels (tools/make_enemy_scenes.py) and the levels'
+placements (placements.py) both build with: the enemies' children, clip players and fields of
+vision, the drones, the leaping bosses, Zer Ozu and the crate it knocks down. Built on the builder
+of this folder alone, so that both scripts take it in without taking in each other.
+"""
+
+from __future__ import annotations
+
+import json
+
+from levels import builder as art
+
+PLAYER_MASK = 1 << 8
+FRONT_GROUND_MASK = 1 << 9
+PLAYER_ONLY_LAYER = 14
+SHOT_SOUND = 5  # the registry's short zap
+SIGHT = (37, "{}")
+
+DRONE_TYPE = 15  # stored component ids
+WAYPOINT = 43
+SLEEPING, PATROL = 1, 2
+
+
+def clip_player(scene: art.Scene, clip: str) -> dict:
+    return {"type": "ClipPlayer", "fields": {"clips": [{"asset": f"Anim/Enemies/{clip}"}], "playOnEnable": False},
+            "id": scene.id()}
+
+
+def child(scene: art.Scene, parent: dict, name: str, pos: tuple[float, float, float], components: list[dict]) -> dict:
+    made = scene.add(name, pos, components)
+    made["parent"] = parent["id"]
+    return made
+
+
+def field_of_vision(scene: art.Scene, name: str, pos: tuple[float, float, float], size: tuple[float, float],
+                    view: str) -> dict:
+    """A Sight entity's trigger box on the player-only layer with its view."""
+    return scene.add(name, pos, [
+        art.body(2), art.component("BoxShape2D", size={"x": size[0], "y": size[1]}, trigger=True),
+        art.component(view)], layer=PLAYER_ONLY_LAYER, baked=art.stored(SIGHT, art.position(*pos[:2])))
+
+
+def drone(scene: art.Scene, name: str, pos: tuple[float, float, float], kind: int,
+          path: list[tuple[float, float]] | None) -> dict:
+    """A drone from its template with its baked entity; a path walked forwards goes toward -x."""
+    parts = [(DRONE_TYPE, json.dumps({"Type": kind})), art.position(pos[0], pos[1])]
+    if path is not None:
+        points = [{"x": x, "y": y, "z": 0.0} for x, y in path]
+        parts.append((WAYPOINT, json.dumps({"Points": points, "Index": 0, "Percentage": 0.0, "Speed": 1.0,
+                                            "IsCircle": True, "IsForward": True, "IsEnabled": True},
+                                           separators=(",", ":"))))
+    made = {"id": scene.id(), "template": "Prefabs/Enemies/Drone", "name": name, "transform": {"pos": list(pos)}}
+    entity = {"id": scene.id(), "type": "RuntimeEntityBehaviour", "fields": {"SerializedJsonEntity": art.stored(*parts)}}
+    made["add"] = [entity]
+    scene.baked.append({"cmp": entity["id"]})
+    scene.objects.append(made)
+    return made
+
+
+LOOK_LEFT = [0.0, 0.0, 0.7071068, 0.7071068]  # a quarter turn about z: a vision field's rays face left
+
+
+
+def clips_of(scene: art.Scene, names: list[str]) -> dict:
+    return {"type": "ClipPlayer", "fields": {"clips": [{"asset": f"Anim/Bosses/{n}"} for n in names],
+                                             "playOnEnable": False}, "id": scene.id()}
+
+
+def vision_field(scene: art.Scene, owner: dict, pos: tuple[float, float, float], radius: float) -> dict:
+    eye = child(scene, owner, "VisionField", pos, [art.component(
+        "CircleShapeGenerator", SegmentCount=30, Radius=radius, Angle=50.0, CollisionLayer=FRONT_GROUND_MASK,
+        EventLayer=PLAYER_MASK, MeshMaterial={"asset": "Materials/SightField"})])
+    eye["transform"]["rot"] = LOOK_LEFT
+    return eye
+
+
+def visibility(x: float, y: float) -> str:
+    return art.stored((45, json.dumps({"Left": -3.0, "Right": 3.0})), art.position(x, y))
+
+
+def leaping_boss(scene: art.Scene, name: str, x: float, view: str, clips: list[str]) -> dict:
+    """A boss standing on the ground with its body, its clips, its mouth on its left and its field."""
+    boss = scene.add(name, (x, 0.25, 0.0), [
+        art.body(0), art.component("BoxShape2D", size={"x": 0.5, "y": 0.5}), art.sprite("Block", 1)],
+        layer=10, baked=visibility(x, 0.25))
+    boss["transform"]["scale"] = [0.5, 0.5, 1.0]
+    mouth = child(scene, boss, "Mouth", (-0.6, 0.2, 0.0), [])
+    player = clips_of(scene, clips)
+    boss["components"][3:3] = [player, {"type": view, "fields": {
+        "TargetDistanceYModifier": 0.3, "BiteTransform": {"obj": mouth["id"]}}, "id": scene.id()}]
+    vision_field(scene, boss, (0.0, 0.3, 0.0), 3.0)
+    return boss
+
+
+def perched_crate(scene: art.Scene, pos: tuple[float, float]) -> dict:
+    """A crate that Zer Ozu's idle shots knock off its perch: static until its trigger (its fourth
+    component) fires, and on a layer that the vision fields' rays pass."""
+    crate = scene.add("Crate", (pos[0], pos[1], 0.0), [
+        art.body(2), art.component("BoxShape2D", size={"x": 0.3, "y": 0.3}), art.sprite("Block", 1),
+        art.component("TriggerReceiverSetBodyType", BodyType=0)], layer=11)
+    crate["transform"]["scale"] = [0.3, 0.3, 1.0]
+    return crate
+
+
+def zer_ozu(scene: art.Scene, name: str, x: float, trigger_target: int, radius: float) -> dict:
+    """Zer Ozu standing at (x, 0.5) with its field of `radius` looking left; the shots of its idle
+    cycle fire the scene component trigger_target when they arrive."""
+    boss = scene.add(name, (x, 0.5, 0.0), [art.sprite("Block", 1)], layer=10, baked=visibility(x, 0.5))
+    rotation = child(scene, boss, "Aim", (0.0, 0.5, 0.0), [])
+    rotation["transform"]["rot"] = [0.0, 0.0, -0.104528464, 0.9945219]  # at rest: -12 degrees
+    head = child(scene, rotation, "Head", (0.0, 0.2, 0.0), [])
+    muzzle = child(scene, rotation, "Muzzle", (-0.5, 0.0, 0.0), [])
+    child(scene, boss, "Body", (0.0, 0.0, 0.0), [
+        clips_of(scene, ["vod_voz_idle", "vod_voz_shoot_vision"]), art.component("AnimationEventForwarder")])
+    boss["components"][1:1] = [
+        {"type": "AnimationOrderOverrider", "fields": {"Animations": ["vod_voz_idle"]}, "id": scene.id()},
+        {"type": "Triggerable", "fields": {"TriggerComponent": {"cmp": trigger_target}}, "id": scene.id()},
+        {"type": "BossVodVozViewBehaviour", "fields": {
+            "RotationNode": {"obj": rotation["id"]}, "HeadNode": {"obj": head["id"]},
+            "ShootNode": {"obj": muzzle["id"]}}, "id": scene.id()}]
+    vision_field(scene, boss, (0.0, 0.0, 0.0), radius)
+    return boss
