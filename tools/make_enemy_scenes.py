@@ -63,7 +63,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 from levels import builder as art  # noqa: E402
 from levels.enemy_pieces import (  # noqa: E402
     FRONT_GROUND_MASK, PATROL, PLAYER_MASK, SHOT_SOUND, SLEEPING, child, clip_player, drone, field_of_vision,
-    leaping_boss, perched_crate, zer_ozu)
+    hunter_picture, leaping_boss, lookout, perched_crate, wear, zer_ozu)
 from levels import placements  # noqa: E402
 from ui_templates import Template, component as tpl_component, obj as tpl_obj  # noqa: E402
 
@@ -105,7 +105,8 @@ def sight_level() -> dict:
 
     # The soldier in a house looks up from (3, 1.2) through a circular vision field of radius 1,
     # shown while it is within 3 units of the visible span.
-    house = scene.add("SoldierInHouse", (3.0, 1.2, 0.0), [art.sprite("Block", 1)],
+    lookout(scene, "SoldierInHouse", 3.0, 1.2)
+    house = scene.add("SoldierInHouse", (3.0, 1.2, 0.0), [art.sprite("HouseSoldier", 1)],
                       baked=art.stored((45, json.dumps({"Left": -3.0, "Right": 3.0})), art.position(3.0, 1.2)))
     shoot = clip_player(scene, "soldier_shoot")
     house["components"][1:1] = [shoot, {"type": "SoldierInHouseViewBehaviour", "fields": {
@@ -119,7 +120,7 @@ def sight_level() -> dict:
     walker = {"Points": points, "Index": 0, "Percentage": 0.0, "Speed": 0.5, "IsCircle": True, "IsForward": True,
               "IsEnabled": True}
     scene.add("Walker", (2.0, 0.8, 0.0), [
-        art.sprite("Food", 1), art.component("ViewBehaviour"), art.component("PositionEntityListenerBehaviour")],
+        art.sprite("Bird", 1), art.component("ViewBehaviour"), art.component("PositionEntityListenerBehaviour")],
         baked=art.stored((43, json.dumps(walker, separators=(",", ":"))), art.position(2.0, 0.8)))
 
     # The soldier's field of vision comes first, so that its snap point has moved onto the player
@@ -130,7 +131,7 @@ def sight_level() -> dict:
     child(scene, field, "Sweep", (0.0, 0.0, 0.0), [
         art.component("StateAnimator", graph={"asset": "Anim/Enemies/Sweep"})])
     field["components"][2]["fields"] = {"SnapTransform": {"obj": snap["id"]}}
-    soldier = scene.add("Soldier", (6.0, 0.15, 0.0), [art.sprite("Block", 1)], layer=10,
+    soldier = scene.add("Soldier", (6.0, 0.15, 0.0), [art.sprite("Soldier", 1)], layer=10,
                         baked=art.stored(art.position(6.0, 0.15)))
     aim = child(scene, soldier, "Aim", (0.0, 0.1, 0.0), [])
     shoot = clip_player(scene, "soldier_shoot")
@@ -145,15 +146,16 @@ def sight_level() -> dict:
     # The rabbit waits for the first sighting anywhere.
     rabbit = scene.add("Rabbit", (7.0, 0.05, 0.0), [art.component("RabbitViewBehaviour")],
                        baked=art.stored(art.position(7.0, 0.05)))
-    child(scene, rabbit, "RabbitBody", (0.0, 0.0, 0.0), [art.sprite("Rat", 1), clip_player(scene, "rabbit_run")])
+    child(scene, rabbit, "RabbitBody", (0.0, 0.0, 0.0), [art.sprite("Rabbit", 1), clip_player(scene, "rabbit_run")])
 
     # The hunter follows its sweeping field of vision.
     hunter_field = field_of_vision(scene, "HunterFieldOfVision", (9.0, 0.4, 0.0), (0.6, 0.8),
                                    "HunterFieldOfVisionViewBehaviour")
     hunter_field["components"].insert(2, art.component("StateAnimator", graph={"asset": "Anim/Enemies/Sweep"}))
     hunter_field["components"][2]["id"] = scene.id()
-    hunter = scene.add("Hunter", (10.0, 0.15, 0.0), [art.sprite("Block", 1)], layer=10,
+    hunter = scene.add("Hunter", (10.0, 0.15, 0.0), [], layer=10,
                        baked=art.stored(art.position(10.0, 0.15)))
+    hunter_picture(scene, hunter)
     shoot = clip_player(scene, "hunter_shoot")
     hunter["components"][1:1] = [shoot, {"type": "ShotSound", "fields": {"AudioID": SHOT_SOUND}, "id": scene.id()},
                                  {"type": "HunterViewBehaviour", "fields": {
@@ -209,7 +211,7 @@ def drone_template() -> dict:
         EventLayer=PLAYER_MASK, MeshMaterial={"asset": "Materials/SightField"})])
     eye["transform"] = {"pos": [0, 0, 0], "rot": [0, 0, 0.70710678, 0.70710678]}
     body = t.node("Body", root, ui=False, components=[
-        tpl_component("SpriteDraw", sprite={"asset": "Art/Block"}, sortingOrder=3),
+        tpl_component("SpriteDraw", sprite={"asset": "Art/Drone"}, sortingOrder=3),
         tpl_component("StateAnimator", graph={"asset": "Anim/Enemies/Drone"}),
         tpl_component("DroneAnimatorEntityListenerBehaviour"), tpl_component("DroneAnimEventListenerBehaviour")])
     body["transform"] = {"pos": [0, 0, 0], "scale": [0.3, 0.15, 1]}
@@ -234,7 +236,7 @@ def debris_template() -> dict:
     for name, x, y in (("PieceLeft", -0.08, 0.0), ("PieceRight", 0.08, 0.0), ("PieceTop", 0.0, 0.06)):
         piece = t.node(name, pieces, ui=False, layer=DRONE_LAYER, components=[
             tpl_component("Body2D", type=0), tpl_component("CircleShape2D", radius=0.5),  # 0.04 at the scale
-            tpl_component("SpriteDraw", sprite={"asset": "Art/Block"}, sortingOrder=3)])
+            tpl_component("SpriteDraw", sprite={"asset": "Art/DronePiece"}, sortingOrder=3)])
         piece["transform"] = {"pos": [x, y, 0], "scale": [0.08, 0.08, 1]}
     t.add(root, tpl_component("DroneDynamicViewBehaviour", RigidbodyRoot=tpl_obj(pieces), ExplosionForce=20.0,
                               ExplosionCenter={"x": 0.0, "y": -0.1, "z": 0.0}, ExplosionRadius=1.0), at=0)
@@ -246,7 +248,7 @@ def drone_level() -> dict:
     # The wall the player hides behind: rays stop at it.
     wall = scene.add("Wall", (2.2, 0.8, 0.0), [
         art.body(2), art.component("BoxShape2D", size={"x": 0.3, "y": 1.6})], layer=9)
-    picture = child(scene, wall, "WallSprite", (0.0, 0.0, 0.0), [art.sprite("Block", 1)])
+    picture = child(scene, wall, "WallSprite", (0.0, 0.0, 0.0), [art.sprite("Wall", 1)])
     picture["transform"]["scale"] = [0.3, 1.6, 1.0]
     # Low enough to see the player on the ground ahead of it ...
     drone(scene, "Drone", (6.0, 0.6, 0.0), PATROL, [(6.0, 0.6), (4.6, 0.6)])
@@ -352,10 +354,10 @@ def boss_clips() -> dict:
 def boss_level() -> dict:
     scene, map_object = art.level_start(22.0, 18.0)
     suffix = ""
-    leaping_boss(scene, "BossCat", 6.0, "BossCatViewBehaviour",
-                 [f"cat_jump{suffix}", f"cat_fly{suffix}", f"cat_land{suffix}"])
-    leaping_boss(scene, "BossFox", 11.0, "BossFoxViewBehaviour",
-                 ["attack_start", "attack_loop", "attack_end", "fox_boss_jump_vision", "fox_idle_vision"])
+    wear(leaping_boss(scene, "BossCat", 6.0, "BossCatViewBehaviour",
+                      [f"cat_jump{suffix}", f"cat_fly{suffix}", f"cat_land{suffix}"]), "Cat")
+    wear(leaping_boss(scene, "BossFox", 11.0, "BossFoxViewBehaviour",
+                      ["attack_start", "attack_loop", "attack_end", "fox_boss_jump_vision", "fox_idle_vision"]), "Fox")
 
     crate = perched_crate(scene, (13.6, 1.9))
     zer_ozu(scene, "ZerOzu", 17.0, crate["components"][3]["id"], 4.5)
@@ -364,11 +366,10 @@ def boss_level() -> dict:
 
 def boss_projectile() -> tuple[str, dict]:
     """The entity template of the bullet (its ID alone: Zer Ozu gives it the rest) and its look, a
-    small dark block that follows the entity's Position."""
+    magenta bolt that follows the entity's Position."""
     template = art.stored(art.ident(VOD_BOSS_PROJECTILE))
     look = {"kind": "template", "version": 1, "objects": [{"id": 1, "name": "Vod_Boss_Projectile", "components": [
-        {"id": 2, "type": "SpriteDraw", "fields": {"sprite": {"asset": "Art/Block"}, "sortingOrder": 3,
-                                                   "color": {"r": 0.2, "g": 0.1, "b": 0.3, "a": 1}}},
+        {"id": 2, "type": "SpriteDraw", "fields": {"sprite": {"asset": "Art/ZerOzuBullet"}, "sortingOrder": 3}},
         {"id": 3, "type": "ViewBehaviour"},
         {"id": 4, "type": "PositionEntityListenerBehaviour"}], "transform": {"scale": [0.15, 0.15, 1.0]}}]}
     return template, look

@@ -415,6 +415,452 @@ def broken_pillar() -> Canvas:
     return c
 
 
+# --- the kinds the levels place: flat colours over dark outlines, facing left where they look ---
+
+def ellipse(cx: float, cy: float, rx: float, ry: float):
+    return lambda x, y: (math.hypot((x - cx) / rx, (y - cy) / ry) - 1.0) * min(rx, ry)
+
+
+def union(*shapes):
+    return lambda x, y: min(shape(x, y) for shape in shapes)
+
+
+def cut(shape, away):
+    """The shape with `away` taken out of it."""
+    return lambda x, y: max(shape(x, y), -away(x, y))
+
+
+def stretched(shape, sx: float, sy: float):
+    """The shape drawn sx times wider and sy times taller: for sprites their object shows stretched,
+    so that the picture looks right once the object's scale squashes it back."""
+    return lambda x, y: shape(x / sx, y / sy) * min(sx, sy)
+
+
+SKIN, SKIN_SHADE = (232, 190, 150, 255), (200, 150, 115, 255)
+GUN, GUN_LIGHT = (58, 60, 68, 255), (105, 108, 118, 255)
+OLIVE, OLIVE_DARK, OLIVE_LIGHT = (104, 122, 62, 255), (72, 86, 44, 255), (140, 158, 88, 255)
+BOOT, BELT = (48, 42, 36, 255), (92, 70, 40, 255)
+WOOD, WOOD_DARK, WOOD_LIGHT = (178, 126, 70, 255), (120, 80, 42, 255), (212, 164, 104, 255)
+
+
+def soldier() -> Canvas:
+    # A soldier on foot in olive, helmeted, its rifle held level toward the left: 0.225 x 0.3 units.
+    c = Canvas(36, 48)
+    for lx in (15, 22):
+        outlined(c, box(lx, 39, 2.8, 6, 1), OLIVE_DARK)
+        outlined(c, box(lx - 1, 45, 3.8, 1.8, 1), BOOT)
+    outlined(c, box(19, 26, 7, 9, 2.5), OLIVE)
+    c.fill(box(15, 25, 2.2, 7, 1), OLIVE_LIGHT)
+    c.fill(box(19, 33, 7, 1.3), BELT)
+    outlined(c, box(11, 24, 10, 1.8, 0.8), GUN)  # the rifle, its muzzle at the left edge
+    c.fill(box(20, 25.5, 3, 2.2, 1), WOOD_DARK)  # its stock under the arm
+    outlined(c, box(16, 24, 4.5, 2.2, 1.5), OLIVE_DARK)  # the forearm along it
+    outlined(c, circle(19, 12, 5.5), SKIN)
+    c.fill(circle(15.5, 12, 1.2), DARK)
+    outlined(c, cut(circle(19, 10, 7), box(19, 16, 9, 5)), OLIVE_DARK)  # the helmet
+    c.fill(box(19, 10.6, 8.5, 1.1, 0.5), OLIVE_DARK)  # its brim
+    c.fill(box(21, 6, 3, 1, 1), OLIVE_LIGHT)
+    return c
+
+
+ORANGE, ORANGE_DARK = (238, 122, 30, 255), (190, 86, 20, 255)
+BROWN, BROWN_DARK = (118, 80, 46, 255), (82, 54, 32, 255)
+
+
+def hunter() -> Canvas:
+    # A hunter in a blaze-orange vest and a wide-brimmed hat, its long rifle aimed to the left:
+    # 0.225 x 0.3 units.
+    c = Canvas(36, 48)
+    for lx in (15, 22):
+        outlined(c, box(lx, 39, 2.8, 6, 1), BROWN)
+        outlined(c, box(lx - 1, 45, 3.8, 1.8, 1), BOOT)
+    outlined(c, box(19, 26, 7, 9, 2.5), BROWN_DARK)
+    c.fill(box(19, 25, 6, 8, 2), ORANGE)
+    c.fill(box(19, 25, 0.8, 8), ORANGE_DARK)
+    c.fill(box(15, 28, 2, 1.5, 0.5), ORANGE_DARK)  # a pocket
+    outlined(c, box(10, 22, 9.5, 1.5, 0.7), GUN)  # the long barrel
+    outlined(c, oriented_box(22, 24, 15, 4, 2.2, 1), WOOD)  # the stock at the shoulder
+    outlined(c, box(15, 22.5, 4, 2.2, 1.5), BROWN_DARK)
+    outlined(c, circle(19, 13, 5.5), SKIN)
+    c.fill(circle(15.5, 13, 1.2), DARK)
+    c.fill(box(18, 17, 4, 1.2, 1), SKIN_SHADE)
+    outlined(c, box(19, 8.5, 10, 1.3, 1), BROWN_DARK)  # the brim
+    outlined(c, box(19, 5.5, 5.5, 3, 2), BROWN)  # the crown
+    c.fill(box(19, 7, 5.5, 0.9), ORANGE)  # its band
+    return c
+
+
+def house_soldier() -> Canvas:
+    # The soldier in the house: its upper body in the window, the rifle raised toward the sky above
+    # it, where it looks: 0.25 x 0.3 units.
+    c = Canvas(40, 48)
+    outlined(c, box(20, 36, 9, 10, 3), OLIVE)
+    c.fill(box(16, 35, 2.5, 9, 1), OLIVE_LIGHT)
+    outlined(c, oriented_box(13, 14, -70, 13, 1.8, 0.8), GUN)  # the rifle pointing up
+    outlined(c, oriented_box(15, 26, -60, 5, 2.4, 1.5), OLIVE_DARK)  # the arm holding it
+    outlined(c, circle(22, 22, 5.5), SKIN)
+    c.fill(circle(19.5, 20, 1.2), DARK)
+    outlined(c, cut(circle(22, 20, 7), box(22, 26, 9, 5)), OLIVE_DARK)
+    c.fill(box(22, 20.6, 8.5, 1.1, 0.5), OLIVE_DARK)
+    return c
+
+
+ROOF, ROOF_DARK = (176, 64, 52, 255), (128, 42, 36, 255)
+
+
+def house() -> Canvas:
+    # The lookout hut the soldier keeps watch from: plank walls, a red roof, the open window in its
+    # middle where the soldier stands, and the floor beam its stilts hang from: 0.9 x 0.8 units.
+    c = Canvas(72, 64)
+    walls = box(36, 40, 30, 18, 1)
+    outlined(c, walls, WOOD)
+    for px in range(12, 66, 8):
+        c.fill(box(px, 40, 0.6, 17), WOOD_DARK)
+    c.fill(box(36, 36, 16, 12, 1.5), OUTLINE).fill(box(36, 36, 14.5, 10.5, 1), (52, 44, 52, 255))  # the window
+    c.fill(box(36, 47, 16, 1.5), WOOD_LIGHT)  # its sill
+    outlined(c, box(36, 59, 34, 3, 1), WOOD_DARK)  # the floor beam
+    outlined(c, triangle((1, 22), (36, 3), (71, 22)), ROOF)
+    c.fill(triangle((8, 20), (36, 6), (36, 20)), ROOF_DARK)
+    return c
+
+
+def stilts() -> Canvas:
+    # The hut's two stilts with their braces, from its floor down to the ground; the object
+    # stretches them to the hut's height: 0.9 x 1 unit.
+    c = Canvas(72, 80)
+    for px in (10, 62):
+        outlined(c, box(px, 40, 2.5, 40), WOOD_DARK)
+    for y0 in (8, 44):
+        c.fill(lambda x, y, y0=y0: max(abs((y - y0) - (x - 10) * 0.6) - 1.2, box(36, 40, 26, 40)(x, y)), WOOD_DARK)
+    return c
+
+
+FUR, FUR_LIGHT, FUR_WHITE = (196, 152, 104, 255), (222, 186, 140, 255), (246, 242, 232, 255)
+EAR_PINK = (236, 168, 178, 255)
+
+
+def rabbit() -> Canvas:
+    # A rabbit crouched in the grass, facing left: long ears up, a white tail, fawn fur (the rat
+    # is grey and flat): 0.25 x 0.2 units.
+    c = Canvas(40, 32)
+    outlined(c, circle(33, 22, 3.5), FUR_WHITE)  # the tail
+    outlined(c, ellipse(23, 23, 10, 7), FUR)
+    c.fill(ellipse(24, 26, 7, 3.5), FUR_LIGHT)
+    outlined(c, box(27, 29, 5, 1.5, 1), FUR)  # the hind foot
+    outlined(c, box(13, 29, 3, 1.2, 1), FUR)
+    for angle, ex in ((-100, 11), (-80, 14)):
+        ear = oriented_box(ex, 7, angle, 6, 1.8, 1.8)
+        outlined(c, ear, FUR)
+        c.fill(oriented_box(ex, 7, angle, 4.5, 0.8, 0.8), EAR_PINK)
+    outlined(c, circle(11, 17, 6), FUR)
+    c.fill(circle(9, 16, 1.4), DARK).fill(circle(5.5, 18.5, 1), EAR_PINK)
+    c.fill(circle(9, 20, 2), FUR_WHITE)
+    return c
+
+
+BLUE, BLUE_DARK, BEAK = (64, 124, 210, 255), (40, 72, 150, 255), (250, 166, 40, 255)
+
+
+def bird() -> Canvas:
+    # A round blue bird walking its path, facing left, its beak orange: 0.25 x 0.2 units.
+    c = Canvas(40, 32)
+    for lx in (18, 23):
+        c.fill(box(lx, 28, 0.8, 3), BEAK)
+    outlined(c, triangle((28, 16), (39, 10), (37, 20)), BLUE_DARK)  # the tail
+    outlined(c, ellipse(20, 17, 11, 9), BLUE)
+    c.fill(ellipse(18, 21, 7, 4), (170, 206, 240, 255))  # the breast
+    outlined(c, ellipse(24, 16, 6, 4), BLUE_DARK)  # the wing
+    outlined(c, triangle((4, 13), (11, 10), (11, 16)), BEAK)
+    c.fill(circle(13, 12, 2.6), WHITE).fill(circle(12.5, 12, 1.3), DARK)
+    return c
+
+
+CAT, CAT_DARK, CAT_LIGHT = (84, 88, 112, 255), (56, 58, 76, 255), (226, 216, 196, 255)
+CAT_EYE = (196, 232, 72, 255)
+
+
+def cat() -> Canvas:
+    # The cat boss crouched to spring, facing left where its mouth is: slate fur with dark stripes,
+    # a cream muzzle and yellow-green eyes; its tail curls up behind: 1 unit square (its object
+    # shows it at half size). The mirrored cat shows it flipped.
+    c = Canvas(64, 64)
+    tail = lambda x, y: max(ring(52, 30, 10, 4.5)(x, y), -(x - 52), y - 40)  # noqa: E731
+    c.fill(grown(tail, 1.5), OUTLINE).fill(tail, CAT)
+    outlined(c, ellipse(36, 44, 20, 13), CAT)
+    for sx in (30, 38, 46):
+        c.fill(lambda x, y, sx=sx: max(abs(x - sx + (y - 36) * 0.3) - 1.3, ellipse(36, 40, 19, 8)(x, y)), CAT_DARK)
+    c.fill(ellipse(32, 52, 13, 4.5), CAT_LIGHT)
+    for px in (16, 26, 46, 54):
+        outlined(c, box(px, 58, 3.5, 3, 2), CAT)
+    for ear in (((6, 22), (14, 6), (18, 20)), ((16, 19), (26, 5), (28, 20))):
+        outlined(c, triangle(*ear), CAT)
+    c.fill(triangle((9, 20), (14, 10), (16, 19)), EAR_PINK).fill(triangle((19, 19), (25, 9), (26, 19)), EAR_PINK)
+    outlined(c, ellipse(17, 29, 13, 11), CAT)
+    c.fill(ellipse(12, 34, 7, 5), CAT_LIGHT)
+    for ex in (10, 20):
+        c.fill(ellipse(ex, 26, 3, 3.2), CAT_EYE).fill(box(ex, 26, 0.8, 2.6, 0.5), DARK)
+    c.fill(triangle((5, 31), (9, 31), (7, 33.5)), EAR_PINK)
+    for wy in (33, 36):
+        c.fill(box(2, wy, 5, 0.4), CAT_LIGHT)
+    return c
+
+
+FOX, FOX_DARK = (226, 110, 40, 255), (170, 72, 26, 255)
+FOX_BLACK = (46, 36, 36, 255)
+
+
+def fox() -> Canvas:
+    # The fox boss facing left, its snout pointed where it bites: russet fur, a white chest, snout and
+    # tail tip, black stockings and ear backs: 1 unit square (its object shows it at half size).
+    c = Canvas(64, 64)
+    tail = ellipse(52, 38, 11, 7)
+    outlined(c, tail, FOX)
+    c.fill(cut(tail, box(46, 38, 6, 9)), FUR_WHITE)
+    outlined(c, ellipse(34, 40, 17, 11), FOX)
+    c.fill(ellipse(27, 45, 9, 5), FUR_WHITE)
+    for px in (22, 30, 40, 47):
+        outlined(c, box(px, 54, 2.5, 6, 1), FOX_BLACK)
+    outlined(c, triangle((12, 18), (15, 4), (22, 16)), FOX_BLACK)
+    outlined(c, triangle((20, 16), (26, 3), (29, 17)), FOX_BLACK)
+    c.fill(triangle((15, 16), (16, 9), (19, 16)), FOX).fill(triangle((23, 15), (26, 8), (27, 15)), FOX)
+    outlined(c, ellipse(20, 26, 11, 9), FOX)
+    outlined(c, triangle((1, 30), (14, 22), (16, 33)), FUR_WHITE)  # the snout
+    c.fill(circle(2.5, 30, 1.8), FOX_BLACK)
+    c.fill(ellipse(15, 23, 2.2, 2.5), (250, 200, 60, 255)).fill(box(15, 23, 0.6, 2, 0.3), DARK)
+    c.fill(triangle((8, 34), (18, 30), (22, 36)), FUR_WHITE)
+    return c
+
+
+ZER, ZER_DARK, ZER_LIGHT = (122, 62, 150, 255), (80, 38, 104, 255), (168, 110, 196, 255)
+ZER_GLOW, ZER_HOT = (244, 76, 200, 255), (255, 200, 240, 255)
+
+
+def zer_ozu() -> Canvas:
+    # Zer Ozu, the armoured warlord: squat legs, a plated purple trunk with its glowing core and a
+    # horned helmet with a magenta eye slit toward the left; its gun arm turns on its shoulder (the
+    # trunk's top), a sprite of its own: 0.9 x 1.5 units, its object at 0.5 above its feet.
+    c = Canvas(72, 120)
+    for lx in (22, 50):
+        outlined(c, box(lx, 104, 9, 12, 3), ZER_DARK)
+        outlined(c, box(lx - 2, 116, 12, 3.5, 2), GUN)
+    outlined(c, box(36, 68, 30, 28, 8), ZER)
+    c.fill(box(20, 66, 8, 24, 4), ZER_LIGHT)
+    c.fill(box(36, 92, 28, 3, 1), ZER_DARK)
+    for y in (80, 85):
+        c.fill(box(52, y, 9, 1.2, 0.6), OUTLINE)
+    outlined(c, circle(40, 60, 7), ZER_DARK).fill(circle(40, 60, 5), ZER_GLOW).fill(circle(39, 59, 2.2), ZER_HOT)
+    outlined(c, box(36, 38, 7, 4, 1), GUN)  # the neck
+    horn = (230, 220, 200, 255)
+    outlined(c, triangle((20, 20), (10, 3), (28, 14)), horn)
+    outlined(c, triangle((52, 20), (62, 3), (44, 14)), horn)
+    outlined(c, box(36, 24, 14, 12, 6), ZER_DARK)
+    c.fill(box(30, 18, 8, 3, 2), ZER)
+    c.fill(box(27, 26, 11, 3.5, 1.5), OUTLINE).fill(box(27, 26, 9, 1.8, 1), ZER_GLOW)  # the eye slit
+    return c
+
+
+def zer_ozu_gun() -> Canvas:
+    # Zer Ozu's gun arm, from its shoulder on the right (the pivot) to the muzzle on the left:
+    # 0.7 x 0.25 units.
+    c = Canvas(56, 20)
+    outlined(c, box(20, 10, 16, 4, 1.5), GUN)
+    c.fill(box(18, 8, 14, 1, 0.5), GUN_LIGHT)
+    outlined(c, box(5, 10, 3.5, 5.5, 1.5), ZER_DARK)  # the muzzle ring
+    c.fill(circle(3, 10, 2.2), ZER_GLOW)
+    outlined(c, box(40, 10, 7, 6, 3), ZER_DARK)  # the forearm
+    outlined(c, circle(49, 10, 7), ZER).fill(circle(47, 8, 2.5), ZER_LIGHT)  # the shoulder
+    return c
+
+
+def zer_ozu_bullet() -> Canvas:
+    # Its bullet: a magenta bolt with a hot core: 1 unit square, its object shows it at 0.15.
+    c = Canvas(32, 32)
+    c.fill(circle(16, 16, 15), (244, 76, 200, 90))
+    outlined(c, circle(16, 16, 10), ZER_GLOW)
+    return c.fill(circle(14, 14, 5), ZER_HOT)
+
+
+DRONE_METAL, DRONE_LIGHT, DRONE_DARK = (92, 102, 118, 255), (150, 162, 178, 255), (62, 68, 80, 255)
+LENS, LENS_HOT = (232, 44, 40, 255), (255, 200, 180, 255)
+
+
+def drone() -> Canvas:
+    # A hovering drone, its red lens to the left where it looks, a rotor on top and a skid below:
+    # drawn twice as tall as it shows, since its object squashes it to 0.3 x 0.15 units.
+    c = Canvas(64, 64)
+    s = lambda shape: stretched(shape, 1.0, 2.0)  # noqa: E731
+    outline = lambda shape, color: c.fill(grown(s(shape), 2.0), OUTLINE).fill(s(shape), color)  # noqa: E731
+    outline(box(32, 3, 22, 1.3, 1), DRONE_DARK)  # the rotor's blades
+    outline(box(32, 6, 2, 2.5), DRONE_DARK)
+    outline(ellipse(33, 17, 24, 10), DRONE_METAL)
+    c.fill(s(ellipse(30, 13, 18, 4)), DRONE_LIGHT)
+    c.fill(s(box(44, 18, 7, 1, 0.5)), DRONE_DARK)
+    outline(circle(13, 17, 6), DRONE_DARK)
+    c.fill(s(circle(12, 17, 4.2)), LENS).fill(s(circle(11, 16, 1.6)), LENS_HOT)
+    outline(box(34, 29, 12, 1.3, 1), DRONE_DARK)  # the skid
+    return c
+
+
+def drone_piece() -> Canvas:
+    # A shard of a broken drone's shell with a live red wire: 1 unit square, shown at 0.08.
+    c = Canvas(32, 32)
+    outlined(c, triangle((3, 24), (16, 3), (29, 22)), DRONE_METAL, 2.0)
+    c.fill(triangle((9, 20), (16, 8), (18, 20)), DRONE_LIGHT)
+    return c.fill(box(19, 26, 6, 1.6, 1), LENS)
+
+
+ROCK, ROCK_LIGHT, ROCK_DARK = (132, 116, 104, 255), (168, 152, 138, 255), (92, 80, 72, 255)
+
+
+def crack() -> Canvas:
+    # The overhanging rock the stones fall from: a ledge of stone with its dark crack down the
+    # middle and a spur hanging below it, where each stone breaks off: 1 unit square.
+    c = Canvas(80, 80)
+    ledge = union(ellipse(40, 26, 38, 18), triangle((22, 34), (40, 79), (58, 34)))
+    outlined(c, ledge, ROCK, 2.0)
+    c.fill(ellipse(28, 18, 20, 7), ROCK_LIGHT)
+    c.fill(triangle((46, 36), (40, 76), (54, 36)), ROCK_DARK)
+    for rx, ry, r in ((14, 30, 4), (62, 24, 5), (52, 12, 3)):
+        c.fill(circle(rx, ry, r), ROCK_DARK)
+    zig = [(40, 12), (35, 22), (43, 30), (37, 40), (41, 52)]
+    for (x0, y0), (x1, y1) in zip(zig, zig[1:]):
+        c.fill(oriented_box((x0 + x1) / 2, (y0 + y1) / 2, math.degrees(math.atan2(y1 - y0, x1 - x0)),
+                            math.hypot(x1 - x0, y1 - y0) / 2 + 1, 1.6, 1), OUTLINE)
+    return c
+
+
+PEBBLE, PEBBLE_LIGHT, PEBBLE_DARK = (150, 148, 160, 255), (196, 194, 204, 255), (104, 102, 116, 255)
+
+
+def stone() -> Canvas:
+    # A falling stone: a blue-grey lump lit from the upper left, paler than the rock it breaks from:
+    # 1 unit square, shown at 0.12.
+    c = Canvas(32, 32)
+    lump = union(ellipse(16, 17, 13, 11), circle(11, 12, 8))
+    outlined(c, lump, PEBBLE, 2.5)
+    c.fill(ellipse(12, 11, 6, 4), PEBBLE_LIGHT)
+    return c.fill(ellipse(21, 22, 6, 3), PEBBLE_DARK)
+
+
+IRON = (96, 98, 108, 255)
+
+
+def food_crate() -> Canvas:
+    # The crate the drop zone breaks open: planks with a frame and a red apple painted on it, the
+    # food it holds: 1 unit square, shown at 0.3.
+    c = Canvas(48, 48)
+    outlined(c, box(24, 24, 22, 22, 2), WOOD, 2.0)
+    for y in (10, 17, 31, 38):
+        c.fill(box(24, y, 19, 0.7), WOOD_DARK)
+    for shape in (box(24, 4.5, 19.5, 2.5), box(24, 43.5, 19.5, 2.5), box(4.5, 24, 2.5, 19.5), box(43.5, 24, 2.5, 19.5)):
+        c.fill(shape, WOOD_LIGHT)
+    c.fill(circle(24, 26, 8), (210, 50, 58, 255)).fill(box(25, 16, 1, 3), WOOD_DARK)
+    return c.fill(circle(28, 16, 2.5), (80, 170, 60, 255))
+
+
+def crate() -> Canvas:
+    # Zer Ozu's crate on its perch: dark boards braced by a diagonal, iron corners: 1 unit square,
+    # shown at 0.3.
+    c = Canvas(48, 48)
+    outlined(c, box(24, 24, 22, 22, 1.5), WOOD_DARK, 2.0)
+    c.fill(box(24, 24, 17, 17, 1), WOOD)
+    for x in (13, 24, 35):
+        c.fill(box(x, 24, 0.7, 17), WOOD_DARK)
+    c.fill(lambda x, y: max(abs(x - y) / 1.4142 - 3.0, box(24, 24, 17, 17)(x, y)), WOOD_LIGHT)
+    for cx in (5, 43):
+        for cy in (5, 43):
+            c.fill(box(cx, cy, 4, 4, 1), IRON)
+    return c
+
+
+WALL_STONE, WALL_DARK, WALL_LIGHT = (134, 138, 150, 255), (78, 80, 92, 255), (170, 174, 186, 255)
+
+
+def wall() -> Canvas:
+    # A wall of stone blocks in courses, capped: drawn for its object's stretch to 0.3 wide and
+    # 0.5 high (taller walls show the courses taller): 1 unit square.
+    c = Canvas(40, 40)
+    sx = 40 / 24  # design pixels: 24 x 40
+    s = lambda shape: stretched(shape, sx, 1.0)  # noqa: E731
+    c.fill(s(box(12, 20, 12, 20)), OUTLINE)
+    for row in range(5):
+        y = 6 + row * 7.5
+        offset = 6 if row % 2 else 0
+        for bx in (-12 + offset, offset, 12 + offset):
+            block_shape = lambda x, y2, bx=bx, y=y: max(box(bx + 6, y + 3.5, 5.2, 2.9, 0.8)(x, y2), box(12, 20, 11, 19)(x, y2))
+            c.fill(s(block_shape), WALL_STONE)
+        c.fill(s(lambda x, y2, y=y, offset=offset: max(box(12, y + 1.2, 11, 0.8)(x, y2), box(12, 20, 11, 19)(x, y2))), WALL_LIGHT)
+    c.fill(s(box(12, 2.5, 12, 2.5, 0.5)), WALL_DARK)
+    return c
+
+
+def searchlight() -> Canvas:
+    # The pool of light the mech's searchlight throws: a pale glow brightening toward its hot middle,
+    # ringed by a bright rim: 0.2 units across (its object shows it doubled).
+    c = Canvas(64, 64)
+    for y in range(c.height):
+        for x in range(c.width):
+            d = math.hypot(x + 0.5 - 32, y + 0.5 - 32) / 31
+            if d <= 1.0:
+                c.pixels[y * c.width + x] = [255.0, 248.0 - 30 * d, 200.0 - 90 * d, 0.78 - 0.5 * d]
+    c.fill(ring(32, 32, 29.5, 2.5), (255, 226, 110, 230))
+    return c.fill(circle(32, 32, 6), (255, 255, 236, 255))
+
+
+TARGET = (232, 52, 40, 255)
+
+
+def target_ring() -> Canvas:
+    # The mech's sight circle over the alien: a red ring with four ticks toward its middle, the mark
+    # of a target: 0.2 units across (its object shows it at 1.5).
+    c = Canvas(64, 64)
+    c.fill(circle(32, 32, 28), (232, 52, 40, 50))
+    c.fill(ring(32, 32, 27, 7), OUTLINE).fill(ring(32, 32, 27, 4), TARGET)
+    for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+        tick = box(32 + dx * 17, 32 + dy * 17, 5 if dx else 1.5, 1.5 if dx else 5, 1)
+        c.fill(grown(tick, 1.5), OUTLINE).fill(tick, TARGET)
+    return c
+
+
+GO_GREEN = (84, 176, 74, 255)
+
+
+def intro_sign() -> Canvas:
+    # The sign the level opens with: a board hung from two chains over the road, a green arrow
+    # pointing on to the right and the hologram's blue diamond waiting at the end: 1.2 x 0.8 units.
+    c = Canvas(96, 64)
+    for cx in (20, 76):
+        c.fill(box(cx, 7, 1.2, 7), GUN)
+    outlined(c, box(48, 36, 44, 22, 4), WOOD, 2.0)
+    c.fill(box(48, 36, 40, 18, 3), WOOD_LIGHT)
+    for y in (28, 44):
+        c.fill(box(48, y, 40, 0.6), WOOD)
+    arrow = union(box(34, 36, 18, 5, 1), triangle((50, 24), (68, 36), (50, 48)))
+    c.fill(grown(arrow, 1.5), OUTLINE).fill(arrow, GO_GREEN)
+    diamond = triangle((80, 26), (86, 36), (74, 36))
+    c.fill(grown(union(diamond, triangle((74, 36), (86, 36), (80, 46))), 1.5), OUTLINE)
+    return c.fill(union(diamond, triangle((74, 36), (86, 36), (80, 46))), (90, 210, 250, 255))
+
+
+HOLO, HOLO_BRIGHT = (90, 214, 250, 150), (190, 244, 255, 220)
+
+
+def hologram() -> Canvas:
+    # The holographic projection: a cone of blue light from a projector on the ground to a turning
+    # globe, scanlined: 0.8 x 1 unit.
+    c = Canvas(64, 80)
+    c.fill(triangle((32, 72), (6, 8), (58, 8)), (90, 214, 250, 60))
+    c.fill(circle(32, 28, 19), HOLO)
+    c.fill(ring(32, 28, 18.5, 2.5), (190, 244, 255, 255))  # the globe's rim, lit full
+    c.fill(lambda x, y: max(abs(x - 32) - 1.0, circle(32, 28, 18)(x, y)), HOLO_BRIGHT)
+    c.fill(lambda x, y: max(ellipse(32, 28, 8, 18)(x, y), -ellipse(32, 28, 6.5, 16.5)(x, y)), HOLO_BRIGHT)
+    c.fill(lambda x, y: max(abs(y - 28) - 1.0, circle(32, 28, 18)(x, y)), HOLO_BRIGHT)
+    for y in range(4, 52, 4):
+        c.fill(lambda x, y2, y=y: max(abs(y2 - y) - 0.5, circle(32, 28, 19)(x, y2)), (20, 80, 120, 90))
+    outlined(c, ellipse(32, 74, 14, 4), GUN)
+    return c.fill(ellipse(32, 72, 8, 2), HOLO_BRIGHT)
+
+
 def block() -> Canvas:
     # A plain square for backdrops, tinted by its renderer.
     c = Canvas(4, 4)
@@ -455,6 +901,31 @@ SPRITES = {
     "MechCannon": (mech_arm(True), (0.25, 0.25), 80),
     "Pillar": (pillar, (0.5, 0.5), 80),
     "BrokenPillar": (broken_pillar, (0.5, 0.5), 80),
+    "Soldier": (soldier, (0.5, 0.5), 160),
+    "Hunter": (hunter, (0.5, 0.5), 160),
+    # The soldier in the house stands in the hut's window; the stilts hang from its floor beam.
+    "HouseSoldier": (house_soldier, (0.5, 0.5), 160),
+    "House": (house, (0.5, 0.5), 80),
+    "Stilts": (stilts, (0.5, 1.0), 80),
+    "Rabbit": (rabbit, (0.5, 0.2), 160),
+    "Bird": (bird, (0.5, 0.5), 160),
+    "Cat": (cat, (0.5, 0.5), 64),
+    "Fox": (fox, (0.5, 0.5), 64),
+    "ZerOzu": (zer_ozu, (0.5, 0.5 / 1.5), 80),
+    # The gun arm turns about its shoulder, 7 px from the right.
+    "ZerOzuGun": (zer_ozu_gun, (49 / 56, 0.5), 80),
+    "ZerOzuBullet": (zer_ozu_bullet, (0.5, 0.5), 32),
+    "Drone": (drone, (0.5, 0.5), 64),
+    "DronePiece": (drone_piece, (0.5, 0.5), 32),
+    "Crack": (crack, (0.5, 0.5), 80),
+    "Stone": (stone, (0.5, 0.5), 32),
+    "FoodCrate": (food_crate, (0.5, 0.5), 48),
+    "Crate": (crate, (0.5, 0.5), 48),
+    "Wall": (wall, (0.5, 0.5), 40),
+    "Searchlight": (searchlight, (0.5, 0.5), 320),
+    "TargetRing": (target_ring, (0.5, 0.5), 320),
+    "IntroSign": (intro_sign, (0.5, 0.5), 80),
+    "Hologram": (hologram, (0.5, 0.5), 80),
     "Block": (block, (0.5, 0.5), 4),
 }
 

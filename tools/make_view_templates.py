@@ -105,7 +105,7 @@ def stone_drop() -> dict:
     t = Template()
     root = t.node("Stone_Drop_01", ui=False, layer=10, components=[
         component("Body2D", type=0, fixedRotation=True), component("CircleShape2D", radius=0.5),
-        component("SpriteDraw", sprite={"asset": "Art/Block"}, sortingOrder=2, color={"r": 0.45, "g": 0.42, "b": 0.4, "a": 1}),
+        component("SpriteDraw", sprite={"asset": "Art/Stone"}, sortingOrder=2),
         component("StoneDropViewBehaviour"), component("PositionEntityListenerBehaviour"),
         component("PhysicsEntityListenerBehaviour")])
     root["transform"] = {"pos": [0, 0, 0], "scale": [0.12, 0.12, 1.0]}  # 0.12 units across

@@ -14,10 +14,10 @@ using U = Until;
 constexpr Feature kGrass{"the grass along the ground's top", {2.0f, -0.07f, 0.0f}, {150, 215, 90, 255}};
 constexpr Vector3 kGround{2.0f, -0.45f, 0.0f};
 constexpr Vector3 GroundAt(float x) { return {x, -0.45f, 0.0f}; }
-constexpr engine::Color32 kWhite{255, 255, 255, 255};  // the plain blocks of the walls, the crack and the bosses
-// The start pictures of levels 11 and 12 show the food at 2.5, those of 13 and 14 the rabbit there.
+// The start pictures of levels 11 and 12 show the food at 2.5, those of 13 and 14 the rabbit there
+// (fawn: the rat is grey).
 constexpr Feature kFood{"the food at 2.5", {2.5f, 0.15f, 0.0f}, {69, 73, 106, 255}};
-constexpr Feature kRabbit{"the rabbit at 2.5", {2.5f, 0.07f, 0.0f}, {120, 120, 130, 255}};
+constexpr Feature kRabbit{"the rabbit's fawn fur at 2.5", {2.5f, 0.07f, 0.0f}, {196, 152, 104, 255}};
 // The object identifiers the alien's legs count down: the cover soldiers and the factory wall.
 constexpr float kSoldier = 486, kFactoryWall = 489;
 
@@ -45,7 +45,7 @@ const std::vector<LevelRoute>& Routes() {
         // in the second camera section and the viewport zone.
         {2,
          kGround,
-         {"the bird walking its path, near its start", {3.17f, 1.35f, 0.0f}, {220, 50, 60, 255}},
+         {"the bird walking its path, near its start: its pale breast", {3.17f, 1.35f, 0.0f}, {170, 206, 240, 255}},
          {{
               {"walk to the first take-off", kWalk, U::XAtLeast, 4.3f, 15},
               {"climb", kClimb, U::YAtLeast, 1.2f, 5},
@@ -86,7 +86,7 @@ const std::vector<LevelRoute>& Routes() {
         // taken at 16.5, with the wall in view.
         {4,
          GroundAt(16.5f),
-         {"the low wall at 18.5", {18.5f, 0.25f, 0.0f}, kWhite},
+         {"the low wall's stones at 18.5", {18.5f, 0.25f, 0.0f}, {134, 138, 150, 255}},
          {{
               {"walk under both drones", kWalk, U::XAtLeast, 16.5f, 60},
           },
@@ -145,7 +145,7 @@ const std::vector<LevelRoute>& Routes() {
         // then from the checkpoint over it.
         {7,
          GroundAt(11.5f),
-         {"the fox's body at 14", {13.8f, 0.4f, 0.0f}, kWhite},
+         {"the fox's russet head, left of 14", {13.91f, 0.3f, 0.0f}, {226, 110, 40, 255}},
          {{
               {"walk past the checkpoint into the fox's trigger", kWalk, U::XAtLeast, 9.4f, 30},
           },
@@ -168,7 +168,9 @@ const std::vector<LevelRoute>& Routes() {
         // at 13.5, the foot of the crack at (15, 1.8) in view at the top.
         {8,
          GroundAt(13.5f),
-         {"the crack's foot at the view's top", {15.0f, 1.33f, 0.0f}, kWhite},
+         {"the crack's rock spur at the view's top, shaded by the screen's edge",
+          {15.0f, 1.33f, 0.0f},
+          {126, 111, 101, 255}},
          {{
               {"walk to the take-off", kWalk, U::XAtLeast, 3.3f, 15},
               {"climb", kClimb, U::YAtLeast, 1.2f, 5},
@@ -188,7 +190,7 @@ const std::vector<LevelRoute>& Routes() {
         // at 8.5, with the rabbit in view.
         {9,
          GroundAt(8.5f),
-         {"the rabbit at 10", {10.0f, 0.07f, 0.0f}, {120, 120, 130, 255}},
+         {"the rabbit's fawn fur at 10", {10.0f, 0.07f, 0.0f}, {196, 152, 104, 255}},
          {{
               {"walk to the take-off", kWalk, U::XAtLeast, 3.3f, 15},
               {"climb", kClimb, U::YAtLeast, 1.2f, 5},
@@ -209,7 +211,7 @@ const std::vector<LevelRoute>& Routes() {
         // fallen crate.
         {10,
          GroundAt(12.0f),
-         {"Zer Ozu at 14", {14.0f, 0.5f, 0.0f}, kWhite},
+         {"Zer Ozu's purple trunk at 14", {14.0f, 0.5f, 0.0f}, {122, 62, 150, 255}},
          {{
               {"walk past the checkpoint into Zer Ozu's sight", kWalk, U::Frozen, 0, 30},
           },

@@ -48,6 +48,87 @@ def run(script: str, folder: str) -> subprocess.CompletedProcess:
     return subprocess.run([sys.executable, str(ROOT / "tools" / script), folder], capture_output=True, text=True)
 
 
+# Which kinds wear each sprite of the shipped scenes and templates: a kind is named by its root
+# object (its number or "(n)" left off) or, inside a template, by the template's root. The plain
+# block is no look of its own: only backdrops and floors are drawn with it. A sprite no row names,
+# or a kind wearing another kind's sprite (danger dressed as food, a rabbit as the rat, a sign as
+# the map end), fails.
+WEARERS = {
+    "Art/Block": {"Backdrop", "GroundLayer"},
+    "Art/Food": {"BixFood", "BixFoodAbove"},
+    "Art/Rat": {"Rat"},
+    "Art/LevelEnd": {"Level_End"},
+    "Art/Marker": {"Marker"},
+    "Art/Checkpoint": {"Checkpoint"},
+    "Art/Player": {"Player"},
+    "Art/Shot": {"PlayerProjectile"},
+    "Art/Splatter": {"BixSplatter"},
+    "Art/Logo": {"Logo"},
+    "Art/Soldier": {"Soldier"},
+    "Art/HouseSoldier": {"SoldierInHouse"},
+    "Art/House": {"SoldierInHouseHouse"},
+    "Art/Stilts": {"SoldierInHouseHouse"},
+    "Art/Hunter": {"Hunter"},
+    "Art/Rabbit": {"Rabbit"},
+    "Art/Bird": {"Bird", "Walker"},
+    "Art/Cat": {"BossCat", "BossCatMirrored"},
+    "Art/Fox": {"BossFox"},
+    "Art/ZerOzu": {"ZerOzu"},
+    "Art/ZerOzuGun": {"ZerOzu"},
+    "Art/ZerOzuBullet": {"Vod_Boss_Projectile"},
+    "Art/Drone": {"Drone"},
+    "Art/DronePiece": {"Drone_Dinamic"},
+    "Art/Crack": {"StoneDropEmitter"},
+    "Art/Stone": {"Stone_Drop_"},
+    "Art/FoodCrate": {"FoodCrate"},
+    "Art/Crate": {"Crate"},
+    "Art/Wall": {"Wall"},
+    "Art/Searchlight": {"Searchlight"},
+    "Art/TargetRing": {"AllyCircle"},
+    "Art/IntroSign": {"IntroCinematic"},
+    "Art/Hologram": {"HoloProjection"},
+    "Art/MechBody": {"MechBoss"},
+    "Art/MechHead": {"MechBoss"},
+    "Art/MechArm": {"MechBoss"},
+    "Art/MechCannon": {"MechBoss"},
+    "Art/Pillar": {"Pillar"},
+    "Art/BrokenPillar": {"Cover"},
+    "Alien/Art/AlienTorso": {"AlienSoldier", "Ally"},
+    "Alien/Art/AlienHead": {"AlienSoldier", "Ally"},
+    "Alien/Art/AlienLeg": {"AlienSoldier", "Ally"},
+    "Alien/Art/AlienGun": {"AlienSoldier", "Ally"},
+    "Alien/Art/AlienShield": {"AlienSoldier", "Ally"},
+    "Alien/Art/AlienBullet": {"AlienSoldierBullet"},
+    "Alien/Art/SoldierBody": {"SoldierCover"},
+    "Alien/Art/Crate": {"SoldierCover"},
+    "Alien/Art/SoldierBullet": {"SoldierCoverBullet"},
+    "Alien/Art/Grenade": {"SoldierCoverGrenade"},
+    "Alien/Art/Dust": {"CoverHit"},
+    "Alien/Art/Spark": {"AlienShieldHit"},
+    "Alien/Art/Wall": {"FactoryWall"},
+    "Alien/Art/Entrance": {"FactoryWall"},
+}
+
+
+def kind_of(name: str) -> str:
+    """A root object's kind: its name without a trailing number or "(n)"."""
+    return re.sub(r"\s*\(\d+\)$|\d+$", "", name)
+
+
+def sprites_worn(document: dict) -> list[tuple[str, str]]:
+    """(kind, sprite) of every drawn sprite of a scene or template."""
+    objects = {o["id"]: o for o in document.get("objects", [])}
+    worn = []
+    for o in objects.values():
+        root = o
+        while root.get("parent") in objects:
+            root = objects[root["parent"]]
+        for c in o.get("components", []) + o.get("add", []):
+            if c.get("type") == "SpriteDraw":
+                worn.append((kind_of(root.get("name", "")), c["fields"].get("sprite", {}).get("asset", "")))
+    return worn
+
+
 class ContentScriptsTest(unittest.TestCase):
     def test_the_shipped_files_are_reproduced_byte_for_byte(self):
         for script, shipped, owned in SCRIPTS:
@@ -149,6 +230,43 @@ class ContentScriptsTest(unittest.TestCase):
 
         circles = {frozenset(found): found for found in map(circle_from, sorted(files)) if found}
         self.assertEqual(list(circles.values()), [])
+
+    def test_every_kind_wears_a_sprite_of_its_own(self):
+        documents = sorted(RESOURCES.glob("Scenes/*.scene.json")) + sorted(RESOURCES.rglob("*.tpl.json"))
+        self.assertGreater(len(documents), 20)
+        worn = 0
+        for path in documents:
+            for kind, sprite in sprites_worn(json.loads(path.read_text(encoding="utf-8"))):
+                worn += 1
+                with self.subTest(document=str(path.relative_to(RESOURCES)), kind=kind):
+                    self.assertIn(sprite, WEARERS, "a sprite no row of the table names")
+                    self.assertIn(kind, WEARERS[sprite], f"{kind} wears {sprite}, another kind's look")
+        self.assertGreater(worn, 100)
+
+    def test_the_wearers_table_tells_a_borrowed_or_placeholder_sprite(self):
+        # The rule on small documents: a rabbit in the rat's sprite, the searchlight in the food's, a
+        # soldier as the plain block and a sign as the map end are refused; a numbered copy of a kind
+        # and a template's parts are the kind itself.
+        def scene(*objects):
+            return {"objects": [{"id": i + 1, "name": name, **({"parent": parent} if parent else {}),
+                                 "components": [{"type": "SpriteDraw", "fields": {"sprite": {"asset": sprite}}}]}
+                                for i, (name, parent, sprite) in enumerate(objects)]}
+        cases = [
+            ("the rabbit's own", scene(("Rabbit2", None, "Art/Rabbit")), True),
+            ("a rabbit as the rat", scene(("Rabbit", None, "Art/Rat")), False),
+            ("a searchlight's beam as food", scene(("Searchlight", None, ""), ("Beam", 1, "Art/Food")), False),
+            ("the food's sprite on a child of food", scene(("BixFood", None, ""), ("FoodSprite", 1, "Art/Food")), True),
+            ("a soldier as the block", scene(("Soldier", None, "Art/Block")), False),
+            ("a backdrop as the block", scene(("Backdrop", None, "Art/Block")), True),
+            ("a sign as the map end", scene(("IntroCinematic", None, "Art/LevelEnd")), False),
+            ("a numbered drone copy", scene(("Drone (2)", None, "Art/Drone")), True),
+            ("a sprite no row names", scene(("Soldier", None, "Art/Unknown")), False),
+        ]
+        for what, document, allowed in cases:
+            with self.subTest(what):
+                ok = all(sprite in WEARERS and kind in WEARERS[sprite] for kind, sprite in sprites_worn(document)
+                         if sprite)
+                self.assertEqual(ok, allowed)
 
     def test_every_sound_is_short_mono_pcm(self):
         for path in sorted((RESOURCES / "Sounds").glob("*.wav")):

@@ -96,7 +96,7 @@ def perched_crate(scene: art.Scene, pos: tuple[float, float]) -> dict:
     """A crate that Zer Ozu's idle shots knock off its perch: static until its trigger (its fourth
     component) fires, and on a layer that the vision fields' rays pass."""
     crate = scene.add("Crate", (pos[0], pos[1], 0.0), [
-        art.body(2), art.component("BoxShape2D", size={"x": 0.3, "y": 0.3}), art.sprite("Block", 1),
+        art.body(2), art.component("BoxShape2D", size={"x": 0.3, "y": 0.3}), art.sprite("Crate", 1),
         art.component("TriggerReceiverSetBodyType", BodyType=0)], layer=11)
     crate["transform"]["scale"] = [0.3, 0.3, 1.0]
     return crate
@@ -105,13 +105,15 @@ def perched_crate(scene: art.Scene, pos: tuple[float, float]) -> dict:
 def zer_ozu(scene: art.Scene, name: str, x: float, trigger_target: int, radius: float) -> dict:
     """Zer Ozu standing at (x, 0.5) with its field of `radius` looking left; the shots of its idle
     cycle fire the scene component trigger_target when they arrive."""
-    boss = scene.add(name, (x, 0.5, 0.0), [art.sprite("Block", 1)], layer=10, baked=visibility(x, 0.5))
-    rotation = child(scene, boss, "Aim", (0.0, 0.5, 0.0), [])
+    boss = scene.add(name, (x, 0.5, 0.0), [], layer=10, baked=visibility(x, 0.5))
+    # The gun arm turns with the aim; the body breathes and stretches with the clips.
+    rotation = child(scene, boss, "Aim", (0.0, 0.5, 0.0), [art.sprite("ZerOzuGun", 2)])
     rotation["transform"]["rot"] = [0.0, 0.0, -0.104528464, 0.9945219]  # at rest: -12 degrees
     head = child(scene, rotation, "Head", (0.0, 0.2, 0.0), [])
     muzzle = child(scene, rotation, "Muzzle", (-0.5, 0.0, 0.0), [])
     child(scene, boss, "Body", (0.0, 0.0, 0.0), [
-        clips_of(scene, ["vod_voz_idle", "vod_voz_shoot_vision"]), art.component("AnimationEventForwarder")])
+        clips_of(scene, ["vod_voz_idle", "vod_voz_shoot_vision"]), art.component("AnimationEventForwarder"),
+        art.sprite("ZerOzu", 1)])
     boss["components"][1:1] = [
         {"type": "AnimationOrderOverrider", "fields": {"Animations": ["vod_voz_idle"]}, "id": scene.id()},
         {"type": "Triggerable", "fields": {"TriggerComponent": {"cmp": trigger_target}}, "id": scene.id()},
@@ -120,3 +122,35 @@ def zer_ozu(scene: art.Scene, name: str, x: float, trigger_target: int, radius: 
             "ShootNode": {"obj": muzzle["id"]}}, "id": scene.id()}]
     vision_field(scene, boss, (0.0, 0.0, 0.0), radius)
     return boss
+
+
+# --- the looks the kinds wear ---
+
+def wear(made: dict, sprite: str, flipped: bool = False) -> dict:
+    """Shows `sprite` on the object's drawing (flipped left to right for a mirrored kind)."""
+    drawing = next(c for c in made["components"] if c["type"] == "SpriteDraw")
+    drawing["fields"]["sprite"] = {"asset": f"Art/{sprite}"}
+    if flipped:
+        drawing["fields"]["flipX"] = True
+    return made
+
+
+# The hunter's view turns its object a quarter turn about the vertical toward its field, which
+# leaves a picture on the object edge-on; the picture sits on a child turned back by as much, so
+# that it faces the camera (tilted by the view's aim).
+FACE_THE_CAMERA = [0.0, -0.7071068, 0.0, 0.7071068]
+
+
+def hunter_picture(scene: art.Scene, hunter: dict) -> dict:
+    picture = child(scene, hunter, "Picture", (0.0, 0.0, 0.0), [art.sprite("Hunter", 1)])
+    picture["transform"]["rot"] = FACE_THE_CAMERA
+    return picture
+
+
+def lookout(scene: art.Scene, name: str, x: float, y: float) -> dict:
+    """The hut a soldier keeps watch from at (x, y), the soldier standing in its window, on stilts
+    down to the ground."""
+    hut = scene.add(f"{name}House", (x, y, 0.0), [art.sprite("House", 0)])
+    legs = child(scene, hut, "Stilts", (0.0, -0.37, 0.0), [art.sprite("Stilts", 0)])
+    legs["transform"]["scale"] = [1.0, round(y - 0.37, 6), 1.0]
+    return hut

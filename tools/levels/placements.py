@@ -70,7 +70,7 @@ def soldier(scene: b.Scene, x: float, name: str = "Soldier") -> dict:
     enemies.child(scene, field_object, "Sweep", (0.0, 0.0, 0.0), [
         b.component("StateAnimator", graph={"asset": "Anim/Enemies/Sweep"})])
     field_object["components"][2]["fields"] = {"SnapTransform": {"obj": snap["id"]}}
-    made = scene.add(name, (x, 0.15, 0.0), [b.sprite("Block", 1)], layer=10, baked=b.stored(b.position(x, 0.15)))
+    made = scene.add(name, (x, 0.15, 0.0), [b.sprite("Soldier", 1)], layer=10, baked=b.stored(b.position(x, 0.15)))
     aim = enemies.child(scene, made, "Aim", (0.0, 0.1, 0.0), [])
     shoot = enemies.clip_player(scene, "soldier_shoot")
     made["components"][1:1] = [shoot, {"type": "ShotSound", "fields": {"AudioID": enemies.SHOT_SOUND},
@@ -88,7 +88,8 @@ def hunter(scene: b.Scene, x: float, name: str = "Hunter") -> dict:
                                            "HunterFieldOfVisionViewBehaviour")
     field_object["components"].insert(2, {"type": "StateAnimator", "fields": {
         "graph": {"asset": "Anim/Enemies/Sweep"}}, "id": scene.id()})
-    made = scene.add(name, (x, 0.15, 0.0), [b.sprite("Block", 1)], layer=10, baked=b.stored(b.position(x, 0.15)))
+    made = scene.add(name, (x, 0.15, 0.0), [], layer=10, baked=b.stored(b.position(x, 0.15)))
+    enemies.hunter_picture(scene, made)
     shoot = enemies.clip_player(scene, "hunter_shoot")
     made["components"][1:1] = [shoot, {"type": "ShotSound", "fields": {"AudioID": enemies.SHOT_SOUND},
                                        "id": scene.id()},
@@ -102,7 +103,7 @@ def rabbit(scene: b.Scene, x: float, name: str = "Rabbit") -> dict:
     """A rabbit that runs off to the left at the first sighting anywhere in the level."""
     made = scene.add(name, (x, 0.05, 0.0), [b.component("RabbitViewBehaviour")],
                      baked=b.stored(b.position(x, 0.05)))
-    enemies.child(scene, made, "RabbitBody", (0.0, 0.0, 0.0), [b.sprite("Rat", 1),
+    enemies.child(scene, made, "RabbitBody", (0.0, 0.0, 0.0), [b.sprite("Rabbit", 1),
                                                                 enemies.clip_player(scene, "rabbit_run")])
     return made
 
@@ -110,7 +111,8 @@ def rabbit(scene: b.Scene, x: float, name: str = "Rabbit") -> dict:
 def house_soldier(scene: b.Scene, x: float, y: float, name: str = "SoldierInHouse") -> dict:
     """A soldier in a house at (x, y) looking up through a circular field of radius 1: rays that
     reach the player kill it; the field shows while the soldier is within 3 units of the view."""
-    made = scene.add(name, (x, y, 0.0), [b.sprite("Block", 1)],
+    enemies.lookout(scene, name, x, y)
+    made = scene.add(name, (x, y, 0.0), [b.sprite("HouseSoldier", 1)],
                      baked=b.stored(field((45, {"Left": -3.0, "Right": 3.0})), b.position(x, y)))
     shoot = enemies.clip_player(scene, "soldier_shoot")
     made["components"][1:1] = [shoot, {"type": "SoldierInHouseViewBehaviour", "fields": {
@@ -127,7 +129,7 @@ def walker(scene: b.Scene, name: str, path: list[tuple[float, float]], speed: fl
     waypoint = {"Points": points, "Index": 0, "Percentage": 0.0, "Speed": speed, "IsCircle": True,
                 "IsForward": True, "IsEnabled": True}
     return scene.add(name, (path[0][0], path[0][1], 0.0), [
-        b.sprite("Food", 1), b.component("ViewBehaviour"), b.component("PositionEntityListenerBehaviour")],
+        b.sprite("Bird", 1), b.component("ViewBehaviour"), b.component("PositionEntityListenerBehaviour")],
         baked=b.stored(field((enemies.WAYPOINT, waypoint)), b.position(*path[0])))
 
 
@@ -135,7 +137,7 @@ def wall(scene: b.Scene, name: str, x: float, height: float) -> dict:
     """A wall of the front ground standing on the ground: rays stop at it."""
     made = scene.add(name, (x, height / 2, 0.0), [
         b.body(2), b.component("BoxShape2D", size={"x": 0.3, "y": height})], layer=9)
-    picture = enemies.child(scene, made, f"{name}Sprite", (0.0, 0.0, 0.0), [b.sprite("Block", 1)])
+    picture = enemies.child(scene, made, f"{name}Sprite", (0.0, 0.0, 0.0), [b.sprite("Wall", 1)])
     picture["transform"]["scale"] = [0.3, height, 1.0]
     return made
 
@@ -157,6 +159,7 @@ def cat(scene: b.Scene, x: float, mirrored: bool, name: str, radius: float) -> d
     suffix = "_mirrored" if mirrored else ""
     made = enemies.leaping_boss(scene, name, x, "BossCatViewBehaviour",
                                 [f"cat_jump{suffix}", f"cat_fly{suffix}", f"cat_land{suffix}"])
+    enemies.wear(made, "Cat", flipped=mirrored)
     view = next(c for c in made["components"] if c["type"] == "BossCatViewBehaviour")
     view["fields"]["IsMirrored"] = mirrored
     see_as_far_as(scene, made, radius)
@@ -173,6 +176,7 @@ def fox(scene: b.Scene, x: float, trigger_x: float, radius: float) -> dict:
     made = enemies.leaping_boss(scene, "BossFox", x, "BossFoxViewBehaviour",
                                 ["attack_start", "attack_loop", "attack_end", "fox_boss_jump_vision",
                                  "fox_idle_vision"])
+    enemies.wear(made, "Fox")
     see_as_far_as(scene, made, radius)
     view = next(c for c in made["components"] if c["type"] == "BossFoxViewBehaviour")
     trigger(scene, "FoxTrigger", trigger_x, view["id"])
@@ -210,7 +214,7 @@ def intro(scene: b.Scene, x: float) -> dict:
     """A cinematic that starts with the level: its clip shows a sign above the road and ends the
     cinematic with its last event; the player stands frozen meanwhile. Once watched it never plays again."""
     return scene.add("IntroCinematic", (x, 1.2, 0.0), [
-        b.sprite("LevelEnd", 3),
+        b.sprite("IntroSign", 3),
         b.component("ClipPlayer", defaultClip={"asset": "Anim/Levels/intro"}, clips=[{"asset": "Anim/Levels/intro"}],
                     playOnEnable=False),
         b.component("CinematicViewBehaviour", CinematicType=INTRO, ActiveStateWhenCinematicOver=False),
@@ -221,7 +225,7 @@ def projection(scene: b.Scene, x: float, trigger_x: float) -> dict:
     """A holographic projection that the player starts at trigger_x: it stays frozen while the
     projection plays, and the level finishes when it ends."""
     made = scene.add("HoloProjection", (x, 0.8, 0.0), [
-        b.sprite("Marker", 3),
+        b.sprite("Hologram", 3),
         b.component("ClipPlayer", defaultClip={"asset": "Anim/Levels/holo_projection"},
                     clips=[{"asset": "Anim/Levels/holo_projection"}], playOnEnable=False),
         b.component("CinematicViewBehaviour", CinematicType=HOLOGRAPHIC_PROJECTION, ActiveStateWhenCinematicOver=False,
@@ -246,7 +250,7 @@ def drop_zone(scene: b.Scene, x: float, zone: tuple[float, float, float, float],
         b.component("MarkerEntityListenerBehaviour", LocalPosition={"x": 0.0, "y": 0.45, "z": 0.0})],
         layer=10, baked=b.stored(field((DROPPABLE, droppable)), field((MAX_HEALTH, {"MaxHealth": 1.0})),
                                  b.position(x, 0.15)))
-    picture = enemies.child(scene, made, "CrateSprite", (0.0, 0.0, 0.0), [b.sprite("Block", 1)])
+    picture = enemies.child(scene, made, "CrateSprite", (0.0, 0.0, 0.0), [b.sprite("FoodCrate", 1)])
     picture["transform"]["scale"] = [0.3, 0.3, 1.0]
     return made
 
@@ -255,7 +259,7 @@ def stone_emitter(scene: b.Scene, x: float, y: float, delay: float) -> dict:
     """A crack in the rock at (x, y) that lets a stone fall every `delay` seconds while it is within
     4 units of the view."""
     return scene.add("StoneDropEmitter", (x, y, 0.0), [
-        b.sprite("Block", 1), b.component("RuntimeEntityEmitterBehaviour", EntityID=STONE_DROP),
+        b.sprite("Crack", 1), b.component("RuntimeEntityEmitterBehaviour", EntityID=STONE_DROP),
         b.component("Emitter"), b.component("EmitterEmitAfterDelay", Delay=delay)])
 
 
@@ -381,7 +385,7 @@ def searchlight(scene: b.Scene, x: float, y: float) -> dict:
         b.body(1), b.component("CircleShape2D", radius=0.2, trigger=True),
         b.component("FinalBossVisionFieldViewBehaviour"), b.component("PositionEntityListenerBehaviour")],
         layer=enemies.PLAYER_ONLY_LAYER, baked=b.stored(b.position(x, y)))
-    beam = enemies.child(scene, light, "Beam", (0.0, 0.0, 0.0), [b.sprite("Food", 4)])
+    beam = enemies.child(scene, light, "Beam", (0.0, 0.0, 0.0), [b.sprite("Searchlight", 4)])
     beam["transform"]["scale"] = [2.0, 2.0, 1.0]
     return light
 
@@ -391,7 +395,7 @@ def ally_circle(scene: b.Scene, x: float) -> dict:
     circle = scene.add("AllyCircle", (x, 1.0, 0.0), [
         b.component("FinalBossAlienVisionFieldViewBehaviour"), b.component("PositionEntityListenerBehaviour")],
         baked=b.stored(b.position(x, 1.0)))
-    ring = enemies.child(scene, circle, "Ring", (0.0, 0.0, 0.0), [b.sprite("Food", 4)])
+    ring = enemies.child(scene, circle, "Ring", (0.0, 0.0, 0.0), [b.sprite("TargetRing", 4)])
     ring["transform"]["scale"] = [1.5, 1.5, 1.0]
     return circle
 
