@@ -366,7 +366,7 @@ def boss_level() -> dict:
 
 def boss_projectile() -> tuple[str, dict]:
     """The entity template of the bullet (its ID alone: Zer Ozu gives it the rest) and its look, a
-    magenta bolt that follows the entity's Position."""
+    yellow bolt that follows the entity's Position."""
     template = art.stored(art.ident(VOD_BOSS_PROJECTILE))
     look = {"kind": "template", "version": 1, "objects": [{"id": 1, "name": "Vod_Boss_Projectile", "components": [
         {"id": 2, "type": "SpriteDraw", "fields": {"sprite": {"asset": "Art/ZerOzuBullet"}, "sortingOrder": 3}},

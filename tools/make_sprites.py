@@ -631,13 +631,14 @@ def fox() -> Canvas:
     return c
 
 
-ZER, ZER_DARK, ZER_LIGHT = (122, 62, 150, 255), (80, 38, 104, 255), (168, 110, 196, 255)
-ZER_GLOW, ZER_HOT = (244, 76, 200, 255), (255, 200, 240, 255)
+# Dark wine armour and a hot yellow glow: nothing of the map end's purple or the food's red.
+ZER, ZER_DARK, ZER_LIGHT = (112, 52, 62, 255), (72, 32, 42, 255), (156, 88, 94, 255)
+ZER_GLOW, ZER_HOT = (255, 214, 64, 255), (255, 250, 210, 255)
 
 
 def zer_ozu() -> Canvas:
-    # Zer Ozu, the armoured warlord: squat legs, a plated purple trunk with its glowing core and a
-    # horned helmet with a magenta eye slit toward the left; its gun arm turns on its shoulder (the
+    # Zer Ozu, the armoured warlord: squat legs, a plated wine-red trunk with its glowing core and a
+    # horned helmet with a yellow eye slit toward the left; its gun arm turns on its shoulder (the
     # trunk's top), a sprite of its own: 0.9 x 1.5 units, its object at 0.5 above its feet.
     c = Canvas(72, 120)
     for lx in (22, 50):
@@ -673,9 +674,9 @@ def zer_ozu_gun() -> Canvas:
 
 
 def zer_ozu_bullet() -> Canvas:
-    # Its bullet: a magenta bolt with a hot core: 1 unit square, its object shows it at 0.15.
+    # Its bullet: a yellow bolt with a hot core: 1 unit square, its object shows it at 0.15.
     c = Canvas(32, 32)
-    c.fill(circle(16, 16, 15), (244, 76, 200, 90))
+    c.fill(circle(16, 16, 15), (255, 214, 64, 90))
     outlined(c, circle(16, 16, 10), ZER_GLOW)
     return c.fill(circle(14, 14, 5), ZER_HOT)
 

@@ -50,11 +50,11 @@ void PrintTo(const SceneLooks& s, std::ostream* out) { *out << s.scene; }
 // The kinds' own colours, as the sprites script draws them.
 constexpr engine::Color32 kOlive{104, 122, 62, 255}, kWood{178, 126, 70, 255}, kWoodDark{120, 80, 42, 255};
 constexpr engine::Color32 kOrange{238, 122, 30, 255}, kFur{196, 152, 104, 255}, kBlue{64, 124, 210, 255};
-constexpr engine::Color32 kCat{84, 88, 112, 255}, kFox{226, 110, 40, 255}, kZer{122, 62, 150, 255};
+constexpr engine::Color32 kCat{84, 88, 112, 255}, kFox{226, 110, 40, 255}, kZer{112, 52, 62, 255};
 constexpr engine::Color32 kGun{58, 60, 68, 255}, kWoodLight{212, 164, 104, 255}, kApple{210, 50, 58, 255};
 constexpr engine::Color32 kDrone{92, 102, 118, 255}, kWallStone{134, 138, 150, 255};
 constexpr engine::Color32 kLightCore{255, 255, 236, 255}, kTarget{232, 52, 40, 255};
-constexpr engine::Color32 kBolt{244, 76, 200, 255}, kPebble{150, 148, 160, 255};
+constexpr engine::Color32 kBolt{255, 214, 64, 255}, kPebble{150, 148, 160, 255};
 constexpr engine::Color32 kRock{132, 116, 104, 255}, kGoGreen{84, 176, 74, 255}, kHoloRing{190, 244, 255, 255};
 
 class KindPicturesTest : public TestSceneLevelTest, public ::testing::WithParamInterface<SceneLooks> {
@@ -93,13 +93,15 @@ protected:
     void Write(const std::string& name) {
         std::vector<engine::Color32> pixels;
         backend().pixels()->readPixels(pixels);
-        std::ofstream out(std::filesystem::path(BIX_TEST_OUTPUT_DIR) / (name + ".bmp"), std::ios::binary | std::ios::trunc);
+        std::ofstream out(std::filesystem::path(BIX_TEST_OUTPUT_DIR) / (name + ".bmp"),
+                          std::ios::binary | std::ios::trunc);
         EXPECT_TRUE(BmpEncoder::Encode(backend().pixels()->width(), backend().pixels()->height(), out, pixels)) << name;
     }
 
     // The picture the main camera draws from above (x, y) at its own depth, with the part's sprite
     // drawn or left out: the pixels of the screen box, row by row (and the whole picture written when named).
-    std::vector<engine::Color32> Draw(engine::Vec3 look, int x0, int y0, int x1, int y1, const std::string& picture = "") {
+    std::vector<engine::Color32> Draw(engine::Vec3 look, int x0, int y0, int x1, int y1,
+                                      const std::string& picture = "") {
         engine::Camera* camera = engine::Camera::main();
         engine::Transform& t = camera->transform();
         const engine::Vec3 was = t.position();
@@ -136,8 +138,8 @@ protected:
         float lo[2] = {1e9f, 1e9f}, hi[2] = {-1e9f, -1e9f};
         for (float sx : {-1.0f, 1.0f})
             for (float sy : {-1.0f, 1.0f}) {
-                const engine::Vec3 corner = t.transformPoint(
-                    {b.center.x + sx * b.extents.x, b.center.y + sy * b.extents.y, b.center.z});
+                const engine::Vec3 corner =
+                    t.transformPoint({b.center.x + sx * b.extents.x, b.center.y + sy * b.extents.y, b.center.z});
                 const engine::Vec3 s = c.worldToScreen(corner);
                 lo[0] = std::min(lo[0], s.x), lo[1] = std::min(lo[1], s.y);
                 hi[0] = std::max(hi[0], s.x), hi[1] = std::max(hi[1], s.y);
@@ -242,17 +244,10 @@ const SceneLooks kScenes[] = {
      5,
      {{"the cat's slate fur", "BossCat", "", {-0.125f, -0.03125f, 0.0f}, kCat},
       {"the fox's russet fur", "BossFox", "", {0.15625f, -0.0625f, 0.0f}, kFox},
-      {"Zer Ozu's purple trunk", "ZerOzu", "Body", {0.0f, 0.0f, 0.0f}, kZer},
+      {"Zer Ozu's wine-red trunk", "ZerOzu", "Body", {0.0f, 0.0f, 0.0f}, kZer},
       {"Zer Ozu's gun arm", "ZerOzu", "Aim", {-0.3125f, -0.025f, 0.0f}, kGun},
       {"Zer Ozu's crate, its brace", "Crate", "", {0.0f, 0.0f, 0.0f}, kWoodLight}}},
-    {"Test_Bosses",
-     0,
-     1,
-     {{"Zer Ozu's bullet", "@492", "", {0.0f, 0.25f, 0.0f}, kBolt}},
-     12.0f,
-     false,
-     false,
-     492},
+    {"Test_Bosses", 0, 1, {{"Zer Ozu's bullet", "@492", "", {0.0f, 0.25f, 0.0f}, kBolt}}, 12.0f, false, false, 492},
     {"Test_FinalBoss",
      15,
      35,
@@ -271,20 +266,14 @@ const SceneLooks kScenes[] = {
      false,
      false,
      233},
-    {"BakedLevel5",
-     5,
-     60,
-     {{"the intro's sign, its arrow", "IntroCinematic", "", {-0.175f, -0.05f, 0.0f}, kGoGreen}}},
+    {"BakedLevel5", 5, 60, {{"the intro's sign, its arrow", "IntroCinematic", "", {-0.175f, -0.05f, 0.0f}, kGoGreen}}},
     {"BakedLevel5",
      5,
      36,
      {{"the holographic projection's globe", "HoloProjection", "", {-0.23f, 0.125f, 0.0f}, kHoloRing}},
      19.5f,
      true},
-    {"BakedLevel6",
-     6,
-     5,
-     {{"the mirrored cat, flipped", "BossCatMirrored", "", {0.125f, -0.03125f, 0.0f}, kCat}}},
+    {"BakedLevel6", 6, 5, {{"the mirrored cat, flipped", "BossCatMirrored", "", {0.125f, -0.03125f, 0.0f}, kCat}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Kinds, KindPicturesTest, ::testing::ValuesIn(kScenes),

@@ -211,7 +211,7 @@ const std::vector<LevelRoute>& Routes() {
         // fallen crate.
         {10,
          GroundAt(12.0f),
-         {"Zer Ozu's purple trunk at 14", {14.0f, 0.5f, 0.0f}, {122, 62, 150, 255}},
+         {"Zer Ozu's wine-red trunk at 14", {14.0f, 0.5f, 0.0f}, {112, 52, 62, 255}},
          {{
               {"walk past the checkpoint into Zer Ozu's sight", kWalk, U::Frozen, 0, 30},
           },
