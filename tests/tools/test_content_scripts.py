@@ -32,7 +32,7 @@ SCRIPTS = [
                                         "Generated/Database/FactoryWall.json", "Generated/Database/CoverHit.json",
                                         "Generated/Database/AlienShieldHit.json"]),
     ("make_menu_scenes.py", RESOURCES, ["Scenes/StartUp.scene.json", "Scenes/Loading.scene.json",
-                                        "Scenes/Main_Menu.scene.json"]),
+                                        "Scenes/Main_Menu.scene.json", "Anim/Screens/*.json"]),
     ("make_enemy_scenes.py", RESOURCES, ["Anim/Enemies/*.json", "Art/Enemies/*", "Materials/SightField.mat.json",
                                          "Scenes/Test_Sight.scene.json", "Prefabs/Enemies/*.tpl.json",
                                          "Generated/Database/Drone_Dinamic.json", "Scenes/Test_Drones.scene.json", "Anim/Bosses/*.json",
