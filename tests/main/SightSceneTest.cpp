@@ -53,10 +53,12 @@ TEST_F(SightSceneTest, ThePlayerWalkedIntoASoldiersFieldDiesThatFrameTheSoldierS
     EntityHandle<GameEntity> player(Player());
     auto& seen = contexts().game().GetGroup(GameMatcher::SightTargetSeen());
     bool aliveBefore = false;
+    Vector3 lastSeen;
     const int frames = Until(
         [&] {
             if (seen.count() > 0) return true;
             aliveBefore = player.get() != nullptr && !player.get()->isDead();
+            if (aliveBefore) lastSeen = player.get()->position()->Position;
             return false;
         },
         kWalk, 600);
@@ -66,6 +68,12 @@ TEST_F(SightSceneTest, ThePlayerWalkedIntoASoldiersFieldDiesThatFrameTheSoldierS
     const GameEntity* sighting = seen.GetSingleEntity();
     EXPECT_EQ(sighting->sightTargetSeen()->SightEntity, LinkedEntityOf(Named("SoldierFieldOfVision")));
     EXPECT_TRUE(Named("Soldier").find<engine::ClipPlayer>()->isPlaying("soldier_shoot"));
+    // The field's sweep stops where it saw the player, and its snap point jumps onto the player
+    // (where it stood in the seeing frame, within a frame's walk of the frame before).
+    engine::Transform& soldierField = Named("SoldierFieldOfVision").transform();
+    EXPECT_FALSE(soldierField.find("Sweep")->sceneObject().find<engine::StateAnimator>()->enabled());
+    EXPECT_NEAR(soldierField.child(0)->position().x, lastSeen.x, 0.02f);
+    EXPECT_NEAR(soldierField.child(0)->position().y, lastSeen.y, 0.02f);
     EXPECT_TRUE(rabbit->enabled());
     EXPECT_TRUE(Named("Rabbit").findInTree<engine::ClipPlayer>()->isPlaying("rabbit_run"));
     step(5);
