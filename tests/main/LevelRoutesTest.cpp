@@ -50,9 +50,9 @@ TEST_P(WalkingStraightTest, EndsTheRunAtTheFirstField) {
 INSTANTIATE_TEST_SUITE_P(Levels, WalkingStraightTest,
                          ::testing::Values(GuardedLevel{2, 5.7f}, GuardedLevel{3, 4.7f}, GuardedLevel{8, 4.7f}));
 
-// Every enemy, boss and hazard stands in the view's width and below the health bar when the route
-// first comes within reach of it (the player within 1.5 units of it in x): nothing that kills is
-// cut off by the top of the view or hidden behind the bar.
+// Every enemy, boss and hazard stands in the view's width and below the health bar while the route
+// passes it (the player within 1.5 units of it in x): nothing that kills is cut off by the top of
+// the view or hidden behind the bar.
 class InViewTest : public LevelRouteTest, public ::testing::WithParamInterface<int> {
 protected:
     static constexpr float kMeet = 1.5f;
@@ -86,7 +86,7 @@ protected:
 TEST_P(InViewTest, EveryEnemyBossAndHazardStandsInViewBelowTheBarWhereTheRouteMeetsIt) {
     const int level = GetParam();
     Boot(level);
-    std::set<std::string> met;
+    std::set<std::string> met, cutOff;
     std::ostringstream cut;
     onFrame = [&] {
         const engine::Camera* camera = engine::Camera::main();
@@ -94,15 +94,17 @@ TEST_P(InViewTest, EveryEnemyBossAndHazardStandsInViewBelowTheBarWhereTheRouteMe
         const engine::Scene& scene = world().activeScene();
         for (int i = 0; i < scene.rootCount(); ++i) {
             const engine::SceneObject& o = *scene.root(i);
-            if (!o.activeInTree() || !Foe(o) || met.count(o.name()) != 0) continue;
+            if (!o.activeInTree() || !Foe(o) || cutOff.count(o.name()) != 0) continue;
             if (std::fabs(o.transform().position().x - Where().x) > kMeet) continue;
             met.insert(o.name());
             const engine::Rect r = Drawn(o, *camera);
             if (r.width < 0.0f) continue;  // draws nothing
-            if (r.x < 0.0f || r.x + r.width > 1366.0f || r.y + r.height > kBarBottom)
+            if (r.x < 0.0f || r.x + r.width > 1366.0f || r.y + r.height > kBarBottom) {
+                cutOff.insert(o.name());
                 cut << o.name() << " at x " << o.transform().position().x << " draws over x " << r.x << " to "
                     << r.x + r.width << ", y " << r.y << " to " << r.y + r.height << " (the player at " << Where().x
                     << ")\n";
+            }
         }
     };
     const LevelRoute* route = RouteOf(level);
