@@ -166,9 +166,11 @@ def soldier_clips() -> dict[str, dict]:
 
 
 def factory_clips() -> dict[str, dict]:
-    # The wall sinks into the ground and then shows the entrance behind it, whose opening ends the map.
+    # The wall's collider goes at once, the wall sinks into the ground and then shows the entrance
+    # behind it, whose opening ends the map.
     return {
         "factory_wall_fall": clip(0.6, [curve("Bricks", "position.y", [[0, 0.0], [0.5, -1.6]]),
+                                        curve("Bricks/BricksCollider", "active", [[0, 0]]),
                                         curve("Entrance", "active", [[0, 0], [0.55, 1]])]),
         "factory_entrance_open": clip(0.5, [curve("", "scale.x", [[0, 0.2], [0.4, 1.0]])],
                                       events=[{"time": 0.45, "method": "OnAnimationEvent", "int": 0}]),
@@ -263,10 +265,12 @@ def soldier() -> dict:
 def wall() -> dict:
     t = Template()
     root = t.node("FactoryWall", ui=False)
-    bricks = t.node("Bricks", root, ui=False, components=[sprite("Wall", 3),
-                                                           component("BoxShape2D", size={"x": 0.4, "y": 1.6},
-                                                                     offset={"x": 0.0, "y": 0.8})])
+    bricks = t.node("Bricks", root, ui=False, components=[sprite("Wall", 3)])
     bricks["transform"] = {"pos": [-WALL_OFFSET, 0, 0]}
+    # A static body of the front ground: the alien's blockage cast stops it before the wall until the
+    # wall's fall switches the collider off.
+    t.node("BricksCollider", bricks, ui=False, layer=FRONT_GROUND_LAYER, components=[
+        component("Body2D", type=2), component("BoxShape2D", size={"x": 0.4, "y": 1.6}, offset={"x": 0.0, "y": 0.8})])
     entrance = t.node("Entrance", root, ui=False, active=False, components=[
         sprite("Entrance", 2),
         component("ClipPlayer", defaultClip={"asset": "Alien/Anim/Factory/factory_entrance_open"},

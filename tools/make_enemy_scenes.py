@@ -62,8 +62,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from levels import builder as art  # noqa: E402
 from levels.enemy_pieces import (  # noqa: E402
-    FRONT_GROUND_MASK, PATROL, PLAYER_MASK, SHOT_SOUND, SLEEPING, child, clip_player, drone, field_of_vision,
-    hunter_picture, leaping_boss, lookout, perched_crate, wear, zer_ozu)
+    FRONT_GROUND_MASK, PATROL, PLAYER_MASK, SLEEPING, child, drone, leaping_boss, perched_crate, zer_ozu)
 from levels import placements  # noqa: E402
 from ui_templates import Template, component as tpl_component, obj as tpl_obj  # noqa: E402
 
@@ -76,9 +75,11 @@ def curve(path: str, prop: str, keys: list[list[float]]) -> dict:
 
 
 CLIPS = {
-    # A recoil along x and back.
-    "soldier_shoot": {"length": 0.3, "curves": [curve("", "position.x", [[0, 0.0], [0.05, -0.04], [0.3, 0.0]])]},
-    "hunter_shoot": {"length": 0.4, "curves": [curve("", "position.x", [[0, 0.0], [0.05, -0.05], [0.4, 0.0]])]},
+    # A recoil of the shooter's body along x and back; the placed object stays where it stands.
+    "soldier_shoot": {"length": 0.3,
+                      "curves": [curve("Body", "position.x", [[0, 0.0], [0.05, -0.04], [0.3, 0.0]])]},
+    "hunter_shoot": {"length": 0.4,
+                     "curves": [curve("Body", "position.x", [[0, 0.0], [0.05, -0.05], [0.4, 0.0]])]},
     # Hops while it runs.
     "rabbit_run": {"length": 0.3, "wrap": "loop",
                    "curves": [curve("", "position.y", [[0, 0.0], [0.15, 0.06], [0.3, 0.0]])]},
@@ -100,67 +101,18 @@ def gradient(x: int, y: int) -> tuple[int, int, int, int]:
 
 
 def sight_level() -> dict:
+    """The soldier in a house looks up from (3, 1.2) through a circular vision field of radius 1,
+    shown while it is within 3 units of the visible span; a walker goes round a path above the
+    ground; the soldier at 6 sweeps its field on the ground at 5 (its field comes first, so that its
+    snap point has moved onto the player when the soldier turns toward it); the rabbit at 7 waits
+    for the first sighting anywhere; the hunter at 10 follows its sweeping field at 9."""
     scene, map_object = art.level_start(13.0, 12.0)
     art.upright_player(scene)
-
-    # The soldier in a house looks up from (3, 1.2) through a circular vision field of radius 1,
-    # shown while it is within 3 units of the visible span.
-    lookout(scene, "SoldierInHouse", 3.0, 1.2)
-    house = scene.add("SoldierInHouse", (3.0, 1.2, 0.0), [art.sprite("HouseSoldier", 1)],
-                      baked=art.stored((45, json.dumps({"Left": -3.0, "Right": 3.0})), art.position(3.0, 1.2)))
-    shoot = clip_player(scene, "soldier_shoot")
-    house["components"][1:1] = [shoot, {"type": "SoldierInHouseViewBehaviour", "fields": {
-        "AnimationComponent": {"cmp": shoot["id"]}}, "id": scene.id()}]
-    child(scene, house, "VisionField", (0.0, 0.0, 0.0), [art.component(
-        "CircleShapeGenerator", SegmentCount=24, Radius=1.0, Angle=60.0, CollisionLayer=FRONT_GROUND_MASK,
-        EventLayer=PLAYER_MASK, MeshMaterial={"asset": "Materials/SightField"})])
-
-    # A walker on a circular path above the ground.
-    points = [{"x": 2.0, "y": 0.8, "z": 0.0}, {"x": 4.0, "y": 0.8, "z": 0.0}]
-    walker = {"Points": points, "Index": 0, "Percentage": 0.0, "Speed": 0.5, "IsCircle": True, "IsForward": True,
-              "IsEnabled": True}
-    scene.add("Walker", (2.0, 0.8, 0.0), [
-        art.sprite("Bird", 1), art.component("ViewBehaviour"), art.component("PositionEntityListenerBehaviour")],
-        baked=art.stored((43, json.dumps(walker, separators=(",", ":"))), art.position(2.0, 0.8)))
-
-    # The soldier's field of vision comes first, so that its snap point has moved onto the player
-    # when the soldier turns toward it.
-    field = field_of_vision(scene, "SoldierFieldOfVision", (5.0, 0.3, 0.0), (0.6, 0.8),
-                            "SoldierFieldOfVisionViewBehaviour")
-    snap = child(scene, field, "Snap", (0.0, 0.0, 0.0), [])
-    child(scene, field, "Sweep", (0.0, 0.0, 0.0), [
-        art.component("StateAnimator", graph={"asset": "Anim/Enemies/Sweep"})])
-    field["components"][2]["fields"] = {"SnapTransform": {"obj": snap["id"]}}
-    soldier = scene.add("Soldier", (6.0, 0.15, 0.0), [art.sprite("Soldier", 1)], layer=10,
-                        baked=art.stored(art.position(6.0, 0.15)))
-    aim = child(scene, soldier, "Aim", (0.0, 0.1, 0.0), [])
-    shoot = clip_player(scene, "soldier_shoot")
-    soldier["components"][1:1] = [shoot, art.component("ShotSound", AudioID=SHOT_SOUND),
-                                  {"type": "SoldierViewBehaviour", "fields": {
-                                      "AnimationComponent": {"cmp": shoot["id"]},
-                                      "FieldOfVisionTransform": {"obj": field["id"]},
-                                      "ShotDirectionNode": {"obj": aim["id"]}}, "id": scene.id()}]
-    for c in soldier["components"][1:3]:
-        c.setdefault("id", scene.id())
-
-    # The rabbit waits for the first sighting anywhere.
-    rabbit = scene.add("Rabbit", (7.0, 0.05, 0.0), [art.component("RabbitViewBehaviour")],
-                       baked=art.stored(art.position(7.0, 0.05)))
-    child(scene, rabbit, "RabbitBody", (0.0, 0.0, 0.0), [art.sprite("Rabbit", 1), clip_player(scene, "rabbit_run")])
-
-    # The hunter follows its sweeping field of vision.
-    hunter_field = field_of_vision(scene, "HunterFieldOfVision", (9.0, 0.4, 0.0), (0.6, 0.8),
-                                   "HunterFieldOfVisionViewBehaviour")
-    hunter_field["components"].insert(2, art.component("StateAnimator", graph={"asset": "Anim/Enemies/Sweep"}))
-    hunter_field["components"][2]["id"] = scene.id()
-    hunter = scene.add("Hunter", (10.0, 0.15, 0.0), [], layer=10,
-                       baked=art.stored(art.position(10.0, 0.15)))
-    hunter_picture(scene, hunter)
-    shoot = clip_player(scene, "hunter_shoot")
-    hunter["components"][1:1] = [shoot, {"type": "ShotSound", "fields": {"AudioID": SHOT_SOUND}, "id": scene.id()},
-                                 {"type": "HunterViewBehaviour", "fields": {
-                                     "AnimationComponent": {"cmp": shoot["id"]},
-                                     "HunterFieldOfVisionTransform": {"obj": hunter_field["id"]}}, "id": scene.id()}]
+    placements.house_soldier(scene, 3.0, 1.2)
+    placements.walker(scene, "Walker", [(2.0, 0.8), (4.0, 0.8)], 0.5)
+    placements.soldier(scene, 6.0)
+    placements.rabbit(scene, 7.0)
+    placements.hunter(scene, 10.0)
     return art.level_end(scene, map_object, 0)
 
 
@@ -311,11 +263,11 @@ VOD_BOSS_PROJECTILE_GUID = "4f1c2b7e9a0d43c8b6e51d2a7c9f0e38"
 
 
 def pose_clip(length: float, prop: str, keys: list[list[float]], wrap: str | None = None,
-              events: list[dict] | None = None) -> dict:
+              events: list[dict] | None = None, path: str = "") -> dict:
     clip = {"length": length}
     if wrap is not None:
         clip["wrap"] = wrap
-    clip["curves"] = [curve("", prop, keys)]
+    clip["curves"] = [curve(path, prop, keys)]
     if events:
         clip["events"] = events
     return clip
@@ -342,7 +294,8 @@ def boss_clips() -> dict:
     clips["attack_start"] = squash(0.2, 0.8)
     clips["attack_loop"] = pose_clip(0.3, "scale.y", [[0, 1.1], [0.15, 1.2], [0.3, 1.1]], wrap="loop")
     clips["attack_end"] = squash(0.3, 0.8)
-    clips["fox_boss_jump_vision"] = pose_clip(0.5, "position.y", [[0, 0.0], [0.25, 0.3], [0.5, 0.0]])
+    # The fox's hop moves its body, not the placed fox.
+    clips["fox_boss_jump_vision"] = pose_clip(0.5, "position.y", [[0, 0.0], [0.25, 0.3], [0.5, 0.0]], path="Body")
     clips["fox_idle_vision"] = pose_clip(1.0, "scale.y", [[0, 1.0], [0.5, 1.05], [1.0, 1.0]], wrap="loop")
     clips["vod_voz_idle"] = pose_clip(1.2, "scale.y", [[0, 1.0], [0.6, 0.9], [1.2, 1.0]],
                                       events=[event(0.6, "OnAnimationEvent", 1), event(1.2, "OnAnimationEvent", 0)])
@@ -354,10 +307,10 @@ def boss_clips() -> dict:
 def boss_level() -> dict:
     scene, map_object = art.level_start(22.0, 18.0)
     suffix = ""
-    wear(leaping_boss(scene, "BossCat", 6.0, "BossCatViewBehaviour",
-                      [f"cat_jump{suffix}", f"cat_fly{suffix}", f"cat_land{suffix}"]), "Cat")
-    wear(leaping_boss(scene, "BossFox", 11.0, "BossFoxViewBehaviour",
-                      ["attack_start", "attack_loop", "attack_end", "fox_boss_jump_vision", "fox_idle_vision"]), "Fox")
+    leaping_boss(scene, "BossCat", 6.0, "BossCatViewBehaviour",
+                 [f"cat_jump{suffix}", f"cat_fly{suffix}", f"cat_land{suffix}"], "Cat")
+    leaping_boss(scene, "BossFox", 11.0, "BossFoxViewBehaviour",
+                 ["attack_start", "attack_loop", "attack_end", "fox_boss_jump_vision", "fox_idle_vision"], "Fox")
 
     crate = perched_crate(scene, (13.6, 1.9))
     zer_ozu(scene, "ZerOzu", 17.0, crate["components"][3]["id"], 4.5)
@@ -394,6 +347,7 @@ MECH_WALK = 24.0      # world units to the right ...
 MECH_WALK_TIME = 20.0  # ... in this many seconds
 CHASE_WALK = 4.8  # the last level's walk: world units ...
 CHASE_TIME = 16.0  # ... in this many seconds
+MECH_FALLEN = 85.0  # degrees about z: the dead mech lies on its back
 ALLY_X = 9.0
 # Trigger points: name of the object they fire, whose action it is, and x.
 FINAL_TRIGGERS = [("Shoot", "mech", 6.0), ("RunToNextCover", "ally", 10.0), ("Hit", "mech", 14.0)]
@@ -411,9 +365,11 @@ def final_clips() -> dict:
         curve("", "position.x", [[0, 0.0], [MECH_WALK_TIME, MECH_WALK]])],
         "events": [event(0.5, "OnAnimationEvent", 0), event(MECH_WALK_TIME - 0.5, "OnAnimationEvent", 1)]},
         # The last level's chase: slower than the player walks, its circles shown at 0.5 s; half a
-        # second before its end the mech dies, which hides them for good.
+        # second before its end the mech dies, which hides them for good, and falls back about its
+        # feet to lie on the ground.
         "mech_boss_chase": {"length": CHASE_TIME, "wrap": "clampForever", "curves": [
-            curve("", "position.x", [[0, 0.0], [CHASE_TIME, CHASE_WALK]])],
+            curve("", "position.x", [[0, 0.0], [CHASE_TIME, CHASE_WALK]]),
+            curve("", "rotation.z", [[0, 0.0], [CHASE_TIME - 0.5, 0.0], [CHASE_TIME, MECH_FALLEN]])],
             "events": [event(0.5, "OnAnimationEvent", 0), event(CHASE_TIME - 0.5, "OnAnimationEvent", 10)]}}
     for name, (path, prop, keys) in MECH_ACTIONS.items():
         clips[name] = {"length": keys[-1][0], "curves": [curve(path, prop, keys)]}

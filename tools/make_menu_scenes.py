@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """Writes the scenes around the levels, the same bytes every run.
 
-  Scenes/StartUp.scene.json    first of the build list: the studio logo, the first run's colour
+  Scenes/StartUp.scene.json    first of the build list: on a canvas of its own over the menu, the
+                               studio logo centred on an opaque panel, and the first run's colour
                                choice (a swatch per player colour and the control that goes on to
-                               the game) on a canvas of its own, and the camera
+                               the game) on a dimmer that takes the pointer; and the camera
+  Anim/Screens/logo_panel.clip.json
+                               switches the logo's panel off when the logo's sequence is over
   Scenes/Loading.scene.json    second of the build list: the loading camera with its capture camera
   Scenes/Main_Menu.scene.json  the menu scene: a camera and a plain backdrop behind the main menu
 
@@ -28,6 +31,11 @@ SWATCH_SIZE = 100
 SWATCH_STEP = 130
 # The colour choice's canvas draws over the main menu (layer 0) and under the loading screen (100).
 PICKER_CANVAS_ORDER = 60
+DIMMER = (0.0, 0.0, 0.0, 0.6)
+LOGO_SIZE = (512, 256)  # the studio graphic's 64 x 32 pixels, eight times
+# The logo's fade in, hold and fade out, in seconds of scaled time.
+LOGO_SEQUENCE = 0.7 + 1.5 + 0.7
+PANEL_CLIP = "Anim/Screens/logo_panel"
 
 
 def camera(scene: Scene, name: str, background: dict, extra: list[dict] | None = None) -> dict:
@@ -48,23 +56,30 @@ def ui(layout: dict, *components: dict) -> list[dict]:
 
 
 def start_up() -> dict:
+    """The canvas draws, back to front: the opaque panel that hides the menu while the logo's
+    sequence runs (its clip switches it off when the logo has faded out), the logo centred on it,
+    and the colour choice, whose full-screen dimmer takes the pointer so that nothing under the
+    choice can be clicked."""
     scene = Scene()
     camera(scene, "MainCamera", BACKGROUND)
-    logo_sprite = sprite("Logo")
-    logo_sprite["fields"]["color"] = {"r": 1.0, "g": 1.0, "b": 1.0, "a": 0.0}
-    # Right of the main menu's buttons, which show over the start-up scene as well.
-    logo = scene.add("Logo", (2.3, 0.3, 0), [logo_sprite])
-    logo["transform"]["scale"] = [2.5, 2.5, 1.0]
-
     canvas = scene.add("Canvas", (0, 0, 0), [component("Canvas", mode=0, sortOrder=PICKER_CANVAS_ORDER),
-                                             component("OptimizedCanvasScaler"), component("UIGraphicRaycaster")],
+                                             component("OptimizedCanvasScaler"), component("UIGraphicRaycaster"),
+                                             component("ClipPlayer", defaultClip={"asset": PANEL_CLIP},
+                                                       clips=[{"asset": PANEL_CLIP}], playOnEnable=True)],
                        layer=5)
-    group = child(scene, canvas, "ColorPickerGroup", ui(rect((0.5, 0.0), pivot=(0.5, 0.0), offset=(0, 15),
-                                                             size=(1300, 150)),
-                                                        component("UiGroup", alpha=0.0, interactable=False)))
-    child(scene, group, "Prompt", ui(rect((0.0, 1.0), pivot=(0.0, 1.0), offset=(20, 0), size=(560, 40)),
+    panel_colour = tuple(BACKGROUND[k] for k in "rgba")
+    child(scene, canvas, "LogoPanel", ui(FILL, image(tint=panel_colour), component("UIRaycastReceiver")))
+    logo = child(scene, canvas, "Logo", ui(rect(size=LOGO_SIZE), image("Logo", tint=(1, 1, 1, 0), hit=False,
+                                                                        preserveAspect=True)))
+
+    group = child(scene, canvas, "ColorPickerGroup", ui(FILL, component("UiGroup", alpha=0.0, interactable=False)))
+    child(scene, group, "Dimmer", ui(FILL, image(tint=DIMMER), component("UIRaycastReceiver")))
+    # The choice along the bottom of the screen, in a band 150 high and 1300 wide, 15 above the edge;
+    # the picker is one of the group's own children, where the logo looks for it.
+    child(scene, group, "Prompt", ui(rect((0.5, 0.0), pivot=(0.0, 1.0), offset=(-630, 165), size=(560, 40)),
                                      text("Choose your colour", 30, alignment=3)))
-    picker = child(scene, group, "ColorPicker", ui(FILL))
+    picker = child(scene, group, "ColorPicker", ui(rect((0.5, 0.0), pivot=(0.5, 0.0), offset=(0, 15),
+                                                        size=(1300, 150))))
     marks, images = [], []
     for k in range(COLOR_COUNT):
         x = -520 + SWATCH_STEP * k
@@ -78,7 +93,7 @@ def start_up() -> dict:
         marks.append({"obj": mark["id"]})
     picker["components"].append({"id": scene.id(), "type": "ColorPickerGUI",
                                  "fields": {"ColorSelection": marks, "ColorImage": images}})
-    go_on = child(scene, group, "Continue", ui(rect((0.5, 0.0), offset=(450, 70), size=(320, 100)),
+    go_on = child(scene, group, "Continue", ui(rect((0.5, 0.0), offset=(450, 85), size=(320, 100)),
                                                image("Panel", tint=(0.30, 0.65, 0.35)),
                                                component("UIRaycastReceiver"),
                                                component("UiButton", clicked=signal(binding(logo, "LoadNextScene")))))
@@ -87,9 +102,15 @@ def start_up() -> dict:
     child(scene, go_on, "ContinueLabel", ui(FILL, text("Continue", 40)))
 
     logo["components"].append({"id": scene.id(), "type": "Logo", "fields": {
-        "WenmoorImage": {"cmp": logo["components"][0]["id"]},
+        "WenmoorImage": {"cmp": logo["components"][1]["id"]},
         "ColorPickerGroup": {"cmp": group["components"][1]["id"]}}})
     return {"kind": "scene", "version": 1, "objects": scene.objects}
+
+
+def panel_clip() -> dict:
+    """The logo panel shows until the logo's fade in, hold and fade out are over."""
+    return {"length": LOGO_SEQUENCE, "curves": [
+        {"path": "LogoPanel", "property": "active", "keys": [[0, 1.0], [LOGO_SEQUENCE, 0.0]]}]}
 
 
 def loading() -> dict:
@@ -123,6 +144,9 @@ def main() -> None:
     scenes.mkdir(parents=True, exist_ok=True)
     for name, scene in [("StartUp", start_up()), ("Loading", loading()), ("Main_Menu", main_menu())]:
         (scenes / f"{name}.scene.json").write_text(json.dumps(scene, indent=1) + "\n")
+    clip = args.out / f"{PANEL_CLIP}.clip.json"
+    clip.parent.mkdir(parents=True, exist_ok=True)
+    clip.write_text(json.dumps(panel_clip(), indent=1) + "\n")
 
 
 if __name__ == "__main__":

@@ -862,6 +862,15 @@ def hologram() -> Canvas:
     return c.fill(ellipse(32, 72, 8, 2), HOLO_BRIGHT)
 
 
+def sight_zone() -> Canvas:
+    # The watched zone of a soldier's or hunter's field of vision, tinted by its renderer: a see-through
+    # fill with a solid rim, so that the zone's edge reads over the ground: 1 unit square, stretched
+    # to the field's box.
+    c = Canvas(32, 32)
+    c.fill(box(16, 16, 16, 16), (255, 255, 255, 120))
+    return c.fill(lambda x, y: max(box(16, 16, 16, 16)(x, y), -box(16, 16, 14.5, 14.5)(x, y)), WHITE)
+
+
 def block() -> Canvas:
     # A plain square for backdrops, tinted by its renderer.
     c = Canvas(4, 4)
@@ -927,6 +936,7 @@ SPRITES = {
     "TargetRing": (target_ring, (0.5, 0.5), 320),
     "IntroSign": (intro_sign, (0.5, 0.5), 80),
     "Hologram": (hologram, (0.5, 0.5), 80),
+    "SightZone": (sight_zone, (0.5, 0.5), 32),
     "Block": (block, (0.5, 0.5), 4),
 }
 

@@ -165,12 +165,10 @@ const std::vector<LevelRoute>& Routes() {
           }},
          2},
         // Level 8: over the hunter's and the soldier's fields, under the drone. Its picture is taken
-        // at 13.5, the foot of the crack at (15, 1.8) in view at the top.
+        // at 13.5, the crack at (15, 1.05) in view below the health bar.
         {8,
          GroundAt(13.5f),
-         {"the crack's rock spur at the view's top, shaded by the screen's edge",
-          {15.0f, 1.33f, 0.0f},
-          {126, 111, 101, 255}},
+         {"the crack's rock below the health bar", {14.9f, 1.1f, 0.0f}, {132, 116, 104, 255}},
          {{
               {"walk to the take-off", kWalk, U::XAtLeast, 3.3f, 15},
               {"climb", kClimb, U::YAtLeast, 1.2f, 5},
@@ -244,25 +242,29 @@ const std::vector<LevelRoute>& Routes() {
               {"shoot it down: the entrance opens", kLetGo, U::Fewer, kFactoryWall, 30, false, true},
               {"the entrance finishes the level", kLetGo, U::NextLevel, 0, 5},
           }}},
-        // Level 12, the alien through two pairs of cover soldiers and the factory wall.
+        // Level 12, the alien through two pairs of cover soldiers to the factory wall, which stops it
+        // (the first part), then the wall shot down and the alien on where it stood.
         {12,
          kGround,
          kFood,
          {{
-             {"walk to the first pair", kWalk, U::XAtLeast, 3.5f, 15},
-             {"shield up while they shoot", kLetGo, U::Lasted, 1.5f, 3, false, false, true},
-             {"shoot the soldier down", kLetGo, U::Fewer, kSoldier, 30, false, true},
-             {"walk on to its crate", kWalk, U::XAtLeast, 5.5f, 10},
-             {"shoot the grenadier down", kLetGo, U::Fewer, kSoldier, 30, false, true},
-             {"walk past the checkpoint", kWalk, U::XAtLeast, 11.0f, 20},
-             {"shield up", kLetGo, U::Lasted, 1.5f, 3, false, false, true},
-             {"shoot the second soldier down", kLetGo, U::Fewer, kSoldier, 30, false, true},
-             {"walk on to its crate", kWalk, U::XAtLeast, 13.5f, 10},
-             {"shoot the second grenadier down", kLetGo, U::Fewer, kSoldier, 30, false, true},
-             {"walk to the wall", kWalk, U::XAtLeast, 17.5f, 20},
-             {"shoot it down: the entrance opens", kLetGo, U::Fewer, kFactoryWall, 30, false, true},
-             {"the entrance finishes the level", kLetGo, U::NextLevel, 0, 5},
-         }}},
+              {"walk to the first pair", kWalk, U::XAtLeast, 3.5f, 15},
+              {"shield up while they shoot", kLetGo, U::Lasted, 1.5f, 3, false, false, true},
+              {"shoot the soldier down", kLetGo, U::Fewer, kSoldier, 30, false, true},
+              {"walk on to its crate", kWalk, U::XAtLeast, 5.5f, 10},
+              {"shoot the grenadier down", kLetGo, U::Fewer, kSoldier, 30, false, true},
+              {"walk past the checkpoint", kWalk, U::XAtLeast, 11.0f, 20},
+              {"shield up", kLetGo, U::Lasted, 1.5f, 3, false, false, true},
+              {"shoot the second soldier down", kLetGo, U::Fewer, kSoldier, 30, false, true},
+              {"walk on to its crate", kWalk, U::XAtLeast, 13.5f, 10},
+              {"shoot the second grenadier down", kLetGo, U::Fewer, kSoldier, 30, false, true},
+              {"walk to the wall, which stops the alien a unit before it", kWalk, U::Lasted, 4.0f, 5},
+          },
+          {
+              {"shoot it down: the entrance opens", kLetGo, U::Fewer, kFactoryWall, 30, false, true},
+              {"walk on where it stood", kWalk, U::XAtLeast, 18.6f, 3},
+              {"the entrance finishes the level", kLetGo, U::NextLevel, 0, 5},
+          }}},
         // Level 13: over two soldiers' and a hunter's fields, under the drone and the crack.
         {13,
          kGround,

@@ -6,13 +6,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <set>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "engine/anim/ClipPlayer.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderers.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widgets.h"
+#include "gameplay/timing/Emitters.h"
 #include "presentation/bosses/BossViews.h"
+#include "presentation/bosses/FinalBossViews.h"
 #include "presentation/drops/DropViews.h"
+#include "presentation/enemies/SoldierViews.h"
 #include "presentation/view/ViewBehaviour.h"
 #include "tests/main/LevelRouteTest.h"
 
@@ -41,6 +50,76 @@ TEST_P(WalkingStraightTest, EndsTheRunAtTheFirstField) {
 INSTANTIATE_TEST_SUITE_P(Levels, WalkingStraightTest,
                          ::testing::Values(GuardedLevel{2, 5.7f}, GuardedLevel{3, 4.7f}, GuardedLevel{8, 4.7f}));
 
+// Every enemy, boss and hazard stands in the view's width and below the health bar while the route
+// passes it (the player within 1.5 units of it in x): nothing that kills is cut off by the top of
+// the view or hidden behind the bar.
+class InViewTest : public LevelRouteTest, public ::testing::WithParamInterface<int> {
+protected:
+    static constexpr float kMeet = 1.5f;
+    static constexpr float kBarBottom = 768.0f - 68.0f;  // the health bar's lower edge, in screen pixels
+
+    static bool Foe(const engine::SceneObject& o) {
+        return o.layer() == 10 || o.find<SoldierInHouseViewBehaviour>() != nullptr ||
+               o.find<RuntimeEntityEmitterBehaviour>() != nullptr;
+    }
+    // The screen rectangle of what the object and its children draw (lower left origin).
+    static engine::Rect Drawn(const engine::SceneObject& o, const engine::Camera& camera) {
+        std::vector<engine::SpriteDraw*> sprites;
+        o.findAllInTree(sprites);
+        float lo[2] = {1e9f, 1e9f}, hi[2] = {-1e9f, -1e9f};
+        for (engine::SpriteDraw* sprite : sprites) {
+            if (!sprite->activeAndEnabled()) continue;
+            const engine::Bounds b = sprite->localBounds();
+            const engine::Mat4 m = sprite->transform().localToWorld();
+            for (float sx : {-1.0f, 1.0f})
+                for (float sy : {-1.0f, 1.0f}) {
+                    const engine::Vec3 corner = b.center + engine::Vec3{sx * b.extents.x, sy * b.extents.y, 0.0f};
+                    const engine::Vec3 s = camera.worldToScreen(m.multiplyPoint3x4(corner));
+                    lo[0] = std::min(lo[0], s.x), lo[1] = std::min(lo[1], s.y);
+                    hi[0] = std::max(hi[0], s.x), hi[1] = std::max(hi[1], s.y);
+                }
+        }
+        return {lo[0], lo[1], hi[0] - lo[0], hi[1] - lo[1]};
+    }
+};
+
+TEST_P(InViewTest, EveryEnemyBossAndHazardStandsInViewBelowTheBarWhereTheRouteMeetsIt) {
+    const int level = GetParam();
+    Boot(level);
+    std::set<std::string> met, cutOff;
+    std::ostringstream cut;
+    onFrame = [&] {
+        const engine::Camera* camera = engine::Camera::main();
+        if (!Alive() || camera == nullptr || !InLevel()) return;
+        const engine::Scene& scene = world().activeScene();
+        for (int i = 0; i < scene.rootCount(); ++i) {
+            const engine::SceneObject& o = *scene.root(i);
+            if (!o.activeInTree() || !Foe(o) || cutOff.count(o.name()) != 0) continue;
+            if (std::fabs(o.transform().position().x - Where().x) > kMeet) continue;
+            met.insert(o.name());
+            const engine::Rect r = Drawn(o, *camera);
+            if (r.width < 0.0f) continue;  // draws nothing
+            if (r.x < 0.0f || r.x + r.width > 1366.0f || r.y + r.height > kBarBottom) {
+                cutOff.insert(o.name());
+                cut << o.name() << " at x " << o.transform().position().x << " draws over x " << r.x << " to "
+                    << r.x + r.width << ", y " << r.y << " to " << r.y + r.height << " (the player at " << Where().x
+                    << ")\n";
+            }
+        }
+    };
+    const LevelRoute* route = RouteOf(level);
+    ASSERT_NE(route, nullptr);
+    for (std::size_t part = 0; part < route->parts.size(); ++part) {
+        PlayPart(part);
+        if (HasFatalFailure()) return;
+    }
+    onFrame = nullptr;
+    EXPECT_FALSE(met.empty()) << "the route met nothing";
+    EXPECT_EQ(cut.str(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, InViewTest, ::testing::Range(2, 16));
+
 TEST_F(LevelRoutesTest, Level2OverTheSoldiersFields) {
     Boot(2);
     PlayPart(0);
@@ -64,12 +143,16 @@ TEST_F(LevelRoutesTest, Level3PastTheHuntersTheHouseAndTheFallingStones) {
     for (GameEntity* e : contexts().game().GetEntities())
         if (e->hasID() && e->iD()->ID == 71 && e->isVisible()) ++dropped;
     EXPECT_GE(dropped, 1) << "two pieces, one of which may have been eaten on landing";
+    bool crate = false;
     for (int i = 0; i < world().activeScene().rootCount(); ++i) {
         const engine::SceneObject& o = *world().activeScene().root(i);
         if (o.name() == "FoodCrate") {
-            EXPECT_FALSE(o.find<ViewBehaviour>()->isLinked) << "the crate is gone";
+            crate = true;
+            EXPECT_FALSE(o.find<ViewBehaviour>()->isLinked) << "the crate's entity is gone";
+            EXPECT_FALSE(o.activeSelf()) << "and the crate with it: neither drawn nor solid";
         }
     }
+    EXPECT_TRUE(crate);
     PlayPart(1);
     std::vector<StoneDropViewBehaviour*> stones;
     world().findAll(stones, true);
@@ -134,6 +217,69 @@ TEST_F(LevelRoutesTest, Level6CaughtByTheCatOnceThenOverIt) {
     EXPECT_NEAR(Where().x, 12.0f, 0.3f) << "seen 2 units before the cat";
     PlayPart(1);
     EXPECT_EQ(deaths(), 1) << "caught once";
+    EXPECT_EQ(Errors(), "");
+}
+
+// The cats stand on kinematic bodies: the walking player cannot push them, and a cat that sees the
+// player has it in its mouth, with the map reload asked for, within its leap's time and half a
+// second (the jump clip's push-off included).
+TEST_F(LevelRoutesTest, Level6TheWalkingPlayerMovesNeitherCatAndEachSightingEndsInTheBiteInTime) {
+    // Where the level places the cats (a reload makes them anew there).
+    constexpr float kMirroredX = 3.0f, kCatX = 14.0f;
+    auto catOf = [&](bool mirrored) -> BossCatViewBehaviour* {
+        std::vector<BossCatViewBehaviour*> cats;
+        world().findAll<BossCatViewBehaviour>(cats);
+        for (BossCatViewBehaviour* c : cats)
+            if (c->IsMirrored == mirrored) return c;
+        return nullptr;
+    };
+    Boot(6);
+    ASSERT_NE(catOf(true), nullptr);
+    ASSERT_EQ(catOf(true)->transform().position().x, kMirroredX);
+
+    const Leg behind[] = {{"walk into the mirrored cat's back", kWalk, U::Lasted, 3.0f, 4}};
+    Play(behind);
+    EXPECT_LT(Where().x, kMirroredX) << "the cat's body stops the player";
+    EXPECT_EQ(catOf(true)->transform().position().x, kMirroredX) << "and does not move";
+    EXPECT_FALSE(Player()->isFreezePosition()) << "unseen behind it";
+
+    // Seen in front of each cat in turn: the mirrored one first, then, after the restart, the other.
+    struct Sighting {
+        bool mirrored;
+        float x;
+        std::vector<Leg> approach;
+    };
+    const Sighting sightings[] = {
+        {true,
+         kMirroredX,
+         {{"climb over it", kClimb, U::YAtLeast, 1.45f, 5},
+          {"level flight past it", kWalk, U::XAtLeast, 3.9f, 5},
+          {"let go into its field", kLetGo, U::Frozen, 0, 5}}},
+        {false,
+         kCatX,
+         {{"the level restarts at the start", kLetGo, U::Restarted, 1.0f, 10},
+          {"climb over the mirrored cat", kClimb, U::YAtLeast, 1.45f, 5},
+          {"level flight past it", kWalk, U::XAtLeast, 4.8f, 10},
+          {"land", kLetGo, U::Landed, 0, 5},
+          {"walk into the cat's sight", kWalk, U::Frozen, 0, 30}}},
+    };
+    for (const Sighting& s : sightings) {
+        SCOPED_TRACE(s.mirrored ? "the mirrored cat" : "the cat");
+        Play(s.approach);
+        ASSERT_TRUE(Player()->isFreezePosition()) << "seen";
+        BossCatViewBehaviour* boss = catOf(s.mirrored);
+        ASSERT_NE(boss, nullptr);
+        const engine::Vec3 at = boss->transform().position();
+        EXPECT_EQ(at.x, s.x) << "nothing moved it before its leap";
+        const float leap = 0.25f * std::hypot(Where().x - at.x, Where().y - at.y);
+        const double seen = clock().time();
+        const Leg caught[] = {{"caught", kLetGo, U::Caught, 0, 5}};
+        Play(caught);
+        ASSERT_NE(Player(), nullptr);
+        EXPECT_TRUE(Player()->hasBitten());
+        EXPECT_LE(clock().time() - seen, leap + 0.5) << "a leap of " << leap << " s";
+        EXPECT_GT(contexts().game().GetGroup(GameMatcher::MapReload()).count(), 0) << "the map reloads";
+    }
     EXPECT_EQ(Errors(), "");
 }
 
@@ -202,12 +348,17 @@ TEST_F(LevelRoutesTest, Level11TheAlienShieldsShootsTheSoldiersAndTheWallDown) {
     EXPECT_EQ(Errors(), "");
 }
 
-TEST_F(LevelRoutesTest, Level12TheAlienThroughTwoPairsOfSoldiers) {
+TEST_F(LevelRoutesTest, Level12TheAlienThroughTwoPairsOfSoldiersStoppedByTheWallUntilItFalls) {
     Boot(12);
     ASSERT_TRUE(Player()->isAlien());
-    constexpr int kSoldier = 486;
+    constexpr int kSoldier = 486, kFactoryWall = 489;
     PlayPart(0);
     EXPECT_EQ(Living(kSoldier), 0);
+    // Walking on for seconds, the alien stands a unit before the wall's face at 19.3.
+    EXPECT_EQ(Living(kFactoryWall), 1);
+    EXPECT_GT(Where().x, 18.2f);
+    EXPECT_LT(Where().x, 18.4f) << "the wall stops the alien";
+    PlayPart(1);
     EXPECT_EQ(deaths(), 0);
     EXPECT_EQ(Errors(), "");
 }
@@ -264,6 +415,20 @@ TEST_F(LevelRoutesTest, Level15CaughtByTheSearchlightOnceThenHiddenUntilTheMechD
     EXPECT_NEAR(mechs.GetSingleEntity()->position()->Position.x, 6.8f, 0.01f) << "the mech walked from 2 to 6.8";
     ASSERT_NE(contexts().game().cameraEntity(), nullptr);
     EXPECT_NEAR(contexts().game().cameraEntity()->position()->Position.x, 6.8f, 0.05f) << "and the camera followed it";
+    // It fell at its death and lies on the ground, in view, as the end message shows.
+    auto* mech = world().findFirst<FactoryBossViewBehaviour>();
+    ASSERT_NE(mech, nullptr);
+    ASSERT_TRUE(mech->MovingTransform);
+    EXPECT_NEAR(mech->MovingTransform->eulerAngles().z, 85.0f, 0.5f) << "on its back";
+    const engine::Camera* camera = engine::Camera::main();
+    ASSERT_NE(camera, nullptr);
+    for (const char* part : {"Body", "Head"}) {
+        const engine::Transform* piece = mech->MovingTransform->find(part);
+        ASSERT_NE(piece, nullptr) << part;
+        EXPECT_LT(piece->position().y, 0.6f) << part << " down on the ground";
+        const engine::Vec3 s = camera->worldToScreen(piece->position());
+        EXPECT_TRUE(s.x > 0.0f && s.x < 1366.0f && s.y > 0.0f && s.y < 768.0f) << part << " on screen";
+    }
     EXPECT_EQ(deaths(), 1) << "caught once";
     // The last level: the game's end shows, without looking for a next level's scene.
     EXPECT_FALSE(meta().hasNextScene());

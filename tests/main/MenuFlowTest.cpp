@@ -235,7 +235,7 @@ TEST_F(MenuFlowTest, TheFirstLevelLoadsThroughTheLoadingScreen) {
 // The start-up scene with the logo: the studio graphic, and under the colour group a picker with two
 // swatches (each button picks its index) and the continue control that goes on to the game.
 constexpr const char* kLogoScene = R"({"kind":"scene","version":1,"objects":[
-    {"id":1,"name":"Logo","components":[{"id":2,"type":"SpriteDraw"},
+    {"id":1,"name":"Logo","components":[{"id":2,"type":"UiImage"},
         {"id":3,"type":"Logo","fields":{"WenmoorImage":{"cmp":2},"ColorPickerGroup":{"cmp":5}}}]},
     {"id":4,"name":"ColorPickerGroup","parent":1,"components":[{"id":5,"type":"UiGroup"}]},
     {"id":6,"name":"ColorPicker","parent":4,"components":[{"id":7,"type":"ColorPickerGUI",

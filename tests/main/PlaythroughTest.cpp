@@ -124,14 +124,19 @@ protected:
         return picture.at(static_cast<int>(screen.x), static_cast<int>(screen.y));
     }
 
-    // From a fresh start to the main menu of the start-up scene, its show transition done.
-    void ReachTheMenu() {
+    // From a fresh start to the main menu of the start-up scene (or, with `menuScene`, of the menu
+    // scene loaded first in its place, whose menu nothing covers), its show transition done.
+    void ReachTheMenu(bool menuScene = false) {
+        if (menuScene) {
+            engine::World& w = world();
+            engine().setFirstSceneLoader([&w] { w.scenes().loadNow(2, engine::SceneLoad::Replace); });
+        }
         harness.boot();
         MainMenuGUI& menu = Find<MainMenuGUI>();
         ASSERT_TRUE(Until(
             [&] {
-                return Scene() == "StartUp" && meta().isInMenuMode() && menu.isVisible && menu.herp.get() != nullptr &&
-                       !menu.herp->isTransforming();
+                return Scene() == (menuScene ? "Main_Menu" : "StartUp") && meta().isInMenuMode() && menu.isVisible &&
+                       menu.herp.get() != nullptr && !menu.herp->isTransforming();
             },
             2 * kSeconds));
         EXPECT_EQ(Errors(), "");
@@ -255,8 +260,54 @@ TEST_F(PlaythroughTest, FromTheLogoThroughTheFirstTwoLevelsIntoTheThird) {
     EXPECT_EQ(Errors(), "");
 }
 
-TEST_F(PlaythroughTest, FromTheMenuSceneThroughTheLevelListIntoTheFirstLevel) {
+// The start-up scene's panel hides the menu while the logo shows, centred on it; the colour
+// choice then lies on a dimmer over the menu that takes every tap, so the menu's buttons under it
+// change no mode.
+TEST_F(PlaythroughTest, TheLogoHidesTheMenuAndTheColourChoiceTakesTheTapsMeantForTheMenu) {
     ReachTheMenu();
+    MainMenuGUI& menu = Find<MainMenuGUI>();
+    engine::SceneObject& play = Named(menu, "Play");
+    Logo& logo = Find<Logo>();
+    ASSERT_NE(logo.WenmoorImage.get(), nullptr);
+    ASSERT_TRUE(Until([&] { return logo.WenmoorImage->color.a == 1.0f; }, 2 * kSeconds));
+    const engine::Vec2 centre = Centre(logo.sceneObject());
+    EXPECT_NEAR(centre.x, 683.0f, 1.0f) << "the logo stands in the middle";
+    EXPECT_NEAR(centre.y, 384.0f, 1.0f);
+    const Bitmap shown = Screenshot("playthrough_logo");
+    const engine::Color32 panel = Bytes(0.08f, 0.10f, 0.14f);
+    // Beside the logo: the menu's title and Options button, and a corner.
+    for (engine::Vec2 at : {Centre(Named(menu, "Title")), Centre(Named(menu, "Options")), engine::Vec2{60.0f, 700.0f}})
+        EXPECT_TRUE(Near(At(shown, at), panel)) << "the panel over the menu at " << at.x << ", " << at.y;
+
+    // Taps on the menu's buttons while the logo shows and once the colour choice is up.
+    engine::UiGroup& group = *logo.ColorPickerGroup;
+    for (const char* when : {"the logo", "the colour choice"}) {
+        SCOPED_TRACE(when);
+        if (when == std::string("the colour choice")) {
+            ASSERT_TRUE(Until([&] { return group.interactable && group.alpha == 1.0f; }, 5 * kSeconds));
+            const Bitmap dimmed = Screenshot("playthrough_colour_choice");
+            EXPECT_TRUE(Near(At(dimmed, Centre(play)), Bytes(0.30f * 0.4f, 0.65f * 0.4f, 0.35f * 0.4f), 4))
+                << "the Play button shows dimmed";
+        }
+        for (const char* button : {"Play", "Options"}) {
+            Tap(Named(menu, button));
+            step(3);
+            EXPECT_TRUE(meta().isInMenuMode()) << button;
+            EXPECT_FALSE(meta().isInLevelSelectorMode() || meta().isSwitchToLevelSelectorMode()) << button;
+            EXPECT_FALSE(meta().isInOptionsMode()) << button;
+            EXPECT_FALSE(meta().hasNextScene()) << button;
+        }
+    }
+    EXPECT_FALSE(Find<LevelSelectorGUI>().isVisible);
+    EXPECT_FALSE(Find<PauseGUI>().isVisible);
+    // The choice itself answers.
+    Tap(Named(group, "Swatch2"));
+    EXPECT_EQ(StoredColour(), 2);
+    EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(PlaythroughTest, FromTheMenuSceneThroughTheLevelListIntoTheFirstLevel) {
+    ReachTheMenu(true);
     // The back key asks whether to quit, over the menu; a touch beside the box or "No" closes it.
     MessageGUI& message = Find<MessageGUI>();
     for (const char* close : {"Blocker", "NoButton"}) {
@@ -321,6 +372,22 @@ TEST_F(PlaythroughTest, FromTheMenuSceneThroughTheLevelListIntoTheFirstLevel) {
         ASSERT_EQ(labels.size(), 1u);
         EXPECT_EQ(labels[0]->text, "BakedLevel" + std::to_string(i));
         EXPECT_EQ(labels[0]->color, i == 0 ? engine::Color::white() : engine::Color::red()) << i;
+    }
+    // A level not reached yet shows its label in red: on its button that red stands out by at
+    // least 4.5 to 1 (relative luminances, the button read beside its label in the picture).
+    const Bitmap levels = Screenshot("playthrough_levels");
+    auto luminance = [](engine::Color32 c) {
+        auto linear = [](std::uint8_t v) {
+            const double s = v / 255.0;
+            return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+    };
+    const double red = luminance(engine::Color32{255, 0, 0, 255});
+    for (std::size_t i = 1; i < rects.size(); ++i) {
+        const engine::Vec2 beside{rects[i][0].x + 20.0f, (rects[i][0].y + rects[i][2].y) * 0.5f};
+        const double button = luminance(At(levels, beside));
+        EXPECT_GE((red + 0.05) / (button + 0.05), 4.5) << "level " << i;
     }
     Tap(list.buttons[1]->sceneObject());
     step(3);

@@ -1,11 +1,16 @@
 // The enemies' test scene "Scenes/Test_Sight" played as a level: the player walked into a soldier's
-// field of vision, and the in-house soldier's vision field found in a drawn picture.
+// field of vision, the in-house soldier's vision field found in a drawn picture, the soldier's and
+// the hunter's fields drawn where they test as they sweep, and the shooting clips' recoil.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <memory>
 #include <string>
 
 #include "engine/anim/ClipPlayer.h"
+#include "engine/anim/StateAnimator.h"
+#include "engine/physics2d/PhysicsWorld2D.h"
 #include "gameplay/core/EntityHandle.h"
 #include "presentation/enemies/HunterViews.h"
 #include "presentation/sight/CircleShapeGenerator.h"
@@ -48,10 +53,12 @@ TEST_F(SightSceneTest, ThePlayerWalkedIntoASoldiersFieldDiesThatFrameTheSoldierS
     EntityHandle<GameEntity> player(Player());
     auto& seen = contexts().game().GetGroup(GameMatcher::SightTargetSeen());
     bool aliveBefore = false;
+    Vector3 lastSeen;
     const int frames = Until(
         [&] {
             if (seen.count() > 0) return true;
             aliveBefore = player.get() != nullptr && !player.get()->isDead();
+            if (aliveBefore) lastSeen = player.get()->position()->Position;
             return false;
         },
         kWalk, 600);
@@ -61,10 +68,114 @@ TEST_F(SightSceneTest, ThePlayerWalkedIntoASoldiersFieldDiesThatFrameTheSoldierS
     const GameEntity* sighting = seen.GetSingleEntity();
     EXPECT_EQ(sighting->sightTargetSeen()->SightEntity, LinkedEntityOf(Named("SoldierFieldOfVision")));
     EXPECT_TRUE(Named("Soldier").find<engine::ClipPlayer>()->isPlaying("soldier_shoot"));
+    // The field's sweep stops where it saw the player, and its snap point jumps onto the player
+    // (where it stood in the seeing frame, within a frame's walk of the frame before).
+    engine::Transform& soldierField = Named("SoldierFieldOfVision").transform();
+    EXPECT_FALSE(soldierField.find("Sweep")->sceneObject().find<engine::StateAnimator>()->enabled());
+    EXPECT_NEAR(soldierField.child(0)->position().x, lastSeen.x, 0.02f);
+    EXPECT_NEAR(soldierField.child(0)->position().y, lastSeen.y, 0.02f);
     EXPECT_TRUE(rabbit->enabled());
     EXPECT_TRUE(Named("Rabbit").findInTree<engine::ClipPlayer>()->isPlaying("rabbit_run"));
     step(5);
     EXPECT_LT(rabbit->transform().position().x, rabbitX);
+}
+
+// The backdrop's sky where nothing else is drawn.
+constexpr float kSky[] = {0.55f, 0.78f, 0.95f};
+
+TEST_F(SightSceneTest, TheSoldiersAndTheHuntersFieldsDrawWhatTheyTestAndMoveWithTheSweep) {
+    struct Case {
+        const char* field;
+        const char* swept;  // the node the sweep turns: a child, or the field object itself
+        float standAt;      // where the player waits, short of the field
+    };
+    const Case cases[] = {{"SoldierFieldOfVision", "Sweep", 3.6f}, {"HunterFieldOfVision", "", 7.6f}};
+    StartLevelZero();
+    engine::PhysicsWorld2D& physics = engine::PhysicsWorld2D::of(world());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        engine::SceneObject& field = Named(c.field);
+        engine::Transform* swept = *c.swept != 0 ? field.transform().find(c.swept) : &field.transform();
+        ASSERT_NE(swept, nullptr);
+        auto* box = swept->sceneObject().find<engine::BoxShape2D>();
+        ASSERT_NE(box, nullptr) << "the collider sits on the swept node";
+        ASSERT_NE(swept->sceneObject().find<engine::StateAnimator>(), nullptr);
+        PutPlayerAt(c.standAt);
+        ASSERT_NE(Until([] { return false; }, kStill, 90), 0);  // the camera settles on the player
+
+        float angles[2] = {};
+        for (int picture = 0; picture < 2; ++picture) {
+            SCOPED_TRACE(picture == 0 ? "before the sweep step" : "after it");
+            backend().drawPixels(true);
+            step();
+            physics.syncTransforms();
+            angles[picture] = swept->eulerAngles().z;
+            const engine::Vec2 half{box->size.x * 0.5f, box->size.y * 0.5f};
+            // Points of the box above the ground, inside and just outside its edges, in its own frame.
+            const std::array<engine::Vec2, 4> inside = {engine::Vec2{-0.8f * half.x, 0.2f * half.y},
+                                                        {0.8f * half.x, 0.2f * half.y},
+                                                        {-0.8f * half.x, 0.85f * half.y},
+                                                        {0.8f * half.x, 0.85f * half.y}};
+            const std::array<engine::Vec2, 3> outside = {
+                engine::Vec2{-1.2f * half.x, 0.5f * half.y}, {1.2f * half.x, 0.5f * half.y}, {0.0f, 1.2f * half.y}};
+            std::array<engine::Shape2D*, 8> hits{};
+            engine::QueryFilter2D everything;
+            everything.layerMask = ~0u;
+            everything.triggers = engine::QueryTriggers::Hit;
+            auto tested = [&](engine::Vec3 at) {
+                const int n = physics.pointOverlap({at.x, at.y}, everything, hits);
+                for (int i = 0; i < n; ++i)
+                    if (hits[static_cast<std::size_t>(i)] == box) return true;
+                return false;
+            };
+            for (engine::Vec2 p : inside) {
+                const engine::Vec3 at = swept->transformPoint({p.x, p.y, 0.0f});
+                const engine::Color32 got = PixelAt({at.x, at.y, 0.0f});
+                EXPECT_TRUE(tested(at)) << "the box tests " << at.x << ", " << at.y;
+                EXPECT_GT(got.r, kSky[0] * 255.0f + 25.0f) << "the field's amber at " << at.x << ", " << at.y;
+                EXPECT_LT(got.b, kSky[2] * 255.0f - 25.0f) << at.x << ", " << at.y;
+            }
+            for (engine::Vec2 p : outside) {
+                const engine::Vec3 at = swept->transformPoint({p.x, p.y, 0.0f});
+                EXPECT_FALSE(tested(at)) << at.x << ", " << at.y;
+                EXPECT_TRUE(Near(PixelAt({at.x, at.y, 0.0f}), kSky[0], kSky[1], kSky[2]))
+                    << "the sky beside the field at " << at.x << ", " << at.y;
+            }
+            backend().drawPixels(false);
+            step(20);
+        }
+        const float turned = std::remainder(angles[1] - angles[0], 360.0f);
+        EXPECT_GT(std::fabs(turned), 3.0f) << "the sweep turned the field between the pictures";
+        EXPECT_FALSE(Player()->isDead());
+    }
+}
+
+TEST_F(SightSceneTest, TheShootingClipsRecoilTheBodyAndLeaveThePlacedObjectWhereItStands) {
+    struct Case {
+        const char* shooter;
+        const char* clip;
+    };
+    const Case cases[] = {
+        {"Soldier", "soldier_shoot"}, {"Hunter", "hunter_shoot"}, {"SoldierInHouse", "soldier_shoot"}};
+    StartLevelZero();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shooter);
+        engine::SceneObject& shooter = Named(c.shooter);
+        engine::Transform* body = shooter.transform().find("Body");
+        ASSERT_NE(body, nullptr);
+        const engine::Vec3 before = shooter.transform().position();
+        auto* clips = shooter.find<engine::ClipPlayer>();
+        ASSERT_NE(clips, nullptr);
+        ASSERT_TRUE(clips->play(c.clip));
+        step(3);
+        EXPECT_LT(body->localPosition().x, -0.01f) << "the body recoils";
+        step(30);
+        EXPECT_FALSE(clips->isPlaying(c.clip));
+        const engine::Vec3 after = shooter.transform().position();
+        EXPECT_EQ(after.x, before.x);
+        EXPECT_EQ(after.y, before.y);
+        EXPECT_NEAR(body->localPosition().x, 0.0f, 1e-4f) << "and comes back";
+    }
 }
 
 }  // namespace

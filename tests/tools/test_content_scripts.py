@@ -32,7 +32,7 @@ SCRIPTS = [
                                         "Generated/Database/FactoryWall.json", "Generated/Database/CoverHit.json",
                                         "Generated/Database/AlienShieldHit.json"]),
     ("make_menu_scenes.py", RESOURCES, ["Scenes/StartUp.scene.json", "Scenes/Loading.scene.json",
-                                        "Scenes/Main_Menu.scene.json"]),
+                                        "Scenes/Main_Menu.scene.json", "Anim/Screens/*.json"]),
     ("make_enemy_scenes.py", RESOURCES, ["Anim/Enemies/*.json", "Art/Enemies/*", "Materials/SightField.mat.json",
                                          "Scenes/Test_Sight.scene.json", "Prefabs/Enemies/*.tpl.json",
                                          "Generated/Database/Drone_Dinamic.json", "Scenes/Test_Drones.scene.json", "Anim/Bosses/*.json",
@@ -55,6 +55,7 @@ def run(script: str, folder: str) -> subprocess.CompletedProcess:
 # the map end), fails.
 WEARERS = {
     "Art/Block": {"Backdrop", "GroundLayer"},
+    "Art/SightZone": {"SoldierFieldOfVision", "HunterFieldOfVision"},
     "Art/Food": {"BixFood", "BixFoodAbove"},
     "Art/Rat": {"Rat"},
     "Art/LevelEnd": {"Level_End"},
@@ -111,8 +112,9 @@ WEARERS = {
 
 
 def kind_of(name: str) -> str:
-    """A root object's kind: its name without a trailing number or "(n)"."""
-    return re.sub(r"\s*\(\d+\)$|\d+$", "", name)
+    """A root object's kind: its name without a trailing number or "(n)" (before "FieldOfVision" for
+    an enemy's field: "Soldier2FieldOfVision" is a soldier's field)."""
+    return re.sub(r"\s*\(\d+\)$|\d+(?=FieldOfVision$)|\d+$", "", name)
 
 
 def sprites_worn(document: dict) -> list[tuple[str, str]]:

@@ -14,6 +14,7 @@ import zlib
 from pathlib import Path
 
 RESOURCES = Path(__file__).resolve().parents[2] / "content" / "Resources"
+PLAYER_ORDER = 8  # the player's sorting order
 
 
 def png(width: int, height: int, pixel) -> bytes:
@@ -129,8 +130,9 @@ def level_start(ground_right: float, section_right: float, creature: bool = True
          "id": scene.id()},
         {"type": "PlayerAnimatorEntityListenerBehaviour", "id": scene.id()}]
     # The picture is a child that the animator squashes, tilts and turns; the body stays as it is.
-    # It is drawn with the player colour's material.
-    body_sprite = dict(sprite("Player", 2))
+    # It is drawn with the player colour's material, over every enemy, boss and ally (their orders
+    # lie below PLAYER_ORDER).
+    body_sprite = dict(sprite("Player", PLAYER_ORDER))
     body_sprite["fields"]["sharedMaterial"] = {"asset": "Materials/PlayerColor"}
     picture = scene.add("Body", (0, 0, 0), [
         body_sprite, component("StateAnimator", graph={"asset": "Anim/Player"})])

@@ -7,6 +7,7 @@ of this folder alone, so that both scripts take it in without taking in each oth
 from __future__ import annotations
 
 import json
+import math
 
 from levels import builder as art
 
@@ -34,15 +35,71 @@ def child(scene: art.Scene, parent: dict, name: str, pos: tuple[float, float, fl
 
 def field_of_vision(scene: art.Scene, name: str, pos: tuple[float, float, float], size: tuple[float, float],
                     view: str) -> dict:
-    """A Sight entity's trigger box on the player-only layer with its view."""
-    return scene.add(name, pos, [
+    """A Sight entity's trigger box on the player-only layer with its view, the area it tests drawn
+    over it."""
+    made = scene.add(name, pos, [
         art.body(2), art.component("BoxShape2D", size={"x": size[0], "y": size[1]}, trigger=True),
         art.component(view)], layer=PLAYER_ONLY_LAYER, baked=art.stored(SIGHT, art.position(*pos[:2])))
+    field_area(scene, made, size)
+    return made
+
+
+# A field of vision's area: amber, see-through, under the player (sorting order 2).
+FIELD_COLOUR = {"r": 1.0, "g": 0.55, "b": 0.1, "a": 0.55}
+FIELD_ORDER = 1
+
+
+def field_area(scene: art.Scene, parent: dict, size: tuple[float, float]) -> dict:
+    """The drawn area of a field's box: the unit square of the watched zone scaled to the box, on the
+    box's node."""
+    look = art.sprite("SightZone", FIELD_ORDER)
+    look["fields"]["color"] = dict(FIELD_COLOUR)
+    area = child(scene, parent, "FieldArea", (0.0, 0.0, 0.0), [look])
+    area["transform"]["scale"] = [size[0], size[1], 1.0]
+    return area
+
+
+def swept_field_of_vision(scene: art.Scene, name: str, pos: tuple[float, float, float],
+                          size: tuple[float, float]) -> dict:
+    """A soldier's field of vision: the Sight entity's body and view on the object, its snap point as
+    the first child, and the trigger box with its drawn area on the "Sweep" child, which the sweep
+    turns to and fro, so that what the field tests and shows moves with the sweep."""
+    made = scene.add(name, pos, [art.body(2), art.component("SoldierFieldOfVisionViewBehaviour")],
+                     layer=PLAYER_ONLY_LAYER, baked=art.stored(SIGHT, art.position(*pos[:2])))
+    snap = child(scene, made, "Snap", (0.0, 0.0, 0.0), [])
+    sweep = child(scene, made, "Sweep", (0.0, 0.0, 0.0), [
+        art.component("StateAnimator", graph={"asset": "Anim/Enemies/Sweep"}),
+        art.component("BoxShape2D", size={"x": size[0], "y": size[1]}, trigger=True)])
+    sweep["layer"] = PLAYER_ONLY_LAYER
+    field_area(scene, sweep, size)
+    made["components"][1]["fields"] = {"SnapTransform": {"obj": snap["id"]}}
+    return made
+
+
+def shooter(scene: art.Scene, name: str, pos: tuple[float, float, float], look: dict, clip: str,
+            layer: int | None = None, baked: str | None = None,
+            turn: list[float] | None = None) -> tuple[dict, dict]:
+    """An enemy whose shooting clip recoils its "Body" child (which wears its look, turned by `turn`),
+    never the placed object itself: the object and its clip player, and the clip player."""
+    made = scene.add(name, pos, [], layer=layer, baked=baked)
+    body = child(scene, made, "Body", (0.0, 0.0, 0.0), [look])
+    if turn is not None:
+        body["transform"]["rot"] = list(turn)
+    shoot = clip_player(scene, clip)
+    made["components"].insert(0, shoot)
+    return made, shoot
+
+
+# The drone template's vision field component (on its "VisionField" child).
+DRONE_FIELD = 3
+DRONE_FIELD_ANGLE = 60.0
 
 
 def drone(scene: art.Scene, name: str, pos: tuple[float, float, float], kind: int,
-          path: list[tuple[float, float]] | None) -> dict:
-    """A drone from its template with its baked entity; a path walked forwards goes toward -x."""
+          path: list[tuple[float, float]] | None, reach: float | None = None) -> dict:
+    """A drone from its template with its baked entity; a path walked forwards goes toward -x.
+    With `reach`, its fan's rays end `reach` below it (the lowest ray, 30 degrees down, is twice
+    as long), so that a drone low enough to show below the health bar still misses a walker."""
     parts = [(DRONE_TYPE, json.dumps({"Type": kind})), art.position(pos[0], pos[1])]
     if path is not None:
         points = [{"x": x, "y": y, "z": 0.0} for x, y in path]
@@ -52,6 +109,9 @@ def drone(scene: art.Scene, name: str, pos: tuple[float, float, float], kind: in
     made = {"id": scene.id(), "template": "Prefabs/Enemies/Drone", "name": name, "transform": {"pos": list(pos)}}
     entity = {"id": scene.id(), "type": "RuntimeEntityBehaviour", "fields": {"SerializedJsonEntity": art.stored(*parts)}}
     made["add"] = [entity]
+    if reach is not None:
+        radius = reach / math.sin(math.radians(DRONE_FIELD_ANGLE / 2))
+        made["set"] = [{"cmp": f"{made['id']}:{DRONE_FIELD}", "fields": {"Radius": round(radius, 4)}}]
     scene.baked.append({"cmp": entity["id"]})
     scene.objects.append(made)
     return made
@@ -78,15 +138,27 @@ def visibility(x: float, y: float) -> str:
     return art.stored((45, json.dumps({"Left": -3.0, "Right": 3.0})), art.position(x, y))
 
 
-def leaping_boss(scene: art.Scene, name: str, x: float, view: str, clips: list[str]) -> dict:
-    """A boss standing on the ground with its body, its clips, its mouth on its left and its field."""
-    boss = scene.add(name, (x, 0.25, 0.0), [
-        art.body(0), art.component("BoxShape2D", size={"x": 0.5, "y": 0.5}), art.sprite("Block", 1)],
-        layer=10, baked=visibility(x, 0.25))
+# A leaping boss's box: 0.5 across at the boss's scale of 0.5, its middle this high on the ground.
+BOSS_STAND = 0.125
+
+
+def leaping_boss(scene: art.Scene, name: str, x: float, view: str, clips: list[str], look: str,
+                 flipped: bool = False) -> dict:
+    """A boss standing on the ground with its body, its clips, its mouth on its left and its field.
+    The body is kinematic, so that the walking player cannot push the boss, and stands on the
+    ground as placed; the bite makes it dynamic. Its look is the "Body" child, which its clips may
+    move; it wears the sprite `look`, flipped left to right for a mirrored kind."""
+    boss = scene.add(name, (x, BOSS_STAND, 0.0), [
+        art.body(1), art.component("BoxShape2D", size={"x": 0.5, "y": 0.5})],
+        layer=10, baked=visibility(x, BOSS_STAND))
     boss["transform"]["scale"] = [0.5, 0.5, 1.0]
+    drawing = art.sprite(look, 1)
+    if flipped:
+        drawing["fields"]["flipX"] = True
+    child(scene, boss, "Body", (0.0, 0.0, 0.0), [drawing])
     mouth = child(scene, boss, "Mouth", (-0.6, 0.2, 0.0), [])
     player = clips_of(scene, clips)
-    boss["components"][3:3] = [player, {"type": view, "fields": {
+    boss["components"][2:2] = [player, {"type": view, "fields": {
         "TargetDistanceYModifier": 0.3, "BiteTransform": {"obj": mouth["id"]}}, "id": scene.id()}]
     vision_field(scene, boss, (0.0, 0.3, 0.0), 3.0)
     return boss
@@ -124,27 +196,10 @@ def zer_ozu(scene: art.Scene, name: str, x: float, trigger_target: int, radius: 
     return boss
 
 
-# --- the looks the kinds wear ---
-
-def wear(made: dict, sprite: str, flipped: bool = False) -> dict:
-    """Shows `sprite` on the object's drawing (flipped left to right for a mirrored kind)."""
-    drawing = next(c for c in made["components"] if c["type"] == "SpriteDraw")
-    drawing["fields"]["sprite"] = {"asset": f"Art/{sprite}"}
-    if flipped:
-        drawing["fields"]["flipX"] = True
-    return made
-
-
 # The hunter's view turns its object a quarter turn about the vertical toward its field, which
 # leaves a picture on the object edge-on; the picture sits on a child turned back by as much, so
 # that it faces the camera (tilted by the view's aim).
 FACE_THE_CAMERA = [0.0, -0.7071068, 0.0, 0.7071068]
-
-
-def hunter_picture(scene: art.Scene, hunter: dict) -> dict:
-    picture = child(scene, hunter, "Picture", (0.0, 0.0, 0.0), [art.sprite("Hunter", 1)])
-    picture["transform"]["rot"] = FACE_THE_CAMERA
-    return picture
 
 
 def lookout(scene: art.Scene, name: str, x: float, y: float) -> dict:

@@ -11,8 +11,8 @@ behind it (the level's end).
 Route (x): start 1; food 2.5; walk to 3.5 (the first soldier in sight), shield up while it
 shoots, then shoot it down; walk to 5.5, shoot the grenadier down; walk to 11 past the
 checkpoint and the food at 10.5, shield up, shoot the second soldier down; walk to 13.5, shoot
-the second grenadier down; food 17.5; walk to 17.5, shoot the wall down; the entrance opens at
-19.5.
+the second grenadier down; food 17.5; walk on until the wall stops the alien at 18.3 (a unit
+before its face at 19.3), shoot the wall down and walk on to 18.6; the entrance opens at 19.5.
 
     python3 tools/levels/level12.py [DIR]   (DIR stands in for content/Resources)
 """

@@ -4,9 +4,9 @@ them, a rabbit waits at the start and stones fall from a crack before the last s
 
 Holds the ground (x -1 to 28), three camera sections (0 to 9; 9 to 18; 18 to 27), the player, the
 rabbit at 2.5, the soldier at 6 (field at 5), the checkpoint at 8, food at 9, 12 and 18.5, a
-patrolling drone on (13, 1.4) - (11.5, 1.45) - (10, 1.4) (its fan reaches 2 units, down to 0.3
+patrolling drone on (13, 1.15) - (11.5, 1.18) - (10, 1.15) (its fan reaches down to 0.3
 above the ground), the hunter at 16 (field at 15), the checkpoint at 17.5, the stone emitter at
-(20, 1.8) (a stone every 2.5 s), the second soldier at 23 (field at 22) and the map end at 26.
+(20, 1.05) (a stone every 2.5 s), the second soldier at 23 (field at 22) and the map end at 26.
 
 Route (x): start 1; take off at 3.3, over the first soldier's field (4.7 to 5.3) at about 1.2,
 land by 7; checkpoint 8; food 9; walk under the drone from 10 to 13; food 12; take off at 13.3,
@@ -33,12 +33,13 @@ def build() -> dict:
     p.soldier(scene, 6.0)
     b.checkpoint(scene, 8, 1)
     b.food(scene, 9)
-    p.enemies.drone(scene, "Drone", (13.0, 1.4, 0.0), p.enemies.PATROL, [(13.0, 1.4), (11.5, 1.45), (10.0, 1.4)])
+    p.enemies.drone(scene, "Drone", (13.0, 1.15, 0.0), p.enemies.PATROL, [(13.0, 1.15), (11.5, 1.18), (10.0, 1.15)],
+                    reach=0.85)
     b.food(scene, 12)
     p.hunter(scene, 16.0)
     b.checkpoint(scene, 17.5, 2)
     b.food(scene, 18.5)
-    p.stone_emitter(scene, 20.0, 1.8, 2.5)
+    p.stone_emitter(scene, 20.0, 1.05, 2.5)
     p.soldier(scene, 23.0, "Soldier2")
     b.map_end(scene, 26)
     return b.level_end(scene, map_object, INDEX)

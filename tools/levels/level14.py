@@ -5,9 +5,9 @@ level.
 
 Holds the ground (x -1 to 31), three camera sections (0 to 10; 10 to 20; 20 to 30), the player,
 a rabbit at 2.5, the hunter at 6 (field at 5), the checkpoint at 8, food at 9, 12, 16 and 21.5,
-a patrolling drone on (13, 1.4) - (11.5, 1.45) - (10, 1.4), a second rabbit at 13.5, the soldier
-at 15 (field at 14), the sleeping drone at (18, 1.5), a low wall at 19.5 (0.5 high), the
-checkpoint at 20.5, the stone emitter at (23, 1.8) (a stone every 2.5 s), the second soldier at
+a patrolling drone on (13, 1.15) - (11.5, 1.18) - (10, 1.15), a second rabbit at 13.5, the soldier
+at 15 (field at 14), the sleeping drone at (18, 1.15), a low wall at 19.5 (0.5 high), the
+checkpoint at 20.5, the stone emitter at (23, 1.05) (a stone every 2.5 s), the second soldier at
 26 (field at 25) and the map end at 29.
 
 Route (x): start 1; take off at 3.3, over the hunter's field (4.7 to 5.3) at about 1.2, land by
@@ -36,16 +36,17 @@ def build() -> dict:
     p.hunter(scene, 6.0)
     b.checkpoint(scene, 8, 1)
     b.food(scene, 9)
-    p.enemies.drone(scene, "Drone", (13.0, 1.4, 0.0), p.enemies.PATROL, [(13.0, 1.4), (11.5, 1.45), (10.0, 1.4)])
+    p.enemies.drone(scene, "Drone", (13.0, 1.15, 0.0), p.enemies.PATROL, [(13.0, 1.15), (11.5, 1.18), (10.0, 1.15)],
+                    reach=0.85)
     b.food(scene, 12)
     p.rabbit(scene, 13.5, "Rabbit2")
     p.soldier(scene, 15.0)
     b.food(scene, 16)
-    p.enemies.drone(scene, "SleepingDrone", (18.0, 1.5, 0.0), p.enemies.SLEEPING, None)
+    p.enemies.drone(scene, "SleepingDrone", (18.0, 1.15, 0.0), p.enemies.SLEEPING, None, reach=0.85)
     p.wall(scene, "Wall", 19.5, 0.5)
     b.checkpoint(scene, 20.5, 2)
     b.food(scene, 21.5)
-    p.stone_emitter(scene, 23.0, 1.8, 2.5)
+    p.stone_emitter(scene, 23.0, 1.05, 2.5)
     p.soldier(scene, 26.0, "Soldier2")
     b.map_end(scene, 29)
     return b.level_end(scene, map_object, INDEX)

@@ -4,13 +4,13 @@ looks up from the roof of a house, a crate of food waits to be broken and stones
 in the rock above the road.
 
 Holds the ground (x -1 to 24), one camera section (0 to 23), the player, food at 2.5, 8, 15 and 20.5,
-hunters at 6 and 19 (fields at 5 and 18), the soldier in the house at (9, 1.6) looking up, the food
+hunters at 6 and 19 (fields at 5 and 18), the soldier in the house at (9, 0.8) looking up, the food
 crate at 11 (one shot breaks it: two pieces of food, 3 to 5 each, land between 11.5 and 13), the
-checkpoint at 13.5, the stone emitter at (16, 1.8) (a stone every 2 s while it is near the view)
+checkpoint at 13.5, the stone emitter at (16, 1.05) (a stone every 2 s while it is near the view)
 and the map end at 22.
 
 Route (x): start 1; food 2.5; take off at 3.3, over the first field (4.7 to 5.3, swept) at about 1.2, land
-by 7; food 8; walk on below the house soldier's fan (it starts at 1.6 above 8.4 to 9.6) to 10,
+by 7; food 8; walk on below the house soldier's fan (it starts at 0.8 above 8.4 to 9.6) to 10,
 take off, over the crate at 11 drop one shot, land by 12; eat the food from 11.5 to 13; checkpoint
 13.5; under the crack at 16; food 15; take off at 16.7, over the second field (17.7 to 18.3), land
 by 20; food 20.5; map end 22.
@@ -32,11 +32,11 @@ def build() -> dict:
     b.food(scene, 2.5)
     b.food(scene, 8)
     p.hunter(scene, 6.0)
-    p.house_soldier(scene, 9.0, 1.6)
+    p.house_soldier(scene, 9.0, 0.8)
     p.drop_zone(scene, 11.0, (11.5, 0.1, 1.5, 0.05), (2, 2), (3, 5))
     b.checkpoint(scene, 13.5, 1)
     b.food(scene, 15)
-    p.stone_emitter(scene, 16.0, 1.8, 2.0)
+    p.stone_emitter(scene, 16.0, 1.05, 2.0)
     p.hunter(scene, 19.0, "Hunter2")
     b.food(scene, 20.5)
     b.map_end(scene, 22)

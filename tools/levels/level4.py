@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """BakedLevel4, the drones' yard: two drones patrol above the road, slowing near the ends of their
-paths, and a third sleeps on its perch; their fans reach down to 0.3 above the ground, so a player
+paths, and a third sleeps on its perch; all low enough to show below the health bar;
+their fans reach down to 0.3 above the ground, so a player
 walking stays unseen and one flying is chased.
 
 Holds the ground (x -1 to 22), one camera section (0 to 21), the player, food at 6, 12 and 16, a
-patrolling drone on the path (7, 1.35) - (6, 1.4) - (4.5, 1.35), the checkpoint at 10.5, a second
-patrolling drone on (14, 1.4) - (12.5, 1.45) - (11, 1.4) - (10, 1.4), the sleeping drone at
-(17, 1.5), a low wall at 18.5 (0.5 high) and the map end at 20.
+patrolling drone on the path (7, 1.15) - (6, 1.18) - (4.5, 1.15), the checkpoint at 10.5, a second
+patrolling drone on (14, 1.15) - (12.5, 1.18) - (11, 1.15) - (10, 1.15), the sleeping drone at
+(17, 1.15), a low wall at 18.5 (0.5 high) and the map end at 20.
 
 Route (x): start 1; food 6 (under the first drone's path); checkpoint 10.5; food 12; food 16; hop
 over the wall from 18 to 19 (below 1.0: under the sleeping drone's reach); map end 20.
@@ -20,19 +21,22 @@ import builder as b
 import placements as p
 
 INDEX = 4
+# The drones fly low enough to show below the health bar; their fans end this far below them.
+REACH = 0.85
 
 
 def build() -> dict:
     scene, map_object = b.level_start(22.0, 21.0)
     b.upright_player(scene)
     b.food(scene, 6)
-    p.enemies.drone(scene, "Drone", (7.0, 1.35, 0.0), p.enemies.PATROL, [(7.0, 1.35), (6.0, 1.4), (4.5, 1.35)])
+    p.enemies.drone(scene, "Drone", (7.0, 1.15, 0.0), p.enemies.PATROL, [(7.0, 1.15), (6.0, 1.18), (4.5, 1.15)],
+                    reach=REACH)
     b.checkpoint(scene, 10.5, 1)
-    p.enemies.drone(scene, "Drone (2)", (14.0, 1.4, 0.0), p.enemies.PATROL,
-                    [(14.0, 1.4), (12.5, 1.45), (11.0, 1.4), (10.0, 1.4)])
+    p.enemies.drone(scene, "Drone (2)", (14.0, 1.15, 0.0), p.enemies.PATROL,
+                    [(14.0, 1.15), (12.5, 1.18), (11.0, 1.15), (10.0, 1.15)], reach=REACH)
     b.food(scene, 12)
     b.food(scene, 16)
-    p.enemies.drone(scene, "SleepingDrone", (17.0, 1.5, 0.0), p.enemies.SLEEPING, None)
+    p.enemies.drone(scene, "SleepingDrone", (17.0, 1.15, 0.0), p.enemies.SLEEPING, None, reach=REACH)
     p.wall(scene, "Wall", 18.5, 0.5)
     b.map_end(scene, 20)
     return b.level_end(scene, map_object, INDEX)

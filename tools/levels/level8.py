@@ -3,9 +3,9 @@
 patrols between them and stones fall from a crack.
 
 Holds the ground (x -1 to 23), two camera sections (0 to 10; 10 to 22), the player, food at 9, 12
-and 19.5, the hunter at 6 (field at 5), the checkpoint at 8, a patrolling drone on (13, 1.4) -
-(11.5, 1.45) - (10, 1.4) (its fan reaches 2 units, down to 0.3 above the ground), the stone
-emitter at (15, 1.8) (a stone every 2.5 s), the soldier at 18 (field at 17) and the map end at 21.
+and 19.5, the hunter at 6 (field at 5), the checkpoint at 8, a patrolling drone on (13, 1.15) -
+(11.5, 1.18) - (10, 1.15) (its fan reaches down to 0.3 above the ground), the stone
+emitter at (15, 1.05) (a stone every 2.5 s), the soldier at 18 (field at 17) and the map end at 21.
 
 Route (x): start 1; take off at 3.5, over the hunter's field (4.7 to 5.3) at about 1.2, land by 7;
 checkpoint 8; food 9; walk under the drone from 10 to 13; food 12; under the crack at 15; take
@@ -29,9 +29,10 @@ def build() -> dict:
     p.hunter(scene, 6.0)
     b.checkpoint(scene, 8, 1)
     b.food(scene, 9)
-    p.enemies.drone(scene, "Drone", (13.0, 1.4, 0.0), p.enemies.PATROL, [(13.0, 1.4), (11.5, 1.45), (10.0, 1.4)])
+    p.enemies.drone(scene, "Drone", (13.0, 1.15, 0.0), p.enemies.PATROL, [(13.0, 1.15), (11.5, 1.18), (10.0, 1.15)],
+                    reach=0.85)
     b.food(scene, 12)
-    p.stone_emitter(scene, 15.0, 1.8, 2.5)
+    p.stone_emitter(scene, 15.0, 1.05, 2.5)
     p.soldier(scene, 18.0)
     b.food(scene, 19.5)
     b.map_end(scene, 21)

@@ -4,8 +4,8 @@ vision, a rabbit sits between them and a drone patrols the last stretch, slowing
 
 Holds the ground (x -1 to 24), two camera sections (0 to 10; 10 to 23), the player, food at 9,
 15.5 and 19.5, the soldier at 6 (field at 5), the checkpoint at 8, the rabbit at 10, the hunter at
-13 (field at 12), a patrolling drone on (19, 1.4) - (17.5, 1.45) - (16, 1.4) (its fan reaches 2
-units, down to 0.3 above the ground) and the map end at 22.
+13 (field at 12), a patrolling drone on (19, 1.15) - (17.5, 1.18) - (16, 1.15) (its fan reaching
+down to 0.3 above the ground) and the map end at 22.
 
 Route (x): start 1; take off at 3.3, over the soldier's field (4.7 to 5.3) at about 1.2, land by
 7; checkpoint 8; food 9; take off at 10.3, over the hunter's field (11.7 to 12.3), land by 14;
@@ -32,7 +32,8 @@ def build() -> dict:
     p.rabbit(scene, 10.0)
     p.hunter(scene, 13.0)
     b.food(scene, 15.5)
-    p.enemies.drone(scene, "Drone", (19.0, 1.4, 0.0), p.enemies.PATROL, [(19.0, 1.4), (17.5, 1.45), (16.0, 1.4)])
+    p.enemies.drone(scene, "Drone", (19.0, 1.15, 0.0), p.enemies.PATROL, [(19.0, 1.15), (17.5, 1.18), (16.0, 1.15)],
+                    reach=0.85)
     b.food(scene, 19.5)
     b.map_end(scene, 22)
     return b.level_end(scene, map_object, INDEX)

@@ -25,10 +25,12 @@ import builder as b  # noqa: E402
 COMPACT = (",", ":")
 # Stored component identifiers.
 CAMERA_BAND, CINEMATIC, DROPPABLE, MAX_HEALTH, POINTS, VIEWPORT, X_RANGE = 4, 7, 16, 26, 32, 42, 44
+REMOVE_ASSET_IF_DESTROYED = 34
 # Scene values of the cinematic types.
 INTRO, HOLOGRAPHIC_PROJECTION = 2, 4
 LOOK_RIGHT = [0.0, 0.0, -0.7071068, 0.7071068]  # a vision field's rays face +x
 STONE_DROP = 233  # the object identifier of the falling stone
+CRACK_SIZE = (0.4, 0.4)
 
 
 def field(entity: tuple[int, object]) -> tuple[int, str]:
@@ -64,17 +66,11 @@ def viewport_zone(scene: b.Scene, name: str, start: float, end: float, viewport:
 def soldier(scene: b.Scene, x: float, name: str = "Soldier") -> dict:
     """A soldier at x whose sweeping field of vision stands on the ground 1 unit before it: a player
     walking into the field is seen; one flying over it is not."""
-    field_object = enemies.field_of_vision(scene, f"{name}FieldOfVision", (x - 1.0, 0.3, 0.0), (0.6, 0.8),
-                                           "SoldierFieldOfVisionViewBehaviour")
-    snap = enemies.child(scene, field_object, "Snap", (0.0, 0.0, 0.0), [])
-    enemies.child(scene, field_object, "Sweep", (0.0, 0.0, 0.0), [
-        b.component("StateAnimator", graph={"asset": "Anim/Enemies/Sweep"})])
-    field_object["components"][2]["fields"] = {"SnapTransform": {"obj": snap["id"]}}
-    made = scene.add(name, (x, 0.15, 0.0), [b.sprite("Soldier", 1)], layer=10, baked=b.stored(b.position(x, 0.15)))
+    field_object = enemies.swept_field_of_vision(scene, f"{name}FieldOfVision", (x - 1.0, 0.3, 0.0), (0.6, 0.8))
+    made, shoot = enemies.shooter(scene, name, (x, 0.15, 0.0), b.sprite("Soldier", 1), "soldier_shoot", layer=10,
+                                  baked=b.stored(b.position(x, 0.15)))
     aim = enemies.child(scene, made, "Aim", (0.0, 0.1, 0.0), [])
-    shoot = enemies.clip_player(scene, "soldier_shoot")
-    made["components"][1:1] = [shoot, {"type": "ShotSound", "fields": {"AudioID": enemies.SHOT_SOUND},
-                                       "id": scene.id()},
+    made["components"][1:1] = [{"type": "ShotSound", "fields": {"AudioID": enemies.SHOT_SOUND}, "id": scene.id()},
                                {"type": "SoldierViewBehaviour", "fields": {
                                    "AnimationComponent": {"cmp": shoot["id"]},
                                    "FieldOfVisionTransform": {"obj": field_object["id"]},
@@ -88,11 +84,10 @@ def hunter(scene: b.Scene, x: float, name: str = "Hunter") -> dict:
                                            "HunterFieldOfVisionViewBehaviour")
     field_object["components"].insert(2, {"type": "StateAnimator", "fields": {
         "graph": {"asset": "Anim/Enemies/Sweep"}}, "id": scene.id()})
-    made = scene.add(name, (x, 0.15, 0.0), [], layer=10, baked=b.stored(b.position(x, 0.15)))
-    enemies.hunter_picture(scene, made)
-    shoot = enemies.clip_player(scene, "hunter_shoot")
-    made["components"][1:1] = [shoot, {"type": "ShotSound", "fields": {"AudioID": enemies.SHOT_SOUND},
-                                       "id": scene.id()},
+    made, shoot = enemies.shooter(scene, name, (x, 0.15, 0.0), b.sprite("Hunter", 1), "hunter_shoot", layer=10,
+                                  turn=enemies.FACE_THE_CAMERA,
+                                  baked=b.stored(b.position(x, 0.15)))
+    made["components"][1:1] = [{"type": "ShotSound", "fields": {"AudioID": enemies.SHOT_SOUND}, "id": scene.id()},
                                {"type": "HunterViewBehaviour", "fields": {
                                    "AnimationComponent": {"cmp": shoot["id"]},
                                    "HunterFieldOfVisionTransform": {"obj": field_object["id"]}}, "id": scene.id()}]
@@ -112,10 +107,9 @@ def house_soldier(scene: b.Scene, x: float, y: float, name: str = "SoldierInHous
     """A soldier in a house at (x, y) looking up through a circular field of radius 1: rays that
     reach the player kill it; the field shows while the soldier is within 3 units of the view."""
     enemies.lookout(scene, name, x, y)
-    made = scene.add(name, (x, y, 0.0), [b.sprite("HouseSoldier", 1)],
-                     baked=b.stored(field((45, {"Left": -3.0, "Right": 3.0})), b.position(x, y)))
-    shoot = enemies.clip_player(scene, "soldier_shoot")
-    made["components"][1:1] = [shoot, {"type": "SoldierInHouseViewBehaviour", "fields": {
+    made, shoot = enemies.shooter(scene, name, (x, y, 0.0), b.sprite("HouseSoldier", 1), "soldier_shoot",
+                                  baked=b.stored(field((45, {"Left": -3.0, "Right": 3.0})), b.position(x, y)))
+    made["components"][1:1] = [{"type": "SoldierInHouseViewBehaviour", "fields": {
         "AnimationComponent": {"cmp": shoot["id"]}}, "id": scene.id()}]
     enemies.child(scene, made, "VisionField", (0.0, 0.0, 0.0), [b.component(
         "CircleShapeGenerator", SegmentCount=24, Radius=1.0, Angle=60.0, CollisionLayer=enemies.FRONT_GROUND_MASK,
@@ -158,8 +152,8 @@ def cat(scene: b.Scene, x: float, mirrored: bool, name: str, radius: float) -> d
     when mirrored (with the mirrored clips and tilt)."""
     suffix = "_mirrored" if mirrored else ""
     made = enemies.leaping_boss(scene, name, x, "BossCatViewBehaviour",
-                                [f"cat_jump{suffix}", f"cat_fly{suffix}", f"cat_land{suffix}"])
-    enemies.wear(made, "Cat", flipped=mirrored)
+                                [f"cat_jump{suffix}", f"cat_fly{suffix}", f"cat_land{suffix}"], "Cat",
+                                flipped=mirrored)
     view = next(c for c in made["components"] if c["type"] == "BossCatViewBehaviour")
     view["fields"]["IsMirrored"] = mirrored
     see_as_far_as(scene, made, radius)
@@ -175,8 +169,7 @@ def fox(scene: b.Scene, x: float, trigger_x: float, radius: float) -> dict:
     at trigger_x: a player passing it makes the fox leap up and settle into its watch."""
     made = enemies.leaping_boss(scene, "BossFox", x, "BossFoxViewBehaviour",
                                 ["attack_start", "attack_loop", "attack_end", "fox_boss_jump_vision",
-                                 "fox_idle_vision"])
-    enemies.wear(made, "Fox")
+                                 "fox_idle_vision"], "Fox")
     see_as_far_as(scene, made, radius)
     view = next(c for c in made["components"] if c["type"] == "BossFoxViewBehaviour")
     trigger(scene, "FoxTrigger", trigger_x, view["id"])
@@ -241,7 +234,8 @@ def projection(scene: b.Scene, x: float, trigger_x: float) -> dict:
 def drop_zone(scene: b.Scene, x: float, zone: tuple[float, float, float, float], quantity: tuple[int, int],
               heal: tuple[int, int]) -> dict:
     """A crate on the ground that one shot breaks: it drops food over the zone (x, y, width, height
-    in the world) and shows the player-coloured marker above it until then."""
+    in the world) and shows the player-coloured marker above it until then; the crate goes with its
+    entity."""
     droppable = {"MinHealth": float(heal[0]), "MaxHealth": float(heal[1]), "MinQuantity": quantity[0],
                  "MaxQuantity": quantity[1], "Zone": {"x": zone[0], "y": zone[1], "width": zone[2], "height": zone[3]}}
     made = scene.add("FoodCrate", (x, 0.15, 0.0), [
@@ -249,18 +243,20 @@ def drop_zone(scene: b.Scene, x: float, zone: tuple[float, float, float, float],
         b.component("PhysicsEntityListenerBehaviour"),
         b.component("MarkerEntityListenerBehaviour", LocalPosition={"x": 0.0, "y": 0.45, "z": 0.0})],
         layer=10, baked=b.stored(field((DROPPABLE, droppable)), field((MAX_HEALTH, {"MaxHealth": 1.0})),
-                                 b.position(x, 0.15)))
+                                 b.position(x, 0.15), (REMOVE_ASSET_IF_DESTROYED, "{}")))
     picture = enemies.child(scene, made, "CrateSprite", (0.0, 0.0, 0.0), [b.sprite("FoodCrate", 1)])
     picture["transform"]["scale"] = [0.3, 0.3, 1.0]
     return made
 
 
 def stone_emitter(scene: b.Scene, x: float, y: float, delay: float) -> dict:
-    """A crack in the rock at (x, y) that lets a stone fall every `delay` seconds while it is within
-    4 units of the view."""
-    return scene.add("StoneDropEmitter", (x, y, 0.0), [
+    """A crack in the rock at (x, y), CRACK_SIZE across, that lets a stone fall every `delay` seconds
+    while it is within 4 units of the view."""
+    made = scene.add("StoneDropEmitter", (x, y, 0.0), [
         b.sprite("Crack", 1), b.component("RuntimeEntityEmitterBehaviour", EntityID=STONE_DROP),
         b.component("Emitter"), b.component("EmitterEmitAfterDelay", Delay=delay)])
+    made["transform"]["scale"] = [CRACK_SIZE[0], CRACK_SIZE[1], 1.0]
+    return made
 
 
 # --- the last level's boss fight ---
@@ -403,13 +399,15 @@ def ally_circle(scene: b.Scene, x: float) -> dict:
 def cover(scene: b.Scene, name: str, start: float, end: float, height: float = 0.8) -> dict:
     """Cover for the player from x `start` to `end`, `height` high on the ground: a trigger of the
     front ground (a layer the sight rule tests), so a player inside it is blocked from sight and the
-    searchlight roams, and it walks through. Broken pillars show where it stands."""
+    searchlight roams, and it walks through. Broken pillars show where it stands, drawn over the
+    player that hides in it."""
     made = scene.add(name, ((start + end) / 2, height / 2, 0.0), [
         b.body(2), b.component("BoxShape2D", size={"x": float(end - start), "y": height}, trigger=True)], layer=9)
     count = int(end - start)
     for i in range(count):
         px = start + (i + 0.5) * (end - start) / count - (start + end) / 2
-        pillar = enemies.child(scene, made, f"{name}Pillar{i + 1}", (px, 0.0, 0.0), [b.sprite("BrokenPillar", 3)])
+        pillar = enemies.child(scene, made, f"{name}Pillar{i + 1}", (px, 0.0, 0.0),
+                               [b.sprite("BrokenPillar", b.PLAYER_ORDER + 1)])
         pillar["transform"]["scale"] = [1.0, height / 0.8, 1.0]  # the stump's picture is 0.8 high
     return made
 

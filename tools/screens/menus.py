@@ -12,6 +12,10 @@ PLAY_TINT = (0.30, 0.65, 0.35)
 OPTIONS_TINT = (0.30, 0.45, 0.70)
 BUTTON_TINT = (0.22, 0.26, 0.36)
 DIALOG_TINT = (0.12, 0.14, 0.20)
+# The level list: near-black buttons on a lighter slate panel, so that the red label of a level not
+# reached yet stands out from its button by more than 4.5 to 1 (pure red against this tint: 4.9).
+LEVEL_BUTTON_TINT = (0.04, 0.05, 0.07)
+LEVEL_PANEL_TINT = (0.20, 0.24, 0.32, 0.96)
 CENTER = (0.5, 0.5)
 
 LEVEL_COUNT = 16
@@ -54,7 +58,7 @@ def main_menu() -> Template:
 def level_button() -> Template:
     """One level of the list; the list writes the label's text and colour when it shows."""
     t = Template()
-    root = t.node("LevelButton", components=[panel(BUTTON_TINT), component("UIRaycastReceiver")])
+    root = t.node("LevelButton", components=[panel(LEVEL_BUTTON_TINT), component("UIRaycastReceiver")])
     t.add(root, component("UiButton", targetGraphic=cmp(root, "UiImage"), clicked=signal(binding(root, "OnClick"))))
     t.add(root, component("LevelSelectorButtonGUI"))
     t.node("Label", root, components=[text("BakedLevel", 30)])
@@ -64,7 +68,7 @@ def level_button() -> Template:
 def level_selector() -> Template:
     t = Template()
     root = t.node("LevelSelectorGUI")
-    t.node("Background", root, components=[image(tint=(0.07, 0.09, 0.13, 0.92)), component("UIRaycastReceiver")])
+    t.node("Background", root, components=[image(tint=LEVEL_PANEL_TINT), component("UIRaycastReceiver")])
     t.node("Title", root, rect((0.5, 1.0), pivot=(0.5, 1.0), offset=(0, -40), size=(700, 90)),
            [text("Levels", 64)])
     columns, rows = LEVEL_COLUMNS, LEVEL_COUNT // LEVEL_COLUMNS

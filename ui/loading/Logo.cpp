@@ -34,7 +34,7 @@ void Logo::LoadNextScene() {
 }
 
 void Logo::SetLogoAlpha(float alpha) {
-    if (engine::SpriteDraw* image = WenmoorImage.get()) image->color.a = alpha;
+    if (engine::UiGraphic* image = WenmoorImage.get()) image->color.a = alpha;
 }
 
 engine::Routine Logo::Sequence() {

@@ -2,9 +2,9 @@
 
 // The start-up logo: fades the studio logo in and out, then shows the first-run colour choice, or
 // on later runs starts the game at the highest level reached. From the colour choice a control of
-// the logo's scene goes on with LoadNextScene.
+// the logo's scene goes on with LoadNextScene. The logo is a graphic of the scene's canvas, so that
+// it draws over the panel that hides the menu while the sequence runs.
 
-#include "engine/render/Renderers.h"
 #include "engine/scene/Routine.h"
 #include "engine/ui/Canvas.h"
 #include "framework/core/Behaviours.h"
@@ -21,7 +21,7 @@ class Logo final : public BaseBehaviour {
 public:
     static constexpr std::uint32_t kFrameHooks = engine::FrameHook::None;
 
-    engine::Ref<engine::SpriteDraw> WenmoorImage;
+    engine::Ref<engine::UiGraphic> WenmoorImage;
     engine::Ref<engine::UiGroup> ColorPickerGroup;
 
     template <class V>

@@ -52,7 +52,8 @@ protected:
     void Wake() {
         logoObject = &world().create("Logo");
         logoObject->setActive(false);
-        image = &logoObject->add<engine::SpriteDraw>();
+        logoObject->add<engine::UiRect>();
+        image = &logoObject->add<engine::UiImage>();
         engine::SceneObject& groupObject = world().create("ColorPickerGroup");
         groupObject.transform().setParent(&logoObject->transform(), false);
         group = &groupObject.add<engine::UiGroup>();
@@ -69,7 +70,7 @@ protected:
             picker->ColorImage.emplace_back(&swatch.add<engine::UiImage>());
         }
         logo = &logoObject->add<Logo>();
-        logo->WenmoorImage = engine::Ref<engine::SpriteDraw>(image);
+        logo->WenmoorImage = engine::Ref<engine::UiGraphic>(image);
         logo->ColorPickerGroup = engine::Ref<engine::UiGroup>(group);
         wokeAt = clock().time();
         logoObject->setActive(true);
@@ -101,7 +102,7 @@ protected:
 
     PlayerPrefsEntity* colorEntity = nullptr;
     engine::SceneObject* logoObject = nullptr;
-    engine::SpriteDraw* image = nullptr;
+    engine::UiImage* image = nullptr;
     engine::UiGroup* group = nullptr;
     ColorPickerGUI* picker = nullptr;
     Logo* logo = nullptr;
