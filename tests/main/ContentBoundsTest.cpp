@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -159,7 +160,10 @@ struct Case {
     int frames = 420;
 };
 
-const fs::path Scene(const fs::path& r, int level) {
+// A row by its name in a failure's message.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+fs::path Scene(const fs::path& r, int level) {
     return r / "Scenes" / ("BakedLevel" + std::to_string(level) + ".scene.json");
 }
 const char* const kAlien = "Alien/Prefabs/AlienSoldier.tpl.json";
