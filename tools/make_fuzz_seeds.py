@@ -21,6 +21,11 @@ JSON_MAX_ITEMS = 65536
 JSON_MAX_KEYS = 128
 SPAWN_OBJECTS = 2000
 SCENE_OBJECTS = 5000
+# The bounds of what levels read from their enemies' templates and their bosses' clips.
+CLIP_EVENTS = 1024
+OUTLINE_POINTS = 256
+FIELD_RAYS = 512
+FIELD_ANGLE = 360.0
 
 
 def png(width: int, height: int, colour_type: int, depth: int, rows: bytes) -> bytes:
@@ -128,6 +133,46 @@ def level0_seeds(root: Path) -> dict[str, bytes]:
     return {f"shipped-{path.name}": path.read_bytes() for path in sorted(database.glob("*.json"))}
 
 
+def level_content_seeds(root: Path) -> dict[str, bytes]:
+    # A first byte chooses the file (0: the drone's template, 1: Zer Ozu's idle clip); the shipped
+    # files, and copies with one number at and just past its bound.
+    resources = root / "content" / "Resources"
+    drone_text = (resources / "Prefabs" / "Enemies" / "Drone.tpl.json").read_text()
+    clip_text = (resources / "Anim" / "Bosses" / "vod_voz_idle.clip.json").read_text()
+    seeds = {"shipped-drone.json": b"\0" + drone_text.encode(), "shipped-idle-clip.json": b"\1" + clip_text.encode()}
+
+    def drone(name: str, change) -> None:
+        template = json.loads(drone_text)
+        change(template)
+        seeds[name] = b"\0" + compact(template)
+
+    def field(key: str, value: object):
+        def change(template: dict) -> None:
+            for o in template["objects"]:
+                for c in o.get("components", []):
+                    if c["type"] == "CircleShapeGenerator":
+                        c["fields"][key] = value
+        return change
+
+    def outline(points: int):
+        def change(template: dict) -> None:
+            ring = [{"x": 0.3 * (i % 2 + 1) * (1 if i % 4 < 2 else -1), "y": 0.001 * i} for i in range(points)]
+            template["objects"][0]["components"].append({"type": "PolygonShape2D", "fields": {"points": ring}})
+        return change
+
+    for rays in (FIELD_RAYS, FIELD_RAYS + 1):
+        drone(f"drone-rays-{rays}.json", field("SegmentCount", rays))
+    for angle in (FIELD_ANGLE, FIELD_ANGLE + 0.001, 1e8):
+        drone(f"drone-angle-{angle:g}.json", field("Angle", angle))
+    for points in (OUTLINE_POINTS, OUTLINE_POINTS + 1):
+        drone(f"drone-outline-{points}.json", outline(points))
+    for events in (CLIP_EVENTS, CLIP_EVENTS + 1):
+        clip = json.loads(clip_text)
+        clip["events"] = [clip["events"][0]] * (events - 1) + clip["events"][-1:]
+        seeds[f"idle-clip-{events}-events.json"] = b"\1" + compact(clip)
+    return seeds
+
+
 def main() -> int:
     if len(sys.argv) != 4:
         print(__doc__, file=sys.stderr)
@@ -142,6 +187,7 @@ def main() -> int:
         "template": template_seeds,
         "bundle": bundle_seeds,
         "level0": lambda: level0_seeds(root),
+        "level_content": lambda: level_content_seeds(root),
     }
     maker = makers.get(name)
     if maker is None:

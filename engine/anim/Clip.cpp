@@ -129,6 +129,10 @@ std::shared_ptr<Clip> Clip::parse(std::string_view text, const std::string& file
         clip->curves.emplace_back();
         ok = readCurve(in, (*curves)[i], store, clip->curves.back(), "curve " + std::to_string(i));
     }
+    // Each event is a named call when the clip passes it: a clip of 100 000 costs a frame its time.
+    if (ok && events && events->size() > kMaxEvents)
+        ok =
+            in.fail("", "holds " + std::to_string(events->size()) + " events, more than " + std::to_string(kMaxEvents));
     for (std::size_t i = 0; ok && events && i < events->size(); ++i) {
         clip->events.emplace_back();
         ok = readEvent(in, (*events)[i], clip->events.back(), "event " + std::to_string(i));

@@ -82,6 +82,9 @@ struct ClipEvent {
 
 class Clip final : public Asset {
 public:
+    // The most events a clip file may hold (the shipped ones hold a handful).
+    static constexpr std::size_t kMaxEvents = 1024;
+
     std::string name;  // the file name without folders
     float length = 0.0f;
     WrapMode wrap = WrapMode::Once;

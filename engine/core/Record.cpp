@@ -1,5 +1,6 @@
 #include "engine/core/Record.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace engine {
@@ -25,6 +26,34 @@ void ReadContext::problem(std::string_view field, std::string_view message) {
 }
 
 void ReadContext::report(const std::string& line) { Log::warning(line); }
+
+bool Within::admits(double value) const {
+    if (value == 0.0 && zeroAllowed) return true;
+    return std::isfinite(value) && (minIncluded ? value >= min : value > min) && value <= max;
+}
+
+std::string Within::text() const {
+    return std::string(minIncluded ? "[" : "(") + record::numberText(min) + ", " + record::numberText(max) + "]";
+}
+
+namespace record {
+
+std::string numberText(double value) {
+    char text[32];
+    // As a float: the shortest text that reads back to what the field holds.
+    const auto [end, ec] =
+        std::to_chars(text, text + sizeof text, static_cast<float>(value), std::chars_format::general);
+    return ec == std::errc() ? std::string(text, end) : std::string("?");
+}
+
+std::string refusal(double refused, const Within& range, const std::string& kept) {
+    std::string line = (kept.empty() ? "holds " : "is ") + numberText(refused) + ", outside " + range.text();
+    if (range.zeroAllowed) line += " (or 0)";
+    line += kept.empty() ? "; keeps the value it had" : "; keeps " + kept;
+    return line;
+}
+
+}  // namespace record
 
 Json WriteContext::nameObject(const EngineObject*) { return nullptr; }
 Json WriteContext::nameAsset(const std::shared_ptr<Asset>& asset) {

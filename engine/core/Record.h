@@ -10,6 +10,7 @@
 // Field kinds: bool, integers, enumerations (as numbers), float, double, std::string, the maths
 // values (objects with keys x,y,z,w / r,g,b,a / x,y,width,height), std::vector of any of these,
 // nested records, Ref<T> and AssetRef<T> (these need a context that knows objects and assets).
+// A number field may name its sane range, v("Angle", Angle, Within{0, 360}): see Within.
 
 #include <limits>
 #include <memory>
@@ -42,6 +43,21 @@ private:
 
 template <class T>
 using AssetRef = std::shared_ptr<T>;
+
+// The sane range of a number field read from content; for a vector or a list it holds for each of
+// its numbers. A value that is not finite or lies outside it is refused with one line naming the
+// field, and the field keeps the value it had: its default, or its template's.
+struct Within {
+    double min;
+    double max;
+    bool minIncluded = true;  // false: the range is open below, (min, max]
+    // 0 is taken too, whatever the range (a scale of 0 hides what it holds).
+    bool zeroAllowed = false;
+
+    bool admits(double value) const;
+    // "[0, 10]", "(0, 10000]"
+    std::string text() const;
+};
 
 // Resolves references while reading; the default knows none.
 class ReadContext {
@@ -95,6 +111,76 @@ concept Recordlike = requires(T& t, Writer& w) {
     t.fields(w);
 };
 
+// --- ranges ---
+
+// The shortest text that reads back to the number as a float.
+std::string numberText(double value);
+// "is 3e+38, outside [-10, 10]; keeps 0.3"; for a value of several numbers (`kept` empty) "holds
+// 1e+20, outside ...; keeps the value it had".
+std::string refusal(double refused, const Within& range, const std::string& kept);
+
+// Whether every number of the value lies in the range; else false with the first that does not.
+template <class F>
+bool admitted(const F& value, const Within& range, double& refused);
+// The value a refused field keeps, as its line tells it; empty for a value of several numbers.
+template <class F>
+std::string keptText(const F& value) {
+    if constexpr (std::is_arithmetic_v<F> && !std::is_same_v<F, bool>)
+        return numberText(static_cast<double>(value));
+    else
+        return {};
+}
+
+// Visits each number of a record's fields.
+template <class Fn>
+struct EachNumber {
+    Fn& fn;
+    template <class F, class... R>
+    void operator()(const char*, const F& field, const R&...) {
+        if (!admittedEach(field, fn)) stopped = true;
+    }
+    template <class F>
+    static bool admittedEach(const F& value, Fn& fn);
+    bool stopped = false;
+};
+
+template <class Fn>
+template <class F>
+bool EachNumber<Fn>::admittedEach(const F& v, Fn& fn) {
+    if constexpr (std::is_same_v<F, bool> || std::is_enum_v<F>) {
+        return true;
+    } else if constexpr (std::is_arithmetic_v<F>) {
+        return fn(static_cast<double>(v));
+    } else if constexpr (std::is_same_v<F, Vec2>) {
+        return fn(v.x) && fn(v.y);
+    } else if constexpr (std::is_same_v<F, Vec3>) {
+        return fn(v.x) && fn(v.y) && fn(v.z);
+    } else if constexpr (std::is_same_v<F, Vec4>) {
+        return fn(v.x) && fn(v.y) && fn(v.z) && fn(v.w);
+    } else if constexpr (IsVector<F>::value) {
+        for (const auto& item : v)
+            if (!admittedEach(item, fn)) return false;
+        return true;
+    } else if constexpr (requires(F & f, EachNumber & e) { f.fields(e); }) {
+        EachNumber inner{fn};
+        const_cast<F&>(v).fields(inner);
+        return !inner.stopped;
+    } else {
+        static_assert(std::is_arithmetic_v<F>, "a ranged field holds numbers");
+        return true;
+    }
+}
+
+template <class F>
+bool admitted(const F& value, const Within& range, double& refused) {
+    auto check = [&](double v) {
+        if (range.admits(v)) return true;
+        refused = v;
+        return false;
+    };
+    return EachNumber<decltype(check)>::admittedEach(value, check);
+}
+
 // --- writing ---
 
 class Writer {
@@ -103,6 +189,10 @@ public:
     template <class F>
     void operator()(const char* key, const F& field) {
         _out[key] = write(field, _context);
+    }
+    template <class F>
+    void operator()(const char* key, const F& field, const Within&) {
+        (*this)(key, field);
     }
 
     template <class F>
@@ -182,6 +272,25 @@ public:
         if (it == _object.end()) return;  // keeps the default
         std::string error;
         if (!read(*it, field, _context, error)) _context.problem(key, error);
+    }
+    // A number field with its sane range: a value outside it leaves the field as it was.
+    template <class F>
+    void operator()(const char* key, F& field, const Within& range) {
+        if (!_object.is_object()) return;
+        auto it = _object.find(key);
+        if (it == _object.end()) return;
+        F value = field;
+        std::string error;
+        if (!read(*it, value, _context, error)) {
+            _context.problem(key, error);
+            return;
+        }
+        double refused = 0.0;
+        if (!admitted(value, range, refused)) {
+            _context.problem(key, refusal(refused, range, keptText(field)));
+            return;
+        }
+        field = std::move(value);
     }
 
     // Reads one value; false (with a reason) leaves `out` as it was.

@@ -1,6 +1,7 @@
 #include "engine/core/Spline.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -18,7 +19,8 @@ Vec3 catmullRom(Vec3 a, Vec3 b, Vec3 c, Vec3 d, float u) { return catmull(a, b, 
 Vec2 catmullRom(Vec2 a, Vec2 b, Vec2 c, Vec2 d, float u) { return catmull(a, b, c, d, u); }
 
 Vec3 catmullRomPath(std::span<const Vec3> points, float t) {
-    t = clamp01(t);
+    // A parameter that is no number would index the path with floor(NaN).
+    t = std::isfinite(t) ? clamp01(t) : 0.0f;
     const int n = static_cast<int>(points.size());
     if (n == 0) return Vec3::zero();
     if (n < 4) {

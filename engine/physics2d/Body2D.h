@@ -13,6 +13,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/core/Record.h"
 #include "engine/core/Vector.h"
 #include "engine/scene/Component.h"
 
@@ -59,13 +60,15 @@ public:
     template <class V>
     void fields(V& v) {
         v("type", _type);
-        v("gravityScale", _gravityScale);
+        v("gravityScale", _gravityScale, kGravityScaleRange);
         v("simulated", _simulated);
         v("fixedRotation", fixedRotation);
         v("continuous", continuous);
-        v("linearDamping", linearDamping);
-        v("angularDamping", angularDamping);
+        v("linearDamping", linearDamping, kDampingRange);
+        v("angularDamping", angularDamping, kDampingRange);
     }
+    static constexpr Within kGravityScaleRange{-100.0, 100.0};
+    static constexpr Within kDampingRange{0.0, 1000.0};
 
 protected:
     void onSwitchOn() override;
@@ -134,11 +137,16 @@ public:
     template <class V>
     void fields(V& v) {
         v("trigger", trigger);
-        v("offset", offset);
-        v("friction", friction);
-        v("bounciness", bounciness);
-        v("density", density);
+        v("offset", offset, kPlacementRange);
+        v("friction", friction, kSurfaceRange);
+        v("bounciness", bounciness, kSurfaceRange);
+        v("density", density, kDensityRange);
     }
+    // What the physics takes from content: values outside these would stop it on an assertion.
+    static constexpr Within kSurfaceRange{0.0, 10.0};  // friction and bounciness
+    static constexpr Within kDensityRange{0.0, 10000.0, false};
+    static constexpr Within kSizeRange{0.001, 1000.0};  // radii and box sides, also after scaling
+    static constexpr Within kPlacementRange{-10000.0, 10000.0};
 
     // The geometry through `toBody` (the node's placement in the body's frame).
     virtual void build(const Affine2& toBody, ShapeSink& sink) const = 0;
@@ -165,7 +173,7 @@ public:
     template <class V>
     void fields(V& v) {
         Shape2D::fields(v);
-        v("radius", radius);
+        v("radius", radius, kSizeRange);
     }
     void build(const Affine2& toBody, ShapeSink& sink) const override;
 };
@@ -176,7 +184,7 @@ public:
     template <class V>
     void fields(V& v) {
         Shape2D::fields(v);
-        v("size", size);
+        v("size", size, kSizeRange);
     }
     void build(const Affine2& toBody, ShapeSink& sink) const override;
 };
@@ -192,7 +200,7 @@ public:
     template <class V>
     void fields(V& v) {
         Shape2D::fields(v);
-        v("points", _points);
+        v("points", _points, kPlacementRange);
     }
 
 protected:

@@ -3,6 +3,7 @@
 // Outline helpers of the physics bridge: checks and the split of a simple polygon into convex
 // pieces that Box2D accepts (at most 8 points each). Pure maths, no Box2D.
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -39,19 +40,33 @@ private:
 
     std::vector<std::vector<Vec2>> _pieces;  // the first _count are in use
     std::size_t _count = 0;
-    std::vector<Vec2> _ring, _joined;
+    std::vector<Vec2> _joined;
+    // The ring being clipped: its corners' neighbours and what each corner is.
+    std::vector<std::uint32_t> _previous, _next;
+    std::vector<std::uint8_t> _corner;
 };
 
 // Splits a simple counter-clockwise polygon into convex counter-clockwise pieces of at most
 // kMaxPieceVertices points (ear clipping, then merging neighbours while the union stays convex).
 // False, with `problem` set, when the outline cannot be split completely (it crosses itself);
-// the pieces found so far are kept.
+// the pieces found so far are kept. Quadratic in the points: each corner is judged once, and again
+// only when a neighbour is clipped; each pair of pieces is tried once, and again only when one of
+// them has grown.
 bool decompose(std::span<const Vec2> counterClockwise, ConvexPieces& pieces, const char*& problem);
+
+// The most points a closed outline may have once repeated points are dropped: the split's cost
+// grows with their square.
+inline constexpr std::size_t kMaxOutlinePoints = 256;
+
+// Drops each point that an earlier one repeats exactly, keeping the order of the first ones;
+// `order` is working room. O(n log n).
+void dropRepeated(std::vector<Vec2>& points, std::vector<std::uint32_t>& order);
 
 // The room a shape's outline is built in: placed points, welded ones and the convex pieces. The
 // physics world keeps one for all its shapes, so that rebuilding a moved shape allocates nothing.
 struct OutlineBuffers {
     std::vector<Vec2> placed, welded;
+    std::vector<std::uint32_t> order;
     ConvexPieces pieces;
 };
 

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics2d/Geometry2D.h"
 #include "engine/physics2d/PhysicsImpl2D.h"
+#include "engine/scene/ContentReports.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/TypeCatalog.h"
 
@@ -89,7 +90,9 @@ public:
         add(s);
     }
     void warn(const std::string& message) override {
-        Log::warning("The collider of " + std::string(_shape.sceneObject().name()) + " " + message,
+        // A shape is built again whenever it moves on its body: each line is logged once.
+        ContentReports::of(_shape.world())
+            .warning("The collider of " + std::string(_shape.sceneObject().name()) + " " + message,
                      &_shape.sceneObject());
     }
 

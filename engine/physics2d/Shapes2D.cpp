@@ -21,6 +21,12 @@ void closedOutline(std::span<const Vec2> placed, ShapeSink& sink) {
     geometry2d::OutlineBuffers& buffers = sink.buffers();
     std::vector<Vec2>& ring = buffers.welded;
     geometry2d::weld(placed, 0.0025f, true, ring);
+    geometry2d::dropRepeated(ring, buffers.order);
+    if (ring.size() > geometry2d::kMaxOutlinePoints) {
+        sink.warn("has " + std::to_string(ring.size()) + " distinct points (at most " +
+                  std::to_string(geometry2d::kMaxOutlinePoints) + "); no collider made");
+        return;
+    }
     const float area = geometry2d::signedArea(ring);
     if (ring.size() < 3 || std::fabs(area) <= 0.000025f) {
         sink.warn("has a degenerate outline (area " + text(area) + "); no collider made");
@@ -51,12 +57,25 @@ void CircleShape2D::build(const Affine2& toBody, ShapeSink& sink) const {
         sink.warn("has radius " + text(r) + " (at least 0.005 is needed); no collider made");
         return;
     }
+    if (r > kSizeRange.max) {
+        sink.warn("has radius " + record::numberText(r) + " after scaling (at most " +
+                  record::numberText(kSizeRange.max) + "); no collider made");
+        return;
+    }
     sink.circle(toBody.apply(offset), r);
 }
 
 void BoxShape2D::build(const Affine2& toBody, ShapeSink& sink) const {
     if (!geometry2d::finite(size) || !geometry2d::finite(offset)) {
         sink.warn("has a size or offset that is not a number; no collider made");
+        return;
+    }
+    // The sides as placed: a box the physics cannot take is refused before it reaches it.
+    const float sideX = std::fabs(size.x) * std::hypot(toBody.a, toBody.c);
+    const float sideY = std::fabs(size.y) * std::hypot(toBody.b, toBody.d);
+    if (!(sideX <= kSizeRange.max && sideY <= kSizeRange.max)) {
+        sink.warn("has sides " + record::numberText(sideX) + " by " + record::numberText(sideY) +
+                  " after scaling (at most " + record::numberText(kSizeRange.max) + "); no collider made");
         return;
     }
     const Vec2 h = size * 0.5f;
@@ -68,6 +87,9 @@ void BoxShape2D::build(const Affine2& toBody, ShapeSink& sink) const {
 }
 
 namespace {
+// How far from its body a point of an outline may lie, after scaling.
+constexpr float kMaxPlaced = 100000.0f;
+
 // The points with the offset, placed in the body's frame; false (warned) when one is not a number.
 bool placedPoints(std::span<const Vec2> points, Vec2 offset, const Affine2& toBody, ShapeSink& sink,
                   std::vector<Vec2>& out) {
@@ -77,6 +99,13 @@ bool placedPoints(std::span<const Vec2> points, Vec2 offset, const Affine2& toBo
     }
     out.clear();
     for (Vec2 p : points) out.push_back(toBody.apply(p + offset));
+    for (Vec2 p : out)
+        if (!(std::fabs(p.x) <= kMaxPlaced && std::fabs(p.y) <= kMaxPlaced)) {
+            sink.warn("has a point " + record::numberText(std::max(std::fabs(p.x), std::fabs(p.y))) +
+                      " from its body after scaling (at most " + record::numberText(kMaxPlaced) +
+                      "); no collider made");
+            return false;
+        }
     return true;
 }
 }  // namespace

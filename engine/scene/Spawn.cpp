@@ -1,12 +1,14 @@
 // Building object trees from template and scene files, and cloning live trees.
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <map>
 #include <set>
 #include <unordered_map>
 
 #include "engine/scene/Assets.h"
+#include "engine/scene/ContentReports.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/TypeCatalog.h"
 #include "engine/scene/World.h"
@@ -105,7 +107,7 @@ private:
 // Logs once and returns false when the layout names a template that cannot be instanced or would
 // make more objects or bodies than allowed.
 bool withinLimit(World& world, const SceneLayout& layout, std::size_t maxObjects, std::size_t maxBodies,
-                 const std::string& file, const std::string& what, const char* limitName) {
+                 const std::string& file, const std::string& what, const char* limitName, bool reportOnce = false) {
     Expansion total;
     std::string through, problem;
     if (ExpansionCount(world, maxObjects, maxBodies).fits(layout, file, total, through, problem)) return true;
@@ -118,7 +120,11 @@ bool withinLimit(World& world, const SceneLayout& layout, std::size_t maxObjects
                    (bodies ? " objects with a physics body" : " objects") + ", the limit " + limitName +
                    (through.empty() ? std::string() : ", through template '" + through + "'");
     }
-    Log::error(message + "; nothing was made");
+    // A template spawned at every shot is reported at its first.
+    if (reportOnce)
+        ContentReports::of(world).error(message + "; nothing was made");
+    else
+        Log::error(message + "; nothing was made");
     return false;
 }
 
@@ -141,6 +147,9 @@ public:
                std::vector<SceneObject*>* roots);
     // Reads every collected field block, in the order collected.
     void readFields();
+    // Transforms read from a file: positions within ±10 000, scales of 0 or of 0.001 to 1000 either way.
+    static constexpr Within kPositionRange{-10000.0, 10000.0};
+    static constexpr Within kScaleRange{0.001, 1000.0, true, true};
     // Tells each component made that receives it that its fields are set, in the order made.
     void fieldsLoaded();
 
@@ -168,6 +177,8 @@ private:
         std::string where;  // the file that holds the fields, and the component's place in it
     };
 
+    // Gives the object its placement from the file, each part of it checked.
+    void placeChecked(SceneObject& made, const ObjectLayout& o);
     void addComponents(SceneObject& object, const std::vector<ComponentLayout>& layouts, const std::string& prefix);
     // The component that an instance's 'set' or 'remove' entry names; logged when there is none.
     Component* instanceComponent(const ObjectLayout& o, const std::string& prefix, const std::string& id,
@@ -175,9 +186,9 @@ private:
     void error(const std::string& message) {
         if (const std::string line = _file + ": " + message; firstReport(line)) Log::error(line);
     }
-    // Whether the line is new to this build: a template instanced many times reports what is wrong
-    // inside it once, not once per instance.
-    bool firstReport(const std::string& line) { return _reported->insert(line).second; }
+    // Whether the line is new to this world: a template instanced many times, spawned at every shot
+    // or loaded again with its scene at every death reports what is wrong inside it once.
+    bool firstReport(const std::string& line) { return ContentReports::of(_world).first(line); }
     // The asset at path; one that cannot be had is tried once per build, however often it is named.
     std::shared_ptr<Asset> loadOnce(std::type_index kind, const std::string& path, std::string& reason);
 
@@ -191,8 +202,6 @@ private:
     // Why the assets that could not be had failed, shared with nested builders.
     std::shared_ptr<std::map<std::pair<std::type_index, std::string>, std::string>> _unusable =
         std::make_shared<std::map<std::pair<std::type_index, std::string>, std::string>>();
-    // The lines this build has logged, shared with nested builders.
-    std::shared_ptr<std::set<std::string>> _reported = std::make_shared<std::set<std::string>>();
 };
 
 EngineObject* Builder::Scope::resolveObject(const Json& ref, std::string& error) {
@@ -319,7 +328,6 @@ void Builder::build(const SceneLayout& layout, const std::string& prefix, Transf
             const std::string innerPrefix = prefix + o.id + ":";
             Builder nested(_world, inner->assetPath() + ".tpl.json");
             nested._unusable = _unusable;
-            nested._reported = _reported;
             // The instance shares this builder's ids so that overrides can name its components.
             std::swap(nested._ids, _ids);
             nested.build(inner->layout, innerPrefix, under, scene, depth + 1, &innerRoots);
@@ -351,13 +359,33 @@ void Builder::build(const SceneLayout& layout, const std::string& prefix, Transf
         if (o.layer) made->setLayer(*o.layer);
         if (o.active) made->setActive(*o.active);
         if (o.staticHint) made->staticHint = true;
-        if (o.hasTransform) {
-            made->transform().setLocalPose(o.position, o.rotation);
-            made->transform().setLocalScale(o.scale);
-        }
+        if (o.hasTransform) placeChecked(*made, o);
         _ids[prefix + o.id] = made->id();
         if (!o.parent && roots) roots->push_back(made);
     }
+}
+
+void Builder::placeChecked(SceneObject& made, const ObjectLayout& o) {
+    // A placement outside the sane ranges is refused, and the object keeps its template's or the
+    // default one: a scale of 1e20 turns the physics' numbers into NaN.
+    Transform& t = made.transform();
+    double refused = 0.0;
+    if (record::admitted(o.position, kPositionRange, refused)) {
+        t.setLocalPose(o.position, o.rotation);
+    } else {
+        error("object " + o.id + " (" + made.name() + "): 'pos' " + record::refusal(refused, kPositionRange, {}));
+        t.setLocalRotation(o.rotation);
+    }
+    const auto scaleFits = [&](float s) {
+        if (kScaleRange.admits(std::fabs(s))) return true;
+        refused = s;
+        return false;
+    };
+    if (scaleFits(o.scale.x) && scaleFits(o.scale.y) && scaleFits(o.scale.z))
+        t.setLocalScale(o.scale);
+    else
+        error("object " + o.id + " (" + made.name() + "): 'scale' holds " + record::numberText(refused) +
+              ", whose size is neither 0 nor within " + kScaleRange.text() + "; keeps the value it had");
 }
 
 void Builder::readFields() {
@@ -466,7 +494,7 @@ bool spawnFits(World& world, const ObjectTemplate& source, std::size_t limit, co
     const std::string name =
         source.assetPath().empty() ? std::string("the template") : "template '" + source.assetPath() + "'";
     return withinLimit(world, source.layout, limit, std::numeric_limits<std::size_t>::max(), file, name,
-                       "for one spawn");
+                       "for one spawn", true);
 }
 
 std::string templateFile(const ObjectTemplate& source) {

@@ -138,6 +138,10 @@ struct FieldLister {
         else
             shapes.push_back({key, std::type_index(typeid(F)), std::nullopt});
     }
+    template <class F>
+    void operator()(const char* key, const F& field, const Within&) {
+        (*this)(key, field);
+    }
 };
 }  // namespace detail
 

@@ -179,6 +179,8 @@ void CameraMovingStateSystem::Execute() {
     if (path == nullptr || !camera->hasCameraSectionYModifier()) return;  // no path and band yet
 
     const Vector3 tp = target->position()->Position;
+    // A target that is no finite point (broken physics) leaves the camera where it is this frame.
+    if (!std::isfinite(tp.x) || !std::isfinite(tp.y) || !std::isfinite(tp.z)) return;
     const Vector3 cp = camera->position()->Position;
     const CameraSectionYModifierComponent* band = camera->cameraSectionYModifier();
     const float v = target->hasViewport() ? target->viewport()->Viewport : 0.5f;

@@ -5,6 +5,7 @@
 #include "data/templates/ContentReport.h"
 #include "gameplay/health/HealthSystems.h"
 #include "gameplay/movement/AlienConstants.h"
+#include "presentation/alien/AlienEntityAnimationBehaviour.h"
 #include "presentation/cover/SoldierCoverConstants.h"
 
 namespace bix {
@@ -22,6 +23,12 @@ void AlienViewBehaviour::OnLink() {
     Entity->isSnapToGround(true);
     Entity->ReplaceHeading({1.0f, 0.0f, 0.0f});
     Entity->ReplaceSpeed(0.0f);
+    // Its shots start from its clips' events: without the clips it never shoots.
+    if (sceneObject().find<AlienEntityAnimationBehaviour>() == nullptr)
+        ContentReport::Once(engine::LogLevel::Warning,
+                            "AlienViewBehaviour on " + sceneObject().name() +
+                                " has no AlienEntityAnimationBehaviour; it plays no clip and never shoots",
+                            &sceneObject());
 }
 
 void AlienViewBehaviour::OnReadyToAttack() {

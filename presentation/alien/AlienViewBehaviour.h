@@ -22,7 +22,7 @@ public:
     template <class V>
     void fields(V& v) {
         v("ShootTransform", ShootTransform);
-        v("HitPosition", HitPosition);
+        v("HitPosition", HitPosition, engine::Within{-10000.0, 10000.0});
     }
     template <class M>
     static void methods(M& m) {

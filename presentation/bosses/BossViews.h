@@ -58,6 +58,9 @@ public:
     engine::Ref<engine::ClipPlayer> AnimationController;
     Vector3 startPosition;
     Vector3 endPosition;
+    // What content may set: an arc of 3e38 per unit turns the leap's numbers into NaN.
+    static constexpr engine::Within kSpeedRange{0.0, 100.0};
+    static constexpr engine::Within kArcRange{-10.0, 10.0};
     float Speed = 3.0f;                            // scale of the push after the bite
     float TargetDistanceYModifier = 0.0f;          // arc height per unit of leap distance
     engine::Ref<engine::Transform> BiteTransform;  // the mouth
@@ -65,8 +68,8 @@ public:
 
     template <class V>
     void fields(V& v) {
-        v("Speed", Speed);
-        v("TargetDistanceYModifier", TargetDistanceYModifier);
+        v("Speed", Speed, kSpeedRange);
+        v("TargetDistanceYModifier", TargetDistanceYModifier, kArcRange);
         v("BiteTransform", BiteTransform);
     }
 

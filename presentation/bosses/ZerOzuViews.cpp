@@ -106,6 +106,9 @@ void BossVodVozViewBehaviour::OnShootTarget(Vector3 position) {
 
 void BossVodVozViewBehaviour::OnAnimationEvent(int eventArg) {
     if (eventArg != ANIM_EVENT_END) {
+        const std::uint64_t frame = world().clock().frame();
+        if (frame == _shotFrame) return;
+        _shotFrame = frame;
         CheckForShootBehaviour();
     } else if (target.get() == nullptr && animationOrderOverrider) {
         animationOrderOverrider->OnAnimationEnded();

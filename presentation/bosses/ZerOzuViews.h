@@ -82,7 +82,7 @@ public:
         v("RotationNode", RotationNode);
         v("HeadNode", HeadNode);
         v("ShootNode", ShootNode);
-        v("hitPosition", hitPosition);
+        v("hitPosition", hitPosition, engine::Within{-10000.0, 10000.0});
     }
 
     CircleShapeGenerator* visionNode() const { return vision.node.get(); }
@@ -113,6 +113,8 @@ private:
     engine::Routine TriggerAfter(float seconds);
 
     bool _engaged = false;
+    // The frame of the last shot: a clip whose events crowd one frame fires once in it.
+    std::uint64_t _shotFrame = ~std::uint64_t{0};
 };
 
 }  // namespace bix

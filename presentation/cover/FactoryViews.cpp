@@ -81,6 +81,22 @@ void FactoryWallViewBehaviour::OnLink() {
     Entity->isCanBeTarget(true);
     Entity->AddDeadListener(this);
     Entity->ReplaceDamagedAsset(SoldierCoverConstants::HIT_ID);
+    // The wall falls when its health runs out, and its entrance's clip ends the map: without
+    // either the level cannot be finished, which is said once.
+    const std::string who = "FactoryWallViewBehaviour on " + sceneObject().name();
+    if (!Entity->hasMaxHealth())
+        ReportMissingComponent(who, *Entity, GameComponentsLookup::MaxHealth,
+                               "it cannot be destroyed and the map does not end");
+    auto* entrance = sceneObject().findInTree<FactoryEntranceAnimBehaviour>(true);
+    if (entrance == nullptr)
+        ContentReport::Once(engine::LogLevel::Warning,
+                            who + " has no FactoryEntranceAnimBehaviour below it; the map does not end",
+                            &sceneObject());
+    else if (entrance->sceneObject().find<engine::ClipPlayer>() == nullptr)
+        ContentReport::Once(
+            engine::LogLevel::Warning,
+            who + ": its entrance " + entrance->sceneObject().name() + " has no clip animation; the map does not end",
+            &sceneObject());
 }
 
 void FactoryWallViewBehaviour::OnUnlink() {

@@ -23,12 +23,13 @@ public:
     engine::Color WarningColor = engine::Color::red();
     bool isDefault = true;
     std::vector<float> WaitPattern;
+    static constexpr engine::Within kWaitRange{0.0, 60.0};  // seconds of each blink, as content may set them
 
     template <class V>
     void fields(V& v) {
         v("DefaultColor", DefaultColor);
         v("WarningColor", WarningColor);
-        v("WaitPattern", WaitPattern);
+        v("WaitPattern", WaitPattern, kWaitRange);
     }
 
     void ChangeColor(engine::Color color);
@@ -55,7 +56,7 @@ public:
 
     template <class V>
     void fields(V& v) {
-        v("HitPosition", HitPosition);
+        v("HitPosition", HitPosition, engine::Within{-10000.0, 10000.0});
     }
 
     Vector3 TargetPosition() const override { return HitPosition; }

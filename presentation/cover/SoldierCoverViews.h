@@ -49,14 +49,19 @@ public:
 
     template <class V>
     void fields(V& v) {
-        v("ShootQuantity", ShootQuantity);
-        v("GrenadeQuantity", GrenadeQuantity);
-        v("TimeBetweenActions", TimeBetweenActions);
-        v("GrenadePercentage", GrenadePercentage);
+        v("ShootQuantity", ShootQuantity, kQuantityRange);
+        v("GrenadeQuantity", GrenadeQuantity, kQuantityRange);
+        v("TimeBetweenActions", TimeBetweenActions, kSecondsRange);
+        v("GrenadePercentage", GrenadePercentage, kPercentRange);
         v("ThrowTransform", ThrowTransform);
         v("ShootTransform", ShootTransform);
-        v("HitPosition", HitPosition);
+        v("HitPosition", HitPosition, kPlacementRange);
     }
+    // What content may set: shots and grenades a burst, seconds between actions, a percentage.
+    static constexpr engine::Within kQuantityRange{0.0, 100.0};
+    static constexpr engine::Within kSecondsRange{0.0, 60.0};
+    static constexpr engine::Within kPercentRange{0.0, 100.0};
+    static constexpr engine::Within kPlacementRange{-10000.0, 10000.0};
     template <class M>
     static void methods(M& m) {
         m("OnShootFired", &SoldierCoverViewBehaviour::OnShootFired);

@@ -20,6 +20,10 @@ struct HierarchyCache {
 class DroneDynamicViewBehaviour final : public ViewBehaviour {
 public:
     engine::Ref<engine::Transform> RigidbodyRoot;
+    // What content may set: the push of the explosion, its centre and reach in world units.
+    static constexpr engine::Within kForceRange{0.0, 1000.0};
+    static constexpr engine::Within kCenterRange{-100.0, 100.0};
+    static constexpr engine::Within kRadiusRange{0.0, 100.0};
     float ExplosionForce = 1.0f;
     engine::Vec3 ExplosionCenter;  // from the entity's position
     float ExplosionRadius = 1.0f;
@@ -27,9 +31,9 @@ public:
     template <class V>
     void fields(V& v) {
         v("RigidbodyRoot", RigidbodyRoot);
-        v("ExplosionForce", ExplosionForce);
-        v("ExplosionCenter", ExplosionCenter);
-        v("ExplosionRadius", ExplosionRadius);
+        v("ExplosionForce", ExplosionForce, kForceRange);
+        v("ExplosionCenter", ExplosionCenter, kCenterRange);
+        v("ExplosionRadius", ExplosionRadius, kRadiusRange);
     }
 
     // The poses of the root and its descendants, depth first in child order, shared by every

@@ -13,11 +13,12 @@ class AlienGroundSnapBehaviour : public EntityListenerBehaviour {
 public:
     static constexpr std::uint32_t kFrameHooks = engine::FrameHook::Frame;
 
+    static constexpr engine::Within kSnapRange{0.0, 10.0};  // what content may set
     float SnapDistance = 0.0f;
 
     template <class V>
     void fields(V& v) {
-        v("SnapDistance", SnapDistance);
+        v("SnapDistance", SnapDistance, kSnapRange);
     }
 
     void SnapToGround(Vector3 position);

@@ -169,7 +169,8 @@ void CircleShapeGenerator::TryInsertBetween(float previousAngle, float currentAn
                                             engine::Vec2 newUV) {
     if (std::fabs(newUV.y - prevUV.y) <= UVErrorDiff) return;
     const float mid = previousAngle + (currentAngle - previousAngle) * 0.5f;
-    if (mid - previousAngle < MinAngleDiff) return;
+    // Far from 0 a float has no midpoint between close neighbours: the halving would never end.
+    if (mid == previousAngle || mid == currentAngle || mid - previousAngle < MinAngleDiff) return;
     engine::Vec3 vertex;
     const engine::Vec2 uv = Calc(mid, _radius, vertex);
     TryInsertBetween(previousAngle, mid, prevUV, uv);

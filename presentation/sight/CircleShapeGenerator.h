@@ -41,6 +41,12 @@ public:
     // The refined rays the lists are made ready for at most, whatever MinAngleDiff allows.
     static constexpr int MAX_RESERVED_REFINEMENTS = 65536;
 
+    // What content may set: each ray costs a cast every frame; 360 degrees close the fan into a disc.
+    static constexpr engine::Within kSegmentCountRange{1.0, 512.0};
+    static constexpr engine::Within kRadiusRange{0.0, 1000.0};
+    static constexpr engine::Within kAngleRange{0.0, 360.0};
+    static constexpr engine::Within kMinAngleDiffRange{0.0, 1.0, false};
+
     int SegmentCount = 50;                        // angular steps; SegmentCount + 1 rays
     float Radius = 4.0f;                          // ray length in world units
     float Angle = 60.0f;                          // opening in degrees, centred on the facing; 360 closes the disc
@@ -52,10 +58,10 @@ public:
 
     template <class V>
     void fields(V& v) {
-        v("SegmentCount", SegmentCount);
-        v("Radius", Radius);
-        v("Angle", Angle);
-        v("MinAngleDiff", MinAngleDiff);
+        v("SegmentCount", SegmentCount, kSegmentCountRange);
+        v("Radius", Radius, kRadiusRange);
+        v("Angle", Angle, kAngleRange);
+        v("MinAngleDiff", MinAngleDiff, kMinAngleDiffRange);
         v("UVErrorDiff", UVErrorDiff);
         v("CollisionLayer", CollisionLayer);
         v("EventLayer", EventLayer);

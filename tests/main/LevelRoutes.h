@@ -43,6 +43,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -151,31 +152,31 @@ public:
     void Play(std::span<const Leg> legs) {
         for (const Leg& leg : legs) {
             SCOPED_TRACE(leg.what);
-            if (leg.attack) _touches.Tap(kAttack);
-            if (leg.stick.x == 0.0f && leg.stick.y == 0.0f)
-                _touches.LetGo();
-            else
-                _touches.Stick(leg.stick);
-            const int died = _deaths;
-            const int before = leg.until == Until::Fewer ? Living(static_cast<int>(leg.value)) : 0;
-            if (leg.shield) {
-                Shield(true);
-                if (::testing::Test::HasFatalFailure()) return;
-            }
-            bool reached = false;
-            int frame = 0;
-            for (; frame < leg.seconds * kSecond && !reached; ++frame) {
-                reached = Reached(leg, before, frame);
-                if (!reached && leg.fire && frame % kFireEvery == 0)
-                    _touches.Tap(kAttack);
-                else if (!reached)
-                    Frame();
-                if (leg.until != Until::Caught && leg.until != Until::Restarted && _deaths > died) break;
-            }
-            reached = reached || Reached(leg, before, frame);
-            if (leg.shield) Shield(false);
+            int budget = leg.seconds * kSecond;
+            const bool reached = PlayLeg(leg, budget);
+            if (::testing::Test::HasFatalFailure()) return;
             ASSERT_TRUE(reached) << Report() << "\n" << ErrorLines(_harness.log());
         }
+    }
+    // Plays the route's legs in order for `frames` frames at most, as far as they lead: a leg not
+    // reached in its time gives way to the next, and the last parts are played again while frames
+    // are left. For damaged content, on which the route may not lead to the end; the frames played.
+    int PlayFor(const LevelRoute& route, int frames) {
+        int budget = frames;
+        while (budget > 0) {
+            const int round = budget;
+            for (const RoutePart& part : route.parts)
+                for (const Leg& leg : part) {
+                    if (budget <= 0) return frames;
+                    int time = std::min(budget, leg.seconds * kSecond);
+                    const int had = time;
+                    PlayLeg(leg, time);
+                    if (::testing::Test::HasFatalFailure()) return frames - budget;
+                    budget -= had - time;
+                }
+            if (budget == round) break;  // nothing was played: no legs
+        }
+        return frames - budget;
     }
     // The level's lives counted from now on.
     void CountFromHere() {
@@ -229,6 +230,34 @@ public:
     ScriptedTouches& touches() { return _touches; }
 
 private:
+    // One leg, for `budget` frames at most, less the frames it took; whether it was reached.
+    bool PlayLeg(const Leg& leg, int& budget) {
+        if (leg.attack) _touches.Tap(kAttack);
+        if (leg.stick.x == 0.0f && leg.stick.y == 0.0f)
+            _touches.LetGo();
+        else
+            _touches.Stick(leg.stick);
+        const int died = _deaths;
+        const int before = leg.until == Until::Fewer ? Living(static_cast<int>(leg.value)) : 0;
+        if (leg.shield) {
+            Shield(true);
+            if (::testing::Test::HasFatalFailure()) return false;
+        }
+        bool reached = false;
+        int frame = 0;
+        for (; frame < budget && !reached; ++frame) {
+            reached = Reached(leg, before, frame);
+            if (!reached && leg.fire && frame % kFireEvery == 0)
+                _touches.Tap(kAttack);
+            else if (!reached)
+                Frame();
+            if (leg.until != Until::Caught && leg.until != Until::Restarted && _deaths > died) break;
+        }
+        reached = reached || Reached(leg, before, frame);
+        if (leg.shield) Shield(false);
+        budget -= frame;
+        return reached;
+    }
     bool Reached(const Leg& leg, int before, int frame) {
         switch (leg.until) {
             case Until::XAtLeast:

@@ -377,5 +377,20 @@ TEST_F(ClipPlayerTest, BrokenClipFilesAreRefusedWithTheFileName) {
     for (const Row& r : rows) expectRefused<Clip>(std::string("Anim/") + r.name, ".clip.json", r.text, r.reason);
 }
 
+// Each event is a named call when the clip passes it: a clip holds at most 1024.
+TEST_F(ClipPlayerTest, AClipOfMoreThan1024EventsIsRefused) {
+    const auto events = [](std::size_t count) {
+        std::string text = R"({"length":1,"events":[)";
+        for (std::size_t i = 0; i < count; ++i) text += std::string(i ? "," : "") + R"({"time":0.5,"method":"A"})";
+        return text + "]}";
+    };
+    writeResource("Anim/AtTheBound.clip.json", events(Clip::kMaxEvents));
+    const AssetRef<Clip> taken = world().assets().load<Clip>("Anim/AtTheBound");
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->events.size(), Clip::kMaxEvents);
+    expectRefused<Clip>("Anim/PastTheBound", ".clip.json", events(Clip::kMaxEvents + 1).c_str(),
+                        "holds 1025 events, more than 1024");
+}
+
 }  // namespace
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
+#include <span>
 #include <vector>
 
 #include "engine/core/Color.h"
@@ -138,9 +140,14 @@ TEST(CatmullRom, PassesThroughInnerControlPoints) {
     const float t = 0.6f;  // span 1.8: segment k = 1, u = 0.8
     EXPECT_TRUE(
         approxEqual(catmullRomPath(points, t), catmullRom(points[1], points[2], points[3], points[4], 0.8f), 1e-5f));
-    // Out-of-range parameters are clamped.
+    // Out-of-range parameters are clamped; one that is no number reads as 0.
     EXPECT_EQ(catmullRomPath(points, -1.0f), catmullRomPath(points, 0.0f));
     EXPECT_TRUE(approxEqual(catmullRomPath(points, 7.0f), points[4], 1e-5f));
+    for (float t : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                    -std::numeric_limits<float>::infinity()}) {
+        EXPECT_EQ(catmullRomPath(points, t), catmullRomPath(points, 0.0f)) << t;
+        EXPECT_EQ(catmullRomPath(std::span<const Vec3>(points).first(3), t), points[0]) << t;
+    }
 }
 
 TEST(CatmullRom, ShortPaths) {

@@ -141,5 +141,83 @@ TEST(Records, TextThatIsNoObjectIsRefusedWithItsSource) {
     EXPECT_NE(error.find("deeper"), std::string::npos);
 }
 
+// Number fields with a sane range: each bound is taken, the smallest step past it is refused with
+// one line naming the field, and the field keeps the value it had.
+struct Ranged {
+    float Arc = 0.3f;
+    float Density = 1.0f;
+    int Rays = 24;
+    float Scale = 1.0f;
+    Vec2 Size{1.0f, 2.0f};
+    std::vector<float> Pattern{0.5f};
+    template <class V>
+    void fields(V& v) {
+        v("Arc", Arc, Within{-10.0, 10.0});
+        v("Density", Density, Within{0.0, 10000.0, false});
+        v("Rays", Rays, Within{1.0, 512.0});
+        v("Scale", Scale, Within{0.001, 1000.0, true, true});
+        v("Size", Size, Within{0.001, 1000.0});
+        v("Pattern", Pattern, Within{0.0, 60.0});
+    }
+};
+
+TEST(Records, RangedFieldsTakeTheirBoundsAndRefuseWhatLiesPast) {
+    struct Case {
+        const char* text;
+        const char* line;  // the one warning's text, or null when none is logged
+        std::function<bool(const Ranged&)> check;
+    };
+    const Case cases[] = {
+        {R"({"Arc":10})", nullptr, [](const Ranged& r) { return r.Arc == 10.0f; }},
+        {R"({"Arc":-10})", nullptr, [](const Ranged& r) { return r.Arc == -10.0f; }},
+        {R"({"Arc":10.001})", "sample: field 'Arc' is 10.001, outside [-10, 10]; keeps 0.3",
+         [](const Ranged& r) { return r.Arc == 0.3f; }},
+        {R"({"Arc":-10.001})", "field 'Arc' is -10.001", [](const Ranged& r) { return r.Arc == 0.3f; }},
+        {R"({"Arc":3e38})", "field 'Arc' is 3e+38", [](const Ranged& r) { return r.Arc == 0.3f; }},
+        // Open below: the least positive float is taken, 0 is not.
+        {R"({"Density":1e-45})", nullptr, [](const Ranged& r) { return r.Density > 0.0f; }},
+        {R"({"Density":0})", "field 'Density' is 0, outside (0, 10000]; keeps 1",
+         [](const Ranged& r) { return r.Density == 1.0f; }},
+        {R"({"Density":10000})", nullptr, [](const Ranged& r) { return r.Density == 10000.0f; }},
+        {R"({"Rays":512})", nullptr, [](const Ranged& r) { return r.Rays == 512; }},
+        {R"({"Rays":513})", "field 'Rays' is 513, outside [1, 512]; keeps 24",
+         [](const Ranged& r) { return r.Rays == 24; }},
+        {R"({"Rays":0})", "field 'Rays' is 0", [](const Ranged& r) { return r.Rays == 24; }},
+        // 0 taken beside the range when the range says so.
+        {R"({"Scale":0})", nullptr, [](const Ranged& r) { return r.Scale == 0.0f; }},
+        {R"({"Scale":0.001})", nullptr, [](const Ranged& r) { return r.Scale == 0.001f; }},
+        {R"({"Scale":0.0009})", "field 'Scale' is 0.0009, outside [0.001, 1000] (or 0)",
+         [](const Ranged& r) { return r.Scale == 1.0f; }},
+        // Each number of a vector or list; the whole value is kept when one is refused.
+        {R"({"Size":{"x":1000,"y":0.001}})", nullptr,
+         [](const Ranged& r) {
+             return r.Size == Vec2{1000.0f, 0.001f};
+         }},
+        {R"({"Size":{"x":3,"y":1000.001}})",
+         "field 'Size' holds 1000.001, outside [0.001, 1000]; keeps the value it had",
+         [](const Ranged& r) {
+             return r.Size == Vec2{1.0f, 2.0f};
+         }},
+        {R"({"Pattern":[0.2,60.001]})", "field 'Pattern' holds 60.001",
+         [](const Ranged& r) { return r.Pattern == std::vector<float>{0.5f}; }},
+        // A value of the wrong kind is reported as before.
+        {R"({"Arc":"high"})", "field 'Arc' expects a number", [](const Ranged& r) { return r.Arc == 0.3f; }},
+    };
+    for (const Case& c : cases) {
+        ScopedLogCapture capture;
+        Ranged r;
+        ASSERT_TRUE(readRecord(c.text, r, "sample")) << c.text;
+        EXPECT_EQ(capture.sink.count(LogLevel::Warning), c.line ? 1 : 0) << c.text;
+        if (c.line) {
+            EXPECT_TRUE(capture.sink.contains(c.line)) << c.text << " logged no line with " << c.line;
+        }
+        EXPECT_TRUE(c.check(r)) << c.text;
+    }
+    // Written as any field.
+    Ranged r;
+    EXPECT_EQ(writeRecord(r),
+              R"({"Arc":0.3,"Density":1.0,"Rays":24,"Scale":1.0,"Size":{"x":1.0,"y":2.0},"Pattern":[0.5]})");
+}
+
 }  // namespace
 }  // namespace engine

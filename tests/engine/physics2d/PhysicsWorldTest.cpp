@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <string>
 #include <vector>
 
+#include "engine/physics2d/Geometry2D.h"
 #include "engine/physics2d/PhysicsWorld2D.h"
 #include "engine/testing/Harness.h"
 
@@ -270,8 +273,10 @@ TEST_F(PhysicsWorldTest, BadShapeAndBodyValuesAreRefusedNamingTheObject) {
 }
 
 // Bodies and shapes come from template files through the catalog; bad data is refused with a
-// message naming the object, good data collides. (The file reader itself refuses numbers beyond a
-// float's range, so what is not a number reaches the bridge only from code, tested above.)
+// message naming the object, good data collides. A size outside the range a file may set is
+// refused as it is read, and the shape keeps its default size; an outline without area makes no
+// collider. (The file reader itself refuses numbers beyond a float's range, so what is not a number
+// reaches the bridge only from code, tested above.)
 TEST_F(PhysicsWorldTest, ShapesFromFilesAreReadAndBadOnesRefusedByName) {
     writeResource("Templates/Yard.tpl.json", R"({"kind":"template","version":1,"objects":[
       {"id":1,"name":"Yard","components":[{"id":2,"type":"Body2D","fields":{"type":2}}]},
@@ -289,10 +294,157 @@ TEST_F(PhysicsWorldTest, ShapesFromFilesAreReadAndBadOnesRefusedByName) {
     EXPECT_EQ(yard->find<Body2D>()->type(), BodyType2D::Static);
     EXPECT_TRUE(hits({5.5f, 1.5f}));
     EXPECT_FALSE(hits({6.5f, 1.5f}));  // the notch of the L
-    for (const char* name : {"Pebble", "Sliver", "Crate"})
-        EXPECT_GT(log().count(LogLevel::Warning, std::string("The collider of ") + name), 0) << name;
-    EXPECT_FALSE(hits({0.0f, 0.0f}));
-    EXPECT_FALSE(hits({-5.0f, 0.1f}));
+    EXPECT_EQ(log().count(LogLevel::Warning, "The collider of Sliver"), 1);
+    EXPECT_EQ(log().count(LogLevel::Warning,
+                          "Templates/Yard.tpl.json: Pebble/CircleShape2D: field 'radius' is 0, outside [0.001, 1000]"),
+              1);
+    EXPECT_EQ(log().count(LogLevel::Warning, "Templates/Yard.tpl.json: Crate/BoxShape2D: field 'size' holds 0"), 1);
+    EXPECT_TRUE(hits({0.4f, 0.0f}));   // the default radius 0.5
+    EXPECT_TRUE(hits({-5.4f, 0.4f}));  // the default 1 by 1
+}
+
+// A comb: a base from (0, 0) to (teeth, 0), then `teeth` teeth of height 2 and width 0.5 up
+// from it, counter-clockwise; 4 points a tooth and 2 for the base.
+std::vector<Vec2> comb(int teeth) {
+    std::vector<Vec2> points = {{0.0f, 0.0f}, {static_cast<float>(teeth), 0.0f}};
+    for (int t = teeth - 1; t >= 0; --t) {
+        const float x = static_cast<float>(t);
+        points.push_back({x + 1.0f, 1.0f});
+        points.push_back({x + 0.75f, 3.0f});
+        points.push_back({x + 0.25f, 3.0f});
+        points.push_back({x, 1.0f});
+    }
+    return points;
+}
+
+TEST(Outlines, RepeatedPointsAreDroppedKeepingTheFirstOfEachInOrder) {
+    struct Case {
+        const char* name;
+        std::vector<Vec2> points, kept;
+    };
+    const Vec2 a{0, 0}, b{1, 0}, c{1, 1}, d{0, 1};
+    const Case cases[] = {
+        {"none repeated", {a, b, c, d}, {a, b, c, d}},
+        {"the square three times", {a, b, c, d, a, b, c, d, a, b, c, d}, {a, b, c, d}},
+        {"one point 8000 times", std::vector<Vec2>(8000, c), {c}},
+        {"a repeat inside", {a, b, a, c, d, b}, {a, b, c, d}},
+        {"nothing", {}, {}},
+    };
+    std::vector<std::uint32_t> order;
+    for (const Case& k : cases) {
+        std::vector<Vec2> points = k.points;
+        geometry2d::dropRepeated(points, order);
+        EXPECT_EQ(points, k.kept) << k.name;
+    }
+}
+
+// The pieces of concave outlines up to the most points a shape may have: each convex and small
+// enough for Box2D, together as large as the outline, and as few as merging neighbours gives.
+TEST(Outlines, ConcaveOutlinesSplitIntoConvexPiecesThatCoverThem) {
+    struct Case {
+        const char* name;
+        std::vector<Vec2> outline;
+    };
+    std::vector<Vec2> star;
+    for (int i = 0; i < 256; ++i) {
+        const double a = 2.0 * 3.14159265358979 * i / 256.0;
+        const double r = i % 2 == 0 ? 2.0 : 1.0;
+        star.push_back({static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a))});
+    }
+    const Case cases[] = {{"an L", {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}},
+                          {"a comb of 2 teeth", comb(2)},
+                          {"a comb of 63 teeth: 254 points", comb(63)},
+                          {"a star of 256 points", star}};
+    geometry2d::ConvexPieces pieces;
+    for (const Case& c : cases) {
+        const char* problem = "";
+        ASSERT_TRUE(geometry2d::decompose(c.outline, pieces, problem)) << c.name << ": " << problem;
+        double area = 0.0;
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            EXPECT_TRUE(geometry2d::isConvex(pieces[i])) << c.name << ", piece " << i;
+            EXPECT_LE(pieces[i].size(), static_cast<std::size_t>(geometry2d::kMaxPieceVertices)) << c.name;
+            area += geometry2d::signedArea(pieces[i]);
+        }
+        EXPECT_NEAR(area, geometry2d::signedArea(c.outline), 1e-3 * std::fabs(geometry2d::signedArea(c.outline)))
+            << c.name;
+        // At most one piece per point the outline turns right at, and then some.
+        EXPECT_LT(pieces.size(), c.outline.size()) << c.name;
+    }
+    // An L splits into its two rectangles.
+    const char* problem = "";
+    ASSERT_TRUE(geometry2d::decompose(cases[0].outline, pieces, problem));
+    EXPECT_EQ(pieces.size(), 2u);
+}
+
+// Outlines of 256 distinct points collide; a 257th is refused with one line, however often the
+// shape is built again; a repeated point is dropped before the points are counted.
+TEST_F(PhysicsWorldTest, AnOutlineOfMoreThan256DistinctPointsIsRefusedOnce) {
+    struct Case {
+        const char* name;
+        int distinct;
+        bool repeat;
+        bool collides;
+    };
+    const Case cases[] = {
+        {"Round256", 256, false, true},
+        {"Round257", 257, false, false},
+        {"Round256WithARepeat", 256, true, true},
+    };
+    float x = 0.0f;
+    for (const Case& c : cases) {
+        std::vector<Vec2> points;
+        for (int i = 0; i < c.distinct; ++i) {
+            const double a = 2.0 * 3.14159265358979 * i / c.distinct;
+            points.push_back({static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a))});
+        }
+        if (c.repeat) points.push_back(points[10]);
+        SceneObject& o = object(c.name, {x, 0.0f});
+        o.add<PolygonShape2D>().setPoints(points);
+        for (int frame = 0; frame < 5; ++frame) {
+            o.transform().setPosition({x, 0.01f * static_cast<float>(frame), 0.0f});  // built again
+            physics().step(kH);
+        }
+        EXPECT_EQ(hits({x + 0.5f, 0.0f}), c.collides) << c.name;
+        EXPECT_EQ(log().count(LogLevel::Warning, std::string("The collider of ") + c.name), c.collides ? 0 : 1)
+            << c.name;
+        if (!c.collides) {
+            EXPECT_EQ(log().count(LogLevel::Warning, "has 257 distinct points (at most 256); no collider made"), 1);
+        }
+        x += 5.0f;
+    }
+}
+
+// A box or circle too large for the physics as placed is refused before it reaches it, once.
+TEST_F(PhysicsWorldTest, SizesPastTheBoundAfterScalingAreRefusedOnce) {
+    struct Case {
+        const char* name;
+        float scale;
+        bool box;
+        bool collides;
+    };
+    const Case cases[] = {
+        {"BoxAtTheBound", 1000.0f, true, true},
+        {"BoxPastTheBound", 1000.001f, true, false},
+        {"CircleAtTheBound", 1000.0f, false, true},
+        {"CirclePastTheBound", 1000.001f, false, false},
+    };
+    float x = 0.0f;
+    for (const Case& c : cases) {
+        SceneObject& o = object(c.name, {x, 0.0f});
+        o.transform().setLocalScale({c.scale, c.scale, 1.0f});
+        if (c.box)
+            o.add<BoxShape2D>().size = {1.0f, 1.0f};  // sides of 1000 at a scale of 1000
+        else
+            o.add<CircleShape2D>().radius = 1.0f;
+        for (int frame = 0; frame < 3; ++frame) {
+            o.transform().setPosition({x, 0.01f * static_cast<float>(frame), 0.0f});
+            physics().step(kH);
+        }
+        EXPECT_EQ(hits({x + 0.2f, 0.0f}), c.collides) << c.name;
+        EXPECT_EQ(log().count(LogLevel::Warning, std::string("The collider of ") + c.name), c.collides ? 0 : 1)
+            << c.name;
+        x += 5000.0f;
+    }
 }
 
 }  // namespace

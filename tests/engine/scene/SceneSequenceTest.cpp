@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/scene/ContentReports.h"
 #include "engine/testing/Harness.h"
 
 namespace engine {
@@ -246,6 +247,7 @@ TEST_F(SceneSequenceTest, RunningOutOfMemoryInALoadKeepsTheScenesLoaded) {
         Ref<SceneObject> menu(scenes().active().root(0));
         const int objects = world().objectCount();
         log().clear();
+        ContentReports::of(world()).forget();  // each row's lines are its own
         unloaded.clear();
         files->starved = c.starveFile ? "Scenes/Level.scene.json" : "";
         Starving::stage = c.stage;

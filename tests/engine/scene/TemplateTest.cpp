@@ -371,7 +371,9 @@ public:
     void list(const std::string& folder, std::vector<std::string>& out) const override { files.list(folder, out); }
 };
 
-TEST_F(TemplateTest, WhatCannotBeHadIsLookedAtAndReportedOncePerBuildHoweverOftenItIsNamed) {
+// Looked at once per build, and reported once in the world: a template spawned at every shot
+// repeats no line.
+TEST_F(TemplateTest, WhatCannotBeHadIsLookedAtOncePerBuildAndReportedOnceHoweverOftenItIsNamed) {
     auto counting = std::make_shared<CountingFiles>();
     std::string objects = R"({"id":0,"name":"Root"})";
     for (int i = 1; i <= 50; ++i)
@@ -384,7 +386,7 @@ TEST_F(TemplateTest, WhatCannotBeHadIsLookedAtAndReportedOncePerBuildHoweverOfte
     for (int spawn = 1; spawn <= 2; ++spawn) {
         ASSERT_NE(world().spawn(*many), nullptr);
         EXPECT_EQ(counting->looks["Texts/Gone.txt"], spawn);
-        EXPECT_EQ(log().count(LogLevel::Warning, "Texts/Gone is missing"), spawn);
+        EXPECT_EQ(log().count(LogLevel::Warning, "Texts/Gone is missing"), 1);
     }
 }
 
@@ -467,7 +469,9 @@ TEST_F(TemplateTest, ATemplateThatCannotBeInstancedRefusesTheLoadAndIsReportedOn
     EXPECT_NE(world().spawn(*world().assets().load<ObjectTemplate>("Templates/Good")), nullptr);
 }
 
-TEST_F(TemplateTest, ProblemsInsideATemplateAreReportedOncePerLoadNotOncePerInstance) {
+// Reported at the first load, not once per instance nor once per load: a scene loaded again at
+// each death repeats no line.
+TEST_F(TemplateTest, ProblemsInsideATemplateAreReportedOnceNotOncePerInstanceOrLoad) {
     writeResource("Templates/Flawed.tpl.json", R"({"kind":"template","objects":[{"id":1,"name":"Flawed",
       "components":[{"type":"Nope"},{"type":"Holder","fields":{"Value":"many","Text":{"asset":"Texts/Gone"}}}]},
       {"id":2,"parent":1,"template":"Templates/Leaf","set":[{"cmp":"2:9","fields":{}}]}]})");
@@ -479,7 +483,7 @@ TEST_F(TemplateTest, ProblemsInsideATemplateAreReportedOncePerLoadNotOncePerInst
     struct Line {
         LogLevel level;
         const char* text;
-        int perLoad;
+        int times;
     };
     const Line lines[] = {
         {LogLevel::Error, "Templates/Flawed.tpl.json: object 'Flawed': unknown component type 'Nope'", 1},
@@ -494,8 +498,8 @@ TEST_F(TemplateTest, ProblemsInsideATemplateAreReportedOncePerLoadNotOncePerInst
         const int objects = world().objectCount();
         ASSERT_NE(world().scenes().loadNow(0, SceneLoad::Add), nullptr);
         EXPECT_EQ(world().objectCount() - objects, 2 + 40 * 3);
-        for (const Line& l : lines) EXPECT_EQ(log().count(l.level, l.text), l.perLoad * load) << l.text;
-        EXPECT_EQ(log().count(LogLevel::Error) + log().count(LogLevel::Warning), 6 * load);
+        for (const Line& l : lines) EXPECT_EQ(log().count(l.level, l.text), l.times) << l.text;
+        EXPECT_EQ(log().count(LogLevel::Error) + log().count(LogLevel::Warning), 6);
     }
 }
 

@@ -258,6 +258,16 @@ TEST_F(ZerOzuViewsTest, AReloadMidFlightCallsNothing) {
     }
 }
 
+// A clip whose shot events crowd one frame fires one shot in it, idle or at the seen player.
+TEST_F(ZerOzuViewsTest, ShotEventsCrowdingOneFrameFireOneShotInIt) {
+    MakeBoss();
+    for (int frame = 1; frame <= 3; ++frame) {
+        for (int event = 0; event < 1024; ++event) boss->OnAnimationEvent(BossVodVozViewBehaviour::ANIM_EVENT_SHOOT);
+        EXPECT_EQ(Bullets().size(), static_cast<std::size_t>(frame));
+        step();
+    }
+}
+
 TEST_F(ZerOzuViewsTest, MissingNodesTemplateAndFieldAreReportedOnceByNameAndTheBossGoesOn) {
     MakeBoss({}, false);
     Player({2.0f, 2.0f, 0.0f});
@@ -265,6 +275,7 @@ TEST_F(ZerOzuViewsTest, MissingNodesTemplateAndFieldAreReportedOnceByNameAndTheB
     Sighting();
     step(20);
     boss->OnAnimationEvent(BossVodVozViewBehaviour::ANIM_EVENT_SHOOT);
+    step();
     boss->OnAnimationEvent(BossVodVozViewBehaviour::ANIM_EVENT_SHOOT);
     EXPECT_EQ(Bullets().size(), 2u) << "from its own position";
     for (const char* what :

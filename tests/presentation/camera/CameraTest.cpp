@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -145,6 +146,26 @@ TEST_F(CameraTest, TheCameraHeightStaysInTheBandWhateverTheTargetDoes) {
     // It follows the target to both edges of the band.
     EXPECT_FLOAT_EQ(highest, 2.0f);
     EXPECT_FLOAT_EQ(lowest, 0.0f);
+}
+
+// A target that is no finite point (a body broken by its numbers) leaves the camera where it was
+// for that frame; it follows again once the target is finite.
+TEST_F(CameraTest, ATargetThatIsNoFinitePointLeavesTheCameraWhereItIs) {
+    Section(Straight(0.0f, 20.0f));
+    Start();
+    player->ReplacePosition({5.0f, 0.0f, 0.0f});
+    Frames(30);
+    const Vector3 settled = CameraAt();
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    for (const Vector3 bad :
+         {Vector3{nan, 0.0f, 0.0f}, Vector3{5.0f, nan, 0.0f}, Vector3{5.0f, 0.0f, inf}, Vector3{-inf, 0.0f, 0.0f}}) {
+        player->ReplacePosition(bad);
+        Frame();
+        EXPECT_EQ(CameraAt(), settled);
+    }
+    player->ReplacePosition({6.0f, 0.0f, 0.0f});
+    Frames(30);
+    EXPECT_GT(CameraAt().x, settled.x + 0.5f);
 }
 
 TEST_F(CameraTest, TheFinalLevelFollowsTheAlienBossAndEveryLevelStartsAtTheDefaultViewport) {

@@ -249,6 +249,23 @@ TEST_F(CircleShapeGeneratorTest, SettingsThatCannotBeCastAreReadAsTheNearestSoun
     }
 }
 
+// Set from code past what a file may set, an opening so wide that neighbouring rays' angles have
+// no float between them: the refinement stops at the midpoint that equals an end (it recursed
+// without end).
+TEST_F(CircleShapeGeneratorTest, AnOpeningWithoutMidpointsEndsItsRefinement) {
+    Box(kEdgeWallCentre, kEdgeWallSize, 9);
+    for (float angle : {1e8f, 3e38f}) {
+        SCOPED_TRACE(angle);
+        CircleShapeGenerator& field = Field([&](CircleShapeGenerator& f) {
+            f.Angle = angle;
+            f.UVErrorDiff = 0.0f;  // every length jump asks for a refinement
+        });
+        field.Generate();
+        EXPECT_GE(field.vertices.size(), static_cast<std::size_t>(field.SegmentCount + 2));
+        EXPECT_LT(field.vertices.size(), 100000u);
+    }
+}
+
 TEST_F(CircleShapeGeneratorTest, WithoutAListenerRaysOnThePlayerReportNothing) {
     PlayerBody({0.0f, 2.0f, 0.0f}, 0.3f);
     CircleShapeGenerator& field = Field();
