@@ -250,9 +250,11 @@ const std::vector<Case>& Cases() {
         {"BricksScaledPastTheSize",
          11,
          [](const fs::path& r) {
-             EditObject(r / kWall, "Bricks", [](engine::Json& o) { o["transform"]["scale"] = {1.0, 625.001, 1.0}; });
+             EditObject(r / kWall, "BricksCollider", [](engine::Json& o) {
+                 o["transform"]["scale"] = {1.0, 625.001, 1.0};
+             });
          },
-         {"The collider of Bricks has sides 0.4 by 1000.00", "after scaling (at most 1000); no collider made"}},
+         {"The collider of BricksCollider has sides 0.4 by 1000.00", "after scaling (at most 1000); no collider made"}},
         // A vision field: its opening and its rays.
         {"FieldAnglePastTheBound",
          4,
