@@ -232,7 +232,7 @@ const std::vector<LevelRoute>& Routes() {
          kFood,
          {{
               {"walk to the soldier", kWalk, U::XAtLeast, 4.0f, 15},
-              {"shield up while it shoots", kLetGo, U::Lasted, 2.0f, 3, false, false, true},
+              {"shield up while it shoots", kLetGo, U::Lasted, 3.0f, 4, false, false, true},
           },
           {
               {"shoot it down", kLetGo, U::Fewer, kSoldier, 20, false, true},

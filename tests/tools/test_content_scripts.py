@@ -22,7 +22,8 @@ SCRIPTS = [
     ("make_sounds.py", RESOURCES / "Sounds", ["*.wav"]),
     ("make_sprites.py", RESOURCES / "Art", None),  # None: every file the script writes
     ("make_screens.py", RESOURCES, ["Canvases/**/*.tpl.json", "EventSystems/*.tpl.json"]),
-    ("make_level_art.py", RESOURCES, ["Art/Ground.png", "Art/Bush.png"]),
+    ("make_level_art.py", RESOURCES, ["Art/Ground.png", "Art/Bush.png", "Art/Decor/*", "Materials/Decor/*",
+                                      "Art/Level[0-9]*.png", "Art/Level[0-9]*.sprite.json"]),
     ("levels/build_list.py", RESOURCES, ["Scenes/build.txt"]),
     ("make_view_templates.py", RESOURCES, ["Prefabs/*.tpl.json", "Marker.tpl.json", "Anim/Player.anim.json",
                                            "Anim/Player/*.json", "Anim/Levels/*.json",
