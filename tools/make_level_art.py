@@ -245,7 +245,9 @@ def main() -> None:
         sprite = {"texture": {"asset": f"Art/Decor/{name}"}, "pivot": {"x": 0.5, "y": 0}, "pixelsPerUnit": per_unit}
         (art / "Decor" / f"{name}.sprite.json").write_text(json.dumps(sprite) + "\n")
         if DECOR[name][0]:
-            material = {"kind": 3, **WIND}
+            # The texture is named here too: the wind mesh, cached per sprite for the whole run, gives
+            # its texture only to the material of the first object it is built for.
+            material = {"kind": 3, "mainTexture": {"asset": f"Art/Decor/{name}"}, **WIND}
             (out / "Materials" / "Decor" / f"Wind{name}.mat.json").write_text(json.dumps(material) + "\n")
     for index in range(len(LEVELS)):
         (art / f"Level{index}.png").write_bytes(png(CARD_W, CARD_H, card(index)))
