@@ -9,9 +9,9 @@ house at (9, 1.6) looking up, the food crate at 11 (one shot breaks it: two piec
 each, land between 11.5 and 13), the checkpoint at 13.5, the stone emitter at (16, 1.8) (a stone
 every 2 s while it is near the view) and the map end at 22.
 
-Ground: a rise of 0.2 from 12.4 to 13.2, level to 14.5 and gently down by 17.0 (the checkpoint and
-food on it, the crack above its slope); the map end stands in a dip to -0.12 (20.5 gently down to
-22.0, up again from 23.0 to 23.4).
+Ground: a rise of 0.2 from 12.4 to 13.2 that carries the checkpoint, level to 14.0 and down by 15.5
+(the food on its slope), so that the crack's stones land on level ground; the map end stands in a
+dip to -0.12 (20.5 down to 22.0, up again from 23.0 to 23.4).
 
 Route (x): start 1; food 2.5; take off at 3.3, over the first field (4.7 to 5.3, swept) at about 1.2, land
 by 7; food 8; walk on below the house soldier's fan (it starts at 1.6 above 8.4 to 9.6) to 10,
@@ -29,7 +29,7 @@ import placements as p
 
 INDEX = 3
 # The ground's line: (x, height) knots, straight between them, flat beyond.
-GROUND = [(12.4, 0.0), (13.2, 0.2), (14.5, 0.2), (17.0, 0.0), (20.5, 0.0), (22.0, -0.12), (23.0, -0.12), (23.4, 0.0)]
+GROUND = [(12.4, 0.0), (13.2, 0.2), (14.0, 0.2), (15.5, 0.0), (20.5, 0.0), (22.0, -0.12), (23.0, -0.12), (23.4, 0.0)]
 
 
 def build() -> dict:
