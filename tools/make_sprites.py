@@ -259,44 +259,6 @@ def swatch_ring() -> Canvas:
     return c.fill(ring(20, 20, 17.5, 3.5), WHITE)
 
 
-# Seven strokes of a digit in a 10 x 18 cell: top, upper left, upper right, middle, lower left,
-# lower right, bottom.
-DIGITS = ["1110111", "0010010", "1011101", "1011011", "0111010", "1101011", "1101111", "1010010", "1111111",
-          "1111011"]
-
-
-def digit(c: Canvas, value: int, x0: float, y0: float, color: Color) -> None:
-    strokes = [(5, 1, 4, 1), (1, 5, 1, 4), (9, 5, 1, 4), (5, 9, 4, 1), (1, 13, 1, 4), (9, 13, 1, 4), (5, 17, 4, 1)]
-    for on, (cx, cy, hw, hh) in zip(DIGITS[value], strokes):
-        if on == "1":
-            c.fill(box(x0 + cx, y0 + cy, hw + 0.8, hh + 0.8, 0.8), color)
-
-
-def level_picture(index: int):
-    # A level's card in the carousel: a sky whose colour turns with the level, hills, the sun and
-    # the level's number.
-    def draw() -> Canvas:
-        c = Canvas(100, 60)
-        hue = index / 16
-        top = [int(255 * (0.35 + 0.4 * abs(math.sin(math.pi * (hue + k / 3))))) for k in range(3)]
-        for y in range(c.height):
-            t = y / c.height
-            for x in range(c.width):
-                c.pixels[y * c.width + x] = [top[0] * (0.6 + 0.4 * t), top[1] * (0.6 + 0.4 * t),
-                                             top[2] * (0.7 + 0.3 * t), 1.0]
-        c.fill(circle(78, 14, 7), (255, 235, 170, 255))
-        c.fill(circle(25 + 3 * (index % 5), 70, 32), (70, 130, 70, 255))
-        c.fill(circle(75 - 2 * (index % 7), 78, 36), (50, 105, 55, 255))
-        number = f"{index + 1}"
-        x = 8
-        for ch in number:
-            digit(c, int(ch), x, 6, WHITE)
-            x += 13
-        return c
-
-    return draw
-
-
 # The mech's metal, lit from the upper left, and its glowing eye and core.
 METAL, METAL_LIGHT, METAL_DARK = (128, 134, 146, 255), (178, 184, 196, 255), (82, 87, 99, 255)
 OUTLINE, JOINT = (38, 41, 50, 255), (60, 63, 72, 255)
@@ -903,7 +865,6 @@ SPRITES = {
     "AttackIcon": (attack_icon, (0.5, 0.5), 100),
     "ShieldIcon": (shield_icon, (0.5, 0.5), 100),
     "SwatchRing": (swatch_ring, (0.5, 0.5), 100),
-    **{f"Level{i}": (level_picture(i), (0.5, 0.5), 100) for i in range(16)},
     "MechBody": (mech_body, (0.5, 0.5), 80),
     "MechHead": (mech_head, (0.5, 0.5), 80),
     # The arms turn about their shoulder, 12 px from the left and from the bottom.

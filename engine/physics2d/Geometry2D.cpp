@@ -68,6 +68,22 @@ void weld(std::span<const Vec2> points, float distance, bool closed, std::vector
         while (out.size() > 1 && (out.front() - out.back()).sqrMagnitude() < limit) out.pop_back();
 }
 
+void straighten(std::vector<Vec2>& line) {
+    if (line.size() < 3) return;
+    std::size_t kept = 1;
+    for (std::size_t i = 1; i + 1 < line.size(); ++i) {
+        const Vec2 a = line[kept - 1], b = line[i], c = line[i + 1];
+        const Vec2 in = b - a, out = c - b;
+        const float cross = in.x * out.y - in.y * out.x;
+        const float dot = in.x * out.x + in.y * out.y;
+        const bool straight =
+            dot > 0.0f && std::fabs(cross) <= 1e-6f * std::sqrt(in.sqrMagnitude() * out.sqrMagnitude());
+        if (!straight) line[kept++] = b;
+    }
+    line[kept++] = line.back();
+    line.resize(kept);
+}
+
 std::vector<Vec2>& ConvexPieces::add() {
     if (_count == _pieces.size()) _pieces.emplace_back().reserve(kMaxPieceVertices);
     std::vector<Vec2>& piece = _pieces[_count++];

@@ -22,6 +22,10 @@ bool isConvex(std::span<const Vec2> counterClockwise);
 // Drops each point closer than `weld` to the one kept before it (and the last when it meets
 // the first again, for closed outlines).
 void weld(std::span<const Vec2> points, float weld, bool closed, std::vector<Vec2>& out);
+// Drops each inner point of an open line where the line goes straight on (the points before and
+// after it lie on one straight run with it), in place: bodies sliding along a straight run meet
+// no joint between two segments.
+void straighten(std::vector<Vec2>& line);
 
 // Convex pieces with the working room of decompose(), kept from one split to the next: once they
 // have grown to an outline's size, splitting it again allocates nothing.

@@ -120,6 +120,7 @@ void EdgeShape2D::build(const Affine2& toBody, ShapeSink& sink) const {
     std::vector<Vec2>& line = sink.buffers().welded;
     if (!placedPoints(_points, offset, toBody, sink, placed)) return;
     geometry2d::weld(placed, 0.005f, false, line);
+    geometry2d::straighten(line);
     if (line.size() < 2) {
         sink.warn("has fewer than 2 distinct points; no collider made");
         return;

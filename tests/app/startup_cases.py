@@ -181,7 +181,7 @@ CASES: dict[str, Case] = {
                                     "[error] Missing cloud key for entity: Entity_6(AnyColorIndexListenerComponent)"],
                              # Sky and the ground's grass, inside the clear middle of the level's dark frame.
                              check=bitmap_of_screen("level.bmp", {(100, 700): (140, 199, 242),
-                                                                  (683, 100): (90, 170, 60)})),
+                                                                  (683, 100): (150, 215, 90)})),
     "level_not_in_build_list": Case(HEADLESS + ["--level", "16"], 1,
                                     ["bix: the build list has no level scene BakedLevel16"]),
     "level_not_a_number": Case(HEADLESS + ["--level", "x"], 2, ["bix: --level needs a level number, not 'x'"]),

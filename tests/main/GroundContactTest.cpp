@@ -97,7 +97,7 @@ protected:
             turn = std::max(turn, std::fabs(s.turn));
             const bool lifted = std::fabs(s.after.y - height) > 1e-3f;
             EXPECT_TRUE(s.landed) << "counted as flying in frame " << i << " at x " << s.after.x;
-            EXPECT_FALSE(lifted) << "off the ground in frame " << i << " at y " << s.after.y;
+            EXPECT_FALSE(lifted) << "off the ground in frame " << i << " at y " << s.after.y << ", x " << s.after.x;
             if (!s.landed || lifted) break;  // the first frame that goes wrong tells the story
         }
         EXPECT_NEAR(spent, kWalkRate * moved, 1e-3f) << "walked " << moved;

@@ -11,7 +11,7 @@ using U = Until;
 // the nearest things lie beyond the view's right edge at about x 3.6. Levels 4, 5, 7, 8, 9 and 10
 // keep their own things as far off, so their pictures are taken later on their routes, where the
 // player walks (or stands held) with one of them in view; the ground is checked below the player.
-constexpr Feature kGrass{"the grass along the ground's top", {2.0f, -0.07f, 0.0f}, {150, 215, 90, 255}};
+constexpr Feature kGrass{"the grass along the ground's top", {2.0f, -0.1f, 0.0f}, {150, 215, 90, 255}};
 constexpr Vector3 kGround{2.0f, -0.45f, 0.0f};
 constexpr Vector3 GroundAt(float x) { return {x, -0.45f, 0.0f}; }
 // The start pictures of levels 11 and 12 show the food at 2.5, those of 13 and 14 the rabbit there
@@ -145,7 +145,7 @@ const std::vector<LevelRoute>& Routes() {
         // then from the checkpoint over it.
         {7,
          GroundAt(11.5f),
-         {"the fox's russet head, left of 14", {13.91f, 0.3f, 0.0f}, {226, 110, 40, 255}},
+         {"the fox's russet head, left of 14", {13.91f, 0.2f, 0.0f}, {226, 110, 40, 255}},
          {{
               {"walk past the checkpoint into the fox's trigger", kWalk, U::XAtLeast, 9.4f, 30},
           },
@@ -232,7 +232,7 @@ const std::vector<LevelRoute>& Routes() {
          kFood,
          {{
               {"walk to the soldier", kWalk, U::XAtLeast, 4.0f, 15},
-              {"shield up while it shoots", kLetGo, U::Lasted, 2.0f, 3, false, false, true},
+              {"shield up while it shoots", kLetGo, U::Lasted, 3.0f, 4, false, false, true},
           },
           {
               {"shoot it down", kLetGo, U::Fewer, kSoldier, 20, false, true},
@@ -333,7 +333,7 @@ const std::vector<LevelRoute>& Routes() {
               {"let go", kLetGo, U::LastLevelMessage, 0, 1},
           }},
          0,
-         engine::Color32{130, 95, 66, 255}},
+         engine::Color32{66, 55, 57, 255}},
     };
     return routes;
 }

@@ -54,7 +54,52 @@ constexpr int kSeconds = 60;                 // frames
 constexpr int kColour = 1;                   // the swatch chosen
 constexpr std::uint64_t kSeed = 0x5eed2026;  // of the engine's random source
 
-const engine::Color32 kGroundBody = testing::Bytes(0.55f, 0.4f, 0.28f);
+// The ground's body in each group's look: its earth (0.55, 0.4, 0.28) tinted by the group's palette
+// entry, meadow (levels 0 to 5, untinted), dusk woods (6 to 10), the factory's yard (11, 12) and night
+// (13 to 15).
+struct GroundLook {
+    int firstLevel;
+    int lastLevel;
+    engine::Color32 body;
+};
+const GroundLook kGroundLooks[] = {
+    {0, 5, testing::Bytes(0.55f, 0.4f, 0.28f)},
+    {6, 10, testing::Bytes(0.55f * 0.85f, 0.4f * 0.72f, 0.28f * 0.8f)},
+    {11, 12, testing::Bytes(0.55f * 0.88f, 0.4f * 0.88f, 0.28f * 0.92f)},
+    {13, 15, testing::Bytes(0.55f * 0.5f, 0.4f * 0.58f, 0.28f * 0.85f)},
+};
+engine::Color32 GroundBodyOf(int level) {
+    for (const GroundLook& look : kGroundLooks)
+        if (level >= look.firstLevel && level <= look.lastLevel) return look.body;
+    ADD_FAILURE() << "level " << level << " belongs to no group";
+    return {};
+}
+
+// The sixteen start pictures side by side, four to a row, each a quarter of its size, written as
+// whole_game_contact_sheet.bmp beside them under the build folder.
+void WriteContactSheet(const std::vector<int>& levels) {
+    constexpr int kColumns = 4, kShrink = 4;
+    std::vector<Bitmap> pictures;
+    for (int level : levels)
+        pictures.emplace_back(std::filesystem::path(BIX_TEST_OUTPUT_DIR) /
+                              ("whole_game_level" + std::to_string(level) + ".bmp"));
+    if (pictures.empty()) return;
+    const int w = pictures[0].width() / kShrink, h = pictures[0].height() / kShrink;
+    const int rows = (static_cast<int>(pictures.size()) + kColumns - 1) / kColumns;
+    const int width = w * kColumns, height = h * rows;
+    std::vector<engine::Color32> sheet(static_cast<std::size_t>(width * height), engine::Color32{0, 0, 0, 255});
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        const int left = static_cast<int>(i) % kColumns * w;
+        const int bottom = (rows - 1 - static_cast<int>(i) / kColumns) * h;  // the first row at the top
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                sheet[static_cast<std::size_t>((bottom + y) * width + left + x)] =
+                    pictures[i].at(x * kShrink, y * kShrink);
+    }
+    std::ofstream out(std::filesystem::path(BIX_TEST_OUTPUT_DIR) / "whole_game_contact_sheet.bmp",
+                      std::ios::binary | std::ios::trunc);
+    EXPECT_TRUE(BmpEncoder::Encode(width, height, out, sheet)) << "the contact sheet";
+}
 const engine::Color32 kAlienBody{70, 190, 110, 255};  // the alien soldier's green
 
 std::string ReadFile(const std::filesystem::path& file) {
@@ -167,8 +212,8 @@ private:
             return engine::Vec2{s.x, s.y};
         };
         const std::string level = "level " + std::to_string(route.level) + ": ";
-        EXPECT_TRUE(Near(picture.at(screen(route.ground)), route.groundColour.value_or(kGroundBody)))
-            << level << "the ground's body";
+        EXPECT_TRUE(Near(picture.at(screen(route.ground)), route.groundColour.value_or(GroundBodyOf(route.level))))
+            << level << "the ground's body in its group's colour";
         if (Player()->isAlien()) {
             // The alien soldier wears its own colours, not the chosen one.
             const Vector3 aim = testing::Find<AlienViewBehaviour>(world()).TargetPosition();
@@ -227,6 +272,7 @@ TEST(WholeGameTest, EveryLevelInOrderByTouchesToTheEndTwiceAlike) {
         const std::string golden = ReadFile(std::filesystem::path(BIX_TEST_MAIN_DIR) / "WholeGame.save.json");
         EXPECT_EQ(game.save, golden) << "the save at the end differs from tests/main/WholeGame.save.json";
         if (run == 0) {
+            WriteContactSheet(game.levels());
             frames = std::move(game.frames);
             pictures = std::move(game.pictures);
             continue;

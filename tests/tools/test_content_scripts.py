@@ -22,7 +22,8 @@ SCRIPTS = [
     ("make_sounds.py", RESOURCES / "Sounds", ["*.wav"]),
     ("make_sprites.py", RESOURCES / "Art", None),  # None: every file the script writes
     ("make_screens.py", RESOURCES, ["Canvases/**/*.tpl.json", "EventSystems/*.tpl.json"]),
-    ("make_level_art.py", RESOURCES, ["Art/Ground.png", "Art/Bush.png"]),
+    ("make_level_art.py", RESOURCES, ["Art/Ground.png", "Art/Bush.png", "Art/Decor/*", "Materials/Decor/*",
+                                      "Art/Level[0-9]*.png", "Art/Level[0-9]*.sprite.json"]),
     ("levels/build_list.py", RESOURCES, ["Scenes/build.txt"]),
     ("make_view_templates.py", RESOURCES, ["Prefabs/*.tpl.json", "Marker.tpl.json", "Anim/Player.anim.json",
                                            "Anim/Player/*.json", "Anim/Levels/*.json",
@@ -56,6 +57,8 @@ def run(script: str, folder: str) -> subprocess.CompletedProcess:
 WEARERS = {
     "Art/Block": {"Backdrop", "GroundLayer"},
     "Art/SightZone": {"SoldierFieldOfVision", "HunterFieldOfVision"},
+    # The decor behind the play plane, each piece its own look.
+    **{f"Art/Decor/{piece}": {f"Decor{piece}"} for piece in ("Bush", "Tuft", "Tree", "Rock", "Fence", "Crates")},
     "Art/Food": {"BixFood", "BixFoodAbove"},
     "Art/Rat": {"Rat"},
     "Art/LevelEnd": {"Level_End"},

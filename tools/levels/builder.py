@@ -8,6 +8,7 @@ Standard library only; the PNGs are written with zlib.
 from __future__ import annotations
 
 import json
+import math
 import struct
 import sys
 import zlib
@@ -41,6 +42,80 @@ def ident(object_id: int) -> tuple[int, str]:
     return (21, json.dumps({"ID": object_id}))
 
 
+# --- the ground and the looks of the levels ---
+
+SKY = (0.55, 0.78, 0.95)
+# The top strip's texture sets: Art/Ground.png holds four strips of 16 rows one above the other
+# (meadow, dusk woods, the factory's yard, night), each given as (v of its upper edge, v of its
+# lower edge), half a texel inside so that no neighbouring row shows.
+STRIP_ROWS, STRIP_COUNT = 16, 4
+STRIPS = [(1.0 - (k * STRIP_ROWS + 0.5) / (STRIP_ROWS * STRIP_COUNT),
+           1.0 - ((k + 1) * STRIP_ROWS - 0.5) / (STRIP_ROWS * STRIP_COUNT)) for k in range(STRIP_COUNT)]
+GROUND_STEP = 0.25
+GROUND_STRIP = 0.3  # the top strip's height, hanging below the line
+GROUND_BASE = -1.5  # the flat base below a chunk's lowest point, under the strip
+BEDROCK_DEPTH = 0.05  # how far below the line the solid rock under it starts
+# The view's half height at a camera depth z (a vertical field of 20 degrees) and its half width
+# on the game's 1366x768 screen.
+VIEW_ASPECT = 1366 / 768
+
+
+def half_height(z: float) -> float:
+    return -z * math.tan(math.radians(10.0))
+
+
+def half_width(z: float) -> float:
+    return half_height(z) * VIEW_ASPECT
+
+
+# The grass keeps at least this far above the view's lower edge with the camera at its band's top.
+GRASS_MARGIN = 0.2
+
+
+class Look:
+    """A group of levels' look: the palette entry tinting the ground (BixConfiguration's Colors),
+    its top strip's texture set, the sky's colour and the tint of its decor."""
+
+    def __init__(self, name: str, color_id: int, strip: int, sky: tuple, decor: tuple, kinds: list[str]) -> None:
+        self.name, self.color_id, self.strip, self.sky, self.decor, self.kinds = name, color_id, strip, sky, decor, kinds
+
+
+LOOKS = {
+    "meadow": Look("meadow", 0, 0, SKY, (1.0, 1.0, 1.0), ["Bush", "Tuft", "Tree", "Rock", "Fence"]),
+    "dusk": Look("dusk", 4, 1, (0.86, 0.6, 0.5), (0.8, 0.72, 0.82), ["Tree", "Bush", "Tuft", "Rock", "Tree"]),
+    "yard": Look("yard", 5, 2, (0.66, 0.68, 0.72), (0.85, 0.85, 0.88), ["Fence", "Crates", "Tuft", "Rock", "Fence"]),
+    "night": Look("night", 6, 3, (0.1, 0.12, 0.25), (0.45, 0.5, 0.75), ["Tree", "Tuft", "Bush", "Rock", "Fence"]),
+}
+# Which levels wear which look.
+GROUPS = [("meadow", range(0, 6)), ("dusk", range(6, 11)), ("yard", range(11, 13)), ("night", range(13, 16))]
+
+
+def look_of(index: int) -> str:
+    return next(name for name, levels in GROUPS if index in levels)
+
+
+class Profile:
+    """A ground line: (x, height) knots, straight between them and flat beyond the first and last."""
+
+    def __init__(self, knots: list[tuple[float, float]]) -> None:
+        self.knots = sorted((float(x), float(h)) for x, h in knots)
+
+    def height(self, x: float) -> float:
+        k = self.knots
+        if not k:
+            return 0.0
+        if x <= k[0][0]:
+            return k[0][1]
+        for (x0, h0), (x1, h1) in zip(k, k[1:]):
+            if x <= x1:
+                return h0 if x1 == x0 else h0 + (h1 - h0) * (x - x0) / (x1 - x0)
+        return k[-1][1]
+
+    def lowest(self, left: float, right: float) -> float:
+        xs = [left, right] + [x for x, _ in self.knots if left <= x <= right]
+        return min(self.height(x) for x in xs)
+
+
 class Scene:
     """Objects of one level scene, their ids and their component ids handed out in order."""
 
@@ -48,6 +123,14 @@ class Scene:
         self.objects: list[dict] = []
         self.baked: list[dict] = []  # the RuntimeEntityBehaviour refs, in order
         self._next = 1
+        self.look: Look | None = None  # a shaped level's look and ground line (level_start)
+        self.profile: Profile | None = None
+        self.ground: dict | None = None
+        self.bedrock: dict | None = None
+
+    def height(self, x: float) -> float:
+        """The ground's height at x (0 on the flat ground)."""
+        return self.profile.height(x) if self.profile else 0.0
 
     def id(self) -> int:
         self._next += 1
@@ -83,26 +166,46 @@ def sprite(name: str, order: int = 0) -> dict:
     return component("SpriteDraw", sprite={"asset": f"Art/{name}"}, sortingOrder=order)
 
 
-def level_start(ground_right: float, section_right: float, creature: bool = True) -> tuple[Scene, dict]:
+def level_start(ground_right: float, section_right: float, creature: bool = True,
+                look: str | None = None, profile: list[tuple[float, float]] | None = None) -> tuple[Scene, dict]:
     """What every level scene starts with: the Map object (its components come with level_end), the
-    ground box from x -1 with its top at y 0 and its drawn strip, the camera and its section, and
-    the player, the creature at (1, 0.1) (without it the level places its own player)."""
+    ground, the camera and its section, and the player, the creature on the ground at x 1 (without
+    it the level places its own player).
+
+    Without a look the ground is the flat box from x -1 with its top at y 0 and its drawn strip (the
+    test scenes stand on it). With a look (a key of LOOKS) the ground is the shaped line of
+    `profile` ((x, height) knots, straight between them, flat beyond the first and last) with its
+    edge collider, tinted and textured by the look and reaching past every camera section's view
+    (level_end lays it out once the sections are known); the sky takes the look's colour."""
     scene = Scene()
     map_object = scene.add("Map", (0, 0, 0), [])
-    width = ground_right + 1.0
-    scene.add("GroundLayer1", ((ground_right - 1.0) / 2, -0.5, 0), [
-        body(2), component("BoxShape2D", size={"x": width, "y": 1.0})], layer=9)
-    # The drawn ground over the box: a flat strip whose top meets the box's top at y 0.
-    step = 0.25
-    size = int(width / step)
-    alphas = [{"TopAlpha": 1, "BottomAlpha": 0} for _ in range(5)]
-    scene.add("Ground", (-1.0, -0.3, 0), [component(
-        "BixGround2D", Size=size, Step=step, Points=[{"x": step * i, "y": 0.0, "z": 0} for i in range(size + 1)],
-        HeightTop=0.3, HeightBottom=-1.5, UpperMeshDatas=[{"UVTop": 1, "UVBottom": 0, "Alphas": alphas}], ColorID=0,
-        ColliderEnabled=False, TileRepeatingCount=5, SplitThreshold=3, SortingOrder=0)], layer=9)
+    if look is None:
+        width = ground_right + 1.0
+        scene.add("GroundLayer1", ((ground_right - 1.0) / 2, -0.5, 0), [
+            body(2), component("BoxShape2D", size={"x": width, "y": 1.0})], layer=9)
+        # The drawn ground over the box: a flat strip whose top meets the box's top at y 0.
+        step = 0.25
+        size = int(width / step)
+        alphas = [{"TopAlpha": 1, "BottomAlpha": 0} for _ in range(5)]
+        top, bottom = STRIPS[0]
+        scene.add("Ground", (-1.0, -0.3, 0), [component(
+            "BixGround2D", Size=size, Step=step, Points=[{"x": step * i, "y": 0.0, "z": 0} for i in range(size + 1)],
+            HeightTop=0.3, HeightBottom=-1.5, UpperMeshDatas=[{"UVTop": top, "UVBottom": bottom, "Alphas": alphas}],
+            ColorID=0, ColliderEnabled=False, TileRepeatingCount=5, SplitThreshold=3, SortingOrder=0)], layer=9)
+        sky = SKY
+    else:
+        scene.look = LOOKS[look]
+        scene.profile = Profile(profile or [])
+        # The one ground object: its line is the walking surface (its edge collider, on the front-ground
+        # layer under the name the ground snap looks for), the top strip hangs below the line.
+        scene.ground = scene.add("GroundLayer1", (0, 0, 0), [component("BixGround2D")], layer=9)
+        # Solid rock a little below the line: a body that a clip or a push carries through the thin
+        # edge lands on it instead of falling out of the world.
+        scene.bedrock = scene.add("GroundBedrock", (0, 0, 0), [component("PolygonShape2D")], layer=9)
+        sky = scene.look.sky
 
     scene.add("MainCamera", (1, 0.1, -8.4), [
-        component("Camera", isMain=True, verticalFov=20.0, background={"r": 0.55, "g": 0.78, "b": 0.95, "a": 1}),
+        component("Camera", isMain=True, verticalFov=20.0, background={"r": sky[0], "g": sky[1], "b": sky[2], "a": 1}),
         component("CameraViewBehaviour"), component("AudioListenerMover")],
         baked=stored(ident(68)))
     ends = [{"x": 0.0, "y": 1.0, "z": -8.4}, {"x": section_right, "y": 1.0, "z": -8.4}]
@@ -118,7 +221,8 @@ def level_start(ground_right: float, section_right: float, creature: bool = True
     # The creature does not roll: only the game turns it. A body free to turn is spun by the ground's
     # friction while it walks, which carries the feet circle off the ground.
     player_rigid = component("Body2D", type=0, fixedRotation=True)
-    player = scene.add("Player", (1, 0.1, 0), [player_rigid], baked=stored(ident(69), position(1, 0.1)))
+    start = round(0.1 + scene.height(1.0), 4)  # on the ground at x 1
+    player = scene.add("Player", (1, start, 0), [player_rigid], baked=stored(ident(69), position(1, start)))
     player_body = {"type": "CircleShape2D", "fields": {"radius": 0.09}, "id": scene.id()}
     feet = {"type": "CircleShape2D", "fields": {"radius": 0.05, "offset": {"x": 0.0, "y": -0.04}}, "id": scene.id()}
     player["layer"] = 8
@@ -152,11 +256,136 @@ def upright_player(scene: Scene) -> None:
 
 
 def level_end(scene: Scene, map_object: dict, index: int) -> dict:
-    """The Map marker with the level's index and the initialiser of every baked entity, in order."""
+    """The Map marker with the level's index and the initialiser of every baked entity, in order.
+    On a shaped level it first lays the ground out past every camera section's view, lowers each
+    section's band so that the grass stays in view, raises each map end's trigger to the band's top
+    and sets the decor along the ground."""
+    if scene.ground is not None:
+        sections = camera_sections(scene)
+        for section in sections:
+            keep_grass_in_view(scene, section)
+        lay_ground(scene, sections)
+        for end in (o for o in scene.objects if o["name"] == "Level_End"):
+            reach_band_top(scene, end, sections)
+        decorate(scene, index)
     map_object["components"] = [
         {"id": scene.id(), "type": "Map", "fields": {"MapIndex": index}},
         {"id": scene.id(), "type": "RuntimeEntityInitializerBehaviour", "fields": {"Entities": scene.baked}}]
     return {"kind": "scene", "version": 1, "objects": scene.objects}
+
+
+def camera_sections(scene: Scene) -> list[dict]:
+    """The fields of every camera section of the scene."""
+    return [c["fields"] for o in scene.objects for c in o.get("components", []) if c["type"] == "CameraSectionBehaviour"]
+
+
+def section_span(section: dict) -> tuple[float, float]:
+    """The x range the section's view covers: its path's ends widened by the view's half width."""
+    path = section["Path"]
+    return (path[0]["x"] - half_width(section["StartCameraZ"]), path[-1]["x"] + half_width(section["EndCameraZ"]))
+
+
+def band_top(section: dict) -> float:
+    """The highest the camera goes in the section: its path's height plus its MaxY."""
+    return max(point["y"] for point in section["Path"]) + section["MaxY"]
+
+
+def band_limit(scene: Scene, section: dict) -> float:
+    """The highest MaxY that keeps the lowest grass the section shows GRASS_MARGIN above the view's
+    lower edge, at the nearer of the path's depths (which sees the least below)."""
+    left, right = section_span(section)
+    z = max(section["StartCameraZ"], section["EndCameraZ"])
+    path_y = max(point["y"] for point in section["Path"])
+    return scene.profile.lowest(left, right) + half_height(z) - GRASS_MARGIN - path_y
+
+
+def keep_grass_in_view(scene: Scene, section: dict) -> None:
+    """Lowers the section's MaxY (and its baked band) where the camera at the band's top would bring
+    the view's lower edge nearer than GRASS_MARGIN to the lowest grass the section shows."""
+    limit = band_limit(scene, section)
+    if section["MaxY"] <= limit:
+        return
+    section["MaxY"] = limit
+    section["MinY"] = min(section["MinY"], limit)
+    owner = next(o for o in scene.objects for c in o.get("components", []) if c.get("fields") is section)
+    baked = next(c for c in owner["components"] if c["type"] == "RuntimeEntityBehaviour")
+    entity = json.loads(baked["fields"]["SerializedJsonEntity"])
+    for item in entity["d"]:
+        if item["e"] == 4:
+            item["f"] = json.dumps({"MaxY": section["MaxY"], "MinY": section["MinY"]}, separators=(",", ":"))
+    baked["fields"]["SerializedJsonEntity"] = json.dumps(entity, separators=(",", ":"))
+
+
+def lay_ground(scene: Scene, sections: list[dict]) -> None:
+    """The ground's line from half a unit left of the leftmost view any section shows to half a unit
+    right of the rightmost, at GROUND_STEP, with its strip, body, look and edge collider."""
+    spans = [section_span(s) for s in sections]
+    left = math.floor((min(a for a, _ in spans) - 0.5) / GROUND_STEP) * GROUND_STEP
+    right = math.ceil((max(b for _, b in spans) + 0.5) / GROUND_STEP) * GROUND_STEP
+    size = round((right - left) / GROUND_STEP)
+    points = [{"x": GROUND_STEP * i, "y": round(scene.height(left + GROUND_STEP * i), 4), "z": 0} for i in range(size + 1)]
+    # The line is the strip's upper edge (each point's top vertex at the line, its bottom one a strip
+    # lower), so the texture set's v runs from its lower edge there to its upper edge at the line.
+    upper, lower = STRIPS[scene.look.strip]
+    alphas = [{"TopAlpha": 0, "BottomAlpha": -1} for _ in range(5)]
+    ground = scene.ground
+    ground["transform"]["pos"] = [left, 0, 0]
+    # The rock: the line's bends (a straight run needs no point between its ends), a little lower,
+    # closed along the base.
+    bends = [points[0]] + [q for o, q, n in zip(points, points[1:], points[2:])
+                           if abs((q["y"] - o["y"]) - (n["y"] - q["y"])) > 1e-9] + [points[-1]]
+    base = round(min(q["y"] for q in points) + GROUND_BASE - GROUND_STRIP, 4)
+    outline = [{"x": q["x"], "y": round(q["y"] - BEDROCK_DEPTH, 4)} for q in bends]
+    outline += [{"x": points[-1]["x"], "y": base}, {"x": 0.0, "y": base}]
+    scene.bedrock["transform"]["pos"] = [left, 0, 0]
+    scene.bedrock["components"][0]["fields"] = {"points": outline}
+    ground["components"][0]["fields"] = dict(
+        Size=size, Step=GROUND_STEP, Points=points, HeightTop=GROUND_STRIP, HeightBottom=GROUND_BASE,
+        UpperMeshDatas=[{"UVTop": round(2 * upper - lower, 6), "UVBottom": round(upper, 6), "Alphas": alphas}],
+        ColorID=scene.look.color_id, ColliderEnabled=True, TileRepeatingCount=5, SplitThreshold=3, SortingOrder=0)
+
+
+def reach_band_top(scene: Scene, end: dict, sections: list[dict]) -> None:
+    """Stretches the map end's trigger from the ground up to half a unit above the highest band top
+    of the sections whose view holds it, so that no flight passes over it."""
+    x, y = end["transform"]["pos"][0], end["transform"]["pos"][1]
+    tops = [band_top(s) for s in sections if section_span(s)[0] <= x <= section_span(s)[1]]
+    bottom, top = scene.height(x) - 0.5, max(tops) + 0.5
+    shape = next(c for c in end["components"] if c["type"] == "BoxShape2D")
+    shape["fields"]["size"]["y"] = round(top - bottom, 3)
+    shape["fields"]["offset"] = {"x": 0.0, "y": round((top + bottom) / 2 - y, 3)}
+
+
+def decorate(scene: Scene, index: int) -> None:
+    """Decor along the ground from the level's start to past its last section, behind the play
+    plane and drawn before the ground and everything in play: the look's kinds in turn, one every
+    1.6 to 2.8 units (a fixed sequence per level), the swaying ones through the wind mesh."""
+    spans = [section_span(s) for s in camera_sections(scene)]
+    x, right = min(a for a, _ in spans) + 0.4, max(b for _, b in spans) - 0.4
+    k = index
+    while x <= right:
+        decor(scene, round(x, 2), scene.look.kinds[k % len(scene.look.kinds)])
+        k += 1
+        x += 1.6 + ((k * 7 + index * 3) % 7) * 0.2
+
+
+# The decor's sprites, whether each sways in the wind, and how deep behind the play plane it stands.
+DECOR = {"Bush": (True, 0.4), "Tuft": (True, 0.2), "Tree": (True, 1.2), "Rock": (False, 0.3),
+         "Fence": (False, 0.6), "Crates": (False, 0.8)}
+DECOR_ORDER = -1  # before the ground (0), the player (2) and everything in play
+
+
+def decor(scene: Scene, x: float, kind: str) -> dict:
+    """One decor sprite standing on the ground at x, sunk a little so the grass hides its foot."""
+    sways, depth = DECOR[kind]
+    tint = scene.look.decor if scene.look else (1.0, 1.0, 1.0)
+    picture = sprite(f"Decor/{kind}", DECOR_ORDER)
+    picture["fields"]["color"] = {"r": tint[0], "g": tint[1], "b": tint[2], "a": 1}
+    components = [picture]
+    if sways:
+        picture["fields"]["sharedMaterial"] = {"asset": f"Materials/Decor/Wind{kind}"}
+        components.append(component("SpriteWindCalculator"))
+    return scene.add(f"Decor{kind}", (x, round(scene.height(x) - 0.1 - 0.15 * depth, 4), depth), components)
 
 
 # --- the pieces of the main road ---
@@ -169,7 +398,9 @@ def trigger_body(alien: bool) -> dict:
 
 
 def checkpoint(scene: Scene, x: float, checkpoint_id: int, y: float = 0.5, alien: bool = False) -> dict:
-    """A checkpoint trigger with its flag; the player restarts at the highest one it touched."""
+    """A checkpoint trigger with its flag, y above the ground; the player restarts at the highest
+    one it touched."""
+    y = round(y + scene.height(x), 4)
     made = scene.add("Checkpoint" if checkpoint_id == 1 else f"Checkpoint{checkpoint_id}", (x, y, 0), [
         trigger_body(alien), component("BoxShape2D", size={"x": 0.5, "y": 1.0}, trigger=True), component("ViewBehaviour")],
         baked=stored((6, json.dumps({"CheckpointID": checkpoint_id})), ident(227), position(x, y)))
@@ -182,7 +413,8 @@ def checkpoint(scene: Scene, x: float, checkpoint_id: int, y: float = 0.5, alien
 def food(scene: Scene, x: float, y: float = 0.15, heal: float = 5.0, name: str = "BixFood", alien: bool = False) -> dict:
     """Food placed in the level. The food view scales its object by the heal (0.002 a point), so the
     trigger's radius is written for that scale (0.1 at heal 5) and the sprite sits on a child that
-    undoes it."""
+    undoes it. y is the height above the ground."""
+    y = round(y + scene.height(x), 4)
     scale = 1.0 / (0.002 * heal)
     made = scene.add(name, (x, y, 0), [trigger_body(alien), component("CircleShape2D", radius=0.1 * scale, trigger=True)],
                      baked=stored((19, json.dumps({"Heal": heal})), ident(71), position(x, y)))
@@ -196,16 +428,46 @@ def food(scene: Scene, x: float, y: float = 0.15, heal: float = 5.0, name: str =
 
 def rat(scene: Scene, x: float, name: str = "Rat") -> dict:
     """An enemy on the ground: touching it kills."""
-    return scene.add(name, (x, 0.1, 0), [
+    y = round(0.1 + scene.height(x), 4)
+    return scene.add(name, (x, y, 0), [
         body(2), component("BoxShape2D", size={"x": 0.3, "y": 0.2}), sprite("Rat", 1), component("ViewBehaviour")],
-        layer=10, baked=stored(ident(4), position(x, 0.1)))
+        layer=10, baked=stored(ident(4), position(x, y)))
 
 
 def map_end(scene: Scene, x: float) -> dict:
-    """The map end: touching it finishes the level."""
-    return scene.add("Level_End", (x, 0.5, 0), [
+    """The map end on the ground: touching it finishes the level (level_end stretches its trigger to
+    the camera band's top on a shaped level)."""
+    y = round(0.5 + scene.height(x), 4)
+    return scene.add("Level_End", (x, y, 0), [
         body(2), component("BoxShape2D", size={"x": 0.5, "y": 2.0}, trigger=True), sprite("LevelEnd"),
-        component("LevelEndViewBehaviour")], baked=stored(ident(50), position(x, 0.5)))
+        component("LevelEndViewBehaviour")], baked=stored(ident(50), position(x, y)))
+
+
+def lift(scene: Scene, objects: list[dict], dy: float) -> None:
+    """Raises placed root objects by dy, their baked Position with them: a piece made for the flat
+    ground set on a rise (its children and the fields it holds relative to itself go with it)."""
+    for o in objects:
+        o["transform"]["pos"][1] = round(o["transform"]["pos"][1] + dy, 4)
+        for c in o.get("components", []):
+            if c["type"] != "RuntimeEntityBehaviour":
+                continue
+            entity = json.loads(c["fields"]["SerializedJsonEntity"])
+            for item in entity["d"]:
+                if item["e"] == 33:
+                    where = json.loads(item["f"])
+                    where["Position"]["y"] = round(where["Position"]["y"] + dy, 4)
+                    item["f"] = json.dumps(where, separators=(",", ":"))
+            c["fields"]["SerializedJsonEntity"] = json.dumps(entity, separators=(",", ":"))
+
+
+def on_ground(scene: Scene, x: float, place) -> list[dict]:
+    """Runs place() (which adds pieces made for the flat ground) and raises the root objects it
+    added by the ground's height at x."""
+    before = len(scene.objects)
+    place()
+    added = [o for o in scene.objects[before:] if "parent" not in o]
+    lift(scene, added, scene.height(x))
+    return added
 
 
 def text(scene: dict) -> str:

@@ -4,10 +4,13 @@ intervals. Its first idle shot knocks a crate off its perch beside it onto the r
 field meets the player, the player is frozen and the next shot kills it, and the level starts
 again at the checkpoint. Food hangs in the air where the player flies over it.
 
-Holds the ground (x -1 to 24), two camera sections (0 to 10; 10 to 23 with room above for
-flying), the player, food at 5, (12.8, 1.7), (14.5, 1.7) and 17, the checkpoint at 8, Zer Ozu at
-14 (its field: 2 units to the left, from 0.5 up to 1.4), the crate on its perch at (15, 1.9),
-falling to the road at 15, and the map end at 21.
+Holds the ground (reaching past its camera sections' views), two camera sections (0 to 10; 10 to 23
+with room above for flying), the player, food at 5, (12.8, 1.7), (14.5, 1.7) and 17, the checkpoint
+at 8, Zer Ozu at 14 (its field: 2 units to the left, from 0.5 up to 1.4), the crate on its perch at
+(15, 1.9), falling to the road at 15, and the map end at 21.
+
+Ground: a rise of 0.2 from 3.5 to 4.3, down by 6.8 (the food on it); the map end stands in a dip to
+-0.2 (17.6 down to 20.1, level to 21.6, up to -0.05 by 22.6).
 
 Route (x): start 1; food 5; checkpoint 8; walking on, Zer Ozu sees the player at about 12, shoots
 it and the level restarts at 8; walk to 10.5, climb to 1.6 (by 12), level flight over Zer Ozu
@@ -22,10 +25,12 @@ import builder as b
 import placements as p
 
 INDEX = 10
+# The ground's line: (x, height) knots, straight between them, flat beyond.
+GROUND = [(3.5, 0.0), (4.3, 0.2), (6.8, 0.0), (17.6, 0.0), (20.1, -0.2), (21.6, -0.2), (22.6, -0.05)]
 
 
 def build() -> dict:
-    scene, map_object = b.level_start(24.0, 10.0)
+    scene, map_object = b.level_start(24.0, 10.0, look=b.look_of(INDEX), profile=GROUND)
     b.food(scene, 5)
     b.checkpoint(scene, 8, 1)
     p.zer_ozu(scene, 14.0, (15.0, 1.9), 2.0)

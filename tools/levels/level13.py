@@ -2,11 +2,16 @@
 """BakedLevel13, the long watch: two soldiers and a hunter guard the road, a drone patrols between
 them, a rabbit waits at the start and stones fall from a crack before the last soldier.
 
-Holds the ground (x -1 to 28), three camera sections (0 to 9; 9 to 18; 18 to 27), the player, the
-rabbit at 2.5, the soldier at 6 (field at 5), the checkpoint at 8, food at 9, 12 and 18.5, a
-patrolling drone on (13, 1.15) - (11.5, 1.18) - (10, 1.15) (its fan reaches down to 0.3
-above the ground), the hunter at 16 (field at 15), the checkpoint at 17.5, the stone emitter at
-(20, 1.05) (a stone every 2.5 s), the second soldier at 23 (field at 22) and the map end at 26.
+Holds the ground (reaching past its camera sections' views), three camera sections (0 to 9; 9 to 18;
+18 to 27), the player, the rabbit at 2.5, the soldier at 6 (field at 5), the checkpoint at 8, food
+at 9, 12 and 18.5, a patrolling drone on (13, 1.15) - (11.5, 1.18) - (10, 1.15) (its fan reaches
+down to 0.3 above the ground), the hunter at 16 (field at 15), the checkpoint at 17.5, the
+stone emitter at (20, 1.05) (a stone every 2.5 s), the second soldier at 23 (field at 22) and the map
+end at 26.
+
+Ground: the first soldier watches from a rise of 0.15 (4.0 to 4.5, level to 6.4, down by 6.9 under
+the flight over its field); the hunter stands in a dip to -0.12 (14.0 to 14.5 under the flight over
+its field, up again from 16.6 to 17.0); a rise of 0.2 from 24.4 to 25.0 that carries the map end.
 
 Route (x): start 1; take off at 3.3, over the first soldier's field (4.7 to 5.3) at about 1.2,
 land by 7; checkpoint 8; food 9; walk under the drone from 10 to 13; food 12; take off at 13.3,
@@ -22,21 +27,23 @@ import builder as b
 import placements as p
 
 INDEX = 13
+# The ground's line: (x, height) knots, straight between them, flat beyond.
+GROUND = [(4.0, 0.0), (4.5, 0.15), (6.4, 0.15), (6.9, 0.0), (14.0, 0.0), (14.5, -0.12), (16.6, -0.12), (17.0, 0.0), (24.4, 0.0), (25.0, 0.2)]
 
 
 def build() -> dict:
-    scene, map_object = b.level_start(28.0, 9.0)
+    scene, map_object = b.level_start(28.0, 9.0, look=b.look_of(INDEX), profile=GROUND)
     b.upright_player(scene)
     p.camera_section(scene, "CameraSection2", 9.0, 18.0)
     p.camera_section(scene, "CameraSection3", 18.0, 27.0)
     p.rabbit(scene, 2.5)
-    p.soldier(scene, 6.0)
+    b.on_ground(scene, 6.0, lambda: p.soldier(scene, 6.0))
     b.checkpoint(scene, 8, 1)
     b.food(scene, 9)
     p.enemies.drone(scene, "Drone", (13.0, 1.15, 0.0), p.enemies.PATROL, [(13.0, 1.15), (11.5, 1.18), (10.0, 1.15)],
                     reach=0.85)
     b.food(scene, 12)
-    p.hunter(scene, 16.0)
+    b.on_ground(scene, 16.0, lambda: p.hunter(scene, 16.0))
     b.checkpoint(scene, 17.5, 2)
     b.food(scene, 18.5)
     p.stone_emitter(scene, 20.0, 1.05, 2.5)

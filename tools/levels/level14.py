@@ -3,12 +3,17 @@
 over a low wall, rabbits and falling stones, all in one level; its map end leads on to the last
 level.
 
-Holds the ground (x -1 to 31), three camera sections (0 to 10; 10 to 20; 20 to 30), the player,
-a rabbit at 2.5, the hunter at 6 (field at 5), the checkpoint at 8, food at 9, 12, 16 and 21.5,
-a patrolling drone on (13, 1.15) - (11.5, 1.18) - (10, 1.15), a second rabbit at 13.5, the soldier
-at 15 (field at 14), the sleeping drone at (18, 1.15), a low wall at 19.5 (0.5 high), the
-checkpoint at 20.5, the stone emitter at (23, 1.05) (a stone every 2.5 s), the second soldier at
-26 (field at 25) and the map end at 29.
+Holds the ground (reaching past its camera sections' views), three camera sections (0 to 10; 10 to
+20; 20 to 30), the player, a rabbit at 2.5, the hunter at 6 (field at 5), the checkpoint at 8, food
+at 9, 12, 16 and 21.5, a patrolling drone on (13, 1.15) - (11.5, 1.18) - (10, 1.15), a second rabbit
+at 13.5, the soldier at 15 (field at 14), the sleeping drone at (18, 1.15), a low wall at 19.5 (0.5
+high), the checkpoint at 20.5, the stone emitter at (23, 1.05) (a stone every 2.5 s), the second
+soldier at 26 (field at 25) and the map end at 29.
+
+Ground: a rise of 0.15 from 7.0 to 7.5, level to 7.6 and gently down by 9.5 (the checkpoint and food
+on it); the wall stands at the top of a slope into a dip to -0.12 (19.7 gently down to 21.2, up
+again from 22.4 to 22.8; the second checkpoint and food in it); a rise of 0.2 from 27.3 to 27.9 that
+carries the map end.
 
 Route (x): start 1; take off at 3.3, over the hunter's field (4.7 to 5.3) at about 1.2, land by
 7; checkpoint 8; food 9; walk under the drone from 10 to 13; food 12; take off at 12.3, over the
@@ -25,10 +30,12 @@ import builder as b
 import placements as p
 
 INDEX = 14
+# The ground's line: (x, height) knots, straight between them, flat beyond.
+GROUND = [(7.0, 0.0), (7.5, 0.15), (7.6, 0.15), (9.5, 0.0), (19.7, 0.0), (21.2, -0.12), (22.4, -0.12), (22.8, 0.0), (27.3, 0.0), (27.9, 0.2)]
 
 
 def build() -> dict:
-    scene, map_object = b.level_start(31.0, 10.0)
+    scene, map_object = b.level_start(31.0, 10.0, look=b.look_of(INDEX), profile=GROUND)
     b.upright_player(scene)
     p.camera_section(scene, "CameraSection2", 10.0, 20.0)
     p.camera_section(scene, "CameraSection3", 20.0, 30.0)

@@ -5,13 +5,16 @@ the upper screen while the player hides in the cover and homes in once the playe
 alien soldier fights the mech from pillar to pillar ahead of it, with a circle above it. The mech's
 walk ends with its death, which puts the searchlight out; then the map end finishes the game.
 
-Holds the ground (x -1 to 10), two camera sections at a fixed height (0 to 4; 4 to 10), the player,
-the cover from 2.5 to 6 (0.8 high), the checkpoint at 3.5 and food at 5 (both in the cover), the
-mech starting at 2 (its walk: 4.8 units to the right in 16 s, to 6.8, slower than the player
-walks; its circles shown at 0.5 s, its death at 15.5 s), the searchlight at (2, 2), the alien at 5
-between its pillars at 5.4 and 9.4 and the circle above it, the trigger points at 2.5 (the mech's
-shot), 3.5 (its cannon), 4.5 (the alien runs on to 9), 5 (the alien shoots from cover), 5.8 (the
-mech's sword) and 6.5 (its hit), and the map end at 8.6.
+Holds the ground (reaching past its camera sections' views), two camera sections at a fixed height
+(0 to 4; 4 to 10), the player, the cover from 2.5 to 6 (0.8 high), the checkpoint at 3.5 and food at
+5 (both in the cover), the mech starting at 2 (its walk: 4.8 units to the right in 16 s, to 6.8,
+slower than the player walks; its circles shown at 0.5 s, its death at 15.5 s), the searchlight at
+(2, 2), the alien at 5 between its pillars at 5.4 and 9.4 and the circle above it, the trigger
+points at 2.5 (the mech's shot), 3.5 (its cannon), 4.5 (the alien runs on to 9), 5 (the alien shoots
+from cover), 5.8 (the mech's sword) and 6.5 (its hit), and the map end at 8.6.
+
+Ground: rolling ground under the chase: up to 0.08 from 3.75 to 5.0 (in the cover), down to -0.08
+from 6.5 to 7.75, back to 0 at the map end.
 
 Route (x): start 1; into the cover at 2.5; checkpoint 3.5; food 5; out of the cover at 6.3 while
 the searchlight shines, and stand: it homes in and the player is caught. The level restarts at
@@ -27,6 +30,8 @@ import builder as b
 import placements as p
 
 INDEX = 15
+# The ground's line: (x, height) knots, straight between them, flat beyond.
+GROUND = [(3.0, 0.0), (3.75, 0.08), (5.0, 0.08), (5.75, 0.0), (6.5, -0.08), (7.75, -0.08), (8.5, 0.0)]
 MECH_X = 2.0
 ALLY_X = 5.0
 # Trigger points: the action, whose it is, and x.
@@ -35,7 +40,7 @@ TRIGGERS = [("Shoot", "mech", 2.5), ("ShootCannon", "mech", 3.5), ("RunToNextCov
 
 
 def build() -> dict:
-    scene, map_object = b.level_start(10.0, 4.0)
+    scene, map_object = b.level_start(10.0, 4.0, look=b.look_of(INDEX), profile=GROUND)
     b.upright_player(scene)
     p.steady_camera(scene)
     p.camera_section(scene, "CameraSection2", 4.0, 10.0, band=(0.0, 0.0))

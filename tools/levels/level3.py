@@ -3,11 +3,15 @@
 looks up from the roof of a house, a crate of food waits to be broken and stones fall from a crack
 in the rock above the road.
 
-Holds the ground (x -1 to 24), one camera section (0 to 23), the player, food at 2.5, 8, 15 and 20.5,
-hunters at 6 and 19 (fields at 5 and 18), the soldier in the house at (9, 0.8) looking up, the food
-crate at 11 (one shot breaks it: two pieces of food, 3 to 5 each, land between 11.5 and 13), the
-checkpoint at 13.5, the stone emitter at (16, 1.05) (a stone every 2 s while it is near the view)
-and the map end at 22.
+Holds the ground (reaching past its camera sections' views), one camera section (0 to 23), the
+player, food at 2.5, 8, 15 and 20.5, hunters at 6 and 19 (fields at 5 and 18), the soldier in the
+house at (9, 0.8) looking up, the food crate at 11 (one shot breaks it: two pieces of food, 3 to 5
+each, land between 11.5 and 13), the checkpoint at 13.5, the stone emitter at (16, 1.05) (a stone
+every 2 s while it is near the view) and the map end at 22.
+
+Ground: a rise of 0.2 from 12.2 to 13.0 that carries the checkpoint, level to 14.25 and down by 15.5
+(the food on its slope), so that the crack's stones land on level ground; the map end stands in a
+dip to -0.12 (20.5 down to 22.0, up again from 23.0 to 23.4).
 
 Route (x): start 1; food 2.5; take off at 3.3, over the first field (4.7 to 5.3, swept) at about 1.2, land
 by 7; food 8; walk on below the house soldier's fan (it starts at 0.8 above 8.4 to 9.6) to 10,
@@ -24,10 +28,12 @@ import builder as b
 import placements as p
 
 INDEX = 3
+# The ground's line: (x, height) knots, straight between them, flat beyond.
+GROUND = [(12.2, 0.0), (13.0, 0.2), (14.25, 0.2), (15.5, 0.0), (20.5, 0.0), (22.0, -0.12), (23.0, -0.12), (23.4, 0.0)]
 
 
 def build() -> dict:
-    scene, map_object = b.level_start(24.0, 23.0)
+    scene, map_object = b.level_start(24.0, 23.0, look=b.look_of(INDEX), profile=GROUND)
     b.upright_player(scene)
     b.food(scene, 2.5)
     b.food(scene, 8)

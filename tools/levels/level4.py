@@ -4,10 +4,14 @@ paths, and a third sleeps on its perch; all low enough to show below the health 
 their fans reach down to 0.3 above the ground, so a player
 walking stays unseen and one flying is chased.
 
-Holds the ground (x -1 to 22), one camera section (0 to 21), the player, food at 6, 12 and 16, a
-patrolling drone on the path (7, 1.15) - (6, 1.18) - (4.5, 1.15), the checkpoint at 10.5, a second
-patrolling drone on (14, 1.15) - (12.5, 1.18) - (11, 1.15) - (10, 1.15), the sleeping drone at
-(17, 1.15), a low wall at 18.5 (0.5 high) and the map end at 20.
+Holds the ground (reaching past its camera sections' views), one camera section (0 to 21), the
+player, food at 6, 12 and 16, a patrolling drone on the path (7, 1.15) - (6, 1.18) - (4.5, 1.15), the
+checkpoint at 10.5, a second patrolling drone on (14, 1.15) - (12.5, 1.18) - (11, 1.15) - (10, 1.15),
+the sleeping drone at (17, 1.15), a low wall at 18.5 (0.5 high) and the map end at 20.
+
+Ground: the first drone patrols over a dip to -0.16 (4.2 down to 6.0, level to 7.1, up again by
+7.5); a rise of 0.15 between the patrols (7.9 up to 8.3, down by 10.3); past the wall a step up of
+0.2 (19.6 to 20.0) carries the map end.
 
 Route (x): start 1; food 6 (under the first drone's path); checkpoint 10.5; food 12; food 16; hop
 over the wall from 18 to 19 (below 1.0: under the sleeping drone's reach); map end 20.
@@ -23,10 +27,12 @@ import placements as p
 INDEX = 4
 # The drones fly low enough to show below the health bar; their fans end this far below them.
 REACH = 0.85
+# The ground's line: (x, height) knots, straight between them, flat beyond.
+GROUND = [(4.2, 0.0), (6.0, -0.16), (7.1, -0.16), (7.5, 0.0), (7.9, 0.0), (8.3, 0.15), (8.4, 0.15), (10.3, 0.0), (19.6, 0.0), (20.0, 0.2)]
 
 
 def build() -> dict:
-    scene, map_object = b.level_start(22.0, 21.0)
+    scene, map_object = b.level_start(22.0, 21.0, look=b.look_of(INDEX), profile=GROUND)
     b.upright_player(scene)
     b.food(scene, 6)
     p.enemies.drone(scene, "Drone", (7.0, 1.15, 0.0), p.enemies.PATROL, [(7.0, 1.15), (6.0, 1.18), (4.5, 1.15)],

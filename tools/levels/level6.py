@@ -4,10 +4,13 @@ mirrored, sits by the start looking right along the road. A cat that sees the pl
 carries it off in its mouth, and the level starts again at the last checkpoint. Food hangs in the
 air where the player flies over the cats.
 
-Holds the ground (x -1 to 24), two camera sections (0 to 10; 10 to 23 with room above for flying),
-the player, the mirrored cat at 3 (its field: 1.5 units to the right, up to 1.2), food at
-(4, 1.5), 6.5, (12.8, 1.7), (14.5, 1.7) and 17, the checkpoint at 8, the cat at 14 (its field: 2
-units to the left, up to 1.4) and the map end at 21.
+Holds the ground (reaching past its camera sections' views), two camera sections (0 to 10; 10 to 23
+with room above for flying), the player, the mirrored cat at 3 (its field: 1.5 units to the right,
+up to 1.2), food at (4, 1.5), 6.5, (12.8, 1.7), (14.5, 1.7) and 17, the checkpoint at 8, the cat at
+14 (its field: 2 units to the left, up to 1.4) and the map end at 21.
+
+Ground: a rise of 0.2 from 5.3 to 6.0, down by 8.5 (the food and the checkpoint on it); the map end
+stands in a dip to -0.2 (17.5 down to 20.0, level to 21.5, up to -0.05 by 22.5).
 
 Route (x): start 1; climb at once to 1.45 (by 2.4, behind the mirrored cat), level flight past
 it to 4.8 eating the food at 4, land by 5.5; food 6.5; checkpoint 8; walking on, the cat sees
@@ -23,10 +26,12 @@ import builder as b
 import placements as p
 
 INDEX = 6
+# The ground's line: (x, height) knots, straight between them, flat beyond.
+GROUND = [(5.3, 0.0), (6.0, 0.2), (8.5, 0.0), (17.5, 0.0), (20.0, -0.2), (21.5, -0.2), (22.5, -0.05)]
 
 
 def build() -> dict:
-    scene, map_object = b.level_start(24.0, 10.0)
+    scene, map_object = b.level_start(24.0, 10.0, look=b.look_of(INDEX), profile=GROUND)
     b.upright_player(scene)
     p.cat(scene, 3.0, True, "BossCatMirrored", 1.5)
     b.food(scene, 4, 1.5, name="BixFoodAbove")

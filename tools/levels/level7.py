@@ -3,9 +3,14 @@
 trigger makes it leap up and settle into its watch. A fox that sees the player carries it off,
 and the level starts again at the checkpoint. Food hangs in the air above the fox's field.
 
-Holds the ground (x -1 to 24), two camera sections (0 to 10; 10 to 23 with room above), the
-player, food at 5, (12.8, 1.7), (14.5, 1.7) and 17, the checkpoint at 8, the fox's trigger at
-9.5, the fox at 14 (its field: 2 units to the left, up to 1.4) and the map end at 21.
+Holds the ground (reaching past its camera sections' views), two camera sections (0 to 10; 10 to 23
+with room above), the player, food at 5, (12.8, 1.7), (14.5, 1.7) and 17, the checkpoint at 8, the
+fox's trigger at 9.5, the fox at 14 (its field: 2 units to the left, up to 1.4) and the map end at
+21.
+
+Ground: the level starts low, at -0.2, and rises to 0 from 3.5 to 4.3, level through the food, the
+checkpoint, the fox's trigger and the fox (whose leap lands it at the height of 0); down to -0.15
+from 17.5 to 19.0 toward the map end, level to 20.5, and down to -0.3 by 22.0.
 
 Route (x): start 1; food 5; checkpoint 8; the trigger at 9.5; walking on, the fox sees the
 player at about 12 and the level restarts at 8; past the trigger again to 10.5, climb to 1.6
@@ -21,10 +26,12 @@ import builder as b
 import placements as p
 
 INDEX = 7
+# The ground's line: (x, height) knots, straight between them, flat beyond.
+GROUND = [(3.5, -0.2), (4.3, 0.0), (17.5, 0.0), (19.0, -0.15), (20.5, -0.15), (22.0, -0.3)]
 
 
 def build() -> dict:
-    scene, map_object = b.level_start(24.0, 10.0)
+    scene, map_object = b.level_start(24.0, 10.0, look=b.look_of(INDEX), profile=GROUND)
     b.upright_player(scene)
     b.food(scene, 5)
     b.checkpoint(scene, 8, 1)

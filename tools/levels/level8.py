@@ -2,10 +2,14 @@
 """BakedLevel8, the last watch before the hills: a hunter and a soldier guard the road, a drone
 patrols between them and stones fall from a crack.
 
-Holds the ground (x -1 to 23), two camera sections (0 to 10; 10 to 22), the player, food at 9, 12
-and 19.5, the hunter at 6 (field at 5), the checkpoint at 8, a patrolling drone on (13, 1.15) -
-(11.5, 1.18) - (10, 1.15) (its fan reaches down to 0.3 above the ground), the stone
-emitter at (15, 1.05) (a stone every 2.5 s), the soldier at 18 (field at 17) and the map end at 21.
+Holds the ground (reaching past its camera sections' views), two camera sections (0 to 10; 10 to
+22), the player, food at 9, 12 and 19.5, the hunter at 6 (field at 5), the checkpoint at 8, a
+patrolling drone on (13, 1.15) - (11.5, 1.18) - (10, 1.15) (its fan reaches down to 0.3 above the
+ground), the stone emitter at (15, 1.05) (a stone every 2.5 s), the soldier at 18 (field at 17)
+and the map end at 21.
+
+Ground: a dip to -0.13 under the crack (13.5 down to 15.0, level to 16.0, up again by 16.4); a rise
+of 0.2 from 19.8 to 20.4 that carries the map end.
 
 Route (x): start 1; take off at 3.5, over the hunter's field (4.7 to 5.3) at about 1.2, land by 7;
 checkpoint 8; food 9; walk under the drone from 10 to 13; food 12; under the crack at 15; take
@@ -20,10 +24,12 @@ import builder as b
 import placements as p
 
 INDEX = 8
+# The ground's line: (x, height) knots, straight between them, flat beyond.
+GROUND = [(13.5, 0.0), (15.0, -0.13), (16.0, -0.13), (16.4, 0.0), (19.8, 0.0), (20.4, 0.2)]
 
 
 def build() -> dict:
-    scene, map_object = b.level_start(23.0, 10.0)
+    scene, map_object = b.level_start(23.0, 10.0, look=b.look_of(INDEX), profile=GROUND)
     b.upright_player(scene)
     p.camera_section(scene, "CameraSection2", 10.0, 22.0)
     p.hunter(scene, 6.0)

@@ -2,10 +2,14 @@
 """BakedLevel9, the border road: a soldier and a hunter watch the road through their fields of
 vision, a rabbit sits between them and a drone patrols the last stretch, slowing near its ends.
 
-Holds the ground (x -1 to 24), two camera sections (0 to 10; 10 to 23), the player, food at 9,
-15.5 and 19.5, the soldier at 6 (field at 5), the checkpoint at 8, the rabbit at 10, the hunter at
-13 (field at 12), a patrolling drone on (19, 1.15) - (17.5, 1.18) - (16, 1.15) (its fan reaching
-down to 0.3 above the ground) and the map end at 22.
+Holds the ground (reaching past its camera sections' views), two camera sections (0 to 10; 10 to
+23), the player, food at 9, 15.5 and 19.5, the soldier at 6 (field at 5), the checkpoint at 8, the
+rabbit at 10, the hunter at 13 (field at 12), a patrolling drone on (19, 1.15) - (17.5, 1.18) - (16,
+1.15) (its fan reaches down to 0.3 above the ground) and the map end at 22.
+
+Ground: a rise of 0.15 from 7.0 to 7.5, level to 7.8 and down by 9.7 (the checkpoint and food on
+it); a dip to -0.13 (13.8 down to 15.3, level to 16.5, up again by 16.9; the food in it); a rise of
+0.2 from 20.5 to 21.0 that carries the map end.
 
 Route (x): start 1; take off at 3.3, over the soldier's field (4.7 to 5.3) at about 1.2, land by
 7; checkpoint 8; food 9; take off at 10.3, over the hunter's field (11.7 to 12.3), land by 14;
@@ -20,10 +24,12 @@ import builder as b
 import placements as p
 
 INDEX = 9
+# The ground's line: (x, height) knots, straight between them, flat beyond.
+GROUND = [(7.0, 0.0), (7.5, 0.15), (7.8, 0.15), (9.7, 0.0), (13.8, 0.0), (15.3, -0.13), (16.5, -0.13), (16.9, 0.0), (20.5, 0.0), (21.0, 0.2)]
 
 
 def build() -> dict:
-    scene, map_object = b.level_start(24.0, 10.0)
+    scene, map_object = b.level_start(24.0, 10.0, look=b.look_of(INDEX), profile=GROUND)
     b.upright_player(scene)
     p.camera_section(scene, "CameraSection2", 10.0, 23.0)
     p.soldier(scene, 6.0)

@@ -164,6 +164,29 @@ TEST_F(PhysicsWorldTest, AnEdgePolylineStopsBodiesFromAboveAndFromBelow) {
     EXPECT_EQ(physics().fixtureCount(*ground.find<EdgeShape2D>()), 2);  // the repeated point was welded
 }
 
+TEST_F(PhysicsWorldTest, AnEdgeLineIsOneSegmentPerStraightRun) {
+    // A ground line sampled at even steps: its flat and sloped runs are one segment each, so a
+    // body sliding along them meets no joint; only the bends stay.
+    struct Case {
+        const char* what;
+        std::vector<Vec2> line;
+        int segments;
+    } cases[] = {
+        {"flat", {{0.0f, 0.0f}, {0.25f, 0.0f}, {0.5f, 0.0f}, {0.75f, 0.0f}}, 1},
+        {"flat, then a slope up", {{0.0f, 0.0f}, {0.25f, 0.0f}, {0.5f, 0.0f}, {0.75f, 0.1f}, {1.0f, 0.2f}}, 2},
+        {"a rise and back down", {{0.0f, 0.0f}, {0.5f, 0.2f}, {1.0f, 0.0f}}, 2},
+        {"turning back on itself", {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.5f, 0.0f}}, 2},
+    };
+    for (const Case& c : cases) {
+        SceneObject& ground = object(c.what, {0.0f, 0.0f}, 9);
+        ground.add<EdgeShape2D>().setPoints(c.line);
+        physics().step(0.0f);
+        EXPECT_EQ(physics().fixtureCount(*ground.find<EdgeShape2D>()), c.segments) << c.what;
+        EXPECT_EQ(ground.find<EdgeShape2D>()->points().size(), c.line.size())
+            << c.what << ": the shape keeps its points";
+    }
+}
+
 TEST_F(PhysicsWorldTest, AChildShapeFollowsItsNodeAndAShapeWithNoBodyStandsAlone) {
     SceneObject& root = object("Body", {10.0f, 0.0f});
     Body2D& body = root.add<Body2D>();

@@ -1,0 +1,197 @@
+"""The shipped levels' ground, looks and decor, read from the level scenes: a shaped line on every
+level, the ground reaching past every camera section's view, each band keeping the grass in view
+and each map end reaching the band's top, the pieces standing on the line, the decor behind
+everything in play, and one look per group of levels."""
+
+import json
+import math
+import sys
+import unittest
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[2]
+RESOURCES = ROOT / "content" / "Resources"
+sys.path.insert(0, str(ROOT / "tools" / "levels"))
+import builder  # noqa: E402
+
+LEVELS = 16
+ASPECT = 1366 / 768
+# How far each kind of piece stands above the ground line (its feet, or its box's centre).
+STANDING = {"Level_End": 0.5, "Checkpoint": 0.5, "Checkpoint2": 0.5, "Rat": 0.1, "Soldier": 0.15, "Soldier2": 0.15,
+            "Hunter": 0.15, "Hunter2": 0.15, "Rabbit": 0.05, "Rabbit2": 0.05}
+# The groups of levels, each with its own look.
+GROUPS = [range(0, 6), range(6, 11), range(11, 13), range(13, 16)]
+
+
+def scene(index: int) -> dict:
+    return json.loads((RESOURCES / "Scenes" / f"BakedLevel{index}.scene.json").read_text())
+
+
+def fields(obj: dict, kind: str) -> dict | None:
+    return next((c.get("fields", {}) for c in obj.get("components", []) if c["type"] == kind), None)
+
+
+class Ground:
+    """A level's ground line in world coordinates, from its BixGround2D."""
+
+    def __init__(self, level: dict) -> None:
+        owners = [o for o in level["objects"] if fields(o, "BixGround2D") is not None]
+        assert len(owners) == 1, "one ground"
+        self.object = owners[0]
+        self.fields = fields(self.object, "BixGround2D")
+        left, y0 = self.object["transform"]["pos"][0], self.object["transform"]["pos"][1]
+        self.line = [(left + p["x"], y0 + p["y"]) for p in self.fields["Points"]]
+        self.left, self.right = self.line[0][0], self.line[-1][0]
+
+    def height(self, x: float) -> float:
+        for (x0, y0), (x1, y1) in zip(self.line, self.line[1:]):
+            if x0 <= x <= x1:
+                return y0 + (y1 - y0) * (x - x0) / (x1 - x0)
+        raise AssertionError(f"x {x} is off the ground ({self.left} to {self.right})")
+
+    def lowest(self, left: float, right: float) -> float:
+        inside = [y for x, y in self.line if left <= x <= right]
+        return min(inside + [self.height(left), self.height(right)])
+
+
+def sections(level: dict) -> list[dict]:
+    return [f for o in level["objects"] if (f := fields(o, "CameraSectionBehaviour")) is not None]
+
+
+def half_height(z: float) -> float:
+    return -z * math.tan(math.radians(10.0))
+
+
+def span(section: dict) -> tuple[float, float]:
+    return (section["Path"][0]["x"] - half_height(section["StartCameraZ"]) * ASPECT,
+            section["Path"][-1]["x"] + half_height(section["EndCameraZ"]) * ASPECT)
+
+
+def baked_band(level: dict, section: dict) -> dict:
+    owner = next(o for o in level["objects"] if fields(o, "CameraSectionBehaviour") is section)
+    entity = json.loads(fields(owner, "RuntimeEntityBehaviour")["SerializedJsonEntity"])
+    return json.loads(next(item["f"] for item in entity["d"] if item["e"] == 4))
+
+
+class LevelGroundTest(unittest.TestCase):
+    def test_every_level_has_a_shaped_line_with_its_collider(self):
+        for index in range(LEVELS):
+            with self.subTest(level=index):
+                ground = Ground(scene(index))
+                # The heights the line holds level for a unit or more (the slopes between them not counted).
+                heights = set()
+                run = 1
+                for (_, y0), (_, y1) in zip(ground.line, ground.line[1:]):
+                    run = run + 1 if abs(y1 - y0) < 1e-6 else 1
+                    if run * ground.fields["Step"] > 1.0:
+                        heights.add(round(y1, 3))
+                self.assertGreaterEqual(len(heights), 3 if index >= 2 else 2, sorted(heights))
+                self.assertTrue(ground.fields["ColliderEnabled"])
+                self.assertEqual(ground.object["name"], "GroundLayer1", "the name the ground snap prefers")
+                self.assertEqual(ground.object.get("layer"), 9, "the front ground")
+                boxes = [o for o in scene(index)["objects"] if o["name"] == "GroundLayer1" and fields(o, "BoxShape2D")]
+                self.assertEqual(boxes, [], "no flat box under the line")
+
+    def test_the_ground_reaches_past_every_sections_view(self):
+        for index in range(LEVELS):
+            level = scene(index)
+            ground = Ground(level)
+            for section in sections(level):
+                with self.subTest(level=index, section=section["Path"][0]["x"]):
+                    left, right = span(section)
+                    self.assertLess(ground.left, left)
+                    self.assertGreater(ground.right, right)
+
+    def test_every_band_keeps_the_grass_in_view_and_every_map_end_reaches_its_top(self):
+        for index in range(LEVELS):
+            level = scene(index)
+            ground = Ground(level)
+            for section in sections(level):
+                with self.subTest(level=index, section=section["Path"][0]["x"]):
+                    self.assertEqual(baked_band(level, section), {"MaxY": section["MaxY"], "MinY": section["MinY"]})
+                    self.assertLessEqual(section["MinY"], section["MaxY"])
+                    top = max(p["y"] for p in section["Path"]) + section["MaxY"]
+                    z = max(section["StartCameraZ"], section["EndCameraZ"])
+                    lower_edge = top - half_height(z)
+                    self.assertGreaterEqual(round(ground.lowest(*span(section)) - lower_edge, 6), 0.2)
+            for end in (o for o in level["objects"] if o["name"] == "Level_End"):
+                with self.subTest(level=index, map_end=end["transform"]["pos"][0]):
+                    x, y = end["transform"]["pos"][:2]
+                    box = fields(end, "BoxShape2D")
+                    offset = box.get("offset", {"y": 0.0})["y"]
+                    holding = [s for s in sections(level) if span(s)[0] <= x <= span(s)[1]]
+                    self.assertTrue(holding)
+                    for s in holding:
+                        self.assertGreaterEqual(y + offset + box["size"]["y"] / 2,
+                                                max(p["y"] for p in s["Path"]) + s["MaxY"])
+                    self.assertLessEqual(y + offset - box["size"]["y"] / 2, ground.height(x))
+
+    def test_the_band_rule_at_its_margin(self):
+        # A section whose band top leaves the grass exactly 0.2 above the view's lower edge keeps it;
+        # a thousandth higher and the band comes down to that.
+        limit = 0.0 + half_height(-8.4) - 0.2 - 1.0
+        for max_y, kept in ((limit, limit), (limit + 0.001, limit), (limit - 0.5, limit - 0.5)):
+            with self.subTest(max_y=max_y):
+                made, _ = builder.level_start(10.0, 10.0, look="meadow", profile=[])
+                section = builder.camera_sections(made)[0]
+                section["MaxY"] = max_y
+                builder.keep_grass_in_view(made, section)
+                self.assertAlmostEqual(section["MaxY"], kept, places=9)
+
+    def test_the_pieces_stand_on_the_line(self):
+        for index in range(LEVELS):
+            level = scene(index)
+            ground = Ground(level)
+            for o in level["objects"]:
+                if "parent" in o or o["name"] not in STANDING:
+                    continue
+                with self.subTest(level=index, piece=o["name"]):
+                    x, y = o["transform"]["pos"][:2]
+                    self.assertAlmostEqual(y - ground.height(x), STANDING[o["name"]], delta=0.01)
+
+    def test_the_decor_stands_behind_everything_in_play(self):
+        for index in range(LEVELS):
+            level = scene(index)
+            ground = Ground(level)
+            decor = [o for o in level["objects"] if o["name"].startswith("Decor")]
+            with self.subTest(level=index):
+                self.assertGreaterEqual(len(decor), 5)
+                orders = [f["sortingOrder"] for o in level["objects"] if not o["name"].startswith("Decor")
+                          and (f := fields(o, "SpriteDraw")) is not None]
+                orders.append(ground.fields["SortingOrder"])
+            for o in decor:
+                with self.subTest(level=index, decor=o["name"], x=o["transform"]["pos"][0]):
+                    picture = fields(o, "SpriteDraw")
+                    self.assertLess(picture["sortingOrder"], min(orders))
+                    self.assertGreater(o["transform"]["pos"][2], 0.0, "behind the play plane")
+                    self.assertIsNone(fields(o, "BoxShape2D"))
+                    self.assertIsNone(fields(o, "Body2D"))
+                    x, y = o["transform"]["pos"][:2]
+                    self.assertLess(y, ground.height(x), "its foot hidden by the grass")
+                    if fields(o, "SpriteWindCalculator") is not None:
+                        # The wind mesh sets its material's texture to its sprite's: one material a sprite.
+                        name = picture["sprite"]["asset"].split("/")[-1]
+                        self.assertEqual(picture["sharedMaterial"]["asset"], f"Materials/Decor/Wind{name}")
+                        material = json.loads((RESOURCES / "Materials" / "Decor" / f"Wind{name}.mat.json").read_text())
+                        self.assertEqual(material["kind"], 3)
+
+    def test_each_group_of_levels_wears_one_look_of_its_own(self):
+        def look(index: int) -> tuple:
+            level = scene(index)
+            ground = Ground(level).fields
+            camera = next(f for o in level["objects"] if (f := fields(o, "Camera")) is not None)
+            sky = camera["background"]
+            return (ground["ColorID"], ground["UpperMeshDatas"][0]["UVBottom"], (sky["r"], sky["g"], sky["b"]))
+
+        looks = [{look(i) for i in group} for group in GROUPS]
+        for group, found in zip(GROUPS, looks):
+            with self.subTest(levels=f"{group.start} to {group.stop - 1}"):
+                self.assertEqual(len(found), 1, found)
+        self.assertEqual(len({next(iter(found)) for found in looks}), len(GROUPS), "no two groups alike")
+        palette = json.loads((RESOURCES / "BixConfiguration.rec.json").read_text())["fields"]["Colors"]
+        for found in looks:
+            self.assertLess(next(iter(found))[0], len(palette), "a colour of the palette")
+
+
+if __name__ == "__main__":
+    unittest.main()
