@@ -191,7 +191,7 @@ TEST_P(KindPicturesTest, EachKindShowsItsOwnColoursAndNoFilledBlock) {
         };
         ASSERT_NE(Until(free, kStill, 300), -1) << "the player free to move";
         PutPlayerAt(s.putAt);
-        PlayerObject().find<engine::Body2D>()->setPosition({s.putAt, 0.1f});
+        PlayerObject().find<engine::Body2D>()->setPosition({s.putAt, 0.3f});  // above the ground, which may rise there
     }
     if (s.walkUntilHeld) {
         ASSERT_NE(Until([] { return Player() != nullptr && Player()->isFreezePosition(); }, kWalk, 300), -1)
@@ -271,7 +271,7 @@ const SceneLooks kScenes[] = {
      5,
      36,
      {{"the holographic projection's globe", "HoloProjection", "", {-0.23f, 0.125f, 0.0f}, kHoloRing}},
-     19.5f,
+     17.5f,
      true},
     {"BakedLevel6", 6, 5, {{"the mirrored cat, flipped", "BossCatMirrored", "Body", {0.125f, -0.03125f, 0.0f}, kCat}}},
 };

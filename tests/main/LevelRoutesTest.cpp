@@ -187,7 +187,7 @@ TEST_F(LevelRoutesTest, Level4UnderTheDronesAndOverTheWall) {
     // drone stayed on its perch.
     for (std::size_t i = 0; i < drones.size(); ++i) {
         const bool patrols = drones[i]->droneType()->Type == DroneType::Patrol;
-        EXPECT_EQ(patrols, drones[i]->hasWaypoint()) << i;
+        EXPECT_EQ(patrols, drones[i]->hasWaypoint()) << i << ", from x " << from[i].x;
         if (!patrols) {
             EXPECT_EQ(drones[i]->droneType()->Type, DroneType::Sleeping) << i;
         }

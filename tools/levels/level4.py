@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """BakedLevel4, the drones' yard: two drones patrol above the road, slowing near the ends of their
 paths, and a third sleeps on its perch; all low enough to show below the health bar;
-their fans reach down to 0.3 above the ground, so a player
+the patrols' fans reach down to 0.3 above the ground and the sleeper's to 0.55, so a player
 walking stays unseen and one flying is chased.
 
 Holds the ground (reaching past its camera sections' views), one camera section (0 to 21), the
@@ -27,6 +27,8 @@ import placements as p
 INDEX = 4
 # The drones fly low enough to show below the health bar; their fans end this far below them.
 REACH = 0.85
+# The sleeping drone's fan ends higher, so that the hop over the wall beside it passes below it.
+SLEEPER_REACH = 0.6
 # The ground's line: (x, height) knots, straight between them, flat beyond.
 GROUND = [(4.2, 0.0), (6.0, -0.16), (7.1, -0.16), (7.5, 0.0), (7.9, 0.0), (8.3, 0.15), (8.4, 0.15), (10.3, 0.0), (19.6, 0.0), (20.0, 0.2)]
 
@@ -42,7 +44,7 @@ def build() -> dict:
                     [(14.0, 1.15), (12.5, 1.18), (11.0, 1.15), (10.0, 1.15)], reach=REACH)
     b.food(scene, 12)
     b.food(scene, 16)
-    p.enemies.drone(scene, "SleepingDrone", (17.0, 1.15, 0.0), p.enemies.SLEEPING, None, reach=REACH)
+    p.enemies.drone(scene, "SleepingDrone", (17.0, 1.15, 0.0), p.enemies.SLEEPING, None, reach=SLEEPER_REACH)
     p.wall(scene, "Wall", 18.5, 0.5)
     b.map_end(scene, 20)
     return b.level_end(scene, map_object, INDEX)
