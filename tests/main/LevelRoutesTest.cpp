@@ -99,7 +99,7 @@ TEST_P(InViewTest, EveryEnemyBossAndHazardStandsInViewBelowTheBarWhereTheRouteMe
             met.insert(o.name());
             const engine::Rect r = Drawn(o, *camera);
             if (r.width < 0.0f) continue;  // draws nothing
-            if (r.x < 0.0f || r.x + r.width > 1366.0f || r.y + r.height > kBarBottom) {
+            if (r.x < 0.0f || r.x + r.width > 1366.0f || r.y < 0.0f || r.y + r.height > kBarBottom) {
                 cutOff.insert(o.name());
                 cut << o.name() << " at x " << o.transform().position().x << " draws over x " << r.x << " to "
                     << r.x + r.width << ", y " << r.y << " to " << r.y + r.height << " (the player at " << Where().x
