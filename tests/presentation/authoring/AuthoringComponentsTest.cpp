@@ -213,6 +213,7 @@ TEST_F(AuthoringComponentsTest, AStoredEntityThatCannotBeReadRaisesNamingItsObje
     EXPECT_TRUE(target->GetComponentIndices().empty());
     add.SerializedJsonEntity = R"({"d":[{"e":19,"f":"{\"Heal\":5.0}"}]})";
     add.AddPrefabComponent(&add, target);
+    ASSERT_TRUE(target->hasHeal());
     EXPECT_EQ(target->heal()->Heal, 5.0f);
 }
 
