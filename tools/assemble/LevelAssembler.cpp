@@ -394,10 +394,10 @@ private:
         return root;
     }
 
-    // Step 8. Written object by object, so that the scene's text is never held twice and a scene
-    // past the game's file bound stops at the object that passes it. What is written must fit the
-    // game's bounds of one scene load (the bytes of a file, the objects with a physics body, the
-    // nesting its reader takes) and be read back by the game's own reader.
+    // Step 8. Written object by object, so that a scene past the game's bounds stops at the
+    // placed object that passes them (the objects with a physics body, the bytes of a file) before
+    // it is held whole. What was written must then be read back by the game's own reader (its
+    // nesting bound included) and fit its bounds of one scene load.
     bool Write(engine::SceneObject& root, std::string& sceneText) {
         // The placed objects with the map's first, each with its tree.
         std::vector<std::size_t> tops;
