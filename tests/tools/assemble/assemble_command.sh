@@ -89,8 +89,7 @@ json.dump({"Prefabs": [level] + [crate] * 300 + [food] * 99699}, open(sys.argv[1
 PY
 # The memory limit holds where the tool starts under it at all (a sanitized build maps far more).
 limit="ulimit -v 3000000"
-status=0
-(eval "$limit" && "$assemble" 2>/dev/null) || status=$?
+status=$({ (eval "$limit" && "$assemble") >/dev/null 2>&1; echo $?; } 2>/dev/null)
 [ "$status" -eq 2 ] || limit=true
 status=0
 (eval "$limit" && "$assemble" "$scratch/foods.json" "$scratch/f.scene.json") 2>"$scratch/err.txt" || status=$?
