@@ -72,7 +72,9 @@ LAYERS: dict[str, list[str]] = {
 # What every test and benchmark may include beside its mirrored folder.
 TEST_SUPPORT = ["tests/support", "engine/testing"]
 # Test folders that mirror no single source folder, and the folder whose rules they take.
-TEST_ROOTS = {"tests/fuzz": "app", "tests/app": "app", "bench/engine": "engine/testing"}
+# The fuzzers of the authoring tools stand on their tools.
+TEST_ROOTS = {"tests/fuzz": "app", "tests/fuzz/tools/assemble": "tools/assemble",
+              "tests/fuzz/tools/codetools": "tools/codetools", "tests/app": "app", "bench/engine": "engine/testing"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
 SOURCE_SUFFIXES = {".h", ".hpp", ".cpp", ".inc"}

@@ -26,6 +26,10 @@ CLIP_EVENTS = 1024
 OUTLINE_POINTS = 256
 FIELD_RAYS = 512
 FIELD_ANGLE = 360.0
+# The authoring tools' bounds: the placements of a stored map (a spawn's limit in the game's
+# world) and the entries of a keep-file context.
+MAP_PLACEMENTS = 100000
+KEEP_CODES = 1000000
 
 
 def png(width: int, height: int, colour_type: int, depth: int, rows: bytes) -> bytes:
@@ -127,6 +131,30 @@ def bundle_seeds() -> dict[str, bytes]:
     return {"fan-out-at-the-spawn-bound.txt": text.encode()}
 
 
+def map_seeds() -> dict[str, bytes]:
+    # Empty placements, each an object of its own; the map has no level marker and is refused
+    # once all are placed.
+    return {"placements-at-the-map-bound.json": compact({"Prefabs": [{}] * MAP_PLACEMENTS})}
+
+
+def keep_context_seeds() -> dict[str, bytes]:
+    return {"codes-at-the-context-bound.json": compact(
+        {"TypeName": "Keep", "AbsolutePath": "Keep.h", "Codes": [{}] * KEEP_CODES})}
+
+
+def indent_seeds() -> dict[str, bytes]:
+    # Each line one space deeper than the one before: a chain a thousand nodes deep.
+    return {"chain-1000-deep.txt": "".join(" " * i + "n\n" for i in range(1000)).encode()}
+
+
+def string_reader_seeds() -> dict[str, bytes]:
+    # The reader's run: a count of operations, the operations (see the fuzzer), then the text.
+    key, text, truth, integer, decimal, array, has_next, read, find_next = 7, 8, 9, 10, 11, 5, 6, 0, 3
+    ops = bytes([key, text, truth, truth, integer, decimal, array, has_next, read, find_next])
+    record = b'{"name":"Bix","alive":true,"dead":false,"hp":-12,"speed":3.25,"list":[ 1 ]}'
+    return {"record.bin": bytes([len(ops)]) + ops + record}
+
+
 def level0_seeds(root: Path) -> dict[str, bytes]:
     # The shipped entity templates, each a start for the player's.
     database = root / "content" / "Resources" / "Generated" / "Database"
@@ -188,6 +216,10 @@ def main() -> int:
         "bundle": bundle_seeds,
         "level0": lambda: level0_seeds(root),
         "level_content": lambda: level_content_seeds(root),
+        "map": map_seeds,
+        "keep_context": keep_context_seeds,
+        "indent": indent_seeds,
+        "string_reader": string_reader_seeds,
     }
     maker = makers.get(name)
     if maker is None:

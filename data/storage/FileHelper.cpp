@@ -47,14 +47,53 @@ bool WriteFully(int fd, const char* data, std::size_t size) {
 
 enum class Mode { Replace, FreshAndSynced };
 
-// Creates or truncates the file and writes the bytes; errno tells why when it returns false. A
-// fresh file is made new (a link or anything else under its name is not written through) and is
-// on the disk when it returns.
-bool WriteFile(const std::string& path, const char* data, std::size_t size, Mode mode = Mode::Replace) {
+// What is at the path when a writer opens it is not a regular file (a folder, a pipe, a device);
+// writing there could block for ever on a pipe or reach what is no file of ours.
+constexpr int kNotRegular = -1;
+
+// Opens the regular file at the path for writing, made when there is none; -1 with errno set, or
+// kNotRegular in `refused`, otherwise. Opened without blocking (a pipe planted at the path cannot
+// stall the writer) and checked to be a regular file before anything is truncated or written.
+int OpenRegularForWriting(const std::string& path, int flags, int& refused) {
+    refused = 0;
+    const int fd = ::open(path.c_str(), flags | O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        // A pipe without a reader refuses a writer that does not wait, and a folder any writer.
+        struct stat info {};
+        if ((errno == ENXIO || errno == EISDIR) && ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+            refused = kNotRegular;
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        refused = kNotRegular;
+        return -1;
+    }
+    // A regular file never blocks; the flag goes so that writes behave as plain ones.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+// Creates or truncates the file and writes the bytes; false when it did not, errno telling why or
+// `refused` kNotRegular. A fresh file is made new (a link or anything else under its name is not
+// written through) and is on the disk when it returns.
+bool WriteFile(const std::string& path, const char* data, std::size_t size, int& refused, Mode mode = Mode::Replace) {
     const bool fresh = mode == Mode::FreshAndSynced;
-    if (fresh) ::unlink(path.c_str());
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (fresh ? O_EXCL | O_NOFOLLOW : O_TRUNC);
-    const int fd = ::open(path.c_str(), flags, 0644);
+    refused = 0;
+    int fd = -1;
+    if (fresh) {
+        ::unlink(path.c_str());
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_EXCL | O_NOFOLLOW, 0644);
+    } else {
+        fd = OpenRegularForWriting(path, 0, refused);
+        if (fd >= 0 && ::ftruncate(fd, 0) != 0) {
+            const int truncateError = errno;
+            ::close(fd);
+            errno = truncateError;
+            return false;
+        }
+    }
     if (fd < 0) return false;
     bool ok = WriteFully(fd, data, size) && (!fresh || ::fsync(fd) == 0);
     const int writeError = errno;
@@ -63,8 +102,19 @@ bool WriteFile(const std::string& path, const char* data, std::size_t size, Mode
     return ok;
 }
 
+bool WriteFile(const std::string& path, const char* data, std::size_t size) {
+    int refused = 0;
+    return WriteFile(path, data, size, refused);
+}
+
+[[noreturn]] void FailWrite(const std::string& path, int refused) {
+    if (refused == kNotRegular) Fail("cannot write the file: it is not a regular file", path, EINVAL);
+    Fail("cannot write the file", path);
+}
+
 void WriteOrFail(const std::string& path, const char* data, std::size_t size) {
-    if (!WriteFile(path, data, size)) Fail("cannot write the file", path);
+    int refused = 0;
+    if (!WriteFile(path, data, size, refused)) FailWrite(path, refused);
 }
 
 const char* Slice(const std::vector<std::uint8_t>& bytes, int count, int startIndex) {
@@ -190,10 +240,17 @@ bool FileHelper::TryWriteAllBytes(const std::string& path, const std::vector<std
 }
 
 void FileHelper::AppendText(const std::string& path, std::string_view text) {
-    std::ofstream out(path, std::ios::app | std::ios::binary);
-    if (!out) Fail("cannot open the file", path);
-    out << text << '\n';
-    if (!out.flush()) Fail("cannot write the file", path);
+    int refused = 0;
+    const int fd = OpenRegularForWriting(path, O_APPEND, refused);
+    if (fd < 0) {
+        if (refused == kNotRegular) FailWrite(path, refused);
+        Fail("cannot open the file", path);
+    }
+    std::string line(text);
+    line += '\n';
+    const bool ok = WriteFully(fd, line.data(), line.size());
+    const int writeError = errno;
+    if (::close(fd) != 0 || !ok) Fail("cannot write the file", path, ok ? errno : writeError);
 }
 
 std::vector<std::string> FileHelper::GetLinesFromFile(const std::string& filepath) { return ReadAllLines(filepath); }
@@ -249,7 +306,9 @@ bool FileHelper::TryReplaceAllText(const std::string& path, std::string_view tex
         if (error) *error = step + ": " + Reason(cause);
         return false;
     };
-    if (!WriteFile(temporary, text.data(), text.size(), Mode::FreshAndSynced)) return fail("cannot write " + temporary);
+    int refused = 0;
+    if (!WriteFile(temporary, text.data(), text.size(), refused, Mode::FreshAndSynced))
+        return fail("cannot write " + temporary);
     Step("temporary written");
     KeepAsBackup(path);
     Step("backup kept");

@@ -1,7 +1,9 @@
 #pragma once
 
 // Thin file operations. The plain forms pass the file system's errors on (std::filesystem::
-// filesystem_error); the "Try" forms report them as false and raise nothing.
+// filesystem_error); the "Try" forms report them as false and raise nothing. Writers, like the
+// bounded reader, take only a regular file at the path (or make one): a folder, a pipe or a device
+// there is refused ("it is not a regular file"), never waited on.
 
 #include <cstddef>
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "data/templates/ContentReport.h"
+#include "engine/scene/Reservation.h"
 
 namespace bix {
 
@@ -81,6 +82,7 @@ void AlienEntityAnimationBehaviour::OnLink() {
 
 // Each removal does nothing when the listener is no longer registered.
 void AlienEntityAnimationBehaviour::OnUnLink() {
+    StopWaitingUpperClip();
     if (entity == nullptr || !entity->isEnabled()) return;
     entity->RemoveGameMovementInputListener(this, true);
     entity->RemoveDeadListener(this, true);
@@ -161,9 +163,11 @@ void AlienEntityAnimationBehaviour::SwitchToMovingState(MovingStateEnum state) {
         default:
             break;
     }
+    StopWaitingUpperClip();
     if (doesMoveAnimNeedQueue) {
         Queue(lower);
-        if (upper != nullptr) Queue(upper);
+        // The upper clip's layer has no shield-off clip to wait for: it is held until that ends.
+        if (upper != nullptr && animation) upperAfterShieldOff = startRoutine(QueueAfterShieldOff(upper));
     } else {
         Play(lower);
         ClearUpperBody();
@@ -175,8 +179,26 @@ void AlienEntityAnimationBehaviour::SwitchToMovingState(MovingStateEnum state) {
 }
 
 void AlienEntityAnimationBehaviour::ClearUpperBody() {
+    StopWaitingUpperClip();
     if (prevUpperAnimName != nullptr) Stop(prevUpperAnimName);
     prevUpperAnimName = nullptr;
+}
+
+void AlienEntityAnimationBehaviour::StopWaitingUpperClip() {
+    if (upperAfterShieldOff) stopRoutine(upperAfterShieldOff);
+    upperAfterShieldOff = {};
+}
+
+void AlienEntityAnimationBehaviour::onReserve(engine::Reservation& reservation) {
+    reservation.routine(QueueAfterShieldOff(ANIM_RUN_FORWARD_UPPER));
+}
+
+engine::Routine AlienEntityAnimationBehaviour::QueueAfterShieldOff(const char* upper) {
+    do {
+        co_await engine::EndOfFrame{};
+    } while (animation && animation->isPlaying(ANIM_SHIELD_OFF));
+    upperAfterShieldOff = {};
+    Queue(upper);
 }
 
 }  // namespace bix

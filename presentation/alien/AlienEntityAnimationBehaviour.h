@@ -3,7 +3,8 @@
 // The alien's legacy clips: whole-body clips on layer 0 (legs, shield, death) and upper-body
 // clips on layer 1 that move only what lies below the spine, so the alien can shoot or flinch
 // while it runs. The legs follow the speed; the shield clips take over while it defends, and the
-// leg clips wait behind the shield-off clip when it is lowered.
+// run clips wait behind the shield-off clip when it is lowered: the legs queued on its layer, the
+// arms, on the upper-body layer where nothing waits for it, held by a routine until it has ended.
 
 #include "engine/anim/ClipPlayer.h"
 #include "presentation/view/ViewBehaviour.h"
@@ -46,6 +47,8 @@ public:
     bool isDefending = false;
     engine::Ref<engine::Transform> SpineNode;
     bool upperBodyPrepared = false;
+    // The routine that holds the run's upper clip until the shield-off clip has ended, or none.
+    engine::RoutineHandle upperAfterShieldOff;
 
     template <class V>
     void fields(V& v) {
@@ -70,8 +73,14 @@ protected:
     void TarnAwake() override;
     void OnLink() override;
     void OnUnLink() override;
+    // The waiting routine, made ahead so that the first lowered shield allocates nothing.
+    void onReserve(engine::Reservation& reservation) override;
 
 private:
+    // Queues the upper clip at the end of the first frame in which the shield-off clip no longer
+    // plays; a clip on the upper-body layer then still waits for the others of that layer.
+    engine::Routine QueueAfterShieldOff(const char* upper);
+    void StopWaitingUpperClip();
     void PrepareUpperBody();
     void ClearUpperBody();
     // Each clip the content lacks is reported once, naming the object.

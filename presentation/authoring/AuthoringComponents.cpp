@@ -47,9 +47,13 @@ AddComponentBehaviour::~AddComponentBehaviour() {
 const JsonEntity& AddComponentBehaviour::JsonEntity() {
     if (!_jsonEntity) {
         std::optional<bix::JsonEntity> stored;
-        if (!SerializedJsonEntity.empty())
-            stored =
-                bix::JsonEntity::TryDeserialize(SerializedJsonEntity, sceneObject().name() + "/AddComponentBehaviour");
+        try {
+            stored = bix::JsonEntity::Deserialize(SerializedJsonEntity);
+        } catch (const StoredFormatError& e) {
+            // The level being made must not lose the object's components without a word.
+            throw StoredFormatError("Cannot read the stored entity " + sceneObject().name() +
+                                    "/AddComponentBehaviour: " + e.what());
+        }
         _jsonEntity = stored ? std::move(*stored) : bix::JsonEntity::CreateNew();
     }
     return *_jsonEntity;
@@ -57,10 +61,12 @@ const JsonEntity& AddComponentBehaviour::JsonEntity() {
 
 GameEntity* AddComponentBehaviour::Entity() {
     if (_entity == nullptr || _contextGeneration != Shared().generation) {
+        // Read first: a stored entity that cannot be read leaves no entity made.
+        const bix::JsonEntity& stored = JsonEntity();
         GameContext& context = SharedContext();
         _entity = context.CreateEntity();
         _contextGeneration = Shared().generation;
-        JsonEntityExtension::ApplyBlueprint(*_entity, context, JsonEntity(), false);
+        JsonEntityExtension::ApplyBlueprint(*_entity, context, stored, false);
     }
     return _entity;
 }

@@ -38,7 +38,8 @@ public:
 
     ~AddComponentBehaviour() override;
 
-    // Parsed once; an empty or unreadable text (logged) gives an empty stored entity.
+    // Parsed once; an empty text gives an empty stored entity. A text that is no stored entity
+    // raises StoredFormatError naming the object (and is tried again at the next call).
     const bix::JsonEntity& JsonEntity();
     // Made once in the authoring Game context (one for every AddComponentBehaviour, apart from the
     // game's), the stored entity applied add-only.

@@ -130,8 +130,9 @@ void SoldierCoverViewBehaviour::OnReadyToAttack() {
     if (!ShootTransform)
         ReportOnce(*this, "SoldierCoverViewBehaviour", "has no ShootTransform; it fires from its own position");
     const Vector3 start = ShootTransform ? ShootTransform->position() : transform().position();
-    const Vector3 aim = provider->TargetPosition() - start;
-    const Vector2 velocity = Vector2{aim.x, aim.y}.normalized() * SoldierCoverConstants::BULLET_SPEED;
+    // The whole difference is normalised, depth included; the bullet flies in its x and y.
+    const Vector3 aim = (provider->TargetPosition() - start).normalized() * SoldierCoverConstants::BULLET_SPEED;
+    const Vector2 velocity{aim.x, aim.y};
     GameEntity* bullet = contexts->game().CreateEntity();
     bullet->AddVelocity(velocity);
     bullet->AddPhysics2DBody(RigidbodyType2D::Dynamic);

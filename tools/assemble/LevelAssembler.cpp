@@ -101,7 +101,10 @@ public:
 
     bool Run(std::string_view mapText, std::string& sceneText) {
         if (!Read(mapText)) return false;
-        for (std::size_t i = 0; i < _map.Prefabs.size(); ++i) Place(i);
+        for (std::size_t i = 0; i < _map.Prefabs.size(); ++i) {
+            Place(i);
+            if (!WithinObjectBounds(i)) return false;
+        }
         if (_failures > 0) return false;
         _objects.reserve(_map.Prefabs.size());
         for (std::size_t i = 0; i < _map.Prefabs.size(); ++i)
@@ -138,6 +141,51 @@ private:
             return false;
         }
         return true;
+    }
+
+    // The placed object and, for an instance, the template it came from, for the bounds' messages.
+    std::string Through(std::size_t index) const {
+        const std::string& path = _map.Prefabs[index].Prefab.Path;
+        return path.empty() ? std::string() : ", through template " + Quoted(path);
+    }
+
+    // The game's bound of a file, applied as the objects are placed so that a map far past it
+    // stops before it takes the memory: the objects placed so far take at least that many bytes
+    // (each as short as an object can be written). The bound on the objects of one scene load is
+    // never reached first: that many objects take more bytes than a file may hold.
+    bool WithinObjectBounds(std::size_t index) {
+        engine::SceneObject* placed = _placed[index].get();
+        if (placed == nullptr) return true;
+        _objectCount += TreeSize(*placed);
+        if (_objectCount * ShortestObjectBytes() > engine::AssetStore::kMaxFileBytes) {
+            Fail(index, placed, TooLarge() + Through(index));
+            return false;
+        }
+        return true;
+    }
+
+    static std::size_t TreeSize(const engine::SceneObject& o) {
+        std::size_t count = 1;
+        for (int i = 0; i < o.transform().childCount(); ++i) count += TreeSize(o.transform().child(i)->sceneObject());
+        return count;
+    }
+
+    static std::string TooLarge() {
+        return "the scene would be larger than " + std::to_string(engine::AssetStore::kMaxFileBytes) +
+               " bytes, the limit of a file the game reads";
+    }
+
+    // The bytes of the shortest object the scene can hold, as written: no name, no component, at
+    // the origin unrotated and unscaled, with the smallest id; every object takes at least that.
+    std::size_t ShortestObjectBytes() {
+        if (_shortestObject == 0) {
+            engine::SceneObject& probe = _world.create("");
+            SceneNames names;
+            names.ids[&probe] = 1;
+            _shortestObject = ObjectText(Describe(probe, names)).size() + 2;  // and the separator ",\n"
+            _world.destroyNow(probe);
+        }
+        return _shortestObject;
     }
 
     // Step 1.
@@ -346,35 +394,89 @@ private:
         return root;
     }
 
-    // Step 8.
+    // Step 8. Written object by object, so that a scene past the game's bounds stops at the
+    // placed object that passes them (the objects with a physics body, the bytes of a file) before
+    // it is held whole. What was written must then be read back by the game's own reader (its
+    // nesting bound included) and fit its bounds of one scene load.
     bool Write(engine::SceneObject& root, std::string& sceneText) {
-        std::vector<engine::SceneObject*> order;
-        Collect(root, order);
-        for (DeserializedMapObject& placed : _objects)
-            if (placed.sceneObject != &root) Collect(*placed.sceneObject, order);
+        // The placed objects with the map's first, each with its tree.
+        std::vector<std::size_t> tops;
+        for (std::size_t i = 0; i < _objects.size(); ++i)
+            if (_objects[i].sceneObject == &root)
+                tops.insert(tops.begin(), i);
+            else
+                tops.push_back(i);
+        std::vector<std::vector<engine::SceneObject*>> trees(tops.size());
         SceneNames names;
         int next = 1;
-        for (engine::SceneObject* o : order) {
-            names.ids[o] = next++;
-            for (int c = 0; c < o->componentCount(); ++c)
-                if (!dynamic_cast<engine::Transform*>(&o->component(c))) names.ids[&o->component(c)] = next++;
+        for (std::size_t t = 0; t < tops.size(); ++t) {
+            Collect(*_objects[tops[t]].sceneObject, trees[t]);
+            for (engine::SceneObject* o : trees[t]) {
+                names.ids[o] = next++;
+                for (int c = 0; c < o->componentCount(); ++c)
+                    if (!dynamic_cast<engine::Transform*>(&o->component(c))) names.ids[&o->component(c)] = next++;
+            }
         }
-        Json objects = Json::array();
-        for (engine::SceneObject* o : order) objects.push_back(Describe(*o, names));
+        std::string text = "{\n \"kind\": \"scene\",\n \"version\": 1,\n \"objects\": [";
+        std::size_t bodies = 0;
+        bool first = true;
+        for (std::size_t t = 0; t < tops.size(); ++t) {
+            const std::size_t index = tops[t];
+            for (engine::SceneObject* o : trees[t]) {
+                if (MakesBody(*o)) ++bodies;
+                text += first ? "\n  " : ",\n  ";
+                first = false;
+                text += ObjectText(Describe(*o, names));
+            }
+            if (bodies > engine::World::kMaxSceneBodies) {
+                Fail(index, _objects[index].sceneObject,
+                     "the scene would make more than " + std::to_string(engine::World::kMaxSceneBodies) +
+                         " objects with a physics body, the limit for one scene load" + Through(index));
+                return false;
+            }
+            if (text.size() + kSceneEnd.size() > engine::AssetStore::kMaxFileBytes) {
+                Fail(index, _objects[index].sceneObject, TooLarge() + Through(index));
+                return false;
+            }
+        }
         if (_failures > 0) return false;
-        Json scene = Json::object();
-        scene["kind"] = "scene";
-        scene["version"] = 1;
-        scene["objects"] = std::move(objects);
-        sceneText = scene.dump(1) + "\n";
-        // The game's own reader must take what was written.
+        text += kSceneEnd;
+        // The game's own reader must take what was written, and its load must take the objects.
         engine::SceneLayout layout;
         std::string error;
-        if (!engine::parseSceneLayout(sceneText, "the assembled scene", false, layout, error)) {
+        if (!engine::parseSceneLayout(text, "the assembled scene", false, layout, error)) {
             Fail("the assembled scene cannot be read back: " + error);
             return false;
         }
+        if (!_world.fitsSceneLoad(layout, _mapFile + ": the assembled scene")) {
+            ++_failures;
+            return false;
+        }
+        sceneText = std::move(text);
         return true;
+    }
+
+    static constexpr std::string_view kSceneEnd = "\n ]\n}\n";
+
+    // An object of the scene's list as the whole scene's text holds it: indented two levels.
+    static std::string ObjectText(const Json& object) {
+        const std::string plain = object.dump(1);
+        std::string indented;
+        indented.reserve(plain.size() + plain.size() / 8);
+        for (const char c : plain) {
+            indented += c;
+            if (c == '\n') indented += "  ";
+        }
+        return indented;
+    }
+
+    // Whether the game counts the object against its bound of bodies: it holds a component whose
+    // type gives it a physics body.
+    bool MakesBody(const engine::SceneObject& o) const {
+        for (int i = 0; i < o.componentCount(); ++i)
+            if (const engine::TypeInfo* info = _catalog.of(o.component(i)); info != nullptr && info->physicsBody())
+                return true;
+        return false;
     }
 
     static void Collect(engine::SceneObject& o, std::vector<engine::SceneObject*>& order) {
@@ -429,6 +531,8 @@ private:
     GameContext _game;
     DatabaseContext _database;
     std::vector<DeserializedMapObject> _objects;
+    std::size_t _objectCount = 0;
+    std::size_t _shortestObject = 0;
 };
 
 }  // namespace

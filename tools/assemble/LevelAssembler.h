@@ -29,7 +29,10 @@
 // Components that finish themselves when a scene loads (the colour components, the ground) are
 // left to the load: the assembler neither runs their after-deserialise hook nor strips them, since
 // what they make (meshes) is not written into scene files.
-// Every problem is logged naming the object and what is missing; the scene is then not made.
+// Every problem is logged naming the object and what is missing; the scene is then not made. The
+// scene must fit the game's bounds of one scene load: at most World::kMaxSceneBodies objects with
+// a physics body and AssetStore::kMaxFileBytes of text (the placing stops as soon as the objects
+// placed so far cannot fit in that many bytes), read back by the game's scene reader.
 // Script hooks of the placed objects (wake, start, frame) never run.
 
 #include <memory>

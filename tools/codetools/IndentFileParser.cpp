@@ -1,6 +1,7 @@
 #include "tools/codetools/IndentFileParser.h"
 
 #include "data/storage/FileHelper.h"
+#include "tools/codetools/ToolFiles.h"
 
 namespace bix::Tarn::CodeGeneration {
 
@@ -34,15 +35,22 @@ int IndentFileParser::WhitespaceBefore(std::string_view s) {
 }
 
 IndentFileDescription IndentFileParser::ParseFile(const std::string& filePath) {
-    std::string text, error;
-    if (!FileHelper::TryReadAllText(filePath, text, MaxFileBytes, error))
-        throw std::runtime_error("Cannot read " + filePath + ": " + error);
+    std::string text;
+    try {
+        text = ReadToolFile(filePath, MaxFileBytes);
+    } catch (const std::runtime_error& e) {
+        throw std::runtime_error("Cannot read " + filePath + ": " + e.what());
+    }
+    return ParseText(text);
+}
+
+IndentFileDescription IndentFileParser::ParseText(std::string_view text) {
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string line(text.substr(start, end - start));
         if (!line.empty() && line.back() == '\r') line.pop_back();
         lines.push_back(std::move(line));
         start = end + 1;

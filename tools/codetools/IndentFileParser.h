@@ -47,6 +47,8 @@ public:
     // Parse of the file's lines; a file that cannot be read (or is over 64 MB) throws
     // std::runtime_error naming it.
     static IndentFileDescription ParseFile(const std::string& filePath);
+    // Parse of the text's lines, each without its line break ("\n" or "\r\n").
+    static IndentFileDescription ParseText(std::string_view text);
     // Throws IndentationError for a line indented by no multiple of the level, one more than a
     // level deeper than the line before, or indented where no block is open (the first line of a
     // block is never indented).

@@ -6,14 +6,40 @@
 
 #include "data/storage/DirectoryHelper.h"
 #include "data/storage/FileHelper.h"
+#include "engine/core/Json.h"
+#include "tools/codetools/ToolFiles.h"
 
 namespace bix {
 
 namespace {
 constexpr std::size_t MaxSourceBytes = 64u << 20;
+// A context nests a record in a list in a record; deeper text is no context.
+constexpr int MaxContextDepth = 8;
+
+std::string TextMember(const engine::Json& object, const char* key) {
+    auto it = object.find(key);
+    if (it == object.end()) return {};
+    if (!it->is_string()) throw std::runtime_error(std::string("\"") + key + "\" is not a text");
+    return it->get<std::string>();
+}
+
+bool FlagMember(const engine::Json& object, const char* key, bool fallback) {
+    auto it = object.find(key);
+    if (it == object.end()) return fallback;
+    if (!it->is_boolean()) throw std::runtime_error(std::string("\"") + key + "\" is not true or false");
+    return it->get<bool>();
+}
 
 std::string Normalized(const std::string& path) {
     return std::filesystem::absolute(path).lexically_normal().generic_string();
+}
+
+// The path with every link resolved, for the part of it that exists; a path that cannot be
+// resolved stays as it is, normalised.
+std::string Canonical(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
+    return error ? Normalized(path) : resolved.generic_string();
 }
 
 // Lines ended by "\r\n", indented by 4 spaces per level.
@@ -43,10 +69,11 @@ std::vector<const UnusedCodeHelper*> SortedBySortKey(const UnusedCodeStripperCon
 
 const std::string& FileDescriptor::FileContent() const {
     if (!s_FileContent) {
-        std::string text, error;
-        if (!FileHelper::TryReadAllText(FilePath, text, MaxSourceBytes, error))
-            throw std::runtime_error("Cannot read " + FilePath + ": " + error);
-        s_FileContent = std::move(text);
+        try {
+            s_FileContent = ReadToolFile(FilePath, MaxSourceBytes);
+        } catch (const std::runtime_error& e) {
+            throw std::runtime_error("Cannot read " + FilePath + ": " + e.what());
+        }
     }
     return *s_FileContent;
 }
@@ -67,16 +94,48 @@ std::vector<FileDescriptor>& SourceFileAnalyzer::SourceFiles() {
     return *s_SourceFiles;
 }
 
+const std::string& FileDescriptor::CanonicalPath() const {
+    if (!s_CanonicalPath) s_CanonicalPath = Canonical(FilePath);
+    return *s_CanonicalPath;
+}
+
 bool SourceFileAnalyzer::IsStringUsedInFile(std::vector<FileDescriptor>& files, std::string_view findMe,
                                             std::string_view excludeFile) {
+    const std::string excluded = Canonical(std::string(excludeFile));
     return std::any_of(files.begin(), files.end(), [&](const FileDescriptor& f) {
-        return f.FilePath.find(excludeFile) == std::string::npos && f.FileContent().find(findMe) != std::string::npos;
+        return f.CanonicalPath() != excluded && f.FileContent().find(findMe) != std::string::npos;
     });
 }
 
 void SourceFileAnalyzer::ResetForTests() {
     s_Folder.clear();
     s_SourceFiles.reset();
+}
+
+UnusedCodeStripperContext UnusedCodeStripper::ReadContext(std::string_view text) {
+    engine::Json json;
+    std::string error;
+    if (!engine::parseJson(text, json, error, MaxContextDepth)) throw std::runtime_error(error);
+    if (!json.is_object()) throw std::runtime_error("not a JSON object");
+    UnusedCodeStripperContext context;
+    context.NameSpace = TextMember(json, "NameSpace");
+    context.TypeName = TextMember(json, "TypeName");
+    context.AbsolutePath = TextMember(json, "AbsolutePath");
+    context.RelativePath = TextMember(json, "RelativePath");
+    context.SourceFileFilter = TextMember(json, "SourceFileFilter");
+    context.EmitEditorOnlyFields = FlagMember(json, "EmitEditorOnlyFields", true);
+    if (context.TypeName.empty() || context.AbsolutePath.empty())
+        throw std::runtime_error("\"TypeName\" and \"AbsolutePath\" are needed");
+    if (auto codes = json.find("Codes"); codes != json.end()) {
+        if (!codes->is_array() || codes->size() > MaxCodes) throw std::runtime_error("\"Codes\" is not a list");
+        context.Codes.reserve(codes->size());
+        for (const engine::Json& code : *codes) {
+            if (!code.is_object()) throw std::runtime_error("an entry of \"Codes\" is not an object");
+            context.Codes.push_back({TextMember(code, "Line"), TextMember(code, "SearchKey"),
+                                     TextMember(code, "SortKey"), FlagMember(code, "IsUsed", false)});
+        }
+    }
+    return context;
 }
 
 std::string UnusedCodeStripper::Text(const UnusedCodeStripperContext& context) {
@@ -124,10 +183,10 @@ bool UnusedCodeStripper::Generate(UnusedCodeStripperContext& context) {
         for (const FileDescriptor& f : all)
             if (f.FileContent().find(context.SourceFileFilter) != std::string::npos) filtered.push_back(f);
     std::vector<FileDescriptor>& files = context.SourceFileFilter.empty() ? all : filtered;
-    // The output file never counts: compared in the same absolute form as the listed files.
-    const std::string output = Normalized(context.AbsolutePath);
+    // The output file never counts, however either side reaches it.
     for (UnusedCodeHelper& c : context.Codes)
-        if (!c.IsUsed && SourceFileAnalyzer::IsStringUsedInFile(files, c.SearchKey, output)) c.IsUsed = true;
+        if (!c.IsUsed && SourceFileAnalyzer::IsStringUsedInFile(files, c.SearchKey, context.AbsolutePath))
+            c.IsUsed = true;
 
     const std::string text = Text(context);
     std::string existing, error;

@@ -4,6 +4,7 @@
 // still referenced in the project's sources, and keeps the others behind NO_STRIP (which every
 // editor build defines).
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,11 +35,14 @@ public:
     explicit FileDescriptor(std::string path) : FilePath(std::move(path)) {}
     // Throws std::runtime_error naming the file when it cannot be read (or is over 64 MB).
     const std::string& FileContent() const;
+    // The path with its links resolved, found on first use.
+    const std::string& CanonicalPath() const;
 
     std::string FilePath;
 
 private:
     mutable std::optional<std::string> s_FileContent;
+    mutable std::optional<std::string> s_CanonicalPath;
 };
 
 class SourceFileAnalyzer {
@@ -47,7 +51,9 @@ public:
     static void UseFolder(std::string folder);
     // Listed once, sorted by path; paths are absolute with "/" separators.
     static std::vector<FileDescriptor>& SourceFiles();
-    // Some file whose path does not contain excludeFile contains findMe.
+    // Some file other than excludeFile contains findMe. The one file left out is recognised by
+    // its canonical path, so that it is left out also when either side reaches it through a link,
+    // and no other file is (a path that merely contains excludeFile's counts).
     static bool IsStringUsedInFile(std::vector<FileDescriptor>& files, std::string_view findMe,
                                    std::string_view excludeFile);
     static void ResetForTests();
@@ -60,7 +66,13 @@ private:
 class UnusedCodeStripper {
 public:
     static constexpr std::string_view DEFINE_NO_STRIP = "NO_STRIP";
+    // The most entries one context may list.
+    static constexpr std::size_t MaxCodes = 1'000'000;
 
+    // The context written as JSON: its fields by name, each optional but TypeName and
+    // AbsolutePath; "Codes" a list of at most MaxCodes records. Throws std::runtime_error with
+    // the reason for text that is no such context.
+    static UnusedCodeStripperContext ReadContext(std::string_view text);
     // Marks the entries found in the sources as used and writes the keep file; false when the
     // file already held exactly that text.
     static bool Generate(UnusedCodeStripperContext& context);

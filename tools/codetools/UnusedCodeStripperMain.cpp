@@ -10,54 +10,12 @@
 #include <iostream>
 #include <string>
 
-#include "data/storage/FileHelper.h"
-#include "engine/core/Json.h"
+#include "tools/codetools/ToolFiles.h"
 #include "tools/codetools/UnusedCodeStripper.h"
 
 namespace {
-
+// The largest context file read.
 constexpr std::size_t MaxContextBytes = 16u << 20;
-constexpr std::size_t MaxCodes = 1'000'000;
-
-std::string Text(const engine::Json& object, const char* key) {
-    auto it = object.find(key);
-    if (it == object.end()) return {};
-    if (!it->is_string()) throw std::runtime_error(std::string("\"") + key + "\" is not a text");
-    return it->get<std::string>();
-}
-
-bool Flag(const engine::Json& object, const char* key, bool fallback) {
-    auto it = object.find(key);
-    if (it == object.end()) return fallback;
-    if (!it->is_boolean()) throw std::runtime_error(std::string("\"") + key + "\" is not true or false");
-    return it->get<bool>();
-}
-
-bix::UnusedCodeStripperContext ReadContext(const std::string& path) {
-    std::string text, error;
-    if (!bix::FileHelper::TryReadAllText(path, text, MaxContextBytes, error)) throw std::runtime_error(error);
-    const engine::Json json = engine::Json::parse(text, nullptr, false);
-    if (!json.is_object()) throw std::runtime_error("not a JSON object");
-    bix::UnusedCodeStripperContext context;
-    context.NameSpace = Text(json, "NameSpace");
-    context.TypeName = Text(json, "TypeName");
-    context.AbsolutePath = Text(json, "AbsolutePath");
-    context.RelativePath = Text(json, "RelativePath");
-    context.SourceFileFilter = Text(json, "SourceFileFilter");
-    context.EmitEditorOnlyFields = Flag(json, "EmitEditorOnlyFields", true);
-    if (context.TypeName.empty() || context.AbsolutePath.empty())
-        throw std::runtime_error("\"TypeName\" and \"AbsolutePath\" are needed");
-    if (auto codes = json.find("Codes"); codes != json.end()) {
-        if (!codes->is_array() || codes->size() > MaxCodes) throw std::runtime_error("\"Codes\" is not a list");
-        for (const engine::Json& code : *codes) {
-            if (!code.is_object()) throw std::runtime_error("an entry of \"Codes\" is not an object");
-            context.Codes.push_back(
-                {Text(code, "Line"), Text(code, "SearchKey"), Text(code, "SortKey"), Flag(code, "IsUsed", false)});
-        }
-    }
-    return context;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -67,7 +25,7 @@ int main(int argc, char** argv) {
     }
     bix::UnusedCodeStripperContext context;
     try {
-        context = ReadContext(argv[2]);
+        context = bix::UnusedCodeStripper::ReadContext(bix::ReadToolFile(argv[2], MaxContextBytes));
     } catch (const std::exception& e) {
         std::cerr << "unused_code_stripper: " << argv[2] << ": " << e.what() << "\n";
         return 1;

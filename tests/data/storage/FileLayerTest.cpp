@@ -67,6 +67,49 @@ TEST_F(FileLayerTest, PlainFormsRaiseAndTryFormsReportFalse) {
     EXPECT_EQ(text, "text");
 }
 
+// Writers take only a regular file: a pipe (with a reader waiting or none) or a folder at the path
+// is refused at once with the reason, never waited on. Run in a child that an alarm stops, so that
+// a writer that waits fails the test instead of hanging it.
+TEST_F(FileLayerTest, WritersRefuseWhatIsNoRegularFileAtOnceWithTheReason) {
+    ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(Path("read pipe").c_str(), 0600), 0);
+    fs::create_directories(Path("folder"));
+    fs::create_symlink(Path("pipe"), Path("link to pipe"));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::alarm(10);
+        const int reader = ::open(Path("read pipe").c_str(), O_RDONLY | O_NONBLOCK);
+        int wrong = reader < 0 ? 100 : 0;
+        for (const char* name : {"pipe", "read pipe", "folder", "link to pipe"}) {
+            const std::string path = Path(name);
+            try {
+                FileHelper::WriteAllText(path, "text");
+                ++wrong;
+            } catch (const fs::filesystem_error& e) {
+                if (std::string(e.what()).find("it is not a regular file") == std::string::npos) ++wrong;
+            }
+            try {
+                FileHelper::AppendText(path, "text");
+                ++wrong;
+            } catch (const fs::filesystem_error& e) {
+                if (std::string(e.what()).find("it is not a regular file") == std::string::npos) ++wrong;
+            }
+            if (FileHelper::TryWriteAllText(path, "text") || FileHelper::TryWriteAllBytes(path, {1, 2})) ++wrong;
+        }
+        ::_exit(wrong);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "a writer waited on a pipe until the alarm";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "writes that were not refused with the reason";
+    // A regular file is still written, also through a link.
+    fs::create_symlink(Path("target"), Path("link"));
+    FileHelper::WriteAllText(Path("link"), "one");
+    FileHelper::AppendText(Path("link"), "two");
+    EXPECT_EQ(SaveFolder::Read(Path("target")), "onetwo\n");
+}
+
 TEST_F(FileLayerTest, LinesAreReadOnlyWhileTheSequenceIsWalked) {
     FileLines missing = FileHelper::GetFileByLines(Path("missing"));
     EXPECT_THROW(missing.begin(), fs::filesystem_error);

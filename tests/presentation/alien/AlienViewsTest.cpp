@@ -174,12 +174,48 @@ TEST_F(AlienViewsTest, RaisingTheShieldClearsTheRunClipsAndLoweringItQueuesThemB
     alien->isDefending(false);
     Events();
     Run(3.0f);  // still running when the shield falls
-    EXPECT_TRUE(Playing(Anim::ANIM_SHIELD_OFF));
-    EXPECT_FALSE(Playing(Anim::ANIM_RUN_FORWARD_LOWER));
-    step(15);  // the shield-off clip takes 0.2 s
+    // Legs and arms both wait for the shield-off clip (0.2 s): halfway through, neither plays.
+    for (int frame = 0; frame <= 6; frame += 6) {
+        SCOPED_TRACE(frame);
+        step(frame);
+        EXPECT_TRUE(Playing(Anim::ANIM_SHIELD_OFF));
+        EXPECT_FALSE(Playing(Anim::ANIM_RUN_FORWARD_LOWER));
+        EXPECT_FALSE(Playing(Anim::ANIM_RUN_FORWARD_UPPER));
+    }
+    step(9);
     EXPECT_FALSE(Playing(Anim::ANIM_SHIELD_OFF));
     EXPECT_TRUE(Playing(Anim::ANIM_RUN_FORWARD_LOWER));
     EXPECT_TRUE(Playing(Anim::ANIM_RUN_FORWARD_UPPER));
+}
+
+// The arms held behind the shield-off clip give way to whatever takes the upper body first.
+TEST_F(AlienViewsTest, ArmsHeldBehindShieldOffAreDroppedWhenTheShieldRisesOrTheRunTurns) {
+    struct Case {
+        const char* name;
+        bool raiseAgain;  // else the run turns backward
+    };
+    for (const Case c : {Case{"shield raised again", true}, Case{"run turned", false}}) {
+        SCOPED_TRACE(c.name);
+        Run(3.0f);
+        alien->isDefending(true);
+        Events();
+        alien->isDefending(false);
+        Events();
+        Run(3.0f);
+        if (c.raiseAgain) {
+            alien->isDefending(true);
+            Events();
+        } else {
+            Run(-3.0f);
+            EXPECT_TRUE(Playing(Anim::ANIM_RUN_BACKWARD_UPPER));
+        }
+        step(20);
+        EXPECT_FALSE(Playing(Anim::ANIM_RUN_FORWARD_UPPER));
+        alien->isDefending(false);
+        alien->isMoving(false);
+        Events();
+        step(20);
+    }
 }
 
 TEST_F(AlienViewsTest, DamageFlinchesOnlyWhenNotShooting_ShieldedItHitsThenIdlesAndDropsTheQueuedClip) {
@@ -237,14 +273,32 @@ TEST_F(AlienViewsTest, DeathEndsTheReactionsAndFadesTheSpritesOverAThirdOfASecon
     for (const auto& r : fade->Renderers) EXPECT_EQ(r->color.a, 0.0f);
 }
 
+// Once its object is gone the fade's job ends: a renderer it was given elsewhere keeps its colour
+// and no job calls the destroyed behaviour.
 TEST_F(AlienViewsTest, AFadeWhoseObjectIsDestroyedStops) {
+    auto* fade = alienObject->find<AlienTextureEntityListenerBehaviour>();
+    auto& outside = world().create("Outside").add<engine::SpriteDraw>();
+    fade->Renderers.emplace_back(&outside);
     alien->isDead(true);
     Events();
     step(3);
+    const JobCancellationToken job = fade->HideToken;
+    ASSERT_TRUE(job.IsRunning());
+    const float faded = outside.color.a;
+    EXPECT_LT(faded, 1.0f);
+    EXPECT_GT(faded, 0.0f);
+    const ICallbackReceiver* gone = fade;
     view->Unlink();
     world().destroyNow(*alienObject);
     alienObject = nullptr;
+    EXPECT_FALSE(job.IsRunning());
     step(30);  // the job must not reach the destroyed renderers
+    EXPECT_EQ(outside.color.a, faded);
+    if (const std::vector<BaseJob*>* records = CallbackManager::BaseWorker().Data()) {
+        for (const BaseJob* record : *records) {
+            EXPECT_FALSE(record != nullptr && record->IsActive && record->CallbackHandler == gone);
+        }
+    }
 }
 
 // Parked or destroyed while linked, no listener of the rig stays in its entity: its events later

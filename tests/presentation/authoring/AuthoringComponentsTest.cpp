@@ -2,9 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "data/storage/PathHelper.h"
+#include "data/stored/JsonEntity.h"
 #include "data/templates/TemplateTools.h"
 #include "engine/physics2d/Body2D.h"
 #include "engine/testing/Harness.h"
@@ -190,6 +192,29 @@ TEST_F(AuthoringComponentsTest, StoredComponentsAreCopiedInIndexOrderReplacingAn
     EXPECT_EQ(target->heal()->Heal, 5.0f);
     EXPECT_TRUE(target->isEnemy());
     EXPECT_EQ(target->GetComponentIndices(), stored->GetComponentIndices());
+}
+
+// Only an empty text is an empty stored entity: one that cannot be read raises, naming the object,
+// and leaves no entity made for it, so that what is read once mended is the stored entity.
+TEST_F(AuthoringComponentsTest, AStoredEntityThatCannotBeReadRaisesNamingItsObject) {
+    AddComponentBehaviour& add = world().create("Holder").add<AddComponentBehaviour>();
+    add.SerializedJsonEntity = "{bad";
+    GameEntity* target = game.CreateEntity();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            add.AddPrefabComponent(&add, target);
+            ADD_FAILURE() << "an unreadable stored entity was copied";
+        } catch (const StoredFormatError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("Cannot read the stored entity Holder/AddComponentBehaviour: ", 0),
+                      0u)
+                << e.what();
+        }
+    }
+    EXPECT_TRUE(target->GetComponentIndices().empty());
+    add.SerializedJsonEntity = R"({"d":[{"e":19,"f":"{\"Heal\":5.0}"}]})";
+    add.AddPrefabComponent(&add, target);
+    ASSERT_TRUE(target->hasHeal());
+    EXPECT_EQ(target->heal()->Heal, 5.0f);
 }
 
 // Background: world z above 0.5; wind: world z below 4.

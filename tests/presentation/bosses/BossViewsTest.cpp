@@ -207,6 +207,44 @@ TEST_F(BossViewsTest, LeapsLastTheirDistanceTimesTheRateAndLandPastTheirShareOfT
     }
 }
 
+// A player above or below: the mouth arrives on it, and the push after the bite is Speed x
+// (dir.x / 2, -dir.y), so that the boss drops away downward from a leap up and upward from one down.
+TEST_F(BossViewsTest, ALeapUpOrDownEndsWithTheMouthOnThePlayerAndPushesAgainstTheLeapsRise) {
+    struct Case {
+        const char* name;
+        bool cat;
+        Vec3 player;
+        engine::Vec2 push;  // 3 x (0.8 / 2, -(+-0.6))
+    };
+    // 15 long: the cat's 3.75 s and the fox's 2.5 s end on a frame of 0.125 s, where the arc is 0.
+    const Case cases[] = {
+        {"cat onto a player above", true, {12.0f, 9.0f, 0.0f}, {1.2f, -1.8f}},
+        {"cat onto a player below", true, {12.0f, -9.0f, 0.0f}, {1.2f, 1.8f}},
+        {"fox onto a player above", false, {12.0f, 9.0f, 0.0f}, {1.2f, -1.8f}},
+        {"fox onto a player below", false, {12.0f, -9.0f, 0.0f}, {1.2f, 1.8f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Player(c.player);
+        LeapingBossViewBehaviour& boss = c.cat ? static_cast<LeapingBossViewBehaviour&>(Cat()) : Fox();
+        boss.InsideVisionField(HitOn(*playerBody));
+        if (c.cat) static_cast<BossCatViewBehaviour&>(boss).OnJumpStarted();
+        ASSERT_TRUE(boss.leaping());
+        Vec3 end;
+        for (int frame = 0; boss.leaping() && frame < 100; ++frame) {
+            end = boss.transform().position();
+            step();
+        }
+        ASSERT_FALSE(boss.leaping());
+        EXPECT_NEAR(end.x, c.player.x - kMouth, 1e-4f);
+        EXPECT_NEAR(end.y, c.player.y, 1e-4f) << "the mouth, level with the boss, ends at the player's height";
+        ASSERT_TRUE(player->hasBitten());
+        EXPECT_NEAR(BodyOf(boss).velocity().x, c.push.x, 1e-5f);
+        EXPECT_NEAR(BodyOf(boss).velocity().y, c.push.y, 1e-5f);
+        Clear(boss);
+    }
+}
+
 TEST_F(BossViewsTest, AZeroLengthLeapBitesAsItStartsWithNoPush) {
     for (bool cat : {true, false}) {
         SCOPED_TRACE(cat ? "cat" : "fox");

@@ -177,12 +177,24 @@ TEST_F(CoverViewsTest, BulletsFlyAtTheAimPointAtTwenty_AtTheMuzzleTheyStandStill
     s.OnReadyToAttack();  // no player: no bullet
     EXPECT_TRUE(OfId(500).empty());
     const Vector3 muzzle = s.ShootTransform->position();
-    for (const Vector3 aim : {muzzle + Vector3{-3.0f, 4.0f, 0.0f}, muzzle}) {
-        GameEntity* player = Player(aim);
+    struct Case {
+        const char* name;
+        Vector3 offset;  // of the aim point from the muzzle
+        Vector2 velocity;
+    };
+    const Case cases[] = {
+        {"level", {-3.0f, 4.0f, 0.0f}, {-12.0f, 16.0f}},
+        // The depth counts in the length: (-3, 4, 12) is 13 long, so x and y are 20 / 13 of it.
+        {"aim deeper than the muzzle", {-3.0f, 4.0f, 12.0f}, {-60.0f / 13.0f, 80.0f / 13.0f}},
+        {"at the muzzle", {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameEntity* player = Player(muzzle + c.offset);
         s.OnReadyToAttack();
         ASSERT_EQ(OfId(500).size(), 1u);
         GameEntity* b = OfId(500)[0];
-        const Vector2 expected = aim == muzzle ? Vector2{0.0f, 0.0f} : Vector2{-12.0f, 16.0f};
+        const Vector2 expected = c.velocity;
         EXPECT_NEAR(b->velocity()->Value.x, expected.x, 1e-4f);
         EXPECT_NEAR(b->velocity()->Value.y, expected.y, 1e-4f);
         EXPECT_EQ(b->damage()->Damage, 4.0f);

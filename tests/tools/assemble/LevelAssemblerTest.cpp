@@ -10,6 +10,7 @@
 #include "data/templates/RuntimeEntityBehaviour.h"
 #include "data/templates/ViewToEntityService.h"
 #include "engine/physics2d/Body2D.h"
+#include "engine/scene/Assets.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/TypeCatalog.h"
 #include "engine/testing/Harness.h"
@@ -315,6 +316,12 @@ TEST_F(LevelAssemblerTest, MissingPartsAndIndicesOutsideTheirListsFailTheAssembl
         {"nothing to copy", 3, Prefab("", "DropZone", "{}", {Component("AddCopyDatabaseEntityComponent", "")}),
          "AddCopyDatabaseEntityComponent: no entity template has the object's name"},
         {"no level marker", 0, Prefab("", "Level", "{}", {}), "no placed object carries Map"},
+        {"a second level marker", 3, Prefab("", "DropZone", "{}", {Component("Map", R"({"MapIndex":4})")}),
+         "object 3 'DropZone': a second object with Map; the level has one, on 'Level'"},
+        // Only an empty text is an empty stored entity: one that cannot be read is no entity.
+        {"unreadable stored entity", 2,
+         Prefab("Prefabs/Food", "", "{}", {Component("AddComponentBehaviour", R"({"SerializedJsonEntity":"{bad"})")}),
+         "object 2 'BixFood': an authoring hook failed: Cannot read the stored entity BixFood/AddComponentBehaviour: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -335,6 +342,95 @@ TEST_F(LevelAssemblerTest, MissingPartsAndIndicesOutsideTheirListsFailTheAssembl
     std::string scene;
     EXPECT_FALSE(Assemble(R"({"Prefabs":[{"Index":"one"}]})", scene));
     EXPECT_EQ(log().count(engine::LogLevel::Error, "Level3.map.json: is not a stored map"), 1);
+}
+
+// The game's bounds of one scene load hold for the scene written: at most 256 objects with a
+// physics body and a file of at most 64 MiB. Past them the map is refused naming the object (and
+// the template it came from) that passed them, with the game's own words.
+TEST_F(LevelAssemblerTest, ScenesPastTheGamesLoadBoundsAreRefusedAtTheObjectThatPassesThem) {
+    const std::string level = Prefab("", "Level", "{}", {Component("Map", R"({"MapIndex":3})")});
+    // The level and `count` crates, each a body of its own, from a template or made empty.
+    auto crates = [&](std::size_t count, bool fromTemplate) {
+        std::vector<std::string> objects{level};
+        for (std::size_t i = 0; i < count; ++i)
+            objects.push_back(fromTemplate ? Prefab("Prefabs/DropZone", "Crate", "{}", {})
+                                           : Prefab("", "Crate", "{}", {Component("Body2D", "{}")}));
+        return MapText(objects, "");
+    };
+    struct Case {
+        const char* name;
+        std::string map;
+        const char* logged;  // nullptr: assembled
+    };
+    const Case cases[] = {
+        {"256 bodies", crates(256, false), nullptr},
+        {"257 bodies", crates(257, false),
+         "object 257 'Crate': the scene would make more than 256 objects with a physics body, the limit for one "
+         "scene load"},
+        {"257 bodies from a template", crates(257, true),
+         "object 257 'Crate': the scene would make more than 256 objects with a physics body, the limit for one "
+         "scene load, through template 'Prefabs/DropZone'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log().clear();
+        std::string scene;
+        EXPECT_EQ(Assemble(c.map, scene), c.logged == nullptr);
+        if (c.logged != nullptr) {
+            EXPECT_EQ(log().count(engine::LogLevel::Error, c.logged), 1);
+            EXPECT_TRUE(scene.empty());
+        }
+        EXPECT_EQ(world().findFirst<Map>(true), nullptr);
+    }
+
+    // A level with a sign whose label (a child's name in its template) makes the scene exactly as
+    // long as a file the game reads, and one byte longer.
+    // Each length has a template of its own, the same length of path.
+    auto labelled = [&](std::size_t length) {
+        const std::string path = "Signs/" + std::to_string(100000000 + length);
+        writeResource(path + ".tpl.json", R"({"kind":"template","version":1,"objects":[{"id":1,"name":"Sign"},)"
+                                          R"({"id":2,"name":")" +
+                                              std::string(length, 'n') + R"(","parent":1}]})");
+        return MapText({level, Prefab(path, "", "{}", {})}, "");
+    };
+    std::string scene;
+    log().clear();
+    ASSERT_TRUE(Assemble(labelled(1), scene));
+    const std::size_t fits = engine::AssetStore::kMaxFileBytes - (scene.size() - 1);
+    ASSERT_TRUE(Assemble(labelled(fits), scene));
+    EXPECT_EQ(scene.size(), engine::AssetStore::kMaxFileBytes);
+    log().clear();
+    EXPECT_FALSE(Assemble(labelled(fits + 1), scene));
+    EXPECT_TRUE(scene.empty());
+    EXPECT_EQ(log().count(engine::LogLevel::Error,
+                          "object 1 'Sign': the scene would be larger than 67108864 bytes, the limit of a file the "
+                          "game reads, through template 'Signs/1"),
+              1);
+}
+
+// Far past the file bound the placing stops where the objects made so far could not fit, before
+// they take the memory of the whole map.
+TEST_F(LevelAssemblerTest, AMapFarPastTheFileBoundStopsWhileItsObjectsArePlaced) {
+    // A template of 1000 objects, placed 1000 times: a million objects, a scene of hundreds of MB.
+    std::string tpl = R"({"kind":"template","version":1,"objects":[{"id":1,"name":"Rack","components":[]})";
+    for (int i = 2; i <= 1000; ++i)
+        tpl += R"(,{"id":)" + std::to_string(i) + R"(,"name":"Shelf","parent":1,"components":[]})";
+    writeResource("Prefabs/Rack.tpl.json", tpl + "]}");
+    std::vector<std::string> objects{Prefab("", "Level", "{}", {Component("Map", R"({"MapIndex":3})")})};
+    for (int i = 0; i < 1000; ++i) objects.push_back(Prefab("Prefabs/Rack", "", "{}", {}));
+    std::string scene;
+    EXPECT_FALSE(Assemble(MapText(objects, ""), scene));
+    ASSERT_EQ(log().count(engine::LogLevel::Error,
+                          "the scene would be larger than 67108864 bytes, the limit of a file the game reads, "
+                          "through template 'Prefabs/Rack'"),
+              1);
+    // Stopped before the last placement: the message names an object well inside the map.
+    for (const engine::LogEntry& entry : log().entries) {
+        if (entry.message.find("through template 'Prefabs/Rack'") != std::string::npos) {
+            EXPECT_EQ(entry.message.find("object 1000 "), std::string::npos) << entry.message;
+        }
+    }
+    EXPECT_EQ(world().findFirst<Map>(true), nullptr);
 }
 
 // Receiver names against the registry of the program's types, as the assembler describes them.

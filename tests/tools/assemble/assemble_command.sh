@@ -30,8 +30,71 @@ grep -q "object 0 'Level': the stored component 'Map' has no field 'MapIdx'" "$s
     fail "no line names the missing field: $(cat "$scratch/err.txt")"
 [ ! -e "$scratch/c.scene.json" ] || fail "a failed assembly wrote a scene"
 
-# A bad command line.
+# No temporary file is left beside a scene, written or not.
+leftovers() { find "$scratch" -maxdepth 2 -name '.*.scene.json.*' | head -n 1; }
+
+# A folder as the output: nothing written, the reason printed, exit 1.
+mkdir "$scratch/folder.scene.json"
+status=0
+"$assemble" "$scratch/good.json" "$scratch/folder.scene.json" 2>"$scratch/err.txt" || status=$?
+[ "$status" -eq 1 ] || fail "a folder as the output exited $status, not 1"
+grep -q "folder.scene.json cannot be written: .*Is a directory" "$scratch/err.txt" ||
+    fail "no reason for the folder: $(cat "$scratch/err.txt")"
+[ -z "$(ls -A "$scratch/folder.scene.json")" ] || fail "something was written into the folder"
+[ -z "$(leftovers)" ] || fail "a temporary file was left: $(leftovers)"
+
+# A link or a pipe planted at the old temporary name is neither followed nor waited on.
+echo "not a scene" >"$scratch/outside.txt"
+ln -s "$scratch/outside.txt" "$scratch/linked.scene.json.tmp"
+mkfifo "$scratch/piped.scene.json.tmp"
+for out in linked piped; do
+    status=0
+    timeout 60 "$assemble" "$scratch/good.json" "$scratch/$out.scene.json" || status=$?
+    [ "$status" -eq 0 ] || fail "with something at $out.scene.json.tmp the tool exited $status (124: it hung)"
+    cmp -s "$scratch/a.scene.json" "$scratch/$out.scene.json" || fail "$out.scene.json is not the scene"
+done
+[ "$(cat "$scratch/outside.txt")" = "not a scene" ] || fail "the file behind the planted link was overwritten"
+[ -z "$(leftovers)" ] || fail "a temporary file was left: $(leftovers)"
+
+# A stored entity that cannot be read refuses the map.
+sed 's/"Json":""}]}]}/"Json":""},{"Name":"AddComponentBehaviour","Json":"{\\"SerializedJsonEntity\\":\\"{bad\\"}"}]}]}/' \
+    "$scratch/good.json" >"$scratch/entity.json"
+grep -q '{bad' "$scratch/entity.json" || fail "the map with a bad stored entity was not made"
+status=0
+"$assemble" "$scratch/entity.json" "$scratch/d.scene.json" 2>"$scratch/err.txt" || status=$?
+[ "$status" -eq 1 ] || fail "an unreadable stored entity exited $status, not 1"
+grep -q "Cannot read the stored entity BixFood/AddComponentBehaviour" "$scratch/err.txt" ||
+    fail "no line names the stored entity: $(cat "$scratch/err.txt")"
+[ ! -e "$scratch/d.scene.json" ] || fail "a map with an unreadable stored entity wrote a scene"
+
+# A bad command line: a missing argument, a content folder that is not there.
 status=0
 "$assemble" "$scratch/good.json" 2>/dev/null || status=$?
 [ "$status" -eq 2 ] || fail "a missing argument exited $status, not 2"
+status=0
+"$assemble" "$scratch/good.json" "$scratch/e.scene.json" --content "$scratch/nowhere" 2>"$scratch/err.txt" ||
+    status=$?
+[ "$status" -eq 2 ] || fail "a content folder that is not there exited $status, not 2"
+grep -q "nowhere" "$scratch/err.txt" || fail "the missing content folder is not named: $(cat "$scratch/err.txt")"
+[ ! -e "$scratch/e.scene.json" ] || fail "a missing content folder wrote a scene"
+
+# Far past the game's bounds: refused with the game's words, never aborted for memory (3 GB here).
+python3 - "$scratch/foods.json" <<'PY'
+import json, sys
+food = {"Prefab": {"Name": "BixFood"}, "Position": {"x": 6, "y": 0.5, "z": 0},
+        "Components": [{"Name": "AddHealComponent", "Json": "{\"Heal\":5}"}]}
+level = {"Prefab": {"Name": "Level"}, "Components": [{"Name": "Map", "Json": "{\"MapIndex\":7}"}]}
+crate = {"Prefab": {"Name": "Crate"}, "Components": [{"Name": "Body2D", "Json": ""}]}
+json.dump({"Prefabs": [level] + [crate] * 300 + [food] * 99699}, open(sys.argv[1], "w"))
+PY
+# The memory limit holds where the tool starts under it at all (a sanitized build maps far more).
+limit="ulimit -v 3000000"
+status=$({ (eval "$limit" && "$assemble") >/dev/null 2>&1; echo $?; } 2>/dev/null)
+[ "$status" -eq 2 ] || limit=true
+status=0
+(eval "$limit" && "$assemble" "$scratch/foods.json" "$scratch/f.scene.json") 2>"$scratch/err.txt" || status=$?
+[ "$status" -eq 1 ] || fail "a map far past the bounds exited $status, not 1"
+grep -q "object 257 'Crate': the scene would make more than 256 objects with a physics body" "$scratch/err.txt" ||
+    fail "no line names the body past the bound: $(head -c 2000 "$scratch/err.txt")"
+[ ! -e "$scratch/f.scene.json" ] || fail "a map past the bounds wrote a scene"
 echo "assemble command: ok"

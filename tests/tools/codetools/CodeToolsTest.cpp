@@ -154,12 +154,42 @@ TEST_F(UnusedCodeStripperTest, SourcesAreReadOnceAndAnUnwritableFileIsAnError) {
     std::vector<FileDescriptor>& files = SourceFileAnalyzer::SourceFiles();
     ASSERT_EQ(files.size(), 2u);  // Enemy.h and Player.cpp, sorted
     EXPECT_NE(files[0].FilePath.find("/src/Enemy.h"), std::string::npos);
-    EXPECT_TRUE(SourceFileAnalyzer::IsStringUsedInFile(files, "Drone", "Player"));
-    EXPECT_FALSE(SourceFileAnalyzer::IsStringUsedInFile(files, "Drone", "Enemy"));
+    const std::string enemy = files[0].FilePath, player = files[1].FilePath;
+    EXPECT_TRUE(SourceFileAnalyzer::IsStringUsedInFile(files, "Drone", player));
+    EXPECT_FALSE(SourceFileAnalyzer::IsStringUsedInFile(files, "Drone", enemy));
     scratch.Write("src/Enemy.h", "changed");
-    EXPECT_TRUE(SourceFileAnalyzer::IsStringUsedInFile(files, "Drone", "Player"));  // the text kept
+    EXPECT_TRUE(SourceFileAnalyzer::IsStringUsedInFile(files, "Drone", player));  // the text kept
     context.AbsolutePath = (scratch.root / "missing" / "Keep.h").string();
     EXPECT_THROW(UnusedCodeStripper::Generate(context), std::exception);
+}
+
+// The one file left out is the output itself, however it is named: its canonical path on both
+// sides, not the paths that merely contain its name.
+TEST_F(UnusedCodeStripperTest, OnlyTheOutputFileItselfIsLeftOutAlsoThroughALink) {
+    scratch.Write("src/outside.cpp", "Zebra\n");
+    std::filesystem::create_directories(scratch.root / "links");
+    std::filesystem::create_symlink(scratch.root / "src" / "Enemy.h", scratch.root / "links" / "Enemy.h");
+    std::filesystem::create_directory_symlink(scratch.root / "src", scratch.root / "links" / "src");
+    const std::string src = (scratch.root / "src").string();
+    const struct {
+        const char* name;
+        std::string folder;   // the source folder as given
+        std::string exclude;  // the output file as given
+        const char* key;
+        bool used;
+    } cases[] = {
+        {"a file whose name starts with the output's", src, src + "/out", "Zebra", true},
+        {"the output itself", src, src + "/Enemy.h", "Drone", false},
+        {"the output through a link", src, (scratch.root / "links" / "Enemy.h").string(), "Drone", false},
+        {"the sources through a link", (scratch.root / "links" / "src").string(), src + "/Enemy.h", "Drone", false},
+        {"the output with a step back", src, src + "/../src/Enemy.h", "Drone", false},
+        {"another file", src, src + "/Player.cpp", "Drone", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SourceFileAnalyzer::UseFolder(c.folder);
+        EXPECT_EQ(SourceFileAnalyzer::IsStringUsedInFile(SourceFileAnalyzer::SourceFiles(), c.key, c.exclude), c.used);
+    }
 }
 
 // --- indentation ---
@@ -290,6 +320,34 @@ TEST(FastStringReaderTest, ReadsKeysAndValuesForward) {
     EXPECT_EQ(text, "");
     EXPECT_EQ(reader.ReadNext(), '}');
     EXPECT_FALSE(reader.Read(c));
+}
+
+// A truth value is read whole: the next read finds what follows it, not a letter of it.
+TEST(FastStringReaderTest, AfterATruthValueTheNextReadIsWhatFollowsIt) {
+    const struct {
+        const char* text;
+        bool value;
+        char next;
+    } cases[] = {
+        {":true,\"k\"", true, ','}, {":false,\"k\"", false, ','}, {": true}", true, '}'},
+        {":\nfalse }", false, '}'}, {":true", true, '\0'},        {":false", false, '\0'},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        FastStringReader reader(c.text);
+        bool value = !c.value;
+        reader.ReadNextValue(value);
+        EXPECT_EQ(value, c.value);
+        EXPECT_EQ(reader.ReadNext(), c.next);
+    }
+    // Two in a row, then a key.
+    FastStringReader row(R"({"a":true,"b":false,"c":"x"})");
+    bool a = false, b = true;
+    row.ReadNextValue(a);
+    row.ReadNextValue(b);
+    EXPECT_TRUE(a);
+    EXPECT_FALSE(b);
+    EXPECT_EQ(row.ReadKey(), "c");
 }
 
 TEST(FastStringReaderTest, NumbersTable) {
