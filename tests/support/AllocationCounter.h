@@ -6,6 +6,8 @@ namespace bix::testing {
 
 // Number of global operator new calls since the program started (every form: plain, array, aligned, nothrow).
 std::size_t allocationCount() noexcept;
+// Bytes asked for by those calls since the program started (what was freed is not taken off).
+std::size_t allocatedBytes() noexcept;
 
 // While watching is on, every allocation also calls watchedAllocation(), which does nothing: a
 // debugger's breakpoint on it gives the stack of each allocation a test watches, e.g.
