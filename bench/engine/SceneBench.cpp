@@ -55,8 +55,12 @@ void BM_Scene(benchmark::State& state, bool unload) {
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
-    b->Arg(100'000)->Arg(400'000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Complexity(
-        benchmark::oN);
+    b->Arg(100'000)
+        ->Arg(400'000)
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Complexity(benchmark::oN);
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -120,9 +120,8 @@ std::string StartLevel(int soldiers) {
     if (std::string problem = WithSoldiers(content.path() / scene, soldiers); !problem.empty()) return problem;
     engine::HeadlessBackend backend;
     std::unique_ptr<engine::Engine> engine;
-    std::string problem = bench::PrepareShippedGame(engine, backend, content.path(), data, [](std::vector<std::string>& l) {
-        return LevelSceneIndex(l, kLevel);
-    });
+    std::string problem = bench::PrepareShippedGame(
+        engine, backend, content.path(), data, [](std::vector<std::string>& l) { return LevelSceneIndex(l, kLevel); });
     if (!problem.empty()) return problem;
     const auto start = std::chrono::steady_clock::now();
     int frames = 0;

@@ -1,6 +1,7 @@
 #include "engine/scene/World.h"
 
 #include <algorithm>
+#include <new>
 
 #include "engine/scene/Assets.h"
 #include "engine/scene/Reservation.h"
@@ -45,9 +46,12 @@ World::World()
 }
 
 World::~World() {
-    // Teardown runs the switch-off and removal hooks of everything still alive.
-    for (auto& scene : _scenes) destroyRoots(*scene);
-    destroyRoots(*_persistent);
+    // Teardown runs the switch-off and removal hooks of everything still alive. A run that ran out
+    // of memory may have none left for them: what is left then goes without its hooks.
+    try {
+        for (auto& scene : _scenes) destroyRoots(*scene);
+        destroyRoots(*_persistent);
+    } catch (const std::bad_alloc&) {}
     _objects.clear();
     if (currentWorld() == this) {
         currentWorld() = _previousCurrent;

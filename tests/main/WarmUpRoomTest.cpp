@@ -66,7 +66,8 @@ void Renumber(engine::Json& value, const std::vector<std::int64_t>& ids, const s
             const std::string& key = it.key();
             std::string rest;
             if ((key == "id" || key == "parent" || key == "obj" || key == "cmp") && Among(it.value(), ids, &rest))
-                it.value() = prefix + (it.value().is_string() ? it.value().get<std::string>() : std::to_string(it.value().get<std::int64_t>()));
+                it.value() = prefix + (it.value().is_string() ? it.value().get<std::string>()
+                                                              : std::to_string(it.value().get<std::int64_t>()));
             else
                 Renumber(it.value(), ids, prefix);
         }
@@ -104,7 +105,7 @@ void AddCopies(const fs::path& scene, const std::string& name, int copies) {
 }
 
 struct Crowd {
-    const char* name;   // the case's name
+    const char* name;  // the case's name
     int level;
     const char* enemy;  // the scene object copied
     int copies;
@@ -126,8 +127,9 @@ std::size_t StartBytes(const Crowd& crowd, int copies) {
         testing::StartMain(harness.engine());
         fs::copy(fs::path(BIX_CONTENT_DIR) / "Resources", harness.root() / "Resources",
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        AddCopies(harness.root() / "Resources" / "Scenes" / ("BakedLevel" + std::to_string(crowd.level) + ".scene.json"),
-                  crowd.enemy, copies);
+        AddCopies(
+            harness.root() / "Resources" / "Scenes" / ("BakedLevel" + std::to_string(crowd.level) + ".scene.json"),
+            crowd.enemy, copies);
         if (!testing::BootIntoLevel(harness.engine(), harness.root(), crowd.level)) return 0;
         harness.boot();
         Contexts& contexts = Contexts::sharedInstance();

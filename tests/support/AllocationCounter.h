@@ -15,6 +15,10 @@ std::size_t allocatedBytes() noexcept;
 void watchAllocations(bool on) noexcept;
 void watchedAllocation() noexcept;
 
+// While failing is on, every allocation fails as it does when no memory is left (std::bad_alloc,
+// or nullptr for the nothrow forms).
+void failAllocations(bool on) noexcept;
+
 // Counts the allocations made while it lives.
 class AllocationScope {
 public:
