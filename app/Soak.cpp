@@ -1,6 +1,7 @@
 #include "app/Soak.h"
 
 #include <malloc.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "engine/core/Random.h"
 #include "engine/headless/HeadlessBackend.h"
 #include "engine/platform/Engine.h"
+#include "engine/platform/StopSignals.h"
 #include "engine/scene/Scene.h"
 #include "generated/Contexts.h"
 #include "ui/hud/MessageGUI.h"
@@ -204,6 +206,15 @@ int RunSoak(engine::Engine& engine, engine::HeadlessBackend& backend, int frames
         }
     }
     const int played = frame - 1;
+    // A stop signal ends the soak as it ends any run: what was measured so far is reported, exit 0.
+    if (const int signal = engine::StopSignals::requested(); signal != 0 && played < frames) {
+        std::cout << "soak: stopped by " << (signal == SIGINT ? "SIGINT" : "SIGTERM") << " after " << played << " of "
+                  << frames << " frames: " << gameFrames << " frames in a level, " << lives << " lives, " << deaths
+                  << " deaths, " << restarts << " returns to level " << level
+                  << " from its end; resident memory at most " << MiB(warmPeak) << " in the warm-up"
+                  << (laterPeak > 0 ? ", " + MiB(laterPeak) + " after it" : "") << "\n";
+        return 0;
+    }
     if (played < frames) {
         std::cerr << "soak: the game stopped after " << played << " of " << frames << " frames\n";
         return 1;

@@ -61,12 +61,13 @@ void ComponentStack::Reserve(const ComponentType& type, std::size_t objects) {
             for (; made < objects; ++made) Push(Make(type));
     }
     if (!type.reserve) return;
-    for (const auto& owned : _owned) type.reserve(*owned, objects);
+    const std::size_t ready = std::min(objects, kMostReadyRoom);
+    for (const auto& owned : _owned) type.reserve(*owned, ready);
     for (const Slab& slab : _slabs)
         for (std::size_t i = 0; i < slab.used; ++i)
             type.reserve(
                 *std::launder(reinterpret_cast<IComponent*>(static_cast<char*>(slab.storage) + i * slab.stride)),
-                objects);
+                ready);
 }
 
 ContextInfo::ContextInfo(std::string name, std::vector<std::string> componentNames,

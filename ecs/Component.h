@@ -97,8 +97,13 @@ public:
     // Room for `objects` objects of the type in all, attached or spare, so that making them and
     // putting them back allocates nothing: storage laid out ahead for in-place types, objects made
     // ahead (and put on the spare stack) for the others and for types that ready their objects,
-    // which ready every object with room for `objects` entries.
+    // which ready every object with room for `objects` entries, kMostReadyRoom at most.
     void Reserve(const ComponentType& type, std::size_t objects);
+    // The most entries an object is readied with: what one component holds (the listeners of one
+    // entity for one change) is a few, however many entities its context holds. Room for all of them
+    // in every object would grow with the square of the entities (a level of a thousand enemies:
+    // gigabytes). A list that outgrows it grows once and keeps its room with its object.
+    static constexpr std::size_t kMostReadyRoom = 16;
 
 private:
     struct Slab {

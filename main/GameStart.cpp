@@ -4,12 +4,14 @@
 
 #include "data/Map.h"
 #include "data/storage/StorageManager.h"
+#include "engine/core/Log.h"
 #include "engine/platform/Engine.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/SceneDirector.h"
 #include "engine/scene/TypeCatalog.h"
 #include "engine/ui/UiWorld.h"
 #include "main/AppController.h"
+#include "ui/loading/LoadingGUIInternal.h"
 
 namespace bix {
 
@@ -28,9 +30,18 @@ void PrepareGame(engine::Engine& engine, GameStart start) {
     if (start.analytics != nullptr) world.setAnalytics(start.analytics);
     RTInvoker::Install(engine);
     if (start.firstScene > 0)
-        engine.setFirstSceneLoader([&engine, index = start.firstScene] {
-            engine.world().scenes().loadNow(index, engine::SceneLoad::Replace);
-        });
+        engine.setFirstSceneLoader(
+            [&engine, index = start.firstScene] { LoadFirstScene(engine.world().scenes(), index); });
+}
+
+void LoadFirstScene(engine::SceneDirector& scenes, int buildIndex) {
+    if (scenes.loadNow(buildIndex, engine::SceneLoad::Replace) != nullptr) return;
+    // The load said why; the game starts in the menu, from which another level can be picked.
+    const int menu = scenes.buildIndexOf(LoadingGUIInternal::kMenuScene);
+    if (menu < 0 || menu == buildIndex) return;
+    engine::Log::error("The first scene could not be loaded; the game starts in " +
+                       std::string(LoadingGUIInternal::kMenuScene));
+    scenes.loadNow(menu, engine::SceneLoad::Replace);
 }
 
 int LevelSceneIndex(const std::vector<std::string>& buildList, int level) {

@@ -10,6 +10,7 @@
 namespace engine {
 class Analytics;
 class Engine;
+class SceneDirector;
 }  // namespace engine
 
 namespace bix {
@@ -25,6 +26,11 @@ struct GameStart {
 };
 
 void PrepareGame(engine::Engine& engine, GameStart start);
+
+// Loads the scene of that build index in place of the loaded ones, as the boot's first scene; when
+// it cannot be loaded (a damaged file, a bound passed, memory), the main menu's scene instead, so
+// that the game starts where another level can be picked.
+void LoadFirstScene(engine::SceneDirector& scenes, int buildIndex);
 
 // The build index of the level scene "BakedLevel<level>", or -1 when the list has none.
 int LevelSceneIndex(const std::vector<std::string>& buildList, int level);

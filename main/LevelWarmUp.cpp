@@ -1,7 +1,9 @@
 #include "main/LevelWarmUp.h"
 
+#include <new>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/scene/World.h"
 #include "framework/jobs/CallbackManager.h"
 #include "generated/Contexts.h"
@@ -18,7 +20,12 @@ void LevelWarmUp::AfterStep() {
     }
     if (_warm) return;
     _warm = true;
-    WarmUp(_contexts);
+    try {
+        WarmUp(_contexts);
+    } catch (const std::bad_alloc&) {
+        // What was made ahead stays; the level plays on and makes the rest as it needs it.
+        engine::Log::error("The level's start ran out of memory making room ahead for its play; it plays on");
+    }
 }
 
 int LevelWarmUp::Allowance(Contexts& contexts) {

@@ -29,9 +29,9 @@ public:
 };
 
 struct SightScene {
+    bix::Contexts contexts;  // outlives the views, which let go of their entities when the engine ends
     HeadlessBackend backend;
     std::unique_ptr<Engine> engine = std::make_unique<Engine>(backend);
-    bix::Contexts contexts;
     std::vector<bix::CircleShapeGenerator*> fields;
     std::unique_ptr<bix::PatrolDroneSpeedSystem> patrol;
     std::unique_ptr<bix::WaypointTraversalSystem> walk;

@@ -1,5 +1,6 @@
 #include "engine/core/Object.h"
 
+#include <new>
 #include <vector>
 
 namespace engine {
@@ -44,7 +45,10 @@ EngineObject::~EngineObject() {
     Slot& s = r.slots[_id.slot];
     s.object = nullptr;
     ++s.generation;
-    r.free.push_back(_id.slot);
+    // Without memory for a longer free list the slot is not used again; the object goes all the same.
+    try {
+        r.free.push_back(_id.slot);
+    } catch (const std::bad_alloc&) {}
     --r.live;
 }
 

@@ -41,8 +41,13 @@ Engine::Engine(Backend& backend) : _backend(backend), _previous(currentEngine())
 }
 
 Engine::~Engine() {
-    // The output outlives the world: what its sources play stops with them.
-    if (auto* audio = _world.findModule<AudioWorld>()) audio->release(_backend.audio());
+    // The output outlives the world: what its sources play stops with them. Its last report may
+    // find no memory (a run that ran out of it): the end goes on without it.
+    if (auto* audio = _world.findModule<AudioWorld>()) {
+        try {
+            audio->release(_backend.audio());
+        } catch (const std::exception&) {}
+    }
     if (currentEngine() == this) {
         currentEngine() = _previous;
         InputState::setCurrent(_previous ? &_previous->_input : nullptr);

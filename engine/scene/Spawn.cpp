@@ -22,7 +22,17 @@ constexpr int kMaxTemplateDepth = 8;
 // What a layout makes, templates expanded.
 struct Expansion {
     std::size_t objects = 0;
-    std::size_t bodies = 0;  // objects that hold a component with a physics body, at most
+    std::size_t bodies = 0;   // objects that hold a component with a physics body, at most
+    std::size_t enemies = 0;  // objects that hold an enemy's or a boss's component, at most
+    std::size_t levels = 0;   // the longest parent chain, the top object counted as the first level
+};
+
+// The most a layout may make, and what the counting stops at.
+struct Limits {
+    std::size_t objects = 0;
+    std::size_t bodies = 0;
+    std::size_t enemies = 0;
+    std::size_t levels = 0;
 };
 
 // Counts what a layout would make, templates expanded as the builder expands them, without making
@@ -31,16 +41,18 @@ struct Expansion {
 // so the work is bounded by the files, not by what they would make.
 class ExpansionCount {
 public:
-    ExpansionCount(World& world, std::size_t maxObjects, std::size_t maxBodies)
-        : _world(world), _maxObjects(maxObjects), _maxBodies(maxBodies) {}
+    ExpansionCount(World& world, const Limits& limits) : _world(world), _limits(limits) {}
 
     // True when the layout of `file` fits. Else false with `problem` set when a template cannot be
     // instanced, or with `through` naming the template of the layout's own instance whose
     // expansion passed a limit (empty when none did) and `total` what was counted so far.
-    bool fits(const SceneLayout& layout, const std::string& file, Expansion& total, std::string& through,
-              std::string& problem) {
+    // `above`: the levels of the live tree the layout is made under.
+    bool fits(const SceneLayout& layout, const std::string& file, std::size_t above, Expansion& total,
+              std::string& through, std::string& problem) {
+        std::unordered_map<std::string_view, std::size_t> levels;
         for (const ObjectLayout& o : layout.objects) {
-            if (!add(o, file, 0, total, problem)) return false;
+            const std::size_t level = levelOf(levels, o, above);
+            if (!add(o, file, 0, level, total, problem)) return false;
             if (passed(total)) {
                 through = o.templatePath;
                 return false;
@@ -50,19 +62,37 @@ public:
     }
 
 private:
-    bool passed(const Expansion& e) const { return e.objects > _maxObjects || e.bodies > _maxBodies; }
+    bool passed(const Expansion& e) const {
+        return e.objects > _limits.objects || e.bodies > _limits.bodies || e.enemies > _limits.enemies ||
+               e.levels > _limits.levels;
+    }
 
-    bool makesBody(const std::vector<ComponentLayout>& components) const {
+    // The level of an entry: one below its parent's, or `top` + 1 without a parent (or with one
+    // that is not in the file, which the builder reports).
+    static std::size_t levelOf(std::unordered_map<std::string_view, std::size_t>& levels, const ObjectLayout& o,
+                               std::size_t top) {
+        std::size_t level = top + 1;
+        if (o.parent)
+            if (auto it = levels.find(*o.parent); it != levels.end()) level = it->second + 1;
+        levels[o.id] = level;
+        return level;
+    }
+
+    bool holds(const std::vector<ComponentLayout>& components, bool (TypeInfo::*kind)() const) const {
         for (const ComponentLayout& c : components)
-            if (const TypeInfo* info = _world.catalog().find(c.type); info && info->physicsBody()) return true;
+            if (const TypeInfo* info = _world.catalog().find(c.type); info && (info->*kind)()) return true;
         return false;
     }
 
-    // Adds what one entry of `file`, met at `depth`, makes; false when a template cannot be instanced.
-    bool add(const ObjectLayout& o, const std::string& file, int depth, Expansion& total, std::string& problem) {
+    // Adds what one entry of `file`, met at `depth` and at `level` of the tree, makes; false when a
+    // template cannot be instanced.
+    bool add(const ObjectLayout& o, const std::string& file, int depth, std::size_t level, Expansion& total,
+             std::string& problem) {
         if (o.templatePath.empty()) {
             total.objects += 1;
-            total.bodies += makesBody(o.components) ? 1 : 0;
+            total.bodies += holds(o.components, &TypeInfo::physicsBody) ? 1 : 0;
+            total.enemies += holds(o.components, &TypeInfo::enemy) ? 1 : 0;
+            total.levels = std::max(total.levels, level);
             return true;
         }
         auto refuse = [&](const std::string& why) {
@@ -74,50 +104,61 @@ private:
         AssetFailure failure;
         auto inner = _world.assets().load<ObjectTemplate>(o.templatePath, &failure);
         if (!inner) return refuse("which cannot be loaded: " + failure.reason);
-        // Added to the instance's root, which may already have a body: counted as one more at most.
-        total.bodies += makesBody(o.additions) ? 1 : 0;
+        // Added to the instance's root, which may already have one: counted as one more at most.
+        total.bodies += holds(o.additions, &TypeInfo::physicsBody) ? 1 : 0;
+        total.enemies += holds(o.additions, &TypeInfo::enemy) ? 1 : 0;
         const auto key = std::make_pair(inner.get(), depth + 1);
-        if (auto it = _memo.find(key); it != _memo.end()) {
-            total.objects += it->second.objects;
-            total.bodies += it->second.bodies;
-            return true;
+        auto it = _memo.find(key);
+        if (it == _memo.end()) {
+            _held.push_back(inner);
+            const std::string innerFile = inner->assetPath() + ".tpl.json";
+            Expansion sub;
+            std::unordered_map<std::string_view, std::size_t> levels;
+            for (const ObjectLayout& child : inner->layout.objects) {
+                if (!add(child, innerFile, depth + 1, levelOf(levels, child, 0), sub, problem)) return false;
+                if (passed(sub)) break;
+            }
+            sub.objects = std::min(sub.objects, _limits.objects + 1);
+            sub.bodies = std::min(sub.bodies, _limits.bodies + 1);
+            sub.enemies = std::min(sub.enemies, _limits.enemies + 1);
+            sub.levels = std::min(sub.levels, _limits.levels + 1);
+            it = _memo.emplace(key, sub).first;
         }
-        _held.push_back(inner);
-        const std::string innerFile = inner->assetPath() + ".tpl.json";
-        Expansion sub;
-        for (const ObjectLayout& child : inner->layout.objects) {
-            if (!add(child, innerFile, depth + 1, sub, problem)) return false;
-            if (passed(sub)) break;
-        }
-        sub.objects = std::min(sub.objects, _maxObjects + 1);
-        sub.bodies = std::min(sub.bodies, _maxBodies + 1);
-        _memo[key] = sub;
-        total.objects += sub.objects;
-        total.bodies += sub.bodies;
+        total.objects += it->second.objects;
+        total.bodies += it->second.bodies;
+        total.enemies += it->second.enemies;
+        // The template's root takes the entry's place in the tree.
+        total.levels = std::max(total.levels, level - 1 + it->second.levels);
         return true;
     }
 
     World& _world;
-    std::size_t _maxObjects;
-    std::size_t _maxBodies;
+    Limits _limits;
     std::map<std::pair<const ObjectTemplate*, int>, Expansion> _memo;
     std::vector<std::shared_ptr<ObjectTemplate>> _held;  // keeps the memo's keys alive
 };
 
 // Logs once and returns false when the layout names a template that cannot be instanced or would
-// make more objects or bodies than allowed.
-bool withinLimit(World& world, const SceneLayout& layout, std::size_t maxObjects, std::size_t maxBodies,
+// make more objects, bodies or enemies, or a deeper tree, than allowed.
+bool withinLimit(World& world, const SceneLayout& layout, const Limits& limits, std::size_t above,
                  const std::string& file, const std::string& what, const char* limitName, bool reportOnce = false) {
     Expansion total;
     std::string through, problem;
-    if (ExpansionCount(world, maxObjects, maxBodies).fits(layout, file, total, through, problem)) return true;
+    if (ExpansionCount(world, limits).fits(layout, file, above, total, through, problem)) return true;
     std::string message = file + ": " + what;
     if (!problem.empty()) {
         message += " cannot be made: " + problem;
     } else {
-        const bool bodies = total.objects <= maxObjects;
-        message += " would make more than " + std::to_string(bodies ? maxBodies : maxObjects) +
-                   (bodies ? " objects with a physics body" : " objects") + ", the limit " + limitName +
+        if (total.objects > limits.objects)
+            message += " would make more than " + std::to_string(limits.objects) + " objects";
+        else if (total.bodies > limits.bodies)
+            message += " would make more than " + std::to_string(limits.bodies) + " objects with a physics body";
+        else if (total.enemies > limits.enemies)
+            message += " would make more than " + std::to_string(limits.enemies) + " enemies and bosses";
+        else
+            message +=
+                " would hang objects more than " + std::to_string(limits.levels) + " levels deep (a parent chain)";
+        message += std::string(", the limit ") + limitName +
                    (through.empty() ? std::string() : ", through template '" + through + "'");
     }
     // A template spawned at every shot is reported at its first.
@@ -490,11 +531,20 @@ void World::setObjectLimits(std::size_t perSpawn, std::size_t perSceneLoad) {
 }
 
 namespace {
-bool spawnFits(World& world, const ObjectTemplate& source, std::size_t limit, const std::string& file) {
+// The levels of the tree down to the parent, the root's being the first; 0 without a parent.
+std::size_t levelsDownTo(const Transform* parent) {
+    std::size_t levels = 0;
+    for (; parent != nullptr; parent = parent->parent()) ++levels;
+    return levels;
+}
+
+bool spawnFits(World& world, const ObjectTemplate& source, std::size_t limit, const Transform* parent,
+               const std::string& file) {
     const std::string name =
         source.assetPath().empty() ? std::string("the template") : "template '" + source.assetPath() + "'";
-    return withinLimit(world, source.layout, limit, std::numeric_limits<std::size_t>::max(), file, name,
-                       "for one spawn", true);
+    constexpr std::size_t kAny = std::numeric_limits<std::size_t>::max();
+    return withinLimit(world, source.layout, {limit, kAny, kAny, World::kMaxTreeLevels}, levelsDownTo(parent), file,
+                       name, "for one spawn", true);
 }
 
 std::string templateFile(const ObjectTemplate& source) {
@@ -504,7 +554,7 @@ std::string templateFile(const ObjectTemplate& source) {
 
 SceneObject* World::spawn(const ObjectTemplate& source, Transform* parent, bool keepWorld) {
     const std::string file = templateFile(source);
-    if (!spawnFits(*this, source, _maxSpawnObjects, file)) return nullptr;
+    if (!spawnFits(*this, source, _maxSpawnObjects, parent, file)) return nullptr;
     Builder builder(*this, file);
     std::vector<SceneObject*> roots;
     buildAsleep([&] {
@@ -526,7 +576,7 @@ SceneObject* World::spawn(const ObjectTemplate& source, Transform* parent, bool 
 
 SceneObject* World::spawnAt(const ObjectTemplate& source, Vec3 position, Quat rotation, Transform* parent) {
     const std::string file = templateFile(source);
-    if (!spawnFits(*this, source, _maxSpawnObjects, file)) return nullptr;
+    if (!spawnFits(*this, source, _maxSpawnObjects, parent, file)) return nullptr;
     Builder builder(*this, file);
     std::vector<SceneObject*> roots;
     buildAsleep([&] {
@@ -577,7 +627,8 @@ SceneObject* World::clone(SceneObject& live, Transform* parent, bool keepWorld) 
 }
 
 bool World::fitsSceneLoad(const SceneLayout& layout, const std::string& file) {
-    return withinLimit(*this, layout, _maxSceneObjects, kMaxSceneBodies, file, "the scene", "for one scene load");
+    return withinLimit(*this, layout, {_maxSceneObjects, kMaxSceneBodies, kMaxSceneEnemies, kMaxTreeLevels}, 0, file,
+                       "the scene", "for one scene load");
 }
 
 bool World::instantiate(const SceneLayout& layout, Scene& into, const std::string& file) {

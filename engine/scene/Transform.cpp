@@ -131,8 +131,9 @@ bool Transform::setParent(Transform* newParent, bool keepWorld) {
         auto& siblings = oldParent->_children;
         siblings.erase(std::find(siblings.begin(), siblings.end(), this));
     } else {
+        // A root of a scene being unloaded is off its list already.
         auto& roots = object._scene->_roots;
-        roots.erase(std::find(roots.begin(), roots.end(), &object));
+        if (auto it = std::find(roots.begin(), roots.end(), &object); it != roots.end()) roots.erase(it);
     }
     _parent = newParent;
     ++s_changes;

@@ -69,6 +69,14 @@ public:
         return *this;
     }
 
+    // Whether a component of this type makes its object an enemy or a boss, which scene loads
+    // count against their enemy limit.
+    bool enemy() const { return _enemy; }
+    TypeInfo& countAsEnemy() {
+        _enemy = true;
+        return *this;
+    }
+
 private:
     friend class TypeCatalog;
     explicit TypeInfo(std::type_index t) : _type(t) {}
@@ -77,6 +85,7 @@ private:
     const TypeInfo* _base = nullptr;
     std::uint32_t _frameHooks = FrameHook::All;
     bool _physicsBody = false;
+    bool _enemy = false;
     bool _script = false;
     std::function<std::unique_ptr<Component>()> _factory;
     std::function<std::vector<FieldShape>()> _shapes;

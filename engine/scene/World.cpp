@@ -1,6 +1,7 @@
 #include "engine/scene/World.h"
 
 #include <algorithm>
+#include <new>
 
 #include "engine/scene/Assets.h"
 #include "engine/scene/Reservation.h"
@@ -45,14 +46,12 @@ World::World()
 }
 
 World::~World() {
-    // Teardown runs the switch-off and removal hooks of everything still alive.
-    std::vector<SceneObject*> roots;
-    for (auto& scene : _scenes) scene->roots(roots);
-    _persistent->roots(roots);
-    std::vector<ObjectId> ids;
-    for (SceneObject* r : roots) ids.push_back(r->id());
-    for (ObjectId id : ids)
-        if (auto* o = dynamic_cast<SceneObject*>(EngineObject::lookup(id))) destroyNow(*o);
+    // Teardown runs the switch-off and removal hooks of everything still alive. A run that ran out
+    // of memory may have none left for them: what is left then goes without its hooks.
+    try {
+        for (auto& scene : _scenes) destroyRoots(*scene);
+        destroyRoots(*_persistent);
+    } catch (const std::bad_alloc&) {}
     _objects.clear();
     if (currentWorld() == this) {
         currentWorld() = _previousCurrent;
@@ -112,10 +111,7 @@ void World::dropScene(Scene& scene, bool notify) {
         Log::error("The last loaded scene cannot be unloaded", &scene);
         return;
     }
-    std::vector<ObjectId> ids;
-    for (SceneObject* r : scene._roots) ids.push_back(r->id());
-    for (ObjectId id : ids)
-        if (auto* o = dynamic_cast<SceneObject*>(EngineObject::lookup(id))) destroyNow(*o);
+    destroyRoots(scene);
     scene._loaded = false;
     std::unique_ptr<Scene> dying = std::move(*it);
     _scenes.erase(it);
@@ -123,11 +119,25 @@ void World::dropScene(Scene& scene, bool notify) {
     if (notify) _director->notifyUnloaded(*dying);
 }
 
+void World::destroyRoots(Scene& scene) {
+    // The root list is taken out whole, so that no root is looked for in it as it goes: the work is
+    // linear in the roots. Roots that the hooks make meanwhile go in a further round.
+    std::vector<ObjectId> ids;
+    while (!scene._roots.empty()) {
+        ids.clear();
+        ids.reserve(scene._roots.size());
+        for (SceneObject* r : scene._roots) ids.push_back(r->id());
+        scene._roots.clear();
+        for (ObjectId id : ids)
+            if (auto* o = dynamic_cast<SceneObject*>(EngineObject::lookup(id))) destroyNow(*o);
+    }
+}
+
 void World::keepAcrossSceneLoads(SceneObject& object) {
     SceneObject& root = object.transform().root().sceneObject();
     if (root._scene == _persistent) return;
     auto& roots = root._scene->_roots;
-    roots.erase(std::find(roots.begin(), roots.end(), &root));
+    if (auto it = std::find(roots.begin(), roots.end(), &root); it != roots.end()) roots.erase(it);
     _persistent->_roots.push_back(&root);
     Transform::setSceneInTree(root.transform(), *_persistent);
 }

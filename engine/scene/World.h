@@ -80,6 +80,13 @@ public:
     // in some 40 ms, 1024 in about a second, tens of thousands stall the game for minutes. The
     // shipped levels make six at most.
     static constexpr std::size_t kMaxSceneBodies = 256;
+    // The most enemies and bosses (objects with a component of a TypeInfo::enemy type, with a body
+    // or without) one scene load may make; what a level's start makes ahead for their play grows
+    // with them. The shipped levels place 7 at most.
+    static constexpr std::size_t kMaxSceneEnemies = 1000;
+    // The most levels of one object tree that a scene load or a spawn may make, the root being the
+    // first (a spawn counts the levels of its parent's tree): the walks of a tree recurse.
+    static constexpr std::size_t kMaxTreeLevels = 1000;
     // Lower limits, for fuzzers that must not spend their memory on legitimate giants.
     void setObjectLimits(std::size_t perSpawn, std::size_t perSceneLoad);
 
@@ -175,6 +182,8 @@ private:
     template <class F>
     void buildAsleep(F&& build);
     void dropScene(Scene& scene, bool notify);
+    // Destroys every root of the scene and what hangs below it, in order.
+    void destroyRoots(Scene& scene);
     void activate(SceneObject& object);
     void deactivate(SceneObject& object);
     void wakeAndSwitchOn(Script& script);

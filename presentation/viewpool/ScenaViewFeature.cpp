@@ -283,6 +283,7 @@ int ScenaViewFeature::ReserveObjects(ViewContext& view) {
         const std::int32_t id = needs[i].ObjectID;
         int count = 0;
         for (; i < needs.size() && needs[i].ObjectID == id; ++i) count += std::max(0, needs[i].Count);
+        count = std::min(count, kMostPooledOfAKind);
         const EditorFileReference* reference = ReferenceOf(id);
         if (count == 0 || reference == nullptr) continue;
         shown += count;

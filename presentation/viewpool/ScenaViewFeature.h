@@ -167,9 +167,15 @@ public:
     // run-time asset's loaded template that has none, so that the first entity of each kind made in
     // play (the first shot, splatter, death burst) takes one the pool holds, its template's assets
     // loaded with it. Then, for the kinds the level's active scripts may have shown at once
-    // (IPooledViewsUser, their counts summed), objects of the kind up to that count, in use or free.
-    // Returns the sum of those counts: the entities those objects show come beside the level's own.
+    // (IPooledViewsUser, their counts summed, kMostPooledOfAKind at most), objects of the kind up to
+    // that count, in use or free. Returns the sum of those counts: the entities those objects show
+    // come beside the level's own.
     static int ReserveObjects(ViewContext& view);
+    // The most objects of one kind made ahead: what a kind's users may show at once is summed over
+    // them, and many users (a level of hundreds of soldiers, each with its burst) are not all in
+    // play at once. The shipped levels ask for at most 100 of a kind (the alien's shots, one for
+    // each 2 of its 200 health).
+    static constexpr int kMostPooledOfAKind = 128;
 };
 
 }  // namespace bix

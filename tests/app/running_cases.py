@@ -36,6 +36,8 @@ NOT_OURS = "is not this run's to write (another process holds "
 SAVE = Path("Documents") / "PlayerPrefsLocalStorage"
 FIRST_RUN_KEYS = ["sound", "music", "color", "map_0"]
 HEADLESS = ["--headless"]
+# A soak far longer than the case waits.
+SOAK = HEADLESS + ["--level", "0", "--soak", "100000000"]
 # A window run on SDL's invisible driver; sound goes nowhere.
 WINDOW_ENV = {"SDL_VIDEODRIVER": "dummy"}
 
@@ -52,6 +54,7 @@ class Case:
     steps: list[Step]
     env: dict[str, str] = field(default_factory=dict)
     readers: list[str] = field(default_factory=list)  # processes that must not hold the lock
+    says: list[str] = field(default_factory=list)  # texts a stopped process's output holds, once each
 
 
 def steps(*pairs: str) -> list[Step]:
@@ -62,6 +65,9 @@ CASES: dict[str, Case] = {
     "sigterm_headless": Case(HEADLESS, steps("a start", "a stop")),
     "sigint_headless": Case(HEADLESS, steps("a start", "a interrupt")),
     "sigterm_headless_frames": Case(HEADLESS + ["--frames", "2000000000"], steps("a start", "a stop")),
+    # A soak stopped from outside reports what it measured so far.
+    "sigterm_soak": Case(SOAK, steps("a start", "a stop"), says=["soak: stopped by SIGTERM after "]),
+    "sigint_soak": Case(SOAK, steps("a start", "a interrupt"), says=["soak: stopped by SIGINT after "]),
     "sigterm_window": Case([], steps("a start", "a stop"), env=WINDOW_ENV),
     "sigint_window": Case([], steps("a start", "a interrupt"), env=WINDOW_ENV),
     # The second process reads, the first one writes; the second's stop changes nothing there.
@@ -160,9 +166,10 @@ def run(bix: str, name: str) -> int:
                     continue
                 if code != 0:
                     problems.append(f"{p.name}: exit {code} after {number.name}, expected 0 within {STOP_LIMIT} s")
-                said = p.output().count(STOPPED)
-                if said != 1:
-                    problems.append(f"{p.name}: says {said} times, not once: {STOPPED}")
+                for text in [STOPPED, *case.says]:
+                    said = p.output().count(text)
+                    if said != 1:
+                        problems.append(f"{p.name}: says {said} times, not once: {text}")
                 if step.process in case.readers:
                     if listing(data) != before:
                         problems.append(f"{p.name} holds no lock, yet its stop changed the data folder")

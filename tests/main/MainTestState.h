@@ -71,8 +71,40 @@ inline bool BootIntoLevel(engine::Engine& engine, const std::filesystem::path& c
     if (index < 0) return false;
     engine::World& world = engine.world();
     world.scenes().setBuildList(std::move(buildList));
-    engine.setFirstSceneLoader([&world, index] { world.scenes().loadNow(index, engine::SceneLoad::Replace); });
+    engine.setFirstSceneLoader([&world, index] { LoadFirstScene(world.scenes(), index); });
     return true;
+}
+
+// A level scene that cannot be loaded, and a text of the line its load is refused by.
+struct UnloadableScene {
+    const char* name;  // the case's name
+    std::string text;  // the scene file
+    const char* refusal;
+};
+
+// A file of `count` objects, each with the members given after its id; each the child of the one
+// before when `chained`.
+inline std::string SceneOfObjects(int count, const std::string& members, bool chained = false) {
+    std::string objects;
+    for (int i = 1; i <= count; ++i) {
+        objects += (i == 1 ? "{\"id\":" : ",{\"id\":") + std::to_string(i) + members;
+        if (chained && i > 1) objects += ",\"parent\":" + std::to_string(i - 1);
+        objects += "}";
+    }
+    return R"({"kind":"scene","version":1,"objects":[)" + objects + "]}";
+}
+
+// Each way a level's scene is refused whole: a broken file, a template that cannot be had, more
+// enemies than one scene may hold, a parent chain deeper than a tree may be.
+inline const std::vector<UnloadableScene>& UnloadableScenes() {
+    static const std::vector<UnloadableScene> cases = {
+        {"BrokenFile", R"({"kind":"scene","objects":[)", "not valid JSON"},
+        {"MissingTemplate", SceneOfObjects(1, R"(,"template":"Templates/Gone")"), "'Templates/Gone', which cannot be"},
+        {"OneEnemyPastTheBound", SceneOfObjects(1001, R"(,"components":[{"type":"SoldierViewBehaviour"}])"),
+         "would make more than 1000 enemies and bosses"},
+        {"OneLevelPastTheDeepestTree", SceneOfObjects(1001, "", true), "more than 1000 levels deep"},
+    };
+    return cases;
 }
 
 // Steps frames until the condition holds; false when the timeout of simulated frames passes first.

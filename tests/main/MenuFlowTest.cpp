@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -268,7 +269,25 @@ protected:
     bool InLevel(const std::string& scene) {
         return !meta().hasNextScene() && world().scenes().active().name() == scene && meta().isInPlayingMode();
     }
+    std::filesystem::path SaveFile() { return harness.root() / "Persistent" / "Documents" / "PlayerPrefsLocalStorage"; }
+    // A save from an earlier run that reached level 1.
+    void SaveReachingLevel1() {
+        std::filesystem::create_directories(SaveFile().parent_path());
+        std::ofstream(SaveFile(), std::ios::binary)
+            << R"({"Entries":[{"Key":"color","Value":{"d":[{"e":9,"f":"{\"CloudKey\":\"color\"}"},)"
+               R"({"e":10,"f":"{\"ColorIndex\":0}"}]}},{"Key":"map_0","Value":{"d":[{"e":9,"f":"{\"CloudKey\":\"map_0\"}"},)"
+               R"({"e":21,"f":"{\"ID\":0}"},{"e":60,"f":"{}"}]}},{"Key":"map_1","Value":{"d":[{"e":9,"f":"{\"CloudKey\":\"map_1\"}"},)"
+               R"({"e":21,"f":"{\"ID\":1}"},{"e":60,"f":"{}"}]}}]})";
+    }
+    std::string SaveText() {
+        std::ifstream in(SaveFile(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
 };
+
+// The highest level stored cannot be loaded: the start-up takes the player to the main menu, where
+// another level can be picked, with one line saying so; the save stays as it was.
+class UnloadableLevelTest : public LogoFlowTest, public ::testing::WithParamInterface<testing::UnloadableScene> {};
 
 TEST_F(LogoFlowTest, AFreshSaveGoesThroughTheColourChoiceToTheFirstLevel) {
     harness.boot();
@@ -292,14 +311,7 @@ TEST_F(LogoFlowTest, AFreshSaveGoesThroughTheColourChoiceToTheFirstLevel) {
 }
 
 TEST_F(LogoFlowTest, ASecondRunGoesFromTheLogoStraightToTheHighestStoredLevel) {
-    // A save from an earlier run that reached level 1.
-    const std::filesystem::path save = harness.root() / "Persistent" / "Documents" / "PlayerPrefsLocalStorage";
-    std::filesystem::create_directories(save.parent_path());
-    std::ofstream(save, std::ios::binary)
-        << R"({"Entries":[{"Key":"color","Value":{"d":[{"e":9,"f":"{\"CloudKey\":\"color\"}"},)"
-           R"({"e":10,"f":"{\"ColorIndex\":0}"}]}},{"Key":"map_0","Value":{"d":[{"e":9,"f":"{\"CloudKey\":\"map_0\"}"},)"
-           R"({"e":21,"f":"{\"ID\":0}"},{"e":60,"f":"{}"}]}},{"Key":"map_1","Value":{"d":[{"e":9,"f":"{\"CloudKey\":\"map_1\"}"},)"
-           R"({"e":21,"f":"{\"ID\":1}"},{"e":60,"f":"{}"}]}}]})";
+    SaveReachingLevel1();
     harness.boot();
     const double start = clock().time();
     ASSERT_TRUE(Until([&] { return NextSceneIs(Scenes::Game, 1); }, 600));
@@ -308,6 +320,34 @@ TEST_F(LogoFlowTest, ASecondRunGoesFromTheLogoStraightToTheHighestStoredLevel) {
     EXPECT_FALSE(Named("ColorPickerGroup").find<engine::UiGroup>()->interactable);
     EXPECT_TRUE(Until([&] { return InLevel("BakedLevel1"); }, 600));
 }
+
+TEST_P(UnloadableLevelTest, TheStartUpReturnsToTheMainMenu) {
+    const testing::UnloadableScene& c = GetParam();
+    SaveReachingLevel1();
+    const std::string saved = SaveText();
+    writeResource("Scenes/BakedLevel1.scene.json", c.text);
+    harness.boot();
+    ASSERT_TRUE(Until([&] { return NextSceneIs(Scenes::Game, 1); }, 600));
+    EXPECT_TRUE(Until(
+        [&] {
+            return !meta().hasNextScene() && world().scenes().active().name() == "Main_Menu" &&
+                   meta().isInMenuSceneMode() && meta().isInMenuMode() && Find<MainMenuGUI>().isVisible;
+        },
+        600))
+        << world().scenes().active().name();
+    step(30);
+    EXPECT_FALSE(meta().isInGameSceneMode());
+    EXPECT_FALSE(meta().hasNextScene());
+    EXPECT_EQ(world().scenes().loadedCount(), 1);
+    EXPECT_EQ(log().count(engine::LogLevel::Error, "The scene BakedLevel1 could not be loaded; back to Main_Menu"), 1);
+    EXPECT_EQ(log().count(engine::LogLevel::Error, c.refusal), 1);
+    EXPECT_EQ(SaveText(), saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachRefusal, UnloadableLevelTest, ::testing::ValuesIn(testing::UnloadableScenes()),
+                         [](const ::testing::TestParamInfo<testing::UnloadableScene>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace bix

@@ -409,5 +409,37 @@ TEST_F(SettingsStartUpTest, TemplatesAreLoadedInTheFirstFrameAndCopiedOntoEveryN
     EXPECT_TRUE(drone->isEnabled());
 }
 
+// A level named on the command line (`--level`) that cannot be loaded: the game starts in the main
+// menu's scene and mode instead, with one line saying so.
+class UnloadableFirstLevelTest : public StartUpTest, public ::testing::WithParamInterface<testing::UnloadableScene> {};
+
+TEST_P(UnloadableFirstLevelTest, TheGameStartsInTheMainMenu) {
+    const testing::UnloadableScene& c = GetParam();
+    BuildList(R"(["Scenes/Main_Menu", "Scenes/BakedLevel3"])");
+    writeResource("Scenes/Main_Menu.scene.json", kEmptyScene);
+    writeResource("Scenes/BakedLevel3.scene.json", c.text);
+    engine().setFirstSceneLoader([this] {
+        world().scenes().loadBuildList("Scenes/build", true);
+        LoadFirstScene(world().scenes(), 1);
+    });
+    harness.boot();
+    EXPECT_EQ(world().scenes().active().name(), "Main_Menu");
+    auto requests = SceneRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0]->changeScene()->RequestedScene, Scenes::Menu);
+    step(3);
+    EXPECT_TRUE(meta().isInMenuSceneMode());
+    EXPECT_TRUE(meta().isInMenuMode());
+    EXPECT_FALSE(meta().isInGameSceneMode());
+    EXPECT_EQ(log().count(engine::LogLevel::Error, "The first scene could not be loaded; the game starts in Main_Menu"),
+              1);
+    EXPECT_EQ(log().count(engine::LogLevel::Error, c.refusal), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachRefusal, UnloadableFirstLevelTest, ::testing::ValuesIn(testing::UnloadableScenes()),
+                         [](const ::testing::TestParamInfo<testing::UnloadableScene>& info) {
+                             return std::string(info.param.name);
+                         });
+
 }  // namespace
 }  // namespace bix

@@ -129,6 +129,17 @@ engine::Routine LoadingGUIInternal::ChangeSceneEnumerator() {
         }
         std::shared_ptr<engine::LoadOp> load = scenes.load(nextSceneName, engine::SceneLoad::Add);
         if (!load->done()) co_await load;
+        // A level that cannot be loaded (its load said why) leaves the player in the main menu,
+        // where another level can be picked; the saves stay as they are.
+        if (load->failed() && nextSceneName != kMenuScene) {
+            engine::Log::error("The scene " + nextSceneName + " could not be loaded; back to " +
+                               std::string(kMenuScene));
+            nextSceneName = kMenuScene;
+            _nextScene = Scenes::Menu;
+            _nextIndex = -1;
+            load = scenes.load(nextSceneName, engine::SceneLoad::Add);
+            if (!load->done()) co_await load;
+        }
 
         // 8. The new scene takes over; the loading scene goes.
         if (engine::Scene* loaded = scenes.byName(nextSceneName)) scenes.setActive(*loaded);

@@ -5,7 +5,8 @@
 //
 // The screen reacts to the Meta NextScene component: it covers the screen with its panel, freezes
 // the last picture of the old scene, swaps the old scene for the small loading scene, swaps that for
-// the scene asked for, announces it with a Command ChangeScene and uncovers the screen again.
+// the scene asked for, announces it with a Command ChangeScene and uncovers the screen again. A
+// scene that cannot be loaded is reported and the main menu is loaded and announced in its place.
 //
 // A further NextScene while the routine runs does not restart it: the routine reads the latest one
 // when it picks the scene to load; one that comes after that runs the routine again once it ends.

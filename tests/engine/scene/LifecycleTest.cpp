@@ -138,6 +138,24 @@ const Scenario kScenarios[] = {
      },
      {"a.wake a.on a.begin a.fixed a.frame b.wake b.on a.late",
       "b.begin a.fixed b.fixed a.frame b.frame a.late b.late"}},
+    {"scene unloaded: its roots go in order, and a root its hooks make there goes too",
+     [](Harness& h, Journal& j) {
+         Scene& scene = h.world().createScene("Dying", -1);
+         const int before = h.world().objectCount();
+         h.world().create("A", nullptr, &scene).add<Recorder>(j, "a");
+         auto& b = h.world().create("B", nullptr, &scene).add<Recorder>(j, "b");
+         h.world().create("C", &b.sceneObject().transform()).add<Recorder>(j, "c");
+         b.duringRemoved = [&j](Recorder& self) {
+             self.world().create("Late", nullptr, &self.sceneObject().scene()).add<Recorder>(j, "late");
+         };
+         j.take();
+         h.world().unloadScene(scene);
+         return std::vector<std::string>{j.take(),
+                                         h.world().objectCount() == before ? "all gone" : "objects left behind",
+                                         h.world().sceneCount() == 1 ? "one scene" : "scenes left behind"};
+     },
+     {"a.off a.removed b.off c.off c.removed b.removed late.wake late.on late.off late.removed", "all gone",
+      "one scene"}},
     {"inactive object destroyed: woken scripts still get removed",
      [](Harness& h, Journal& j) {
          auto& o = h.world().create("A");

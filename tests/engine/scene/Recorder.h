@@ -27,6 +27,7 @@ public:
     Recorder(Journal& journal, std::string tag) : _journal(journal), _tag(std::move(tag)) {}
     std::function<void(Recorder&)> duringFrame;  // optional action inside onFrame
     std::function<void(Recorder&)> duringWake;
+    std::function<void(Recorder&)> duringRemoved;
 
 protected:
     void onWake() override {
@@ -42,7 +43,10 @@ protected:
     }
     void onLateFrame() override { note("late"); }
     void onFixedStep() override { note("fixed"); }
-    void onRemoved() override { note("removed"); }
+    void onRemoved() override {
+        note("removed");
+        if (auto f = duringRemoved) f(*this);
+    }
     void onAppPause(bool paused) override { note(paused ? "pause" : "resume"); }
     void onAppQuit() override { note("quit"); }
 

@@ -559,6 +559,139 @@ TEST_F(TemplateTest, PhysicsBodiesOfOneSceneLoadAreCountedFirstAndBounded) {
     }
 }
 
+// A component that makes its object an enemy, as the game's enemy views do.
+class Foe : public Script {};
+
+TEST_F(TemplateTest, EnemiesOfOneSceneLoadAreCountedFirstAndBounded) {
+    ASSERT_EQ(World::kMaxSceneEnemies, 1000u);
+    world().catalog().add<Foe>("Foe").countAsEnemy();
+    const std::string foe = R"("components":[{"type":"Foe"}])";
+    // A pair of foes: one on the root, one on a child.
+    writeResource("Templates/Pair.tpl.json", R"({"kind":"template","objects":[
+      {"id":1,"components":[{"type":"Foe"}]},{"id":2,"parent":1,"components":[{"type":"Foe"}]}]})");
+    writeResource("Templates/Plain.tpl.json", R"({"kind":"template","objects":[{"id":1}]})");
+    struct Case {
+        const char* name;
+        std::string scene;
+        int made;             // -1: refused
+        const char* through;  // the template named when refused
+    };
+    const Case cases[] = {
+        {"exactly the most enemies", sceneOf(1000, foe), 1000, nullptr},
+        {"one enemy more", sceneOf(1001, foe), -1, nullptr},
+        {"two on one object count once", sceneOf(1000, R"("components":[{"type":"Foe"},{"type":"Foe"}])"), 1000,
+         nullptr},
+        {"the most through a template", sceneOf(500, R"("template":"Templates/Pair")"), 1000, nullptr},
+        {"one past it through a template", sceneOf(501, R"("template":"Templates/Pair")"), -1, "Templates/Pair"},
+        {"enemies added to instances", sceneOf(1001, R"("template":"Templates/Plain","add":[{"type":"Foe"}])"), -1,
+         "Templates/Plain"},
+        {"other objects are not counted", sceneOf(1001, R"("components":[{"type":"Holder"}])"), 1001, nullptr},
+    };
+    for (const Case& c : cases) {
+        log().clear();
+        writeResource("Scenes/Foes.scene.json", c.scene);
+        world().assets().unload("Scenes/Foes");
+        world().scenes().setBuildList({"Scenes/Foes"});
+        const int objects = world().objectCount();
+        Scene* scene = world().scenes().loadNow(0, SceneLoad::Add);
+        ASSERT_EQ(scene != nullptr, c.made >= 0) << c.name;
+        if (scene) {
+            EXPECT_EQ(world().objectCount() - objects, c.made) << c.name;
+            EXPECT_EQ(log().count(LogLevel::Error), 0) << c.name;
+            world().unloadScene(*scene);
+            continue;
+        }
+        EXPECT_EQ(world().objectCount(), objects) << c.name;
+        const std::string message =
+            std::string(
+                "Scenes/Foes.scene.json: the scene would make more than 1000 enemies and bosses, the limit "
+                "for one scene load") +
+            (c.through ? std::string(", through template '") + c.through + "'" : std::string()) + "; nothing was made";
+        ASSERT_EQ(log().entries.size(), 1u) << c.name;
+        EXPECT_EQ(log().entries[0].message, message) << c.name;
+    }
+}
+
+// A file of one chain of objects, each the parent of the next; the last one's members follow its id.
+std::string chainOf(bool isTemplate, int levels, const std::string& last = "") {
+    std::string objects;
+    for (int i = 1; i <= levels; ++i) {
+        objects += (i == 1 ? "{\"id\":" : ",{\"id\":") + std::to_string(i);
+        if (i > 1) objects += ",\"parent\":" + std::to_string(i - 1);
+        objects += (i == levels ? last : std::string()) + "}";
+    }
+    return std::string(R"({"kind":")") + (isTemplate ? "template" : "scene") + R"(","objects":[)" + objects + "]}";
+}
+
+TEST_F(TemplateTest, ParentChainsOfScenesAndSpawnsAreBounded) {
+    ASSERT_EQ(World::kMaxTreeLevels, 1000u);
+    // Ten levels, one of them reached through a nested template of two.
+    writeResource("Templates/Two.tpl.json", chainOf(true, 2));
+    writeResource("Templates/Ten.tpl.json", chainOf(true, 9, R"(,"template":"Templates/Two")"));
+    writeResource("Templates/Long.tpl.json", chainOf(true, 1000));
+    writeResource("Templates/TooLong.tpl.json", chainOf(true, 1001));
+    struct Case {
+        const char* name;
+        std::string scene;    // a scene to load, or else
+        const char* spawn;    // a template to spawn
+        int under;            // under the last of a chain of that many levels made first
+        int made;             // -1: refused
+        const char* message;  // its text after the file's name
+    };
+    const char* const kSceneDeep =
+        "the scene would hang objects more than 1000 levels deep (a parent chain), the limit for one scene load";
+    const Case cases[] = {
+        {"a chain of the most levels", chainOf(false, 1000), nullptr, 0, 1000, nullptr},
+        {"one level more", chainOf(false, 1001), nullptr, 0, -1, kSceneDeep},
+        {"ten levels at the foot of the chain", chainOf(false, 991, R"(,"template":"Templates/Ten")"), nullptr, 0, 1000,
+         nullptr},
+        {"ten levels one below it", chainOf(false, 992, R"(,"template":"Templates/Ten")"), nullptr, 0, -1,
+         "the scene would hang objects more than 1000 levels deep (a parent chain), the limit for one scene load, "
+         "through template 'Templates/Ten'"},
+        {"a template of the most levels", "", "Templates/Long", 0, 1000, nullptr},
+        {"a template of one level more", "", "Templates/TooLong", 0, -1,
+         "template 'Templates/TooLong' would hang objects more than 1000 levels deep (a parent chain), the limit "
+         "for one spawn"},
+        {"a spawn that reaches the most levels", "", "Templates/Ten", 990, 10, nullptr},
+        {"a spawn one level past them", "", "Templates/Ten", 991, -1,
+         "template 'Templates/Ten' would hang objects more than 1000 levels deep (a parent chain), the limit for "
+         "one spawn, through template 'Templates/Two'"},
+    };
+    for (const Case& c : cases) {
+        log().clear();
+        SceneObject* foot = nullptr;
+        for (int i = 0; i < c.under; ++i) foot = &world().create("Link", foot ? &foot->transform() : nullptr);
+        SceneObject* top = foot ? &foot->transform().root().sceneObject() : nullptr;
+        const int objects = world().objectCount();
+        const std::string file = c.spawn ? std::string(c.spawn) + ".tpl.json" : "Scenes/Chain.scene.json";
+        bool made = false;
+        if (c.spawn) {
+            SceneObject* root =
+                world().spawn(*world().assets().load<ObjectTemplate>(c.spawn), foot ? &foot->transform() : nullptr);
+            made = root != nullptr;
+            if (root) world().destroyNow(*root);
+        } else {
+            writeResource("Scenes/Chain.scene.json", c.scene);
+            world().assets().unload("Scenes/Chain");
+            world().scenes().setBuildList({"Scenes/Chain"});
+            Scene* scene = world().scenes().loadNow(0, SceneLoad::Add);
+            made = scene != nullptr;
+            if (scene) {
+                EXPECT_EQ(world().objectCount() - objects, c.made) << c.name;
+                world().unloadScene(*scene);
+            }
+        }
+        if (top) world().destroyNow(*top);
+        EXPECT_EQ(made, c.made >= 0) << c.name;
+        if (made) {
+            EXPECT_EQ(log().count(LogLevel::Error), 0) << c.name;
+            continue;
+        }
+        ASSERT_EQ(log().entries.size(), 1u) << c.name;
+        EXPECT_EQ(log().entries[0].message, file + ": " + c.message + "; nothing was made") << c.name;
+    }
+}
+
 TEST_F(TemplateTest, NamedCallsReachEveryComponentWithTheOperation) {
     SceneObject& o = world().create("Caller");
     auto& a = o.add<Holder>();
