@@ -190,8 +190,12 @@ TEST_P(KindPicturesTest, EachKindShowsItsOwnColoursAndNoFilledBlock) {
             return Player() != nullptr && contexts().meta().isInPlayingMode() && !Player()->isFreezePosition();
         };
         ASSERT_NE(Until(free, kStill, 300), -1) << "the player free to move";
-        PutPlayerAt(s.putAt);
-        PlayerObject().find<engine::Body2D>()->setPosition({s.putAt, 0.3f});  // above the ground, which may rise there
+        PutPlayerAt(s.putAt, 0.3f);  // above the ground, which may rise there
+        // The put is no move: the first walking frame costs a frame's walk, not the jump's length.
+        const float health = Player()->health()->Health;
+        Until([] { return false; }, kWalk, 1);
+        ASSERT_NE(Player(), nullptr) << "the player lives on after the put";
+        EXPECT_GT(Player()->health()->Health, health - 0.1f) << "the put costs no health";
     }
     if (s.walkUntilHeld) {
         ASSERT_NE(Until([] { return Player() != nullptr && Player()->isFreezePosition(); }, kWalk, 300), -1)

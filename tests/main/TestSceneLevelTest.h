@@ -64,11 +64,16 @@ protected:
     static engine::SceneObject& PlayerObject() {
         return static_cast<ViewBehaviour*>(Player()->view()->Value)->sceneObject();
     }
-    // Puts the player's body at x on the ground, standing; the game reads its Position back from it.
-    static void PutPlayerAt(float x) {
+    // Puts the player at (x, y) (on the flat ground by default), standing still, the way the game
+    // itself moves it on a respawn: its Position with its body. A body moved alone is read back as
+    // a move of the jump's length, which the next walking or flying frame pays for in health.
+    static void PutPlayerAt(float x, float y = 0.1f) {
         engine::SceneObject& player = PlayerObject();
-        player.transform().setPosition({x, 0.1f, 0.0f});
-        player.find<engine::Body2D>()->setVelocity({0.0f, 0.0f});
+        player.transform().setPosition({x, y, 0.0f});
+        auto* body = player.find<engine::Body2D>();
+        body->setPosition({x, y});
+        body->setVelocity({0.0f, 0.0f});
+        Player()->ReplacePosition({x, y, Player()->position()->Position.z});
     }
     // The colour drawn at a world point, in a picture of this frame.
     engine::Color32 PixelAt(engine::Vec3 p) {
