@@ -1,5 +1,6 @@
 #include "data/templates/ContentReport.h"
 
+#include <functional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -9,9 +10,19 @@ namespace bix {
 
 namespace {
 
+// Looks a key up by its text, without making a string of it.
+struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
+};
+using KeySet = std::unordered_set<std::string, KeyHash, std::equal_to<>>;
+
 struct State {
     std::unordered_map<std::int32_t, std::string> names;
-    std::unordered_set<std::string> reported;
+    KeySet reported;
+    // Reports given room ahead: a first report moves its key's node into `reported`, whose buckets
+    // have room for all of them.
+    KeySet ahead;
 };
 
 State& Reports() {
@@ -26,6 +37,7 @@ void ContentReport::RememberTemplate(std::int32_t id, std::string_view name) { R
 void ContentReport::Forget() {
     Reports().names.clear();
     Reports().reported.clear();
+    Reports().ahead.clear();
 }
 
 std::string_view ContentReport::TemplateName(std::int32_t id) {
@@ -41,7 +53,23 @@ std::string ContentReport::Describe(const GameEntity& e) {
                         : "the entity of template " + std::string(name) + " (" + id + ")";
 }
 
-bool ContentReport::First(std::string_view key) { return Reports().reported.emplace(key).second; }
+bool ContentReport::First(std::string_view key) {
+    State& s = Reports();
+    if (s.reported.find(key) != s.reported.end()) return false;
+    if (const auto made = s.ahead.find(key); made != s.ahead.end()) {
+        s.reported.insert(s.ahead.extract(made));
+        return true;
+    }
+    s.reported.emplace(key);
+    return true;
+}
+
+void ContentReport::MakeRoom(std::string_view key) {
+    State& s = Reports();
+    if (s.reported.find(key) != s.reported.end() || s.ahead.find(key) != s.ahead.end()) return;
+    s.ahead.emplace(key);
+    s.reported.reserve(s.reported.size() + s.ahead.size());
+}
 
 void ContentReport::Once(engine::LogLevel level, std::string_view message, const engine::EngineObject* context) {
     if (First(message)) engine::Log::write(level, message, context);

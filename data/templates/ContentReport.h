@@ -27,8 +27,13 @@ public:
     // of ID 69 (no template has it)" or "an entity without ID".
     static std::string Describe(const GameEntity& e);
     // Whether the report `key` is made for the first time; a problem that every entity of a kind or
-    // every object of a template meets is reported once.
+    // every object of a template meets is reported once. A key made before, or one whose room was
+    // made by MakeRoom, is taken without allocating.
     static bool First(std::string_view key);
+    // Makes ahead (at a level's warm-up) the room that the report `key` takes when it is first made,
+    // so that a report met in play allocates nothing; nothing for a key reported or given room
+    // already. Forget drops the room with the reports.
+    static void MakeRoom(std::string_view key);
     // Logs the message when it is logged for the first time.
     static void Once(engine::LogLevel level, std::string_view message, const engine::EngineObject* context = nullptr);
 };

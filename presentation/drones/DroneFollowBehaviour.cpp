@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "data/templates/ContentReport.h"
 #include "engine/core/FrameClock.h"
 #include "engine/core/Math.h"
 #include "engine/physics2d/PhysicsWorld2D.h"
@@ -13,12 +12,16 @@
 #include "presentation/drones/DroneConstants.h"
 #include "presentation/drones/DroneRotatorBehaviour.h"
 #include "presentation/drones/DroneViewBehaviour.h"
+#include "presentation/enemies/SightReactions.h"
 
 namespace bix {
 
 namespace {
 float SpeedOf(const GameEntity& e) { return e.hasSpeed() ? e.speed()->Speed : 1.0f; }
 engine::Vec2 Flat(engine::Vec3 v) { return {v.x, v.y}; }
+constexpr const char* kWho = "DroneFollowBehaviour";
+constexpr const char* kPathMissing = "path points to fly back to";
+constexpr const char* kPatrolsInPlace = "it patrols where it stands";
 }  // namespace
 
 double DroneFollowBehaviour::Now() const { return engine::FrameClock::current().time(); }
@@ -60,6 +63,8 @@ void DroneFollowBehaviour::onReserve(engine::Reservation& reservation) {
     reservation.routine(Steering());
     reservation.routine(SpeedChange(0.0f, 0.0f, 0.0f));
     reservation.routine(CheckTargetReached());
+    // A chase of a drone without a path ends with its report, in play.
+    MakeRoomToReportMissing(kWho, sceneObject(), kPathMissing, kPatrolsInPlace);
 }
 
 void DroneFollowBehaviour::Deactivate() {
@@ -145,10 +150,7 @@ void DroneFollowBehaviour::OnMiddleAgain() {
 }
 
 void DroneFollowBehaviour::PatrolInPlace(GameEntity& e) {
-    if (ContentReport::First("DroneFollowBehaviour no path " + sceneObject().name()))
-        engine::Log::warning("DroneFollowBehaviour on " + sceneObject().name() +
-                                 " has no path points to fly back to; it patrols where it stands",
-                             &sceneObject());
+    ReportMissing(kWho, sceneObject(), kPathMissing, kPatrolsInPlace);
     e.ReplaceSpeed(0.0f);
     Deactivate();
     if (drone != nullptr) drone->StartPatrol();

@@ -14,13 +14,16 @@ template <class T>
 engine::Ref<T> FindIn(engine::SceneObject& o) {
     return engine::Ref<T>(o.findInTree<T>(true));
 }
+constexpr const char* kWho = "DroneViewBehaviour";
+constexpr const char* kPathMissing = "path (a Waypoint with points)";
+constexpr const char* kPatrolsInPlace = "it patrols where it stands";
 void RemoveDeadListenerFrom(const EntityHandle<GameEntity>& handle, IDeadListener* listener) {
     if (GameEntity* e = handle.get(); e != nullptr && e->hasDeadListener()) e->RemoveDeadListener(listener, true);
 }
 }  // namespace
 
 void DroneViewBehaviour::Missing(const char* what, const char* instead) const {
-    ReportMissing("DroneViewBehaviour", sceneObject(), what, instead);
+    ReportMissing(kWho, sceneObject(), what, instead);
 }
 
 void DroneViewBehaviour::OnAwake() {
@@ -82,7 +85,7 @@ void DroneViewBehaviour::StartPatrol() {
     if (e->hasWaypoint() && e->waypoint()->Points && !e->waypoint()->Points->empty()) {
         e->waypoint()->Speed = DroneConstants::PATROL_SPEED;
     } else {
-        Missing("path (a Waypoint with points)", "it patrols where it stands");
+        Missing(kPathMissing, kPatrolsInPlace);
     }
     if (DroneAnimatorEntityListenerBehaviour* animator = animatorBehaviour.get()) animator->SwitchToPatrolState();
     if (visionNode) visionNode->SetEventListener(this);
@@ -109,6 +112,8 @@ engine::Routine DroneViewBehaviour::MoveLater() {
 void DroneViewBehaviour::onReserve(engine::Reservation& reservation) {
     reservation.routine(MoveLater());
     reservation.routine(DeactivateNextFrame());
+    // A drone without a path reports it when a patrol starts, which a chase's end may do in play.
+    MakeRoomToReportMissing(kWho, sceneObject(), kPathMissing, kPatrolsInPlace);
 }
 
 void DroneViewBehaviour::onFrame() {

@@ -26,12 +26,44 @@ bool ShowsEntity(const engine::SceneObject& object, const GameEntity* e) {
     return view != nullptr && e->view()->Value == static_cast<const IView*>(view);
 }
 
+namespace {
+
+// "<who> on <object> has no <what>; <instead>", written into `out`.
+void WriteMissing(std::string& out, std::string_view who, const engine::SceneObject& object, std::string_view what,
+                  std::string_view instead) {
+    out.assign(who);
+    out += " on ";
+    out += object.name();
+    out += " has no ";
+    out += what;
+    out += "; ";
+    out += instead;
+}
+
+// The text of a report of something missing, kept from report to report (made with room at the
+// program's start) so that a report met in play allocates nothing.
+struct MissingLine {
+    static constexpr std::size_t kRoom = 1024;
+    std::string text;
+    MissingLine() { text.reserve(kRoom); }
+};
+MissingLine gMissingLine;
+
+}  // namespace
+
 void ReportMissing(std::string_view who, const engine::SceneObject& object, std::string_view what,
                    std::string_view instead) {
-    ContentReport::Once(
-        engine::LogLevel::Warning,
-        std::string(who) + " on " + object.name() + " has no " + std::string(what) + "; " + std::string(instead),
-        &object);
+    // The log copies the text before a sink could report anything in turn.
+    std::string& line = gMissingLine.text;
+    WriteMissing(line, who, object, what, instead);
+    ContentReport::Once(engine::LogLevel::Warning, line, &object);
+}
+
+void MakeRoomToReportMissing(std::string_view who, const engine::SceneObject& object, std::string_view what,
+                             std::string_view instead) {
+    std::string line;
+    WriteMissing(line, who, object, what, instead);
+    ContentReport::MakeRoom(line);
 }
 
 void PlayClipOrReport(engine::ClipPlayer* player, std::string_view clip, std::string_view who,

@@ -38,6 +38,10 @@ void SwitchAnimator(engine::StateAnimator* animator, bool on, std::string_view w
 // Reports once that `who` on `object` lacks `what` and does `instead`.
 void ReportMissing(std::string_view who, const engine::SceneObject& object, std::string_view what,
                    std::string_view instead);
+// Makes ahead the room of that report, for one that play may meet after the level's warm-up: it
+// then allocates nothing.
+void MakeRoomToReportMissing(std::string_view who, const engine::SceneObject& object, std::string_view what,
+                             std::string_view instead);
 
 // A field-of-vision object: a sight entity's view whose sweep animator runs from its link until
 // its own field sees the player; then the sweep freezes and its snap point jumps onto the x and y
