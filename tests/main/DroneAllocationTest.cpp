@@ -41,8 +41,8 @@ public:
 class DroneAllocationTest : public testing::ShippedLevelTest {
 protected:
     static constexpr int kLevel = 4;
-    static constexpr int kLimit = 900;   // frames the wake-up, or the chase to its end, may take
-    static constexpr int kWarmUp = 60;   // frames played before measuring
+    static constexpr int kLimit = 900;  // frames the wake-up, or the chase to its end, may take
+    static constexpr int kWarmUp = 60;  // frames played before measuring
     // The player is held this far before and below the drone: in its fan, not in its body.
     static constexpr float kBefore = 0.6f, kBelow = 0.3f;
     static constexpr float kAway = 10.0f;  // where the player stands, out of sight, once seen
@@ -108,7 +108,8 @@ TEST_F(DroneAllocationTest, ASleepingDroneWokenByThePlayerChasesLooksAroundAndPa
 
     // Warm: the player stands out of the drone's sight for a while.
     std::size_t warmUp = 0;
-    HeldUntil(kAway, 0.1f, [] { return false; }, warmUp, kWarmUp);
+    HeldUntil(
+        kAway, 0.1f, [] { return false; }, warmUp, kWarmUp);
     ASSERT_EQ(type(), DroneType::Sleeping);
     sink.clear();  // the load's warnings
 
@@ -120,7 +121,8 @@ TEST_F(DroneAllocationTest, ASleepingDroneWokenByThePlayerChasesLooksAroundAndPa
         ASSERT_TRUE(HeldUntil(
             at.x - kBefore, at.y - kBelow, [&] { return type() == DroneType::Following; }, allocations))
             << "the drone wakes";
-        ASSERT_TRUE(HeldUntil(kAway, 0.1f, [&] { return type() == DroneType::Patrol; }, allocations))
+        ASSERT_TRUE(HeldUntil(
+            kAway, 0.1f, [&] { return type() == DroneType::Patrol; }, allocations))
             << "the chase ends";
         EXPECT_EQ(allocations, 0u);
         EXPECT_FALSE(drone->isMoveForward()) << "it patrols where it stands";

@@ -85,6 +85,40 @@ protected:
     }
     std::shared_ptr<ObjectTemplate> outer() { return world().assets().load<ObjectTemplate>("Templates/Outer"); }
 
+    // A scene load at or past one of a scene's bounds: what it makes, or its one refusal line.
+    struct BoundCase {
+        const char* name;
+        std::string scene;
+        int made;             // -1: refused
+        const char* through;  // the template named when refused
+    };
+    // Loads each case's scene as `name` and checks the objects made, or the refusal naming
+    // `limit` ("more than 256 objects with a physics body") and the template it came through.
+    void expectBoundedLoads(const std::string& name, const std::vector<BoundCase>& cases, const std::string& limit) {
+        for (const BoundCase& c : cases) {
+            log().clear();
+            writeResource("Scenes/" + name + ".scene.json", c.scene);
+            world().assets().unload("Scenes/" + name);
+            world().scenes().setBuildList({"Scenes/" + name});
+            const int objects = world().objectCount();
+            Scene* scene = world().scenes().loadNow(0, SceneLoad::Add);
+            ASSERT_EQ(scene != nullptr, c.made >= 0) << c.name;
+            if (scene) {
+                EXPECT_EQ(world().objectCount() - objects, c.made) << c.name;
+                EXPECT_EQ(log().count(LogLevel::Error), 0) << c.name;
+                world().unloadScene(*scene);
+                continue;
+            }
+            EXPECT_EQ(world().objectCount(), objects) << c.name;
+            const std::string message =
+                "Scenes/" + name + ".scene.json: the scene would make " + limit + ", the limit for one scene load" +
+                (c.through ? std::string(", through template '") + c.through + "'" : std::string()) +
+                "; nothing was made";
+            ASSERT_EQ(log().entries.size(), 1u) << c.name;
+            EXPECT_EQ(log().entries[0].message, message) << c.name;
+        }
+    }
+
     // Checks one spawned copy of Outer; every internal reference points into this copy.
     void expectCopy(SceneObject& root) {
         ASSERT_EQ(root.name(), "Outer");
@@ -518,45 +552,20 @@ TEST_F(TemplateTest, PhysicsBodiesOfOneSceneLoadAreCountedFirstAndBounded) {
     writeResource("Templates/Cart.tpl.json", R"({"kind":"template","objects":[
       {"id":1,"components":[{"type":"Body2D"}]},{"id":2,"parent":1,"components":[{"type":"BoxShape2D"}]}]})");
     writeResource("Templates/Plain.tpl.json", R"({"kind":"template","objects":[{"id":1}]})");
-    struct Case {
-        const char* name;
-        std::string scene;
-        int made;             // -1: refused
-        const char* through;  // the template named when refused
-    };
-    const Case cases[] = {
-        {"exactly the most bodies", sceneOf(256, ball), 256, nullptr},
-        {"one body more", sceneOf(257, ball), -1, nullptr},
-        {"shapes alone", sceneOf(257, R"("components":[{"type":"EdgeShape2D"}])"), -1, nullptr},
-        {"the most through a template", sceneOf(128, R"("template":"Templates/Cart")"), 256, nullptr},
-        {"one past it through a template", sceneOf(129, R"("template":"Templates/Cart")"), -1, "Templates/Cart"},
-        {"bodies added to instances", sceneOf(257, R"("template":"Templates/Plain","add":[{"type":"Body2D"}])"), -1,
-         "Templates/Plain"},
-        {"objects without a body are not counted", sceneOf(1000, R"("components":[{"type":"Holder"}])"), 1000, nullptr},
-    };
-    for (const Case& c : cases) {
-        log().clear();
-        writeResource("Scenes/Bodies.scene.json", c.scene);
-        world().assets().unload("Scenes/Bodies");
-        world().scenes().setBuildList({"Scenes/Bodies"});
-        const int objects = world().objectCount();
-        Scene* scene = world().scenes().loadNow(0, SceneLoad::Add);
-        ASSERT_EQ(scene != nullptr, c.made >= 0) << c.name;
-        if (scene) {
-            EXPECT_EQ(world().objectCount() - objects, c.made) << c.name;
-            EXPECT_EQ(log().count(LogLevel::Error), 0) << c.name;
-            world().unloadScene(*scene);
-            continue;
-        }
-        EXPECT_EQ(world().objectCount(), objects) << c.name;
-        const std::string message =
-            std::string(
-                "Scenes/Bodies.scene.json: the scene would make more than 256 objects with a physics body, "
-                "the limit for one scene load") +
-            (c.through ? std::string(", through template '") + c.through + "'" : std::string()) + "; nothing was made";
-        ASSERT_EQ(log().entries.size(), 1u) << c.name;
-        EXPECT_EQ(log().entries[0].message, message) << c.name;
-    }
+    expectBoundedLoads(
+        "Bodies",
+        {
+            {"exactly the most bodies", sceneOf(256, ball), 256, nullptr},
+            {"one body more", sceneOf(257, ball), -1, nullptr},
+            {"shapes alone", sceneOf(257, R"("components":[{"type":"EdgeShape2D"}])"), -1, nullptr},
+            {"the most through a template", sceneOf(128, R"("template":"Templates/Cart")"), 256, nullptr},
+            {"one past it through a template", sceneOf(129, R"("template":"Templates/Cart")"), -1, "Templates/Cart"},
+            {"bodies added to instances", sceneOf(257, R"("template":"Templates/Plain","add":[{"type":"Body2D"}])"), -1,
+             "Templates/Plain"},
+            {"objects without a body are not counted", sceneOf(1000, R"("components":[{"type":"Holder"}])"), 1000,
+             nullptr},
+        },
+        "more than 256 objects with a physics body");
 }
 
 // A component that makes its object an enemy, as the game's enemy views do.
@@ -570,46 +579,20 @@ TEST_F(TemplateTest, EnemiesOfOneSceneLoadAreCountedFirstAndBounded) {
     writeResource("Templates/Pair.tpl.json", R"({"kind":"template","objects":[
       {"id":1,"components":[{"type":"Foe"}]},{"id":2,"parent":1,"components":[{"type":"Foe"}]}]})");
     writeResource("Templates/Plain.tpl.json", R"({"kind":"template","objects":[{"id":1}]})");
-    struct Case {
-        const char* name;
-        std::string scene;
-        int made;             // -1: refused
-        const char* through;  // the template named when refused
-    };
-    const Case cases[] = {
-        {"exactly the most enemies", sceneOf(1000, foe), 1000, nullptr},
-        {"one enemy more", sceneOf(1001, foe), -1, nullptr},
-        {"two on one object count once", sceneOf(1000, R"("components":[{"type":"Foe"},{"type":"Foe"}])"), 1000,
-         nullptr},
-        {"the most through a template", sceneOf(500, R"("template":"Templates/Pair")"), 1000, nullptr},
-        {"one past it through a template", sceneOf(501, R"("template":"Templates/Pair")"), -1, "Templates/Pair"},
-        {"enemies added to instances", sceneOf(1001, R"("template":"Templates/Plain","add":[{"type":"Foe"}])"), -1,
-         "Templates/Plain"},
-        {"other objects are not counted", sceneOf(1001, R"("components":[{"type":"Holder"}])"), 1001, nullptr},
-    };
-    for (const Case& c : cases) {
-        log().clear();
-        writeResource("Scenes/Foes.scene.json", c.scene);
-        world().assets().unload("Scenes/Foes");
-        world().scenes().setBuildList({"Scenes/Foes"});
-        const int objects = world().objectCount();
-        Scene* scene = world().scenes().loadNow(0, SceneLoad::Add);
-        ASSERT_EQ(scene != nullptr, c.made >= 0) << c.name;
-        if (scene) {
-            EXPECT_EQ(world().objectCount() - objects, c.made) << c.name;
-            EXPECT_EQ(log().count(LogLevel::Error), 0) << c.name;
-            world().unloadScene(*scene);
-            continue;
-        }
-        EXPECT_EQ(world().objectCount(), objects) << c.name;
-        const std::string message =
-            std::string(
-                "Scenes/Foes.scene.json: the scene would make more than 1000 enemies and bosses, the limit "
-                "for one scene load") +
-            (c.through ? std::string(", through template '") + c.through + "'" : std::string()) + "; nothing was made";
-        ASSERT_EQ(log().entries.size(), 1u) << c.name;
-        EXPECT_EQ(log().entries[0].message, message) << c.name;
-    }
+    expectBoundedLoads(
+        "Foes",
+        {
+            {"exactly the most enemies", sceneOf(1000, foe), 1000, nullptr},
+            {"one enemy more", sceneOf(1001, foe), -1, nullptr},
+            {"two on one object count once", sceneOf(1000, R"("components":[{"type":"Foe"},{"type":"Foe"}])"), 1000,
+             nullptr},
+            {"the most through a template", sceneOf(500, R"("template":"Templates/Pair")"), 1000, nullptr},
+            {"one past it through a template", sceneOf(501, R"("template":"Templates/Pair")"), -1, "Templates/Pair"},
+            {"enemies added to instances", sceneOf(1001, R"("template":"Templates/Plain","add":[{"type":"Foe"}])"), -1,
+             "Templates/Plain"},
+            {"other objects are not counted", sceneOf(1001, R"("components":[{"type":"Holder"}])"), 1001, nullptr},
+        },
+        "more than 1000 enemies and bosses");
 }
 
 // A file of one chain of objects, each the parent of the next; the last one's members follow its id.
