@@ -24,6 +24,7 @@
 #include "engine/ui/UiWorld.h"
 #include "framework/core/TarnInput.h"
 #include "generated/Contexts.h"
+#include "tests/main/ContentFiles.h"
 #include "tests/main/LevelRoutes.h"
 #include "tests/main/MainTestState.h"
 
@@ -35,20 +36,6 @@ namespace bix::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Read(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-engine::Json Parse(const fs::path& file) {
-    engine::Json json;
-    std::string error;
-    if (!engine::parseJson(Read(file), json, error)) throw std::runtime_error(file.string() + ": " + error);
-    return json;
-}
 
 void Write(const fs::path& file, const engine::Json& json) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);

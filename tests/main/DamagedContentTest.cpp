@@ -22,6 +22,7 @@
 #include "engine/ui/UiWorld.h"
 #include "framework/core/TarnInput.h"
 #include "generated/Contexts.h"
+#include "tests/main/ContentFiles.h"
 #include "tests/main/MainTestState.h"
 
 #ifndef BIX_CONTENT_DIR
@@ -32,6 +33,8 @@ namespace bix {
 namespace {
 
 namespace fs = std::filesystem;
+using bix::testing::Parse;
+using bix::testing::Read;
 
 // The warning or error lines a damage is reported by: each holds all of its texts (the template's
 // name and what is missing). None when no reader needs what was damaged.
@@ -154,23 +157,9 @@ const std::vector<Damage>& Cases() {
     return cases;
 }
 
-std::string Read(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 void Write(const fs::path& file, const std::string& text) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << text;
-}
-
-engine::Json Parse(const fs::path& file) {
-    engine::Json json;
-    std::string error;
-    if (!engine::parseJson(Read(file), json, error)) throw std::runtime_error(file.string() + ": " + error);
-    return json;
 }
 
 // Takes the entries that `drop` holds out of the array; false when none was.

@@ -19,6 +19,7 @@
 #include "framework/core/TarnInput.h"
 #include "generated/Contexts.h"
 #include "presentation/audio/AudioManager.h"
+#include "tests/main/ContentFiles.h"
 #include "tests/main/MainTestState.h"
 #include "tests/support/AllocationCounter.h"
 
@@ -30,13 +31,7 @@ namespace bix {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Read(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using bix::testing::Read;
 
 // Whether the id (a number, or a template instance's "id:inner") is one of `ids`; its number.
 bool Among(const engine::Json& id, const std::vector<std::int64_t>& ids, std::string* rest = nullptr) {
