@@ -25,6 +25,7 @@
 #include "framework/core/TarnInput.h"
 #include "generated/Contexts.h"
 #include "tests/main/ContentFiles.h"
+#include "tests/main/LevelRouteTest.h"
 #include "tests/main/LevelRoutes.h"
 #include "tests/main/MainTestState.h"
 
@@ -309,24 +310,14 @@ const std::vector<Case>& Cases() {
     return cases;
 }
 
-class ContentBoundsTest : public engine::testing::EngineTest, public ::testing::WithParamInterface<Case> {
+class ContentBoundsTest : public LevelRouteTest, public ::testing::WithParamInterface<Case> {
 protected:
     void SetUp() override {
-        TarnInput::ResetForTests();
-        engine::installUi(engine());
-        StartMain(engine());
-        PrefabDatabase::ResetForTests();
-        ObjectLabelDatabase::ResetForTests();
-        DeathSoundDatabase::ResetForTests();
-        SpawnSoundDatabase::ResetForTests();
-        backend().setDelta(1.0f / 60.0f);
+        LevelRouteTest::SetUp();
         // The scratch copy of the shipped content is the harness's own folder.
         fs::copy(fs::path(BIX_CONTENT_DIR) / "Resources", harness.root() / "Resources",
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
-    void TearDown() override { TarnInput::ResetForTests(); }
-
-    static Contexts& contexts() { return Contexts::sharedInstance(); }
 
     // The warning and error lines that hold every text.
     int Lines(const Texts& texts) {
