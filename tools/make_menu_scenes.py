@@ -29,8 +29,11 @@ MENU_SKY = {"r": 0.55, "g": 0.78, "b": 0.95, "a": 1.0}
 COLOR_COUNT = len(json.loads((RESOURCES / "BixConfiguration.rec.json").read_text())["fields"]["PlayerColors"])
 SWATCH_SIZE = 100
 SWATCH_STEP = 130
-# The colour choice's canvas draws over the main menu (layer 0) and under the loading screen (100).
+# The colour choice's canvas draws over the main menu (layer 0) and under the loading screen (100)
+# and the message dialog (110). It is a camera-space canvas like theirs, so that the pointer ranks
+# it among them by that order too: an overlay canvas would take every tap from the screens above.
 PICKER_CANVAS_ORDER = 60
+CAMERA_SPACE = 1
 DIMMER = (0.0, 0.0, 0.0, 0.6)
 LOGO_SIZE = (512, 256)  # the studio graphic's 64 x 32 pixels, eight times
 # The logo's fade in, hold and fade out, in seconds of scaled time.
@@ -62,7 +65,7 @@ def start_up() -> dict:
     choice can be clicked."""
     scene = Scene()
     camera(scene, "MainCamera", BACKGROUND)
-    canvas = scene.add("Canvas", (0, 0, 0), [component("Canvas", mode=0, sortOrder=PICKER_CANVAS_ORDER),
+    canvas = scene.add("Canvas", (0, 0, 0), [component("Canvas", mode=CAMERA_SPACE, sortOrder=PICKER_CANVAS_ORDER),
                                              component("OptimizedCanvasScaler"), component("UIGraphicRaycaster"),
                                              component("ClipPlayer", defaultClip={"asset": PANEL_CLIP},
                                                        clips=[{"asset": PANEL_CLIP}], playOnEnable=True)],

@@ -5,7 +5,8 @@ the player's animator graph with its clips, the same bytes every run.
   Prefabs/PlayerProjectile.tpl.json     the player's shot: a growing player-coloured drop on a
                                         dynamic body of the shot layer, reporting its contacts
   Prefabs/PlayerDeathParticle.tpl.json  the burst of player-coloured particles where the player died
-  Prefabs/BixSplatter.tpl.json          the stain a shot leaves where it lands
+  Prefabs/BixSplatter.tpl.json          the stain a shot leaves where it lands, falling to what
+                                        holds it up
   Marker.tpl.json                       the player-coloured sign drop zones show
   Prefabs/BixFood.tpl.json              food that a drop zone drops: scaled by its heal, a
                                         kinematic trigger the player eats once it has landed
@@ -67,9 +68,19 @@ def death_particle() -> dict:
     return t.document()
 
 
+# The splatter's own small body: it lets the stain fall where nothing holds it up (the top of a
+# crate the shot broke), and its grip keeps it where it lands on a slope.
+SPLATTER_RADIUS = 0.02
+SPLATTER_GRIP = 1.0
+
+
 def splatter() -> dict:
+    # On the shot layer, a dynamic body that no contact reports from: the stain is a picture, and the
+    # physics settings keep it off the player and off the shots.
     t = Template()
-    root = t.node("BixSplatter", ui=False)
+    root = t.node("BixSplatter", ui=False, layer=SHOT_LAYER, components=[
+        component("Body2D", type=0, fixedRotation=True),
+        component("CircleShape2D", radius=SPLATTER_RADIUS, friction=SPLATTER_GRIP)])
     image = t.node("SplatterImage", root, ui=False, components=[sprite("Splatter", 1)])
     t.add(root, component("BixSplatterViewBehaviour", SplatterImage=obj(image)))
     return t.document()

@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "data/tables/Databases.h"
 #include "engine/anim/ClipPlayer.h"
+#include "engine/physics2d/PhysicsWorld2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderers.h"
 #include "engine/ui/Text.h"
@@ -158,6 +161,49 @@ TEST_F(LevelRoutesTest, Level3PastTheHuntersTheHouseAndTheFallingStones) {
     world().findAll(stones, true);
     EXPECT_GE(stones.size(), 1u) << "the crack let stones fall while it was in view";
     EXPECT_EQ(deaths(), 0);
+    EXPECT_EQ(Errors(), "");
+}
+
+// The shot that breaks the crate leaves its splatter where it struck, on the crate's top; with the
+// crate gone nothing holds the stain up there, and it falls to the ground below.
+TEST_F(LevelRoutesTest, Level3TheSplatterOfTheShotThatBreaksTheCrateFallsToTheGround) {
+    Boot(3);
+    const engine::SceneObject* crate = nullptr;
+    for (int i = 0; i < world().activeScene().rootCount(); ++i)
+        if (world().activeScene().root(i)->name() == "FoodCrate") crate = world().activeScene().root(i);
+    ASSERT_NE(crate, nullptr);
+    const engine::Vec3 box = crate->transform().position();
+    constexpr float kHalf = 0.15f;  // the crate's half size
+    engine::PhysicsWorld2D& physics = engine::PhysicsWorld2D::of(world());
+    std::array<engine::RayHit2D, 4> hits{};
+    engine::QueryFilter2D front;
+    front.layerMask = 1u << 9;  // the front ground
+    // The crate's splatter, and how high above the ground its picture stands a second after it came.
+    const GameEntity* splatter = nullptr;
+    Vector3 struck;
+    int frames = 0;
+    float above = 0.0f;
+    onFrame = [&] {
+        if (splatter == nullptr) {
+            for (GameEntity* e : contexts().game().GetEntities())
+                if (e->hasID() && e->iD()->ID == ObjectDatabase::BixSplatter && e->hasPosition() &&
+                    std::fabs(e->position()->Position.x - box.x) <= kHalf + 0.05f && e->hasView())
+                    splatter = e;
+            if (splatter != nullptr) struck = splatter->position()->Position;
+            return;
+        }
+        if (++frames != kSecond) return;
+        const engine::Vec3 at = static_cast<ViewBehaviour*>(splatter->view()->Value)->transform().position();
+        const int n = physics.ray({at.x, at.y + 1.0f}, {0.0f, -1.0f}, 3.0f, front, hits);
+        above = n > 0 ? at.y - hits[0].point.y : -1.0f;
+    };
+    PlayPart(0);
+    onFrame = nullptr;
+    ASSERT_NE(splatter, nullptr) << "the shot that broke the crate left a splatter";
+    EXPECT_GE(struck.y, box.y + kHalf - 0.05f) << "where it struck: the crate's top";
+    ASSERT_GE(frames, kSecond);
+    EXPECT_GE(above, 0.0f) << "on the ground, not in it";
+    EXPECT_LE(above, 0.05f) << "fallen from the crate's top to the ground";
     EXPECT_EQ(Errors(), "");
 }
 

@@ -306,6 +306,40 @@ TEST_F(PlaythroughTest, TheLogoHidesTheMenuAndTheColourChoiceTakesTheTapsMeantFo
     EXPECT_EQ(Errors(), "");
 }
 
+// On a first run the back key's dialog opens over the colour choice and takes the taps there as it
+// does in a level: a tap beside the box and "No" close it, the choice answers again, "Yes" quits.
+TEST_F(PlaythroughTest, TheBackKeyDialogOverTheColourChoiceTakesItsTaps) {
+    ReachTheMenu();
+    engine::UiGroup& group = *Find<Logo>().ColorPickerGroup;
+    ASSERT_TRUE(Until([&] { return group.interactable && group.alpha == 1.0f; }, 5 * kSeconds));
+    MessageGUI& message = Find<MessageGUI>();
+    auto backKey = [&] {
+        backend().input().keyDown(Next(), engine::Key::Escape).keyUp(Next() + 1, engine::Key::Escape);
+        return Until([&] { return message.sceneObject().activeInTree(); }, kSeconds);
+    };
+    struct Case {
+        const char* close;
+        int swatch;  // tapped once the dialog has gone
+    };
+    for (const Case c : {Case{"Blocker", 2}, Case{"NoButton", 1}}) {
+        SCOPED_TRACE(c.close);
+        ASSERT_TRUE(backKey());
+        EXPECT_EQ(message.Label->text, "Quit");
+        step();  // the button row is laid out
+        Tap(c.close == std::string("Blocker") ? engine::Vec2{40.0f, 40.0f} : Centre(*message.NoButton));
+        EXPECT_TRUE(Until([&] { return !message.sceneObject().activeInTree(); }, kSeconds));
+        Tap(Named(group, "Swatch" + std::to_string(c.swatch)));
+        EXPECT_EQ(StoredColour(), c.swatch) << "the colour choice answers again";
+        EXPECT_FALSE(engine().finished());
+    }
+    ASSERT_TRUE(backKey());
+    step();
+    Tap(Centre(*message.YesButton));
+    EXPECT_TRUE(Until([&] { return engine().finished(); }, kSeconds)) << "Yes quits";
+    EXPECT_FALSE(meta().hasNextScene()) << "not a tap on Continue under the dialog";
+    EXPECT_EQ(Errors(), "");
+}
+
 TEST_F(PlaythroughTest, FromTheMenuSceneThroughTheLevelListIntoTheFirstLevel) {
     ReachTheMenu(true);
     // The back key asks whether to quit, over the menu; a touch beside the box or "No" closes it.

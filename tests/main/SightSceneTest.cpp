@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/anim/ClipPlayer.h"
 #include "engine/anim/StateAnimator.h"
@@ -82,6 +83,37 @@ TEST_F(SightSceneTest, ThePlayerWalkedIntoASoldiersFieldDiesThatFrameTheSoldierS
 
 // The backdrop's sky where nothing else is drawn.
 constexpr float kSky[] = {0.55f, 0.78f, 0.95f};
+// How far from its middle the sweep has turned a field at its ends (it turns 10 degrees either way),
+// in degrees.
+constexpr float kSweepEnd = 9.0f;
+
+// The field's amber over the sky.
+bool IsField(engine::Color32 got) { return got.r > kSky[0] * 255.0f + 25.0f && got.b < kSky[2] * 255.0f - 25.0f; }
+
+// A point in a field's box above the ground, well inside its edges or well outside them, in the box's
+// own frame; between the two a point's drawn colour is not told.
+enum class Region { Inside, Outside, Between };
+struct Seen {
+    Region region = Region::Between;
+    engine::Color32 drawn{};
+};
+Seen Classify(const engine::Transform& box, engine::Vec2 half, engine::Vec3 world) {
+    const engine::Vec3 p = box.inverseTransformPoint(world);
+    const float x = std::fabs(p.x) / half.x;
+    const float y = p.y / half.y;
+    if (y < 0.2f) return {};
+    if (x <= 0.9f && y <= 0.9f) return {Region::Inside};
+    if (x >= 1.1f || y >= 1.1f) return {Region::Outside};
+    return {};
+}
+// World points every hundredth of a unit over the upright box's upper half and a margin around it.
+std::vector<engine::Vec3> AroundTheBox(const engine::Transform& box, engine::Vec2 half) {
+    std::vector<engine::Vec3> points;
+    const engine::Vec3 middle = box.position();
+    for (float dx = -1.5f * half.x; dx <= 1.5f * half.x; dx += 0.01f)
+        for (float dy = 0.0f; dy <= 1.3f * half.y; dy += 0.01f) points.push_back({middle.x + dx, middle.y + dy, 0.0f});
+    return points;
+}
 
 TEST_F(SightSceneTest, TheSoldiersAndTheHuntersFieldsDrawWhatTheyTestAndMoveWithTheSweep) {
     struct Case {
@@ -103,14 +135,23 @@ TEST_F(SightSceneTest, TheSoldiersAndTheHuntersFieldsDrawWhatTheyTestAndMoveWith
         PutPlayerAt(c.standAt);
         ASSERT_NE(Until([] { return false; }, kStill, 90), 0);  // the camera settles on the player
 
+        // The two pictures are taken at the sweep's two ends, where it has turned the box furthest.
+        const auto turn = [&] { return std::remainder(swept->eulerAngles().z, 360.0f); };
+        const engine::Vec2 half{box->size.x * 0.5f, box->size.y * 0.5f};
+        const std::vector<engine::Vec3> grid = AroundTheBox(*swept, half);
+        std::vector<Seen> seen[2];
         float angles[2] = {};
         for (int picture = 0; picture < 2; ++picture) {
-            SCOPED_TRACE(picture == 0 ? "before the sweep step" : "after it");
+            SCOPED_TRACE(picture == 0 ? "at one end of the sweep" : "at the other");
+            ASSERT_NE(
+                Until([&] { return std::fabs(turn()) >= kSweepEnd && (picture == 0 || turn() * angles[0] < 0.0f); },
+                      kStill, 150),
+                -1);
             backend().drawPixels(true);
             step();
             physics.syncTransforms();
-            angles[picture] = swept->eulerAngles().z;
-            const engine::Vec2 half{box->size.x * 0.5f, box->size.y * 0.5f};
+            angles[picture] = turn();
+            for (const engine::Vec3& at : grid) seen[picture].push_back(Classify(*swept, half, at));
             // Points of the box above the ground, inside and just outside its edges, in its own frame.
             const std::array<engine::Vec2, 4> inside = {engine::Vec2{-0.8f * half.x, 0.2f * half.y},
                                                         {0.8f * half.x, 0.2f * half.y},
@@ -130,10 +171,8 @@ TEST_F(SightSceneTest, TheSoldiersAndTheHuntersFieldsDrawWhatTheyTestAndMoveWith
             };
             for (engine::Vec2 p : inside) {
                 const engine::Vec3 at = swept->transformPoint({p.x, p.y, 0.0f});
-                const engine::Color32 got = PixelAt({at.x, at.y, 0.0f});
                 EXPECT_TRUE(tested(at)) << "the box tests " << at.x << ", " << at.y;
-                EXPECT_GT(got.r, kSky[0] * 255.0f + 25.0f) << "the field's amber at " << at.x << ", " << at.y;
-                EXPECT_LT(got.b, kSky[2] * 255.0f - 25.0f) << at.x << ", " << at.y;
+                EXPECT_TRUE(IsField(PixelAt({at.x, at.y, 0.0f}))) << "the field's amber at " << at.x << ", " << at.y;
             }
             for (engine::Vec2 p : outside) {
                 const engine::Vec3 at = swept->transformPoint({p.x, p.y, 0.0f});
@@ -141,11 +180,27 @@ TEST_F(SightSceneTest, TheSoldiersAndTheHuntersFieldsDrawWhatTheyTestAndMoveWith
                 EXPECT_TRUE(Near(PixelAt({at.x, at.y, 0.0f}), kSky[0], kSky[1], kSky[2]))
                     << "the sky beside the field at " << at.x << ", " << at.y;
             }
+            for (std::size_t i = 0; i < grid.size(); ++i) seen[picture][i].drawn = PixelAt(grid[i]);
             backend().drawPixels(false);
-            step(20);
         }
         const float turned = std::remainder(angles[1] - angles[0], 360.0f);
         EXPECT_GT(std::fabs(turned), 3.0f) << "the sweep turned the field between the pictures";
+        // Where the sweep has moved the box, the drawn field has moved with it: each point the box
+        // tested at one end and left at the other shows the field at the one and the sky at the other.
+        int moved = 0;
+        for (std::size_t i = 0; i < grid.size(); ++i) {
+            for (int in = 0; in < 2; ++in) {
+                const Seen& inside = seen[in][i];
+                const Seen& outside = seen[1 - in][i];
+                if (inside.region != Region::Inside || outside.region != Region::Outside) continue;
+                ++moved;
+                EXPECT_TRUE(IsField(inside.drawn))
+                    << "the field drawn at " << grid[i].x << ", " << grid[i].y << " in picture " << in;
+                EXPECT_TRUE(Near(outside.drawn, kSky[0], kSky[1], kSky[2]))
+                    << "the sky at " << grid[i].x << ", " << grid[i].y << " in picture " << 1 - in;
+            }
+        }
+        EXPECT_GE(moved, 20) << "points that the sweep moved into or out of the box";
         EXPECT_FALSE(Player()->isDead());
     }
 }

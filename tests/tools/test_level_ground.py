@@ -1,7 +1,8 @@
 """The shipped levels' ground, looks and decor, read from the level scenes: a shaped line on every
 level, the ground reaching past every camera section's view, each band keeping the grass in view
-and each map end reaching the band's top, the pieces standing on the line, the decor behind
-everything in play, and one look per group of levels."""
+and each map end reaching the band's top, the pieces standing on the line, each placed object's
+baked Position where it stands, the decor behind everything in play, and one look per group of
+levels."""
 
 import json
 import math
@@ -14,11 +15,16 @@ RESOURCES = ROOT / "content" / "Resources"
 sys.path.insert(0, str(ROOT / "tools" / "levels"))
 import builder  # noqa: E402
 
+sys.path.insert(0, str(ROOT / "tools"))
+import make_alien_level  # noqa: E402
+
 LEVELS = 16
 ASPECT = 1366 / 768
 # How far each kind of piece stands above the ground line (its feet, or its box's centre).
 STANDING = {"Level_End": 0.5, "Checkpoint": 0.5, "Checkpoint2": 0.5, "Rat": 0.1, "Soldier": 0.15, "Soldier2": 0.15,
             "Hunter": 0.15, "Hunter2": 0.15, "Rabbit": 0.05, "Rabbit2": 0.05}
+# The stored component index of an entity's Position.
+POSITION = 33
 # The groups of levels, each with its own look.
 GROUPS = [range(0, 6), range(6, 11), range(11, 13), range(13, 16)]
 
@@ -52,6 +58,17 @@ class Ground:
     def lowest(self, left: float, right: float) -> float:
         inside = [y for x, y in self.line if left <= x <= right]
         return min(inside + [self.height(left), self.height(right)])
+
+
+def baked_position(obj: dict) -> dict | None:
+    """The Position of the entity baked on the object (or added to its template's copy), if any."""
+    for c in obj.get("components", []) + obj.get("add", []):
+        if c.get("type") != "RuntimeEntityBehaviour":
+            continue
+        for item in json.loads(c["fields"]["SerializedJsonEntity"])["d"]:
+            if item["e"] == POSITION:
+                return json.loads(item["f"])["Position"]
+    return None
 
 
 def sections(level: dict) -> list[dict]:
@@ -148,6 +165,24 @@ class LevelGroundTest(unittest.TestCase):
                 with self.subTest(level=index, piece=o["name"]):
                     x, y = o["transform"]["pos"][:2]
                     self.assertAlmostEqual(y - ground.height(x), STANDING[o["name"]], delta=0.01)
+
+    def test_each_placed_objects_baked_position_is_where_it_stands(self):
+        # The entity's Position is where the game tests the piece; its object is where it is drawn.
+        # A piece set on a rise must carry both up. The factory wall's object stands to the right of
+        # its entity by the template's offset, its bricks back at the entity.
+        shifted = {"FactoryWall": make_alien_level.WALL_OFFSET}
+        for index in range(LEVELS):
+            compared = 0
+            for o in scene(index)["objects"]:
+                if "parent" in o or (where := baked_position(o)) is None:
+                    continue
+                compared += 1
+                with self.subTest(level=index, piece=o["name"], x=o["transform"]["pos"][0]):
+                    x, y = o["transform"]["pos"][:2]
+                    self.assertAlmostEqual(where["x"], x - shifted.get(o["name"], 0.0), delta=0.001)
+                    self.assertAlmostEqual(where["y"], y, delta=0.001)
+            with self.subTest(level=index):
+                self.assertGreaterEqual(compared, 2, "the player's start and the map end at least")
 
     def test_the_decor_stands_behind_everything_in_play(self):
         for index in range(LEVELS):
