@@ -44,17 +44,15 @@ def field_of_vision(scene: art.Scene, name: str, pos: tuple[float, float, float]
     return made
 
 
-# A field of vision's area: amber, see-through, under the player (sorting order 2).
-FIELD_COLOUR = {"r": 1.0, "g": 0.55, "b": 0.1, "a": 0.55}
+# A field of vision's area, under the player: filled in the vision fields' own colours (the
+# sprite's, untinted).
 FIELD_ORDER = 1
 
 
 def field_area(scene: art.Scene, parent: dict, size: tuple[float, float]) -> dict:
     """The drawn area of a field's box: the unit square of the watched zone scaled to the box, on the
     box's node."""
-    look = art.sprite("SightZone", FIELD_ORDER)
-    look["fields"]["color"] = dict(FIELD_COLOUR)
-    area = child(scene, parent, "FieldArea", (0.0, 0.0, 0.0), [look])
+    area = child(scene, parent, "FieldArea", (0.0, 0.0, 0.0), [art.sprite("SightZone", FIELD_ORDER)])
     area["transform"]["scale"] = [size[0], size[1], 1.0]
     return area
 
