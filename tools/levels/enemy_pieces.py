@@ -44,9 +44,10 @@ def field_of_vision(scene: art.Scene, name: str, pos: tuple[float, float, float]
     return made
 
 
-# A field of vision's area, under the player: filled in the vision fields' own colours (the
-# sprite's, untinted).
-FIELD_ORDER = 1
+# A field of vision's area: filled solid in the vision fans' own colours (the sprite's, untinted)
+# and, as the fans are, drawn under every kind (their orders are 1 and up), so that it hides no
+# food, rabbit or enemy that stands in it.
+FIELD_ORDER = 0
 
 
 def field_area(scene: art.Scene, parent: dict, size: tuple[float, float]) -> dict:
