@@ -28,6 +28,7 @@ import json
 from pathlib import Path
 
 from levels.builder import Scene, ident, png, position, stored
+from make_sprites import FACTORY_SPRITES
 from ui_templates import RESOURCES, Template, cmp, component, obj
 
 PLAYER_LAYER = 8
@@ -39,20 +40,11 @@ ALIEN_BULLET_ID, SOLDIER_BULLET_ID, GRENADE_ID, COVER_HIT_ID, SHIELD_HIT_ID = 49
 # The wall's entity stands this far left of its object (the view's offset).
 WALL_OFFSET = 5.414832
 TEST_MAP_INDEX = 2
+# The wall's bricks are drawn before the ground (order 0), so that the ground in front hides what
+# of the wall has sunk into it.
+WALL_ORDER = -1
 
-# --- art: flat shapes in the colours the screenshot test looks for ---
-
-ALIEN_GREEN = (70, 190, 110, 255)
-SOLDIER_BROWN = (170, 110, 50, 255)
-
-
-def box(w: int, h: int, fill: tuple, edge: tuple | None = None) -> bytes:
-    def pixel(x: int, y: int) -> tuple:
-        if edge is not None and (x in (0, w - 1) or y in (0, h - 1)):
-            return edge
-        return fill
-    return png(w, h, pixel)
-
+# --- art: the factory's kinds, drawn by the sprites script, and the two particles' dots ---
 
 def disc(d: int, fill: tuple) -> bytes:
     r = d / 2
@@ -64,22 +56,12 @@ def disc(d: int, fill: tuple) -> bytes:
 
 # name -> (png bytes, pivot, pixels per unit)
 def art() -> dict[str, tuple[bytes, tuple[float, float], float]]:
-    dark = (30, 40, 35, 255)
+    drawn = {name: (draw().encode(), pivot, float(ppu)) for name, (draw, pivot, ppu) in FACTORY_SPRITES.items()}
     return {
-        "AlienTorso": (box(8, 12, ALIEN_GREEN, dark), (0.5, 0.0), 40.0),
-        "AlienLeg": (box(3, 10, (50, 140, 80, 255), dark), (0.5, 1.0), 40.0),
-        "AlienHead": (disc(8, (120, 230, 150, 255)), (0.5, 0.2), 40.0),
-        "AlienGun": (box(10, 3, (60, 60, 70, 255)), (0.1, 0.5), 40.0),
-        "AlienShield": (box(4, 16, (90, 170, 255, 160)), (0.5, 0.5), 40.0),
-        "AlienBullet": (box(6, 2, (120, 255, 255, 255)), (0.5, 0.5), 40.0),
-        "SoldierBody": (box(8, 12, SOLDIER_BROWN, dark), (0.5, 0.0), 40.0),
-        "Crate": (box(12, 8, (120, 90, 60, 255), (70, 50, 30, 255)), (0.5, 0.0), 40.0),
-        "SoldierBullet": (disc(3, (255, 220, 80, 255)), (0.5, 0.5), 40.0),
-        "Grenade": (disc(4, (255, 255, 255, 255)), (0.5, 0.5), 40.0),
-        "Spark": (disc(3, (200, 240, 255, 255)), (0.5, 0.5), 40.0),
-        "Dust": (disc(3, (160, 150, 130, 255)), (0.5, 0.5), 40.0),
-        "Wall": (box(8, 32, (110, 110, 120, 255), (70, 70, 80, 255)), (0.5, 0.0), 20.0),
-        "Entrance": (box(12, 20, (40, 40, 50, 255), (200, 180, 60, 255)), (0.5, 0.0), 20.0),
+        **drawn,
+        # Drawn at their particles' sizes (0.02 to 0.04), four pixels keep the player's density.
+        "Spark": (disc(4, (200, 240, 255, 255)), (0.5, 0.5), 40.0),
+        "Dust": (disc(4, (160, 150, 130, 255)), (0.5, 0.5), 40.0),
     }
 
 
@@ -265,7 +247,7 @@ def soldier() -> dict:
 def wall() -> dict:
     t = Template()
     root = t.node("FactoryWall", ui=False)
-    bricks = t.node("Bricks", root, ui=False, components=[sprite("Wall", 3)])
+    bricks = t.node("Bricks", root, ui=False, components=[sprite("Wall", WALL_ORDER)])
     bricks["transform"] = {"pos": [-WALL_OFFSET, 0, 0]}
     # A static body of the front ground: the alien's blockage cast stops it before the wall until the
     # wall's fall switches the collider off.

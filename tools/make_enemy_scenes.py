@@ -64,6 +64,7 @@ from levels import builder as art  # noqa: E402
 from levels.enemy_pieces import (  # noqa: E402
     FRONT_GROUND_MASK, PATROL, PLAYER_MASK, SLEEPING, child, drone, leaping_boss, perched_crate, zer_ozu)
 from levels import placements  # noqa: E402
+from make_sprites import sight_colour  # noqa: E402
 from ui_templates import Template, component as tpl_component, obj as tpl_obj  # noqa: E402
 
 RESOURCES = Path(__file__).resolve().parents[1] / "content" / "Resources"
@@ -96,8 +97,7 @@ GRADIENT_HEIGHT = 16
 
 def gradient(x: int, y: int) -> tuple[int, int, int, int]:
     """Bright amber at the pivot (bottom row, v 0) to deep orange at the rays' ends (top row)."""
-    f = 1.0 - y / (GRADIENT_HEIGHT - 1)
-    return (255, int(200 - 70 * f), int(70 - 30 * f), 255)
+    return sight_colour(1.0 - y / (GRADIENT_HEIGHT - 1))
 
 
 def sight_level() -> dict:

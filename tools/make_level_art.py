@@ -7,7 +7,8 @@ every run.
                                                   woods, the factory's yard, night); each repeats along u
   content/Resources/Art/Bush.png                  16x16 bush of the wind decor
   content/Resources/Art/Decor/<Kind>.png          the decor the levels set along their ground (bush,
-                                                  tuft, tree, rock, fence, crates), and its sprite
+                                                  tuft, tree, rock, fence, crates), its sprite and
+                                                  its texture's settings (nearest-pixel filtering)
   content/Resources/Materials/Decor/Wind<Kind>    the wind material of each swaying kind (one each:
                                                   the wind mesh sets its material's texture to its sprite's)
   content/Resources/Art/Level<N>.png              the carousel's card of level N: the level itself,
@@ -244,6 +245,9 @@ def main() -> None:
         (art / "Decor" / f"{name}.png").write_bytes(png(width, height, pixel))
         sprite = {"texture": {"asset": f"Art/Decor/{name}"}, "pivot": {"x": 0.5, "y": 0}, "pixelsPerUnit": per_unit}
         (art / "Decor" / f"{name}.sprite.json").write_text(json.dumps(sprite) + "\n")
+        # Drawn pixel by pixel at about a quarter of the player's density: shown to the nearest
+        # pixel, so that it stays crisp beside the finer art.
+        (art / "Decor" / f"{name}.texture.json").write_text(json.dumps({"filter": 0, "wrap": 0}) + "\n")
         if DECOR[name][0]:
             # The texture is named here too: the wind mesh, cached per sprite for the whole run, gives
             # its texture only to the material of the first object it is built for.

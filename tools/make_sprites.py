@@ -149,16 +149,32 @@ def rat() -> Canvas:
 
 def checkpoint() -> Canvas:
     # A pole with a flag. The checkpoint view scales its sprite by 25 times the trigger's box on each
-    # axis, so the picture is a square of 1/25 unit (32 px at 800 per unit) that the box stretches
+    # axis, so the picture is a square of 1/25 unit that the box stretches
     # into shape: drawn here at half width, it shows unsquashed in a box twice as tall as wide.
-    c = Canvas(32, 32)
-    c.fill(box(8, 17, 2, 15), (90, 90, 100, 255))
-    return c.fill(triangle((10, 3), (30, 7), (10, 11)), (250, 200, 40, 255))
+    # Designed on 32 pixels and drawn on 128 (3200 per unit), so that it shows at about the
+    # player's pixel density once stretched.
+    c = Canvas(128, 128)
+    s = lambda shape: stretched(shape, 4.0, 4.0)  # noqa: E731
+    c.fill(s(box(8, 17, 2, 15)), (90, 90, 100, 255))
+    return c.fill(s(triangle((10, 3), (30, 7), (10, 11))), (250, 200, 40, 255))
 
 
 def level_end() -> Canvas:
-    c = Canvas(16, 32)
-    c.fill(box(8, 16, 7, 15, 6), (120, 70, 200, 255)).fill(box(8, 17, 4.5, 12, 4), (200, 170, 255, 255))
+    # The map end: a purple portal standing on the ground, a bright rim round a glowing well of light
+    # with sparks in it, on two stones sunk a little into the grass: 1 x 2 units, the ground at 0.5
+    # above its foot (pixel row 120), empty below. Its trigger may grow taller; the picture stays.
+    c = Canvas(80, 160)
+    rim = box(40, 68, 30, 58, 28)
+    c.fill(grown(rim, 2.0), (60, 30, 110, 255)).fill(rim, (120, 70, 200, 255))
+    c.fill(box(40, 70, 23, 51, 22), (70, 36, 130, 255))
+    for i in range(6):  # the light brightening toward its middle
+        c.fill(box(40, 72, 20 - 3 * i, 48 - 6 * i, 19 - 3 * i), (150 + 17 * i, 120 + 22 * i, 240 + 3 * i, 255))
+    c.fill(box(29, 54, 3.5, 28, 3.5), (236, 224, 255, 110))  # a sheen down its left
+    for sx, sy, r in ((34, 44, 2.2), (47, 60, 1.8), (38, 78, 2.5), (50, 94, 1.6), (31, 102, 1.8)):
+        c.fill(circle(sx, sy, r), (255, 250, 255, 255))
+    for bx in (15, 65):  # the stones its rim stands on
+        stone_shape = box(bx, 120, 11, 6, 2.5)
+        c.fill(grown(stone_shape, 1.5), OUTLINE).fill(stone_shape, (96, 90, 110, 255))
     return c
 
 
@@ -334,10 +350,9 @@ STONE, STONE_LIGHT = (176, 168, 152, 255), (208, 201, 186, 255)
 STONE_DARK, CRACK = (124, 117, 106, 255), (78, 72, 66, 255)
 
 
-def fluted_shaft(c: Canvas, cx: float, top: float, bottom: float, hw: float, broken=None) -> None:
-    """A column's shaft from y top to bottom, fluted, lit on its left; `broken` gives the y of its
-    jagged top at x instead of a flat one."""
-    cut = (lambda x, y: broken(x) - y) if broken else (lambda x, y: top - y)
+def fluted_shaft(c: Canvas, cx: float, top: float, bottom: float, hw: float) -> None:
+    """A column's shaft from y top to bottom, fluted, lit on its left."""
+    cut = lambda x, y: top - y  # noqa: E731
     mid, hh = (top + bottom) / 2, (bottom - top) / 2
     clip = lambda shape: lambda x, y: max(shape(x, y), cut(x, y))  # noqa: E731
     c.fill(clip(box(cx, mid, hw + 1, hh + 1)), CRACK).fill(clip(box(cx, mid, hw, hh + 1)), STONE)
@@ -358,22 +373,26 @@ def pillar() -> Canvas:
     return c
 
 
-def broken_pillar() -> Canvas:
-    # The stump of a column broken off jaggedly: 0.25 x 0.8 units.
-    c = Canvas(20, 64)
-    top = [(0, 16), (4, 10), (7, 14), (10, 6), (13, 12), (16, 9), (20, 15)]
-
-    def jag(x: float) -> float:
-        for (x0, y0), (x1, y1) in zip(top, top[1:]):
-            if x <= x1:
-                return y0 + (y1 - y0) * (x - x0) / (x1 - x0)
-        return top[-1][1]
-
-    fluted_shaft(c, 10, 6, 57, 7, jag)
-    c.fill(lambda x, y: max(abs(y - jag(x) - 1.5) - 1.2, box(10, 30, 6, 26)(x, y)), STONE_LIGHT)  # the fresh break
-    c.fill(lambda x, y: max(abs(x - 12 + (y - 30) * 0.35) - 0.6, abs(y - 32) - 8), CRACK)
-    shape = box(10, 60, 10, 4, 1)
-    c.fill(grown(shape, 1), CRACK).fill(shape, STONE_DARK)
+def shelter() -> Canvas:
+    # The cover of the last level, where the player hides from the searchlight: a fallen stone
+    # lintel resting on two columns that stand at its two ends, and the shade it throws over
+    # the stretch between them, see-through so that the player shows dimmed in it. Its object is the
+    # cover's box: 3.5 x 0.8 units, the ground at its foot.
+    c = Canvas(280, 64)
+    shade = box(140, 36, 128, 26)
+    c.fill(shade, (20, 24, 48, 110))
+    c.fill(lambda x, y: max(shade(x, y), -box(140, 36, 125, 26)(x, y)), (20, 24, 48, 60))  # its soft ends
+    for cx in (10, 270):
+        fluted_shaft(c, cx, 10, 60, 8)
+        base = box(cx, 61, 10, 3, 1)
+        c.fill(grown(base, 1), CRACK).fill(base, STONE_DARK)
+    lintel = lambda x, y: max(box(140, 7, 138, 5.5, 1.5)(x, y), -(y - 1.2 - 0.02 * abs(x - 150)))  # noqa: E731
+    c.fill(grown(lintel, 1.2), CRACK).fill(lintel, STONE)
+    c.fill(lambda x, y: max(lintel(x, y), y - 5), STONE_LIGHT)
+    for fx, fy in ((70, 6), (150, 8), (215, 6)):
+        c.fill(lambda x, y, fx=fx, fy=fy: max(abs(x - fx - (y - fy) * 0.6) - 0.6, abs(y - fy) - 4), CRACK)
+    for rx, ry, r in ((100, 61, 3), (106, 62.5, 2), (190, 61.5, 2.5)):  # rubble on the ground
+        c.fill(grown(circle(rx, ry, r), 1), CRACK).fill(circle(rx, ry, r), STONE_DARK)
     return c
 
 
@@ -649,10 +668,11 @@ LENS, LENS_HOT = (232, 44, 40, 255), (255, 200, 180, 255)
 
 def drone() -> Canvas:
     # A hovering drone, its red lens to the left where it looks, a rotor on top and a skid below:
-    # drawn twice as tall as it shows, since its object squashes it to 0.3 x 0.15 units.
-    c = Canvas(64, 64)
-    s = lambda shape: stretched(shape, 1.0, 2.0)  # noqa: E731
-    outline = lambda shape, color: c.fill(grown(s(shape), 2.0), OUTLINE).fill(s(shape), color)  # noqa: E731
+    # drawn twice as tall as it shows, since its object squashes it to 0.3 x 0.15 units; designed
+    # on 64 x 32 pixels and drawn on 48 x 48, so that it shows at about the player's pixel density.
+    c = Canvas(48, 48)
+    s = lambda shape: stretched(shape, 0.75, 1.5)  # noqa: E731
+    outline = lambda shape, color: c.fill(grown(s(shape), 1.5), OUTLINE).fill(s(shape), color)  # noqa: E731
     outline(box(32, 3, 22, 1.3, 1), DRONE_DARK)  # the rotor's blades
     outline(box(32, 6, 2, 2.5), DRONE_DARK)
     outline(ellipse(33, 17, 24, 10), DRONE_METAL)
@@ -666,10 +686,10 @@ def drone() -> Canvas:
 
 def drone_piece() -> Canvas:
     # A shard of a broken drone's shell with a live red wire: 1 unit square, shown at 0.08.
-    c = Canvas(32, 32)
-    outlined(c, triangle((3, 24), (16, 3), (29, 22)), DRONE_METAL, 2.0)
-    c.fill(triangle((9, 20), (16, 8), (18, 20)), DRONE_LIGHT)
-    return c.fill(box(19, 26, 6, 1.6, 1), LENS)
+    c = Canvas(16, 16)
+    outlined(c, triangle((1.5, 12), (8, 1.5), (14.5, 11)), DRONE_METAL, 1.0)
+    c.fill(triangle((4.5, 10), (8, 4), (9, 10)), DRONE_LIGHT)
+    return c.fill(box(9.5, 13, 3, 0.8, 0.5), LENS)
 
 
 ROCK, ROCK_LIGHT, ROCK_DARK = (132, 116, 104, 255), (168, 152, 138, 255), (92, 80, 72, 255)
@@ -824,13 +844,200 @@ def hologram() -> Canvas:
     return c.fill(ellipse(32, 72, 8, 2), HOLO_BRIGHT)
 
 
+def sight_colour(f: float) -> Color:
+    """The colour of every field of vision at the fraction f of the way from its watcher (0) to its
+    far end (1): bright amber to deep orange, solid."""
+    return (255, int(200 - 70 * f), int(70 - 30 * f), 255)
+
+
 def sight_zone() -> Canvas:
-    # The watched zone of a soldier's or hunter's field of vision, tinted by its renderer: a see-through
-    # fill with a solid rim, so that the zone's edge reads over the ground: 1 unit square, stretched
-    # to the field's box.
+    # The watched zone of a soldier's or hunter's field of vision, filled as the vision fields' fans
+    # are: their colours from the watcher's side (the right, where the field's owner stands) to
+    # the far end (the left): 1 unit square, stretched to the field's box.
+    c = Canvas(128, 128)
+    for x in range(c.width):
+        r, g, b, a = sight_colour(1.0 - x / (c.width - 1))
+        for y in range(c.height):
+            c.pixels[y * c.width + x] = [float(r), float(g), float(b), a / 255]
+    return c
+
+
+# --- the factory's kinds: the alien soldier, the cover soldiers and their props and shots ---
+
+# The alien's green (the screenshot tests look for ALIEN_GREEN on its torso) and the soldiers' tan
+# (SOLDIER_TAN on their uniform).
+ALIEN_GREEN, ALIEN_LIGHT, ALIEN_DARK = (70, 190, 110, 255), (120, 230, 150, 255), (40, 120, 70, 255)
+ALIEN_EYE, ALIEN_GLOW = (20, 30, 40, 255), (150, 255, 240, 255)
+SOLDIER_TAN, SOLDIER_TAN_DARK, SOLDIER_TAN_LIGHT = (170, 110, 50, 255), (124, 78, 36, 255), (204, 150, 90, 255)
+CRATE_GREEN, CRATE_GREEN_DARK, CRATE_GREEN_LIGHT = (92, 104, 70, 255), (62, 70, 48, 255), (128, 140, 98, 255)
+
+
+def alien_torso() -> Canvas:
+    # The alien's armoured trunk from its hips (the pivot, at the bottom) up to its neck, facing
+    # right: a broad green carapace over a narrow waist, ribbed, a shoulder plate and a glowing
+    # gland at its chest: 0.2 x 0.3 units.
+    c = Canvas(32, 48)
+    outlined(c, union(ellipse(16, 17, 13.5, 14), box(16, 36, 9, 10, 3)), ALIEN_GREEN)
+    c.fill(ellipse(10, 18, 4, 10), ALIEN_LIGHT)  # lit from the left
+    for y in (31, 37):
+        c.fill(box(16, y, 7.5, 0.8), ALIEN_DARK)  # the ribs of its waist
+    c.fill(box(16, 43.5, 9, 2.5, 1), ALIEN_DARK)  # the belt at the hips
+    outlined(c, ellipse(18, 7, 9, 4), ALIEN_DARK)  # the shoulder plate
+    return outlined(c, circle(23, 16, 2.8), ALIEN_DARK).fill(circle(23, 16, 1.6), ALIEN_GLOW)
+
+
+def alien_leg() -> Canvas:
+    # A leg from the hip (the pivot, at the top) down to its clawed foot: 0.075 x 0.25 units.
+    c = Canvas(12, 40)
+    outlined(c, box(6, 14, 3.5, 12, 2), ALIEN_DARK)
+    outlined(c, box(6, 30, 3, 7, 2), ALIEN_GREEN)
+    return outlined(c, box(7, 37.5, 4, 1.5, 1), ALIEN_DARK)
+
+
+def alien_head() -> Canvas:
+    # The alien's head, facing right: a domed green skull, one large dark eye with a cyan glint,
+    # and two short feelers: 0.2 units square, its neck at the pivot near the bottom.
     c = Canvas(32, 32)
-    c.fill(box(16, 16, 16, 16), (255, 255, 255, 120))
-    return c.fill(lambda x, y: max(box(16, 16, 16, 16)(x, y), -box(16, 16, 14.5, 14.5)(x, y)), WHITE)
+    for fx, tilt in ((11, -110), (17, -75)):
+        c.fill(oriented_box(fx, 5, tilt, 4.5, 0.8, 0.8), ALIEN_DARK)
+    outlined(c, ellipse(16, 17, 11, 10), ALIEN_LIGHT)
+    c.fill(ellipse(13, 21, 7, 4.5), ALIEN_GREEN)
+    outlined(c, ellipse(21, 15, 5, 4), ALIEN_EYE, 1.0)
+    c.fill(circle(23, 14, 1.6), ALIEN_GLOW)
+    return c.fill(box(24, 23, 3, 0.8, 0.5), ALIEN_DARK)  # its mouth
+
+
+def alien_gun() -> Canvas:
+    # The alien's gun pointing right from its grip (the pivot, near the left): 0.25 x 0.075 units.
+    c = Canvas(40, 12)
+    outlined(c, box(20, 5, 15, 3, 1.5), GUN)
+    c.fill(box(18, 4, 12, 0.8), GUN_LIGHT)
+    outlined(c, box(36, 5, 3, 2, 1), (60, 170, 190, 255))  # the emitter at its muzzle
+    return outlined(c, box(8, 8, 2.5, 3, 1), GUN)
+
+
+def alien_shield() -> Canvas:
+    # The energy shield the alien raises before it: a see-through blue blade with a bright rim,
+    # scaled up by its clips: 0.1 x 0.4 units.
+    c = Canvas(16, 64)
+    c.fill(ellipse(8, 32, 7.5, 31.5), (90, 170, 255, 110))
+    c.fill(cut(ellipse(8, 32, 7.5, 31.5), ellipse(8, 32, 5.5, 29.5)), (170, 220, 255, 220))
+    return c.fill(ellipse(6, 24, 1.5, 14), (220, 240, 255, 170))
+
+
+def alien_bullet() -> Canvas:
+    # The alien's shot flying right: a cyan bolt with a white-hot head and a fading tail:
+    # 0.2 x 0.075 units.
+    c = Canvas(32, 12)
+    c.fill(ellipse(17, 6, 15, 5.5), (120, 255, 255, 70))
+    c.fill(ellipse(18, 6, 13, 3), (120, 255, 255, 255))
+    return c.fill(ellipse(25, 6, 5, 2), (240, 255, 255, 255))
+
+
+def cover_soldier() -> Canvas:
+    # A soldier crouched behind its crate, facing left: tan fatigues, a helmet, its rifle held out
+    # to the left with the muzzle at the left edge. The pivot is at its feet, 40 px from the left:
+    # 0.35 x 0.3 units.
+    c = Canvas(56, 48)
+    outlined(c, box(44, 42, 6, 5, 2), SOLDIER_TAN_DARK)  # the knee it kneels on
+    outlined(c, box(47, 46, 5, 1.8, 1), BOOT)
+    outlined(c, box(40, 30, 9, 12, 3), SOLDIER_TAN)
+    c.fill(box(36, 29, 2.5, 9, 1), SOLDIER_TAN_LIGHT)
+    c.fill(box(44, 32, 3, 6, 1), SOLDIER_TAN_DARK)  # its pack
+    outlined(c, box(17, 13, 15, 1.6, 0.8), GUN)  # the rifle, its muzzle at the left edge
+    c.fill(box(32, 15, 4, 2.5, 1), WOOD_DARK)
+    outlined(c, box(31, 17, 6, 2.4, 1.5), SOLDIER_TAN_DARK)  # the forearm along it
+    outlined(c, circle(39, 10, 5.5), SKIN)
+    c.fill(circle(35.5, 10, 1.2), DARK)
+    outlined(c, cut(circle(39, 8, 7), box(39, 14, 9, 5)), CRATE_GREEN_DARK)  # the helmet
+    c.fill(box(39, 8.6, 8.5, 1.1, 0.5), CRATE_GREEN_DARK)
+    return c.fill(box(41, 4, 3, 1, 1), CRATE_GREEN_LIGHT)
+
+
+def cover_crate() -> Canvas:
+    # The soldier's cover: an olive supply crate with sandbags on its top, planked and banded in
+    # steel, a stencilled star on its face; its pivot at the bottom: 0.3 x 0.2 units.
+    c = Canvas(48, 32)
+    outlined(c, box(24, 20, 22, 11, 1.5), CRATE_GREEN, 2.0)
+    for y in (15, 22):
+        c.fill(box(24, y, 20, 0.6), CRATE_GREEN_DARK)
+    for x in (6, 42):
+        c.fill(box(x, 20, 2, 11), IRON)
+    star = union(triangle((24, 13), (27, 24), (21, 24)), triangle((18, 17), (30, 17), (24, 22)))
+    c.fill(star, (214, 208, 180, 255))
+    for bx, w in ((12, 10), (27, 9), (40, 7)):
+        bag = ellipse(bx, 6, w, 4.5)
+        c.fill(grown(bag, 1.2), OUTLINE).fill(bag, (196, 178, 130, 255))
+    return c
+
+
+def soldier_bullet() -> Canvas:
+    # A soldier's shot: a hot yellow slug in an orange glow: 0.1 units across.
+    c = Canvas(16, 16)
+    c.fill(circle(8, 8, 7.5), (255, 160, 40, 90))
+    outlined(c, circle(8, 8, 5), (255, 220, 80, 255), 0.8)
+    return c.fill(circle(6.5, 6.5, 1.8), (255, 252, 220, 255))
+
+
+def grenade() -> Canvas:
+    # A grenade in greys, tinted by its view (olive while it waits, red as it blinks): a ribbed
+    # body, its lever and the pin's ring on top: 0.125 units square, its body 0.1 across.
+    c = Canvas(20, 20)
+    outlined(c, box(10, 4.5, 2.5, 2, 0.8), GREY, 1.0)  # the fuse
+    c.fill(ring(15, 4, 2.2, 1.0), WHITE)  # the pin's ring
+    outlined(c, ellipse(10, 12, 7, 7.5), GREY, 1.2)
+    for x in (7, 13):
+        c.fill(box(x, 12, 0.6, 6), (150, 150, 150, 255))
+    c.fill(box(10, 12, 6, 0.6), (150, 150, 150, 255))
+    return c.fill(ellipse(7.5, 9, 2, 2.5), WHITE)
+
+
+FACTORY, FACTORY_DARK, FACTORY_LIGHT = (118, 96, 88, 255), (76, 60, 56, 255), (150, 126, 114, 255)
+STEEL, STEEL_DARK = (108, 114, 126, 255), (70, 74, 84, 255)
+HAZARD, LAMP = (240, 196, 40, 255), (255, 226, 120, 255)
+
+
+def hazard_band(c: Canvas, cx: float, cy: float, hw: float, hh: float) -> None:
+    """A band of yellow and black warning stripes slanting up to the right."""
+    band = box(cx, cy, hw, hh)
+    c.fill(band, OUTLINE)
+    for k in range(-8, 9):
+        c.fill(lambda x, y, k=k: max(abs((x - cx) + (y - cy) - k * 6) - 1.6, band(x, y)), HAZARD)
+
+
+def factory_wall() -> Canvas:
+    # The factory's wall that bars the way: courses of dark red brick between steel posts, a steel
+    # cap and warning stripes along its foot; its pivot at the bottom, where it meets the ground
+    # (it sinks into the ground when shot down): 0.4 x 1.6 units.
+    c = Canvas(32, 128)
+    c.fill(box(16, 64, 16, 64), FACTORY_DARK)
+    for row in range(16):
+        y = 10 + row * 7
+        offset = 0 if row % 2 else 5
+        for bx in range(-10 + offset, 32, 10):
+            c.fill(lambda x, y2, bx=bx, y=y: max(box(bx + 5, y + 3, 4.2, 2.6, 0.6)(x, y2), box(16, 64, 12, 64)(x, y2)),
+                   FACTORY if (row + bx // 10) % 3 else FACTORY_LIGHT)
+    for px in (2.5, 29.5):
+        c.fill(box(px, 66, 2.5, 62), STEEL).fill(box(px - 1, 66, 0.7, 60), (150, 156, 168, 255))
+    c.fill(box(16, 4, 16, 4, 1), STEEL_DARK).fill(box(16, 3, 15, 1.2), STEEL)
+    hazard_band(c, 16, 120, 16, 4)
+    return c
+
+
+def factory_entrance() -> Canvas:
+    # The way into the factory behind the wall: a steel door frame with warning stripes, its door
+    # rolled up into the dark hall beyond, lit by a lamp over it; its pivot at the bottom: 0.6 x 1 unit.
+    c = Canvas(48, 80)
+    outlined(c, box(24, 44, 23, 36, 1), STEEL_DARK)
+    c.fill(box(24, 48, 17, 31), (24, 24, 32, 255))  # the dark hall
+    for y in range(30, 80, 8):
+        c.fill(box(24, y, 17, 0.6), (40, 42, 54, 255))
+    c.fill(box(24, 48, 6, 31), (46, 44, 40, 255))  # light falling on its floor from the far end
+    c.fill(box(24, 20, 17, 3), STEEL).fill(box(24, 18.5, 17, 0.7), (150, 156, 168, 255))  # the rolled-up door
+    for x in (4, 44):
+        hazard_band(c, x, 50, 3, 29)
+    outlined(c, box(24, 11, 6, 2.5, 1), STEEL_DARK)
+    return c.fill(box(24, 11, 4.5, 1.5, 1), LAMP)
 
 
 def block() -> Canvas:
@@ -848,8 +1055,8 @@ SPRITES = {
     "Marker": (marker, (0.5, 0.0), 160),
     "Food": (food, (0.5, 0.5), 80),
     "Rat": (rat, (0.5, 0.2), 100),
-    "Checkpoint": (checkpoint, (0.5, 0.5), 800),
-    "LevelEnd": (level_end, (0.5, 0.5), 16),
+    "Checkpoint": (checkpoint, (0.5, 0.5), 3200),
+    "LevelEnd": (level_end, (0.5, 0.5), 80),
     "Particle": (particle, (0.5, 0.5), 200),
     "Panel": (panel, (0.5, 0.5), 100),
     "JoystickRing": (joystick_ring, (0.5, 0.5), 100),
@@ -871,7 +1078,7 @@ SPRITES = {
     "MechArm": (mech_arm(False), (0.25, 0.25), 80),
     "MechCannon": (mech_arm(True), (0.25, 0.25), 80),
     "Pillar": (pillar, (0.5, 0.5), 80),
-    "BrokenPillar": (broken_pillar, (0.5, 0.5), 80),
+    "Shelter": (shelter, (0.5, 0.5), 80),
     "Soldier": (soldier, (0.5, 0.5), 160),
     "Hunter": (hunter, (0.5, 0.5), 160),
     # The soldier in the house stands in the hut's window; the stilts hang from its floor beam.
@@ -886,8 +1093,8 @@ SPRITES = {
     # The gun arm turns about its shoulder, 7 px from the right.
     "ZerOzuGun": (zer_ozu_gun, (49 / 56, 0.5), 80),
     "ZerOzuBullet": (zer_ozu_bullet, (0.5, 0.5), 32),
-    "Drone": (drone, (0.5, 0.5), 64),
-    "DronePiece": (drone_piece, (0.5, 0.5), 32),
+    "Drone": (drone, (0.5, 0.5), 48),
+    "DronePiece": (drone_piece, (0.5, 0.5), 16),
     "Crack": (crack, (0.5, 0.5), 80),
     "Stone": (stone, (0.5, 0.5), 32),
     "FoodCrate": (food_crate, (0.5, 0.5), 48),
@@ -897,10 +1104,28 @@ SPRITES = {
     "TargetRing": (target_ring, (0.5, 0.5), 320),
     "IntroSign": (intro_sign, (0.5, 0.5), 80),
     "Hologram": (hologram, (0.5, 0.5), 80),
-    "SightZone": (sight_zone, (0.5, 0.5), 32),
+    "SightZone": (sight_zone, (0.5, 0.5), 128),
     "Block": (block, (0.5, 0.5), 4),
 }
 
+
+# The factory's kinds, which tools/make_alien_level.py writes under Alien/Art/:
+# name: (drawing, pivot, pixels per unit).
+FACTORY_SPRITES = {
+    "AlienTorso": (alien_torso, (0.5, 0.0), 160),
+    "AlienLeg": (alien_leg, (0.5, 1.0), 160),
+    "AlienHead": (alien_head, (0.5, 0.2), 160),
+    "AlienGun": (alien_gun, (0.1, 0.5), 160),
+    "AlienShield": (alien_shield, (0.5, 0.5), 160),
+    "AlienBullet": (alien_bullet, (0.5, 0.5), 160),
+    # The soldier's feet are its pivot, 40 px from its left.
+    "SoldierBody": (cover_soldier, (40 / 56, 0.0), 160),
+    "Crate": (cover_crate, (0.5, 0.0), 160),
+    "SoldierBullet": (soldier_bullet, (0.5, 0.5), 160),
+    "Grenade": (grenade, (0.5, 0.5), 160),
+    "Wall": (factory_wall, (0.5, 0.0), 80),
+    "Entrance": (factory_entrance, (0.5, 0.0), 80),
+}
 
 def main() -> None:
     folder = Path(sys.argv[1]) if len(sys.argv) > 1 else ART

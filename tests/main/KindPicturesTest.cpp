@@ -2,7 +2,8 @@
 // kind's own colour shows at a point of its art, and its box on the screen is no filled block (at
 // most 80 % of the box drawn by the kind in one colour). The main camera is pointed at each kind in
 // turn and draws at once, so that the kinds far from the player's start are seen too; each picture
-// is written as kind_<scene>_<object><part>.bmp under the build folder.
+// is written as kind_<scene>_<object><part>.bmp under the build folder. Below them, the sunk factory
+// wall of level 12 hidden by the ground in front of it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,6 +30,7 @@ struct KindLook {
     const char* part;  // the object below it that draws the kind; "" for the root itself
     engine::Vec3 at;   // a point of the kind's own colour, in the part's space
     engine::Color32 colour;
+    bool wake = false;  // the part is shown for its picture only (the entrance the wall's fall opens)
 };
 
 struct SceneLooks {
@@ -56,14 +58,15 @@ constexpr engine::Color32 kDrone{92, 102, 118, 255}, kWallStone{134, 138, 150, 2
 constexpr engine::Color32 kLightCore{255, 255, 236, 255}, kTarget{232, 52, 40, 255};
 constexpr engine::Color32 kBolt{255, 214, 64, 255}, kPebble{150, 148, 160, 255};
 constexpr engine::Color32 kRock{132, 116, 104, 255}, kGoGreen{84, 176, 74, 255}, kHoloRing{190, 244, 255, 255};
+constexpr engine::Color32 kAlienGreen{70, 190, 110, 255}, kAlienLight{120, 230, 150, 255};
+constexpr engine::Color32 kSoldierTan{170, 110, 50, 255}, kCrateOlive{92, 104, 70, 255}, kSteelDark{70, 74, 84, 255};
+constexpr engine::Color32 kSteel{108, 114, 126, 255};
+constexpr engine::Color32 kPortalCore{235, 230, 255, 255}, kStone{176, 168, 152, 255};
+constexpr engine::Color32 kSightMiddle{255, 165, 55, 255}, kSlugCore{255, 220, 80, 255}, kGrenade{60, 80, 50, 255};
 
-class KindPicturesTest : public TestSceneLevelTest, public ::testing::WithParamInterface<SceneLooks> {
+// The pictures the main camera draws of a played scene's objects.
+class ScenePictures : public TestSceneLevelTest {
 protected:
-    void SetUp() override {
-        const SceneLooks& s = GetParam();
-        PlayScene(s.scene, s.level);
-    }
-
     static engine::SceneObject* Below(engine::SceneObject& o, const std::string& name) {
         for (int i = 0; i < o.transform().childCount(); ++i) {
             engine::SceneObject& child = o.transform().child(i)->sceneObject();
@@ -80,15 +83,6 @@ protected:
         return nullptr;
     }
 
-    // The object the view pool shows for the first entity of the object identifier; nullptr when
-    // none is shown.
-    static engine::SceneObject* Shown(int id) {
-        for (GameEntity* e : OfKind(id))
-            if (e->hasView() && e->view()->Value != nullptr)
-                return &static_cast<ViewBehaviour*>(e->view()->Value)->sceneObject();
-        return nullptr;
-    }
-
     // The whole screen written as <name>.bmp under the build folder, to be looked at.
     void Write(const std::string& name) {
         std::vector<engine::Color32> pixels;
@@ -98,8 +92,8 @@ protected:
         EXPECT_TRUE(BmpEncoder::Encode(backend().pixels()->width(), backend().pixels()->height(), out, pixels)) << name;
     }
 
-    // The picture the main camera draws from above (x, y) at its own depth, with the part's sprite
-    // drawn or left out: the pixels of the screen box, row by row (and the whole picture written when named).
+    // The picture the main camera draws from above (x, y) at its own depth: the pixels of the
+    // screen box, row by row (and the whole picture written when named).
     std::vector<engine::Color32> Draw(engine::Vec3 look, int x0, int y0, int x1, int y1,
                                       const std::string& picture = "") {
         engine::Camera* camera = engine::Camera::main();
@@ -115,6 +109,23 @@ protected:
         t.setPosition(was);
         return pixels;
     }
+};
+
+class KindPicturesTest : public ScenePictures, public ::testing::WithParamInterface<SceneLooks> {
+protected:
+    void SetUp() override {
+        const SceneLooks& s = GetParam();
+        PlayScene(s.scene, s.level);
+    }
+
+    // The object the view pool shows for the first entity of the object identifier; nullptr when
+    // none is shown.
+    static engine::SceneObject* Shown(int id) {
+        for (GameEntity* e : OfKind(id))
+            if (e->hasView() && e->view()->Value != nullptr)
+                return &static_cast<ViewBehaviour*>(e->view()->Value)->sceneObject();
+        return nullptr;
+    }
 
     void Check(const KindLook& k) {
         SCOPED_TRACE(k.kind);
@@ -122,6 +133,7 @@ protected:
         ASSERT_NE(root, nullptr) << k.object;
         engine::SceneObject* part = *k.part ? Below(*root, k.part) : root;
         ASSERT_NE(part, nullptr) << k.part;
+        if (k.wake) part->setActive(true);
         auto* sprite = part->find<engine::SpriteDraw>();
         ASSERT_NE(sprite, nullptr);
         ASSERT_TRUE(sprite->enabled() && part->activeInTree());
@@ -177,6 +189,7 @@ protected:
         const int box = static_cast<int>(with.size());
         EXPECT_GT(drawn * 10, box) << "the kind draws over a tenth of its box at least";
         EXPECT_LE(most * 5, box * 4) << "no filled block: " << most << " of " << box << " pixels in one colour";
+        if (k.wake) part->setActive(false);
     }
 };
 
@@ -278,12 +291,102 @@ const SceneLooks kScenes[] = {
      17.5f,
      true},
     {"BakedLevel6", 6, 5, {{"the mirrored cat, flipped", "BossCatMirrored", "Body", {0.125f, -0.03125f, 0.0f}, kCat}}},
+    {"Test_Sight",
+     0,
+     5,
+     {{"the hunter's field, filled as the vision fields are",
+       "HunterFieldOfVision",
+       "FieldArea",
+       {0.0f, 0.0f, 0.0f},
+       kSightMiddle}}},
+    {"Test_Alien",
+     2,
+     5,
+     {{"the alien's green carapace", "AlienSoldier", "Torso", {0.003125f, 0.146875f, 0.0f}, kAlienGreen},
+      {"the alien's domed head", "AlienSoldier", "Head", {-0.034375f, 0.069375f, 0.0f}, kAlienLight},
+      {"the alien's leg", "AlienSoldier", "LegFront", {0.003125f, -0.190625f, 0.0f}, kAlienGreen},
+      {"the alien's gun", "AlienSoldier", "Gun", {0.103125f, -0.003125f, 0.0f}, kGun},
+      {"the cover soldier's tan fatigues", "SoldierCover", "Body", {0.040625f, 0.165625f, 0.0f}, kSoldierTan},
+      {"the cover soldier's olive crate", "SoldierCover", "Crate", {-0.071875f, 0.078125f, 0.0f}, kCrateOlive},
+      {"the factory wall's steel post", "FactoryWall", "Bricks", {-0.15625f, 0.79375f, 0.0f}, kSteel},
+      {"the factory's way in, its frame", "FactoryWall", "Entrance", {-0.16875f, 0.84375f, 0.0f}, kSteelDark, true}}},
+    {"Test_Alien",
+     2,
+     0,
+     {{"a soldier's shot", "@500", "", {0.015625f, -0.009375f, 0.0f}, kSlugCore}},
+     3.5f,
+     false,
+     false,
+     500},
+    {"Test_Alien",
+     2,
+     1,
+     {{"a grenade", "@501", "Picture", {0.003125f, -0.028125f, 0.0f}, kGrenade}},
+     6.0f,
+     false,
+     false,
+     501},
+    {"BakedLevel1", 1, 5, {{"the map end's glowing middle", "Level_End", "", {0.00625f, 0.11875f, 0.0f}, kPortalCore}}},
+    {"BakedLevel15",
+     15,
+     5,
+     {{"the shelter's stone lintel", "Cover", "CoverShelter", {-0.118750f, 0.281250f, 0.0f}, kStone}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Kinds, KindPicturesTest, ::testing::ValuesIn(kScenes),
                          [](const ::testing::TestParamInfo<SceneLooks>& info) {
                              return std::string(info.param.scene) + "_" + std::to_string(info.index);
                          });
+
+// Level 12's factory wall, shot down, sinks into the ground: the ground is drawn in front of it,
+// so that nothing of the sunk wall shows below the ground's line (the picture is written as
+// sunk_wall_level12.bmp).
+class SinkingWallTest : public ScenePictures {
+protected:
+    static constexpr int kLevel = 12;
+    static constexpr int kFactoryWall = 489;  // its object identifier
+    void SetUp() override { PlayScene("BakedLevel" + std::to_string(kLevel), kLevel); }
+};
+
+TEST_F(SinkingWallTest, TheGroundHidesWhatSinksIntoIt) {
+    StartLevel(kLevel);
+    engine::SceneObject* wall = Root("FactoryWall");
+    ASSERT_NE(wall, nullptr);
+    engine::SceneObject* bricks = Below(*wall, "Bricks");
+    ASSERT_NE(bricks, nullptr);
+    auto* sprite = bricks->find<engine::SpriteDraw>();
+    ASSERT_NE(sprite, nullptr);
+    const std::vector<GameEntity*> walls = OfKind(kFactoryWall);
+    ASSERT_EQ(walls.size(), 1u);
+    walls[0]->isDead(true);  // shot down: its fall sinks the bricks their whole height
+    const float height = sprite->localBounds().extents.y * 2.0f;
+    ASSERT_NE(Until([&] { return bricks->transform().localPosition().y <= -height + 0.01f; }, kStill, 60), -1)
+        << "the bricks sink " << height << " into the ground";
+
+    // The sunk wall's box on the screen, its top kept a little below the ground's line (y 0 there).
+    backend().drawPixels(true);
+    const engine::Vec3 foot = bricks->transform().position();
+    const engine::Vec3 look{foot.x, foot.y + height / 2, 0.0f};
+    engine::Camera* camera = engine::Camera::main();
+    ASSERT_NE(camera, nullptr);
+    const engine::Vec3 was = camera->transform().position();
+    camera->transform().setPosition({look.x, look.y, was.z});
+    const engine::Vec3 low = camera->worldToScreen({foot.x - 0.15f, foot.y + 0.02f, 0.0f});
+    const engine::Vec3 high = camera->worldToScreen({foot.x + 0.15f, -0.05f, 0.0f});
+    camera->transform().setPosition(was);
+    const int x0 = static_cast<int>(std::min(low.x, high.x)), x1 = static_cast<int>(std::max(low.x, high.x));
+    const int y0 = static_cast<int>(std::min(low.y, high.y)), y1 = static_cast<int>(std::max(low.y, high.y));
+    ASSERT_TRUE(x0 >= 0 && y0 >= 0 && x1 < 1366 && y1 < 768 && x1 - x0 > 20 && y1 - y0 > 100)
+        << "the box on the screen";
+    const std::vector<engine::Color32> with = Draw(look, x0, y0, x1, y1, "sunk_wall_level12");
+    sprite->setEnabled(false);
+    const std::vector<engine::Color32> without = Draw(look, x0, y0, x1, y1);
+    sprite->setEnabled(true);
+    backend().drawPixels(false);
+    int shown = 0;
+    for (std::size_t i = 0; i < with.size(); ++i) shown += with[i] == without[i] ? 0 : 1;
+    EXPECT_EQ(shown, 0) << "pixels of the sunk wall drawn over the ground, of " << with.size();
+}
 
 }  // namespace
 }  // namespace bix::testing

@@ -96,7 +96,7 @@ WEARERS = {
     "Art/MechArm": {"MechBoss"},
     "Art/MechCannon": {"MechBoss"},
     "Art/Pillar": {"Pillar"},
-    "Art/BrokenPillar": {"Cover"},
+    "Art/Shelter": {"Cover"},
     "Alien/Art/AlienTorso": {"AlienSoldier", "Ally"},
     "Alien/Art/AlienHead": {"AlienSoldier", "Ally"},
     "Alien/Art/AlienLeg": {"AlienSoldier", "Ally"},
@@ -132,6 +132,63 @@ def sprites_worn(document: dict) -> list[tuple[str, str]]:
             if c.get("type") == "SpriteDraw":
                 worn.append((kind_of(root.get("name", "")), c["fields"].get("sprite", {}).get("asset", "")))
     return worn
+
+
+# The pixel density the sprites keep: the player's pixels per world unit, within a factor of 2
+# either way, so that none shows blurred or crushed beside the others; a texture filtered to the
+# nearest pixel stays crisp at any density, and the plain block is one flat colour.
+PLAYER_SPRITE = "Art/Player"
+FLAT = {"Art/Block"}
+# Objects whose view or clips scale them as they play, by the world scale they show at: the
+# checkpoint's flag (25 times its trigger's 0.5 x 1 box), the food's picture (the view's scale by
+# the heal undone by the picture's own), the player's shot (grown to 0.02) and the alien's shield
+# (raised to 1.66). A particle system's sprite shows at its particles' sizes.
+SHOWN_SCALE = {"CheckpointSprite": (12.5, 25.0), "FoodSprite": (1.0, 1.0), "PlayerProjectile": (0.02, 0.02),
+               "ShieldBone": (1.66, 1.66)}
+
+
+def sharp(density: float, player: float, nearest: bool) -> bool:
+    """Whether a sprite of `density` pixels per world unit shows as crisp as the player's."""
+    return nearest or player / 2 <= density <= player * 2
+
+
+def sprite_densities(document: dict) -> list[tuple[str, str, float, float]]:
+    """(object, sprite, pixels per world unit across, up) of every drawn sprite of a scene or
+    template, at the scale its object shows at."""
+    objects = {o["id"]: o for o in document.get("objects", [])}
+    found = []
+    for o in objects.values():
+        for c in o.get("components", []) + o.get("add", []):
+            asset = c.get("fields", {}).get("sprite", {}).get("asset", "") if c.get("type") == "SpriteDraw" else ""
+            if not asset:
+                continue
+            sx = sy = 1.0
+            node = o
+            while node is not None:
+                if node.get("name") in SHOWN_SCALE:
+                    shown = SHOWN_SCALE[node["name"]]
+                    sx, sy = sx * shown[0], sy * shown[1]
+                    break
+                scale = node.get("transform", {}).get("scale", [1.0, 1.0, 1.0])
+                sx, sy = sx * abs(scale[0]), sy * abs(scale[1])
+                node = objects.get(node.get("parent"))
+            sprite = json.loads((RESOURCES / f"{asset}.sprite.json").read_text(encoding="utf-8"))
+            fx = next((f["fields"] for f in o.get("components", []) if f.get("type") == "ParticleFx"), None)
+            if fx is None:
+                found.append((o.get("name", ""), asset, sprite["pixelsPerUnit"] / sx, sprite["pixelsPerUnit"] / sy))
+                continue
+            # A particle system draws its sprite at each particle's size, from the smallest to the largest.
+            header = (RESOURCES / f"{sprite['texture']['asset']}.png").read_bytes()[16:24]
+            width, height = int.from_bytes(header[:4], "big"), int.from_bytes(header[4:], "big")
+            for size in (fx["startSize"]["min"], fx["startSize"]["max"]):
+                found.append((o.get("name", ""), asset, width / size, height / size))
+    return found
+
+
+def nearest_filtered(asset: str) -> bool:
+    texture = json.loads((RESOURCES / f"{asset}.sprite.json").read_text(encoding="utf-8"))["texture"]["asset"]
+    settings = RESOURCES / f"{texture}.texture.json"
+    return settings.is_file() and json.loads(settings.read_text(encoding="utf-8")).get("filter") == 0
 
 
 class ContentScriptsTest(unittest.TestCase):
@@ -272,6 +329,38 @@ class ContentScriptsTest(unittest.TestCase):
                 ok = all(sprite in WEARERS and kind in WEARERS[sprite] for kind, sprite in sprites_worn(document)
                          if sprite)
                 self.assertEqual(ok, allowed)
+
+    def test_every_sprite_a_player_meets_shows_at_the_players_pixel_density(self):
+        # The shipped levels and the templates they place; the test scenes are for tests alone.
+        player = json.loads((RESOURCES / f"{PLAYER_SPRITE}.sprite.json").read_text(encoding="utf-8"))["pixelsPerUnit"]
+        documents = sorted(RESOURCES.glob("Scenes/BakedLevel*.scene.json")) + sorted(RESOURCES.rglob("*.tpl.json"))
+        checked = 0
+        for path in documents:
+            for name, asset, across, up in sprite_densities(json.loads(path.read_text(encoding="utf-8"))):
+                if asset in FLAT:
+                    continue
+                checked += 1
+                with self.subTest(document=str(path.relative_to(RESOURCES)), object=name, sprite=asset):
+                    nearest = nearest_filtered(asset)
+                    self.assertTrue(sharp(across, player, nearest) and sharp(up, player, nearest),
+                                    f"{across:.1f} x {up:.1f} pixels per unit beside the player's {player}")
+        self.assertGreater(checked, 100)
+
+    def test_the_density_rule_holds_at_its_bounds(self):
+        # Half and twice the player's density are still crisp; a hair beyond either is not, unless the
+        # texture is filtered to the nearest pixel. The shown scale of a resized object counts.
+        cases = [("half the player's", 80.0, False, True), ("just under half", 79.9, False, False),
+                 ("twice the player's", 320.0, False, True), ("just over twice", 320.1, False, False),
+                 ("far under, nearest-pixel", 20.0, True, True)]
+        for what, density, nearest, crisp in cases:
+            with self.subTest(what):
+                self.assertEqual(sharp(density, 160.0, nearest), crisp)
+        flag = {"objects": [
+            {"id": 1, "name": "Checkpoint", "transform": {"scale": [2.0, 2.0, 1.0]}, "components": []},
+            {"id": 2, "name": "CheckpointSprite", "parent": 1, "transform": {"scale": [1.0, 1.0, 1.0]},
+             "components": [{"type": "SpriteDraw", "fields": {"sprite": {"asset": "Art/Checkpoint"}}}]}]}
+        ppu = json.loads((RESOURCES / "Art/Checkpoint.sprite.json").read_text(encoding="utf-8"))["pixelsPerUnit"]
+        self.assertEqual(sprite_densities(flag), [("CheckpointSprite", "Art/Checkpoint", ppu / 12.5, ppu / 25.0)])
 
     def test_every_sound_is_short_mono_pcm(self):
         for path in sorted((RESOURCES / "Sounds").glob("*.wav")):

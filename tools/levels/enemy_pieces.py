@@ -44,17 +44,16 @@ def field_of_vision(scene: art.Scene, name: str, pos: tuple[float, float, float]
     return made
 
 
-# A field of vision's area: amber, see-through, under the player (sorting order 2).
-FIELD_COLOUR = {"r": 1.0, "g": 0.55, "b": 0.1, "a": 0.55}
-FIELD_ORDER = 1
+# A field of vision's area: filled solid in the vision fans' own colours (the sprite's, untinted)
+# and, as the fans are, drawn under every kind (their orders are 1 and up), so that it hides no
+# food, rabbit or enemy that stands in it.
+FIELD_ORDER = 0
 
 
 def field_area(scene: art.Scene, parent: dict, size: tuple[float, float]) -> dict:
     """The drawn area of a field's box: the unit square of the watched zone scaled to the box, on the
     box's node."""
-    look = art.sprite("SightZone", FIELD_ORDER)
-    look["fields"]["color"] = dict(FIELD_COLOUR)
-    area = child(scene, parent, "FieldArea", (0.0, 0.0, 0.0), [look])
+    area = child(scene, parent, "FieldArea", (0.0, 0.0, 0.0), [art.sprite("SightZone", FIELD_ORDER)])
     area["transform"]["scale"] = [size[0], size[1], 1.0]
     return area
 

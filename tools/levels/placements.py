@@ -399,16 +399,13 @@ def ally_circle(scene: b.Scene, x: float) -> dict:
 def cover(scene: b.Scene, name: str, start: float, end: float, height: float = 0.8) -> dict:
     """Cover for the player from x `start` to `end`, `height` high on the ground: a trigger of the
     front ground (a layer the sight rule tests), so a player inside it is blocked from sight and the
-    searchlight roams, and it walks through. Broken pillars show where it stands, drawn over the
-    player that hides in it."""
+    searchlight roams, and it walks through. The shelter's picture spans the box, its columns at the
+    two ends and its shade between them, drawn over the player that hides in it."""
     made = scene.add(name, ((start + end) / 2, height / 2, 0.0), [
         b.body(2), b.component("BoxShape2D", size={"x": float(end - start), "y": height}, trigger=True)], layer=9)
-    count = int(end - start)
-    for i in range(count):
-        px = start + (i + 0.5) * (end - start) / count - (start + end) / 2
-        pillar = enemies.child(scene, made, f"{name}Pillar{i + 1}", (px, 0.0, 0.0),
-                               [b.sprite("BrokenPillar", b.PLAYER_ORDER + 1)])
-        pillar["transform"]["scale"] = [1.0, height / 0.8, 1.0]  # the stump's picture is 0.8 high
+    picture = enemies.child(scene, made, f"{name}Shelter", (0.0, 0.0, 0.0), [b.sprite("Shelter", b.PLAYER_ORDER + 1)])
+    # The shelter's picture is 3.5 x 0.8 units.
+    picture["transform"]["scale"] = [round((end - start) / 3.5, 4), round(height / 0.8, 4), 1.0]
     return made
 
 
