@@ -4,8 +4,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/storage/DirectoryHelper.h"
@@ -40,6 +43,50 @@ TEST_F(FileLayerTest, TextAndLinesAreWrittenAsAsked) {
     EXPECT_TRUE(FileHelper::ContainsString(Path("crlf"), std::vector<std::string>{"zz", "on"}));
     FileHelper::WriteAllBytes(Path("bytes"), {1, 2, 3, 4, 5}, 2, 1);
     EXPECT_EQ(FileHelper::ReadAllBytes(Path("bytes")), (std::vector<std::uint8_t>{2, 3}));
+}
+
+// Every writer that replaces a file's content, given a longer text and then a shorter one: the
+// file holds the shorter text alone, nothing of the longer one's tail.
+TEST_F(FileLayerTest, RewritingWithAShorterTextLeavesNothingOfTheOldTail) {
+    auto bytes = [](std::string_view text) { return std::vector<std::uint8_t>(text.begin(), text.end()); };
+    struct Writer {
+        const char* name;
+        std::function<void(const std::string& path, std::string_view text)> write;
+        std::string_view expectedAfter;  // what the file holds after the text "ab"
+    };
+    const Writer writers[] = {
+        {"WriteAllText", [](const std::string& p, std::string_view t) { FileHelper::WriteAllText(p, t); }, "ab"},
+        {"WriteAllBytes", [&](const std::string& p, std::string_view t) { FileHelper::WriteAllBytes(p, bytes(t)); },
+         "ab"},
+        {"WriteAllBytes of a range",
+         [&](const std::string& p, std::string_view t) {
+             FileHelper::WriteAllBytes(p, bytes(t), static_cast<int>(t.size()), 0);
+         },
+         "ab"},
+        {"WriteAllLines",
+         [](const std::string& p, std::string_view t) { FileHelper::WriteAllLines(p, {std::string(t)}); }, "ab\n"},
+        {"WriteLinesToFile",
+         [](const std::string& p, std::string_view t) { FileHelper::WriteLinesToFile({std::string(t)}, p); }, "ab"},
+        {"TryWriteAllText",
+         [](const std::string& p, std::string_view t) { EXPECT_TRUE(FileHelper::TryWriteAllText(p, t)); }, "ab"},
+        {"TryWriteAllBytes",
+         [&](const std::string& p, std::string_view t) { EXPECT_TRUE(FileHelper::TryWriteAllBytes(p, bytes(t))); },
+         "ab"},
+        {"TryWriteAllBytes of a range",
+         [&](const std::string& p, std::string_view t) {
+             EXPECT_TRUE(FileHelper::TryWriteAllBytes(p, bytes(t), static_cast<int>(t.size()), 0));
+         },
+         "ab"},
+        {"TryReplaceAllText",
+         [](const std::string& p, std::string_view t) { EXPECT_TRUE(FileHelper::TryReplaceAllText(p, t)); }, "ab"},
+    };
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.name);
+        const std::string path = Path(w.name);
+        w.write(path, "0123456789");
+        w.write(path, "ab");
+        EXPECT_EQ(SaveFolder::Read(path), w.expectedAfter);
+    }
 }
 
 TEST_F(FileLayerTest, PlainFormsRaiseAndTryFormsReportFalse) {
