@@ -220,9 +220,9 @@ TEST_F(FileLayerTest, TwoProcessesReplacingOneFileNeverTakeEachOthersTemporaryFi
     EXPECT_TRUE(last == texts[0] || last == texts[1]) << last.size() << " bytes";
 }
 
-// Another writer keeps its backup and replaces the file between this writer's removal of the old
-// backup and its own link: the backup it left stays as it is, and the file a reader opened as the
-// save (now that backup) is never rewritten.
+// Another writer keeps its backup and replaces the file between this writer's link of the backup
+// and its rename: the backup it left stays as it is, the file a reader opened as the save (now that
+// backup) is never rewritten, and the temporary name, then a second name of the backup, goes.
 TEST_F(FileLayerTest, ABackupKeptByAnotherWriterMeanwhileIsNotWrittenOver) {
     static std::string file, other;
     file = Path("shared");
@@ -231,7 +231,7 @@ TEST_F(FileLayerTest, ABackupKeptByAnotherWriterMeanwhileIsNotWrittenOver) {
     const int reader = ::open(file.c_str(), O_RDONLY);
     ASSERT_GE(reader, 0);
     FileHelper::AtStepForTests = [](std::string_view step) {
-        if (step != "old backup removed") return;
+        if (step != "backup linked") return;
         FileHelper::AtStepForTests = nullptr;
         ASSERT_EQ(::link(file.c_str(), (file + ".bak").c_str()), 0);
         SaveFolder::Write(other, "two");
@@ -246,15 +246,17 @@ TEST_F(FileLayerTest, ABackupKeptByAnotherWriterMeanwhileIsNotWrittenOver) {
     ::close(reader);
     EXPECT_EQ(SaveFolder::Read(file + ".bak"), "one");
     EXPECT_EQ(SaveFolder::Read(file), "three");
+    EXPECT_FALSE(fs::exists(FileHelper::TemporaryFor(file + ".bak")));
 }
 
 // Temporary files left by stopped writers go; everything else of the folder stays.
 TEST_F(FileLayerTest, StaleTemporaryFilesAreRemovedAndNothingElse) {
     const std::string file = Path("save");
-    const std::vector<std::string> stale = {"save.tmp", "save.123.tmp", "save." + std::to_string(::getpid()) + ".tmp"};
-    const std::vector<std::string> kept = {"save",          "save.bak",         "save.corrupt",
-                                           "save.x.tmp",    "save..tmp",        "save.12a.tmp",
-                                           "other.123.tmp", "save.123.tmp.bak", "asave.123.tmp"};
+    const std::vector<std::string> stale = {"save.tmp", "save.123.tmp", "save." + std::to_string(::getpid()) + ".tmp",
+                                            "save.bak.123.tmp"};
+    const std::vector<std::string> kept = {"save",          "save.bak",         "save.corrupt",      "save.x.tmp",
+                                           "save..tmp",     "save.12a.tmp",     "other.123.tmp",     "save.123.tmp.bak",
+                                           "asave.123.tmp", "save.bak.12a.tmp", "save.corrupt.1.tmp"};
     for (const std::string& name : stale) SaveFolder::Write(Path(name), "x");
     for (const std::string& name : kept) SaveFolder::Write(Path(name), "x");
     fs::create_directories(Path("save.456.tmp"));
