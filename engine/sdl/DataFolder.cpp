@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/core/Log.h"
+
 namespace engine {
 
 namespace fs = std::filesystem;
@@ -86,7 +88,51 @@ DataFolder chosenDataFolder(const fs::path& folder) {
     return writableFolder(folder);
 }
 
+namespace {
+
+// What stands under a name that should be a regular file, in a few words.
+const char* kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISLNK(mode)) return "a link";
+    if (S_ISFIFO(mode)) return "a named pipe";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "a device";
+}
+
+// Moves what is at `file` aside to `aside`, in one step over an earlier one; what stands in the
+// way of that (a folder, or a file where the damaged thing is a folder) is removed first. The
+// error is empty when it was moved.
+std::error_code moveAside(const fs::path& file, const fs::path& aside) {
+    std::error_code error;
+    fs::rename(file, aside, error);
+    if (!error) return error;
+    fs::remove_all(aside, error);
+    fs::rename(file, aside, error);
+    return error;
+}
+
+}  // namespace
+
 DataFolderLock::DataFolderLock(const fs::path& folder) : _file(folder / FileName) {
+    // The lock is only ever taken on a regular file, so something else under its name (a folder,
+    // a pipe or a link, as a restore or a damaged disk can leave) is held by no process: it is
+    // moved aside, as a damaged save is, and the lock file made again.
+    struct stat found {};
+    if (::lstat(_file.c_str(), &found) == 0 && !S_ISREG(found.st_mode)) {
+        const fs::path aside = _file.string() + CorruptSuffix;
+        const std::string damaged = _file.string() + " is " + kindOf(found.st_mode) + ", held by no process";
+        if (const std::error_code error = moveAside(_file, aside)) {
+            _problem = damaged + ", and it cannot be moved aside (" + error.message() + ")";
+            return;
+        }
+        struct stat moved {};
+        // Another start that moved it first and made the lock again: its lock goes back.
+        if (::lstat(aside.c_str(), &moved) == 0 && S_ISREG(moved.st_mode)) {
+            if (::link(aside.c_str(), _file.c_str()) == 0) ::unlink(aside.c_str());
+        } else {
+            Log::error("The lock file " + damaged + "; it is kept as " + aside.string() + " and made again");
+        }
+    }
     // Without blocking on a pipe planted under the name, and never through a link.
     const int fd = ::open(_file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0) {

@@ -33,10 +33,13 @@ DataFolder chosenDataFolder(const std::filesystem::path& folder);
 // Makes one process at a time the writer of a data folder: an advisory lock (flock) on the file
 // FileName in the folder, taken without waiting and held while this object lives. The system
 // drops it when the process ends, however it ends, so a crashed holder leaves no stale lock. The
-// file is made when missing (not through a link) and never removed.
+// file is made when missing (not through a link) and never removed. What is under its name and
+// is no regular file (a folder, a pipe, a link) is held by no process: it is moved aside to
+// FileName + CorruptSuffix, with one error line, and the file made again.
 class DataFolderLock {
 public:
     static constexpr const char* FileName = "bix.lock";
+    static constexpr const char* CorruptSuffix = ".corrupt";
 
     explicit DataFolderLock(const std::filesystem::path& folder);
     ~DataFolderLock();
