@@ -121,6 +121,7 @@ DataFolderLock::DataFolderLock(const fs::path& folder) : _file(folder / FileName
     if (::lstat(_file.c_str(), &found) == 0 && !S_ISREG(found.st_mode)) {
         const fs::path aside = _file.string() + CorruptSuffix;
         const std::string damaged = _file.string() + " is " + kindOf(found.st_mode) + ", held by no process";
+        if (AtDamagedLockForTests) AtDamagedLockForTests();
         if (const std::error_code error = moveAside(_file, aside)) {
             _problem = damaged + ", and it cannot be moved aside (" + error.message() + ")";
             return;

@@ -53,6 +53,10 @@ public:
     const std::string& problem() const { return _problem; }
     const std::filesystem::path& file() const { return _file; }
 
+    // Called when a damaged lock was found, before it is moved aside, so that a test can start
+    // another holder there.
+    static inline void (*AtDamagedLockForTests)() = nullptr;
+
 private:
     std::filesystem::path _file;
     int _fd = -1;

@@ -264,5 +264,31 @@ TEST_F(DataFolderTest, OneHolderAtATimeTakesTheDataFolderLock) {
     EXPECT_TRUE(log.sink.entries.empty());
 }
 
+// Two starts that find one damaged lock: the one that moves it aside first makes the lock again
+// and holds it; the other, which then moves that new lock aside in its turn, puts it back and
+// finds it held.
+TEST_F(DataFolderTest, OfTwoStartsThatRepairOneLockOnlyTheFirstHoldsIt) {
+    static std::unique_ptr<DataFolderLock> first;
+    static fs::path folder;
+    folder = scratch;
+    fs::create_directory(scratch / DataFolderLock::FileName);
+    DataFolderLock::AtDamagedLockForTests = [] {
+        DataFolderLock::AtDamagedLockForTests = nullptr;
+        first = std::make_unique<DataFolderLock>(folder);
+    };
+    ScopedLogCapture log;
+    const DataFolderLock second(scratch);
+    DataFolderLock::AtDamagedLockForTests = nullptr;
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->held());
+    EXPECT_FALSE(second.held());
+    EXPECT_TRUE(second.heldElsewhere());
+    // The first one's lock file is the lock file again: a third start finds it held too.
+    EXPECT_TRUE(DataFolderLock(scratch).heldElsewhere());
+    EXPECT_EQ(log.sink.count(LogLevel::Error), 1);
+    first.reset();
+    EXPECT_TRUE(DataFolderLock(scratch).held());
+}
+
 }  // namespace
 }  // namespace engine
