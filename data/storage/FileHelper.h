@@ -78,8 +78,8 @@ public:
 
     // Replaces the file so that a crash at any moment leaves the old or the new content, never a
     // mix: the text goes to TemporaryFor(path), is flushed to the disk and renamed over the file.
-    // The file it replaces becomes path + BackupSuffix, in one step over the earlier backup. False, with the reason in
-    // error, when anything fails; the file is then as it was.
+    // The file it replaces becomes path + BackupSuffix, in one step over the earlier backup.
+    // False, with the reason in error, when anything fails; the file is then as it was.
     static bool TryReplaceAllText(const std::string& path, std::string_view text, std::string* error = nullptr);
     // Reads at most maxBytes; false with the reason otherwise ("" when there is no such file).
     static bool TryReadAllText(const std::string& path, std::string& out, std::size_t maxBytes, std::string& error);
