@@ -264,30 +264,54 @@ TEST_F(DataFolderTest, OneHolderAtATimeTakesTheDataFolderLock) {
     EXPECT_TRUE(log.sink.entries.empty());
 }
 
-// Two starts that find one damaged lock: the one that moves it aside first makes the lock again
-// and holds it; the other, which then moves that new lock aside in its turn, puts it back and
-// finds it held.
-TEST_F(DataFolderTest, OfTwoStartsThatRepairOneLockOnlyTheFirstHoldsIt) {
+// Two starts that find one damaged lock, the first one going ahead of the second between the
+// second's look at the lock and its moving it aside. Whatever the first one got to do, one start
+// holds the lock, the other one finds it held, and the damage is told once.
+TEST_F(DataFolderTest, OfTwoStartsThatRepairOneLockOnlyOneHoldsIt) {
     static std::unique_ptr<DataFolderLock> first;
     static fs::path folder;
     folder = scratch;
-    fs::create_directory(scratch / DataFolderLock::FileName);
-    DataFolderLock::AtDamagedLockForTests = [] {
-        DataFolderLock::AtDamagedLockForTests = nullptr;
-        first = std::make_unique<DataFolderLock>(folder);
+    struct Case {
+        const char* name;
+        void (*firstStart)();  // what the first start does meanwhile
+        bool secondHolds;
+        fs::file_type keptAside;
     };
-    ScopedLogCapture log;
-    const DataFolderLock second(scratch);
-    DataFolderLock::AtDamagedLockForTests = nullptr;
-    ASSERT_NE(first, nullptr);
-    EXPECT_TRUE(first->held());
-    EXPECT_FALSE(second.held());
-    EXPECT_TRUE(second.heldElsewhere());
-    // The first one's lock file is the lock file again: a third start finds it held too.
-    EXPECT_TRUE(DataFolderLock(scratch).heldElsewhere());
-    EXPECT_EQ(log.sink.count(LogLevel::Error), 1);
-    first.reset();
-    EXPECT_TRUE(DataFolderLock(scratch).held());
+    const Case cases[] = {
+        // The second one moves the new lock aside in its turn and puts it back.
+        {"the first one made the lock again and holds it", [] { first = std::make_unique<DataFolderLock>(folder); },
+         false, fs::file_type::not_found},
+        {"the first one has only moved it aside",
+         [] {
+             fs::rename(folder / DataFolderLock::FileName, folder / "bix.lock.corrupt");
+             Log::error("The lock file was moved aside by the first start");
+         },
+         true, fs::file_type::directory},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(scratch);
+        fs::create_directories(scratch / DataFolderLock::FileName);
+        static void (*firstStart)() = nullptr;
+        firstStart = c.firstStart;
+        DataFolderLock::AtDamagedLockForTests = [] {
+            DataFolderLock::AtDamagedLockForTests = nullptr;
+            firstStart();
+        };
+        ScopedLogCapture log;
+        std::optional<DataFolderLock> second(scratch);
+        DataFolderLock::AtDamagedLockForTests = nullptr;
+        EXPECT_EQ(second->held(), c.secondHolds);
+        EXPECT_EQ(second->problem(), c.secondHolds ? "" : "another process holds " + (scratch / "bix.lock").string());
+        EXPECT_EQ(first != nullptr && first->held(), !c.secondHolds);
+        EXPECT_EQ(fs::symlink_status(scratch / "bix.lock.corrupt").type(), c.keptAside);
+        // Whoever holds it holds the lock file: a third start finds it held.
+        EXPECT_TRUE(DataFolderLock(scratch).heldElsewhere());
+        EXPECT_EQ(log.sink.count(LogLevel::Error), 1);
+        first.reset();
+        second.reset();
+        EXPECT_TRUE(DataFolderLock(scratch).held());
+    }
 }
 
 }  // namespace
