@@ -208,7 +208,8 @@ int Run(engine::Backend& backend, engine::HeadlessBackend* headless, const Optio
         std::vector<std::string> buildList, int firstScene) {
     const engine::DataFolder data = ChooseDataFolder(options);
     // One process at a time writes into a data folder: the one holding its lock, for its whole
-    // life. Another reads the saves there and writes nothing.
+    // life. Another reads the saves there and writes nothing, and so does a run whose lock cannot
+    // be taken at all.
     std::optional<engine::DataFolderLock> lock;
     if (!data.path.empty()) lock.emplace(data.path);
     const bool writes = lock && lock->held();
@@ -219,9 +220,12 @@ int Run(engine::Backend& backend, engine::HeadlessBackend* headless, const Optio
     engine::Engine engine(backend);
     if (data.path.empty())
         engine::Log::warning("No data folder: " + data.problem + "; this run keeps no saves and no analytics");
-    else if (!writes)
+    else if (!writes && lock->heldElsewhere())
         engine::Log::warning("The data folder " + data.path.string() + " is not this run's to write (" +
                              lock->problem() + "); this run reads the saves there and writes nothing");
+    else if (!writes)
+        engine::Log::error("This run cannot save: " + lock->problem() + "; its progress, its settings and its " +
+                           "analytics are not written to " + data.path.string() + ", whose saves it only reads");
     bix::PrepareGame(engine, {options.content, data.path, std::move(buildList), firstScene, analytics.get(), writes,
                               BIX_STREAMING_DIR});
     // The build information that the build wrote goes to the log once the first scene is there.

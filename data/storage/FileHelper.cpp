@@ -133,24 +133,30 @@ void SyncFolder(const std::filesystem::path& file) {
     ::close(fd);
 }
 
-// The file that is about to be replaced stays as the backup: a second name for it, or a copy
-// where the file system has no hard links. A backup that cannot be made does not stop the save.
+// The file that is about to be replaced stays as the backup, which is replaced in one step so
+// that a good backup is there at every moment: a second name for the file (or a copy where the
+// file system has no hard links) is made under the backup's temporary name and renamed over the
+// backup. A backup that cannot be made does not stop the save.
 void KeepAsBackup(const std::string& path) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
     const std::string backup = path + std::string(FileHelper::BackupSuffix);
-    ::unlink(backup.c_str());
-    FileHelper::Step("old backup removed");
-    if (::link(path.c_str(), backup.c_str()) == 0) return;
-    // Another writer kept a backup in between: a link to a whole file it replaced, which stays.
-    // Copying over it would rewrite a file that a reader may hold open as the save itself.
-    if (errno == EEXIST) return;
-    // Where there are no hard links the backup is copied into a file of its own, then renamed.
     const std::string temporary = FileHelper::TemporaryFor(backup);
     ::unlink(temporary.c_str());
-    std::error_code failed;
-    std::filesystem::copy_file(path, temporary, failed);
-    if (failed || ::rename(temporary.c_str(), backup.c_str()) != 0) ::unlink(temporary.c_str());
+    if (::link(path.c_str(), temporary.c_str()) != 0) {
+        std::error_code failed;
+        std::filesystem::copy_file(path, temporary, failed);
+        if (failed) {
+            ::unlink(temporary.c_str());
+            return;
+        }
+    }
+    FileHelper::Step("backup linked");
+    ::rename(temporary.c_str(), backup.c_str());
+    FileHelper::Step("backup renamed");
+    // Where the backup already was the file (a save stopped before its own rename, or another
+    // writer's backup of the same file), the rename did nothing and the temporary name remains.
+    ::unlink(temporary.c_str());
 }
 
 // "<name>.<digits><TempSuffix>", or the "<name><TempSuffix>" of writers before process ids.
@@ -286,6 +292,7 @@ std::string FileHelper::TemporaryFor(const std::string& path) {
 void FileHelper::RemoveStaleTemporaries(const std::string& path) {
     const std::filesystem::path file(path);
     const std::string name = file.filename().string();
+    const std::string backup = name + std::string(BackupSuffix);
     const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
     std::error_code error;
     std::filesystem::directory_iterator entries(folder, error);
@@ -293,7 +300,9 @@ void FileHelper::RemoveStaleTemporaries(const std::string& path) {
     for (const std::filesystem::directory_entry& entry : entries) {
         const std::string entryName = entry.path().filename().string();
         // Only files and links: a folder under such a name is not a writer's.
-        if (!IsTemporaryOf(entryName, name) || std::filesystem::is_directory(entry.symlink_status(error))) continue;
+        if (!(IsTemporaryOf(entryName, name) || IsTemporaryOf(entryName, backup)) ||
+            std::filesystem::is_directory(entry.symlink_status(error)))
+            continue;
         ::unlink(entry.path().c_str());
     }
 }

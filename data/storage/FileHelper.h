@@ -78,8 +78,8 @@ public:
 
     // Replaces the file so that a crash at any moment leaves the old or the new content, never a
     // mix: the text goes to TemporaryFor(path), is flushed to the disk and renamed over the file.
-    // The file it replaces stays as path + BackupSuffix. False, with the reason in error, when
-    // anything fails; the file is then as it was.
+    // The file it replaces becomes path + BackupSuffix, in one step over the earlier backup.
+    // False, with the reason in error, when anything fails; the file is then as it was.
     static bool TryReplaceAllText(const std::string& path, std::string_view text, std::string* error = nullptr);
     // Reads at most maxBytes; false with the reason otherwise ("" when there is no such file).
     static bool TryReadAllText(const std::string& path, std::string& out, std::size_t maxBytes, std::string& error);
@@ -87,15 +87,17 @@ public:
     // This process's temporary file for replacing path: path + "." + the process id + TempSuffix,
     // so that two processes replacing one file never write or rename each other's.
     static std::string TemporaryFor(const std::string& path);
-    // Removes the temporary files of path that writers left behind when they were stopped (those of
-    // any process, this one's included); for the one process that writes the file, before it does.
+    // Removes the temporary files of path and of its backup that writers left behind when they were
+    // stopped (those of any process, this one's included); for the one process that writes the
+    // file, before it does.
     static void RemoveStaleTemporaries(const std::string& path);
 
     static constexpr std::string_view TempSuffix = ".tmp";
     static constexpr std::string_view BackupSuffix = ".bak";
 
-    // Called at each step of replacing a file ("temporary written", "old backup removed", "backup
-    // kept", "renamed") and by the store's recovery, so that a test can stop the process there.
+    // Called at each step of replacing a file ("temporary written", "backup linked", "backup
+    // renamed", "backup kept", "renamed") and by the store's recovery, so that a test can stop the
+    // process there.
     static inline void (*AtStepForTests)(std::string_view step) = nullptr;
     static void Step(std::string_view step) {
         if (AtStepForTests) AtStepForTests(step);

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/core/Log.h"
+
 namespace engine {
 
 namespace fs = std::filesystem;
@@ -86,7 +88,60 @@ DataFolder chosenDataFolder(const fs::path& folder) {
     return writableFolder(folder);
 }
 
+namespace {
+
+// What stands under a name that should be a regular file, in a few words.
+const char* kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISLNK(mode)) return "a link";
+    if (S_ISFIFO(mode)) return "a named pipe";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "a device";
+}
+
+// Moves what is at `file` aside to `aside`, in one step over an earlier one; what stands in the
+// way of that (a folder, or a file where the damaged thing is a folder) is removed first. The
+// error is empty when it was moved, and "no such file" when it was gone already.
+std::error_code moveAside(const fs::path& file, const fs::path& aside) {
+    std::error_code error;
+    fs::rename(file, aside, error);
+    if (!error || error == std::errc::no_such_file_or_directory) return error;
+    fs::remove_all(aside, error);
+    fs::rename(file, aside, error);
+    return error;
+}
+
+// The lock is only ever taken on a regular file, so something else under its name (a folder, a
+// pipe or a link, as a restore or a damaged disk can leave) is held by no process: it is moved
+// aside, as a damaged save is, so that the lock file can be made again. False, with the reason
+// in `problem`, when it cannot be moved.
+bool repairDamagedLock(const fs::path& file, std::string& problem) {
+    struct stat found {};
+    if (::lstat(file.c_str(), &found) != 0 || S_ISREG(found.st_mode)) return true;
+    const fs::path aside = file.string() + DataFolderLock::CorruptSuffix;
+    const std::string damaged = file.string() + " is " + kindOf(found.st_mode) + ", held by no process";
+    if (DataFolderLock::AtDamagedLockForTests) DataFolderLock::AtDamagedLockForTests();
+    const std::error_code error = moveAside(file, aside);
+    // Another start moved it aside first; the lock is made after.
+    if (error == std::errc::no_such_file_or_directory) return true;
+    if (error) {
+        problem = damaged + ", and it cannot be moved aside (" + error.message() + ")";
+        return false;
+    }
+    struct stat moved {};
+    if (::lstat(aside.c_str(), &moved) == 0 && S_ISREG(moved.st_mode)) {
+        // Another start that moved it first and made the lock again: its lock goes back.
+        if (::link(aside.c_str(), file.c_str()) == 0) ::unlink(aside.c_str());
+    } else {
+        Log::error("The lock file " + damaged + "; it is kept as " + aside.string() + " and made again");
+    }
+    return true;
+}
+
+}  // namespace
+
 DataFolderLock::DataFolderLock(const fs::path& folder) : _file(folder / FileName) {
+    if (!repairDamagedLock(_file, _problem)) return;
     // Without blocking on a pipe planted under the name, and never through a link.
     const int fd = ::open(_file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0) {

@@ -33,10 +33,13 @@ DataFolder chosenDataFolder(const std::filesystem::path& folder);
 // Makes one process at a time the writer of a data folder: an advisory lock (flock) on the file
 // FileName in the folder, taken without waiting and held while this object lives. The system
 // drops it when the process ends, however it ends, so a crashed holder leaves no stale lock. The
-// file is made when missing (not through a link) and never removed.
+// file is made when missing (not through a link) and never removed. What is under its name and
+// is no regular file (a folder, a pipe, a link) is held by no process: it is moved aside to
+// FileName + CorruptSuffix, with one error line, and the file made again.
 class DataFolderLock {
 public:
     static constexpr const char* FileName = "bix.lock";
+    static constexpr const char* CorruptSuffix = ".corrupt";
 
     explicit DataFolderLock(const std::filesystem::path& folder);
     ~DataFolderLock();
@@ -49,6 +52,10 @@ public:
     // Why it is not held, in a few words.
     const std::string& problem() const { return _problem; }
     const std::filesystem::path& file() const { return _file; }
+
+    // Called when a damaged lock was found, before it is moved aside, so that a test can start
+    // another holder there.
+    static inline void (*AtDamagedLockForTests)() = nullptr;
 
 private:
     std::filesystem::path _file;

@@ -8,10 +8,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "engine/core/Log.h"
 #include "engine/sdl/DataFolder.h"
 
 namespace engine {
@@ -140,27 +142,36 @@ TEST_F(DataFolderTest, AChosenFolderIsMadeAndMustBeADirectory) {
     EXPECT_EQ(file.problem, (scratch / "f").string() + " cannot be made (Not a directory)");
 }
 
-// One holder at a time, whatever else holds or held the folder's lock file.
+// One holder at a time, whatever else holds or held the folder's lock file. What is under the
+// lock's name and is no regular file is held by nobody: it is kept aside, said once, and the lock
+// made again.
 TEST_F(DataFolderTest, OneHolderAtATimeTakesTheDataFolderLock) {
     const fs::path lockFile = scratch / DataFolderLock::FileName;
+    const fs::path aside = lockFile.string() + DataFolderLock::CorruptSuffix;
     const std::string file = lockFile.string();
+    auto repaired = [&](const char* kind) {
+        return "The lock file " + file + " is " + kind + ", held by no process; it is kept as " + aside.string() +
+               " and made again";
+    };
     struct Case {
         const char* name;
         std::function<std::unique_ptr<DataFolderLock>()> before;  // what holds it meanwhile
         std::string problem;                                      // empty: held
         bool elsewhere;
+        fs::file_type keptAside;  // what is found under the name aside afterwards
+        std::string logged;       // the one error line, if any
     };
     const Case cases[] = {
-        {"a folder never locked", [] { return nullptr; }, "", false},
+        {"a folder never locked", [] { return nullptr; }, "", false, fs::file_type::not_found, ""},
         {"held by another holder", [&] { return std::make_unique<DataFolderLock>(scratch); },
-         "another process holds " + file, true},
+         "another process holds " + file, true, fs::file_type::not_found, ""},
         {"a holder that let go",
          [&] {
              DataFolderLock gone(scratch);
              EXPECT_TRUE(gone.held());
              return nullptr;
          },
-         "", false},
+         "", false, fs::file_type::not_found, ""},
         // A holder that is killed: the system drops its lock.
         {"a holder killed while holding it",
          [&] {
@@ -174,35 +185,132 @@ TEST_F(DataFolderTest, OneHolderAtATimeTakesTheDataFolderLock) {
              EXPECT_TRUE(WIFSIGNALED(status));
              return nullptr;
          },
-         "", false},
+         "", false, fs::file_type::not_found, ""},
         {"a folder under the lock's name",
          [&] {
-             fs::create_directory(lockFile);
+             fs::create_directories(lockFile / "inside");
              return nullptr;
          },
-         file + " cannot be opened (Is a directory)", false},
-        {"a link under the lock's name",
+         "", false, fs::file_type::directory, repaired("a folder")},
+        // An earlier one kept aside is replaced, whatever it is.
+        {"a folder under the lock's name and a file aside",
+         [&] {
+             fs::create_directory(lockFile);
+             std::ofstream(aside) << "earlier";
+             return nullptr;
+         },
+         "", false, fs::file_type::directory, repaired("a folder")},
+        {"a pipe under the lock's name and a folder aside",
+         [&] {
+             ::mkfifo(lockFile.c_str(), 0600);
+             fs::create_directories(aside / "inside");
+             return nullptr;
+         },
+         "", false, fs::file_type::fifo, repaired("a named pipe")},
+        {"a link to nothing under the lock's name",
          [&] {
              fs::create_symlink(scratch / "elsewhere", lockFile);
              return nullptr;
          },
-         file + " cannot be opened (Too many levels of symbolic links)", false},
-        {"a pipe under the lock's name",
+         "", false, fs::file_type::symlink, repaired("a link")},
+        // The file the link names is neither locked through it nor changed.
+        {"a link to a file under the lock's name",
          [&] {
-             ::mkfifo(lockFile.c_str(), 0600);
+             std::ofstream(scratch / "target") << "kept";
+             fs::create_symlink(scratch / "target", lockFile);
              return nullptr;
          },
-         file + " is not a regular file", false},
+         "", false, fs::file_type::symlink, repaired("a link")},
+        // A run that cannot lock at all is told apart from one whose folder another process holds.
+        {"no folder to lock in",
+         [&] {
+             fs::remove_all(scratch);
+             return nullptr;
+         },
+         file + " cannot be opened (No such file or directory)", false, fs::file_type::not_found, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(scratch);
         fs::create_directories(scratch);
         const std::unique_ptr<DataFolderLock> other = c.before();
+        ScopedLogCapture log;
         const DataFolderLock lock(scratch);
         EXPECT_EQ(lock.held(), c.problem.empty());
         EXPECT_EQ(lock.heldElsewhere(), c.elsewhere);
         EXPECT_EQ(lock.problem(), c.problem);
+        EXPECT_EQ(fs::symlink_status(aside).type(), c.keptAside);
+        EXPECT_EQ(log.sink.entries.size(), c.logged.empty() ? 0u : 1u);
+        if (!c.logged.empty()) {
+            EXPECT_EQ(log.sink.count(LogLevel::Error, c.logged), 1);
+        }
+        if (lock.held()) {
+            EXPECT_EQ(fs::symlink_status(lockFile).type(), fs::file_type::regular);
+        }
+        if (fs::exists(scratch / "target")) {
+            std::ifstream target(scratch / "target");
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(target), {}), "kept");
+        }
+    }
+    // Once made again, the lock file is taken as it is by the next start, which says nothing.
+    fs::create_directories(lockFile);
+    {
+        ScopedLogCapture repairing;
+        EXPECT_TRUE(DataFolderLock(scratch).held());
+        EXPECT_EQ(repairing.sink.entries.size(), 1u);
+    }
+    ScopedLogCapture log;
+    EXPECT_TRUE(DataFolderLock(scratch).held());
+    EXPECT_TRUE(log.sink.entries.empty());
+}
+
+// Two starts that find one damaged lock, the first one going ahead of the second between the
+// second's look at the lock and its moving it aside. Whatever the first one got to do, one start
+// holds the lock, the other one finds it held, and the damage is told once.
+TEST_F(DataFolderTest, OfTwoStartsThatRepairOneLockOnlyOneHoldsIt) {
+    static std::unique_ptr<DataFolderLock> first;
+    static fs::path folder;
+    folder = scratch;
+    struct Case {
+        const char* name;
+        void (*firstStart)();  // what the first start does meanwhile
+        bool secondHolds;
+        fs::file_type keptAside;
+    };
+    const Case cases[] = {
+        // The second one moves the new lock aside in its turn and puts it back.
+        {"the first one made the lock again and holds it", [] { first = std::make_unique<DataFolderLock>(folder); },
+         false, fs::file_type::not_found},
+        {"the first one has only moved it aside",
+         [] {
+             fs::rename(folder / DataFolderLock::FileName, folder / "bix.lock.corrupt");
+             Log::error("The lock file was moved aside by the first start");
+         },
+         true, fs::file_type::directory},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(scratch);
+        fs::create_directories(scratch / DataFolderLock::FileName);
+        static void (*firstStart)() = nullptr;
+        firstStart = c.firstStart;
+        DataFolderLock::AtDamagedLockForTests = [] {
+            DataFolderLock::AtDamagedLockForTests = nullptr;
+            firstStart();
+        };
+        ScopedLogCapture log;
+        std::optional<DataFolderLock> second(scratch);
+        DataFolderLock::AtDamagedLockForTests = nullptr;
+        EXPECT_EQ(second->held(), c.secondHolds);
+        EXPECT_EQ(second->problem(), c.secondHolds ? "" : "another process holds " + (scratch / "bix.lock").string());
+        EXPECT_EQ(first != nullptr && first->held(), !c.secondHolds);
+        EXPECT_EQ(fs::symlink_status(scratch / "bix.lock.corrupt").type(), c.keptAside);
+        // Whoever holds it holds the lock file: a third start finds it held.
+        EXPECT_TRUE(DataFolderLock(scratch).heldElsewhere());
+        EXPECT_EQ(log.sink.count(LogLevel::Error), 1);
+        first.reset();
+        second.reset();
+        EXPECT_TRUE(DataFolderLock(scratch).held());
     }
 }
 

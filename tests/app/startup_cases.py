@@ -123,7 +123,49 @@ def file_is(name: str, expected: Callable[[Path], str]) -> Callable[[Path], list
     return check
 
 
+def damaged_lock(make: Callable[[Path], None]) -> Callable[[Path], None]:
+    """Leaves something that is no regular file under the data folder's lock name."""
+    def setup(s: Path) -> None:
+        folder(s / "data")
+        make(s / "data" / "bix.lock")
+    return setup
+
+
+def lock_made_again(kind: Callable[[os.stat_result], bool]) -> Callable[[Path], list[str]]:
+    """The damaged lock is kept aside, a lock file is there again, and the run wrote its files."""
+    def check(s: Path) -> list[str]:
+        data = s / "data"
+        problems = []
+        if not stat.S_ISREG((data / "bix.lock").lstat().st_mode):
+            problems.append("bix.lock is not a regular file")
+        aside = data / "bix.lock.corrupt"
+        if not (os.path.lexists(aside) and kind(aside.lstat())):
+            problems.append("the damaged lock is not kept as bix.lock.corrupt")
+        # Only a run that writes into the folder keeps analytics there.
+        if not (data / "analytics.jsonl").is_file():
+            problems.append("the run wrote nothing into the data folder")
+        return problems
+    return check
+
+
+def lock_case(kind: str, make: Callable[[Path], None], is_kind: Callable[[os.stat_result], bool]) -> Case:
+    repaired = f"is {kind}, held by no process; it is kept as "
+    return Case(HEADLESS + ["--data", "{s}/data"], 0,
+                ["[error] The lock file {s}/data/bix.lock " + repaired + "{s}/data/bix.lock.corrupt and made again",
+                 "Stopped after 5 frames"], writes=["data"],
+                setup=damaged_lock(make), once=[repaired], silent=[NOT_OURS, CANNOT_SAVE],
+                check=lock_made_again(lambda st: is_kind(st.st_mode)))
+
+
+# A data folder (relative to the run's folder, so of a fixed length) that a path may name, but
+# whose lock's name is longer than a path may be: the run plays, and says what it will not save.
+LONG_DATA = "../" + "/".join(["d" * 200] * 20) + "/" + "d" * 70
+assert len(LONG_DATA) < 4096 <= len(LONG_DATA + "/bix.lock")
+
+
 NO_FOLDER = "No data folder: "
+NOT_OURS = "is not this run's to write"
+CANNOT_SAVE = "This run cannot save"
 IN_LEVEL = "Stopped after 600 frames; modes: InRealTimeMode InGameSceneMode InPlayingMode"
 PLAYS_NOWHERE = "audio driver, which plays nowhere; the game runs silently"
 SOAK = "bix: --soak plays a level of a --headless run (--level N) for its own count of frames"
@@ -149,6 +191,15 @@ CASES: dict[str, Case] = {
         setup=lambda s: folder(s / "tmp" / f"bix-{UID}", 0o777)),
     "data_option_overrides": Case(HEADLESS + ["--data", "{s}/data"], 0, ["Stopped after 5 frames"],
                                   writes=["data"], silent=[NO_FOLDER], env={"TMPDIR": "{s}/nope"}),
+    # A lock name that a restore or a damaged disk left as no regular file is held by nobody.
+    "lock_a_folder": lock_case("a folder", lambda p: folder(p / "inside"), stat.S_ISDIR),
+    "lock_a_pipe": lock_case("a named pipe", os.mkfifo, stat.S_ISFIFO),
+    "lock_a_link": lock_case("a link", lambda p: p.symlink_to(p.parent / "elsewhere"), stat.S_ISLNK),
+    "lock_cannot_be_made": Case(
+        HEADLESS + ["--data", LONG_DATA], 0,
+        [f"[error] {CANNOT_SAVE}: {LONG_DATA}/bix.lock cannot be opened (File name too long); its progress, its "
+         f"settings and its analytics are not written to {LONG_DATA}, whose saves it only reads",
+         "Stopped after 5 frames"], writes=["d" * 200], silent=[NOT_OURS]),
     # Saves that a start must get through: a later run goes straight into level 0.
     "save_with_a_repeated_colour": Case(
         ["--headless", "--frames", "600", "--data", "{s}/data"], 0, [IN_LEVEL], writes=["data"],
@@ -248,15 +299,15 @@ CASES: dict[str, Case] = {
 
 
 def snapshot(root: Path) -> dict[str, tuple]:
-    """Every entry below root: files by size and time, links by target, folders by presence."""
+    """Every entry below root: files by size and time, links by target, folders by presence.
+    Each entry is looked at from its folder, so that a path longer than the system takes is seen too."""
     seen: dict[str, tuple] = {}
-    for dirpath, dirnames, filenames in os.walk(root):
+    for dirpath, dirnames, filenames, folder_fd in os.fwalk(root):
         for name in dirnames + filenames:
-            p = Path(dirpath) / name
-            st = p.lstat()
-            rel = str(p.relative_to(root))
+            st = os.lstat(name, dir_fd=folder_fd)
+            rel = str((Path(dirpath) / name).relative_to(root))
             if stat.S_ISLNK(st.st_mode):
-                seen[rel] = ("link", os.readlink(p))
+                seen[rel] = ("link", os.readlink(name, dir_fd=folder_fd))
             elif stat.S_ISDIR(st.st_mode):
                 seen[rel] = ("dir", stat.S_IMODE(st.st_mode))
             else:

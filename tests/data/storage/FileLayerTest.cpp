@@ -4,8 +4,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/storage/DirectoryHelper.h"
@@ -40,6 +43,50 @@ TEST_F(FileLayerTest, TextAndLinesAreWrittenAsAsked) {
     EXPECT_TRUE(FileHelper::ContainsString(Path("crlf"), std::vector<std::string>{"zz", "on"}));
     FileHelper::WriteAllBytes(Path("bytes"), {1, 2, 3, 4, 5}, 2, 1);
     EXPECT_EQ(FileHelper::ReadAllBytes(Path("bytes")), (std::vector<std::uint8_t>{2, 3}));
+}
+
+// Every writer that replaces a file's content, given a longer text and then a shorter one: the
+// file holds the shorter text alone, nothing of the longer one's tail.
+TEST_F(FileLayerTest, RewritingWithAShorterTextLeavesNothingOfTheOldTail) {
+    auto bytes = [](std::string_view text) { return std::vector<std::uint8_t>(text.begin(), text.end()); };
+    struct Writer {
+        const char* name;
+        std::function<void(const std::string& path, std::string_view text)> write;
+        std::string_view expectedAfter;  // what the file holds after the text "ab"
+    };
+    const Writer writers[] = {
+        {"WriteAllText", [](const std::string& p, std::string_view t) { FileHelper::WriteAllText(p, t); }, "ab"},
+        {"WriteAllBytes", [&](const std::string& p, std::string_view t) { FileHelper::WriteAllBytes(p, bytes(t)); },
+         "ab"},
+        {"WriteAllBytes of a range",
+         [&](const std::string& p, std::string_view t) {
+             FileHelper::WriteAllBytes(p, bytes(t), static_cast<int>(t.size()), 0);
+         },
+         "ab"},
+        {"WriteAllLines",
+         [](const std::string& p, std::string_view t) { FileHelper::WriteAllLines(p, {std::string(t)}); }, "ab\n"},
+        {"WriteLinesToFile",
+         [](const std::string& p, std::string_view t) { FileHelper::WriteLinesToFile({std::string(t)}, p); }, "ab"},
+        {"TryWriteAllText",
+         [](const std::string& p, std::string_view t) { EXPECT_TRUE(FileHelper::TryWriteAllText(p, t)); }, "ab"},
+        {"TryWriteAllBytes",
+         [&](const std::string& p, std::string_view t) { EXPECT_TRUE(FileHelper::TryWriteAllBytes(p, bytes(t))); },
+         "ab"},
+        {"TryWriteAllBytes of a range",
+         [&](const std::string& p, std::string_view t) {
+             EXPECT_TRUE(FileHelper::TryWriteAllBytes(p, bytes(t), static_cast<int>(t.size()), 0));
+         },
+         "ab"},
+        {"TryReplaceAllText",
+         [](const std::string& p, std::string_view t) { EXPECT_TRUE(FileHelper::TryReplaceAllText(p, t)); }, "ab"},
+    };
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.name);
+        const std::string path = Path(w.name);
+        w.write(path, "0123456789");
+        w.write(path, "ab");
+        EXPECT_EQ(SaveFolder::Read(path), w.expectedAfter);
+    }
 }
 
 TEST_F(FileLayerTest, PlainFormsRaiseAndTryFormsReportFalse) {
@@ -173,9 +220,9 @@ TEST_F(FileLayerTest, TwoProcessesReplacingOneFileNeverTakeEachOthersTemporaryFi
     EXPECT_TRUE(last == texts[0] || last == texts[1]) << last.size() << " bytes";
 }
 
-// Another writer keeps its backup and replaces the file between this writer's removal of the old
-// backup and its own link: the backup it left stays as it is, and the file a reader opened as the
-// save (now that backup) is never rewritten.
+// Another writer keeps its backup and replaces the file between this writer's link of the backup
+// and its rename: the backup it left stays as it is, the file a reader opened as the save (now that
+// backup) is never rewritten, and the temporary name, then a second name of the backup, goes.
 TEST_F(FileLayerTest, ABackupKeptByAnotherWriterMeanwhileIsNotWrittenOver) {
     static std::string file, other;
     file = Path("shared");
@@ -184,7 +231,7 @@ TEST_F(FileLayerTest, ABackupKeptByAnotherWriterMeanwhileIsNotWrittenOver) {
     const int reader = ::open(file.c_str(), O_RDONLY);
     ASSERT_GE(reader, 0);
     FileHelper::AtStepForTests = [](std::string_view step) {
-        if (step != "old backup removed") return;
+        if (step != "backup linked") return;
         FileHelper::AtStepForTests = nullptr;
         ASSERT_EQ(::link(file.c_str(), (file + ".bak").c_str()), 0);
         SaveFolder::Write(other, "two");
@@ -199,15 +246,17 @@ TEST_F(FileLayerTest, ABackupKeptByAnotherWriterMeanwhileIsNotWrittenOver) {
     ::close(reader);
     EXPECT_EQ(SaveFolder::Read(file + ".bak"), "one");
     EXPECT_EQ(SaveFolder::Read(file), "three");
+    EXPECT_FALSE(fs::exists(FileHelper::TemporaryFor(file + ".bak")));
 }
 
 // Temporary files left by stopped writers go; everything else of the folder stays.
 TEST_F(FileLayerTest, StaleTemporaryFilesAreRemovedAndNothingElse) {
     const std::string file = Path("save");
-    const std::vector<std::string> stale = {"save.tmp", "save.123.tmp", "save." + std::to_string(::getpid()) + ".tmp"};
-    const std::vector<std::string> kept = {"save",          "save.bak",         "save.corrupt",
-                                           "save.x.tmp",    "save..tmp",        "save.12a.tmp",
-                                           "other.123.tmp", "save.123.tmp.bak", "asave.123.tmp"};
+    const std::vector<std::string> stale = {"save.tmp", "save.123.tmp", "save." + std::to_string(::getpid()) + ".tmp",
+                                            "save.bak.123.tmp"};
+    const std::vector<std::string> kept = {"save",          "save.bak",         "save.corrupt",      "save.x.tmp",
+                                           "save..tmp",     "save.12a.tmp",     "other.123.tmp",     "save.123.tmp.bak",
+                                           "asave.123.tmp", "save.bak.12a.tmp", "save.corrupt.1.tmp"};
     for (const std::string& name : stale) SaveFolder::Write(Path(name), "x");
     for (const std::string& name : kept) SaveFolder::Write(Path(name), "x");
     fs::create_directories(Path("save.456.tmp"));

@@ -25,6 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kGood = R"({"Level":7,"Names":["a","b"],"Volume":0.5})";
+// kGood once the game has moved on to level 8 and saved.
+const std::string kSaved = R"({"Level":8,"Names":["a","b"],"Volume":0.5})";
 
 // Every entry of a folder with its content.
 std::map<std::string, std::string> Listing(const fs::path& folder) {
@@ -439,7 +441,8 @@ TEST_F(StorageManagerTest, AMissingFileWithADamagedBackupStartsFromTheDefaults) 
 }
 
 // A start that recovers, then saves twice, stopped at each step in turn: whatever step it was
-// stopped at, the next start finds the progress (the old or the new), and so does the one after.
+// stopped at, a good backup is there, the next start finds the progress (the old or the new) and
+// saves it, and so does the one after; no temporary file is left behind.
 TEST_F(StorageManagerTest, AStartStoppedAtAnyStepOfTheRecoveryOrTheSavesLosesNothing) {
     struct Start {
         const char* name;
@@ -449,15 +452,15 @@ TEST_F(StorageManagerTest, AStartStoppedAtAnyStepOfTheRecoveryOrTheSavesLosesNot
     const Start starts[] = {
         {"a damaged file and a good backup", "{\"Level\":7,",
          "kept as corrupt, temporary written, backup kept, renamed, "
-         "temporary written, old backup removed, backup kept, renamed, "
-         "temporary written, old backup removed, backup kept, renamed"},
+         "temporary written, backup linked, backup renamed, backup kept, renamed, "
+         "temporary written, backup linked, backup renamed, backup kept, renamed"},
         {"no file and a good backup", nullptr,
          "temporary written, backup kept, renamed, "
-         "temporary written, old backup removed, backup kept, renamed, "
-         "temporary written, old backup removed, backup kept, renamed"},
+         "temporary written, backup linked, backup renamed, backup kept, renamed, "
+         "temporary written, backup linked, backup renamed, backup kept, renamed"},
         {"a good file", kGood.c_str(),
-         "temporary written, old backup removed, backup kept, renamed, "
-         "temporary written, old backup removed, backup kept, renamed"},
+         "temporary written, backup linked, backup renamed, backup kept, renamed, "
+         "temporary written, backup linked, backup renamed, backup kept, renamed"},
     };
     // In the child: the step at which it stops, counted from 1, the steps passed, and where it
     // tells them.
@@ -506,12 +509,16 @@ TEST_F(StorageManagerTest, AStartStoppedAtAnyStepOfTheRecoveryOrTheSavesLosesNot
             ASSERT_TRUE(WIFEXITED(status));
             const int code = WEXITSTATUS(status);
             ASSERT_TRUE(code == 99 || code == 0) << "the child ended with " << code << " after: " << seen;
+            const std::string backup = SaveFolder::Read(Backup());
+            EXPECT_TRUE(backup == kGood || backup == kSaved) << "backup '" << backup << "' after: " << seen;
             // Two starts after it: the first recovers, the second reads what the first left.
             for (int again = 0; again < 2; ++again) {
                 SaveFolder::Forget();
                 const int level = StorageManager::Data<Progress>()->Level;
                 EXPECT_TRUE(level == 7 || level == 8) << "level " << level << " after: " << seen;
-                EXPECT_FALSE(fs::exists(ProgressFile().string() + "." + std::to_string(child) + ".tmp"));
+                EXPECT_TRUE(StorageManager::Save<Progress>());
+                for (const auto& [name, text] : Listing(folder.documents()))
+                    EXPECT_FALSE(name.ends_with(".tmp")) << name << " left after: " << seen;
             }
             if (code == 0) {
                 EXPECT_EQ(seen, start.steps);
