@@ -90,6 +90,29 @@ def baked_band(level: dict, section: dict) -> dict:
     return json.loads(next(item["f"] for item in entity["d"] if item["e"] == 4))
 
 
+# The screen's top band kept free for the HUD, as a share of its height.
+UPPER_SAFE_ZONE = 0.15
+# How far the food's circle reaches above its centre.
+FOOD_RADIUS = 0.1
+
+
+def holding(level: dict, x: float) -> list[dict]:
+    """The camera sections whose path runs over x."""
+    return [s for s in sections(level) if s["Path"][0]["x"] <= x <= s["Path"][-1]["x"]]
+
+
+def safe_zone_edge(section: dict) -> float:
+    """The world height of the top safe zone's lower edge with the camera at its band's lowest and
+    nearest (where the view shows the least above)."""
+    lowest = min(p["y"] for p in section["Path"]) + section["MinY"]
+    hh = half_height(max(section["StartCameraZ"], section["EndCameraZ"]))
+    return lowest + hh * (1.0 - 2.0 * UPPER_SAFE_ZONE)
+
+
+def foods(level: dict) -> list[dict]:
+    return [o for o in level["objects"] if "parent" not in o and fields(o, "BixFoodViewBehaviour") is not None]
+
+
 class LevelGroundTest(unittest.TestCase):
     def test_every_level_has_a_shaped_line_with_its_collider(self):
         for index in range(LEVELS):
@@ -142,6 +165,26 @@ class LevelGroundTest(unittest.TestCase):
                         self.assertGreaterEqual(y + offset + box["size"]["y"] / 2,
                                                 max(p["y"] for p in s["Path"]) + s["MaxY"])
                     self.assertLessEqual(y + offset - box["size"]["y"] / 2, ground.height(x))
+
+    def test_every_food_stands_below_the_top_safe_zone(self):
+        for index in range(LEVELS):
+            level = scene(index)
+            for food in foods(level):
+                x, y = food["transform"]["pos"][:2]
+                with self.subTest(level=index, food=(x, y)):
+                    held = holding(level, x)
+                    self.assertTrue(held, "a camera section runs over it")
+                    for section in held:
+                        self.assertLessEqual(round(y + FOOD_RADIUS - safe_zone_edge(section), 6), 0.0)
+
+    def test_the_safe_zone_edge_at_its_value(self):
+        # A section at height 1 with the band (-1, 1) at depth -8.4: the camera at its lowest stands
+        # at 0 and the top 15 % of the view starts 0.7 of its half height above it.
+        section = {"Path": [{"x": 0.0, "y": 1.0, "z": -8.4}, {"x": 10.0, "y": 1.0, "z": -8.4}],
+                   "StartCameraZ": -8.4, "EndCameraZ": -8.4, "MinY": -1.0, "MaxY": 1.0}
+        self.assertAlmostEqual(safe_zone_edge(section), 0.7 * 8.4 * math.tan(math.radians(10.0)), places=9)
+        section["MinY"] = -0.5
+        self.assertAlmostEqual(safe_zone_edge(section), 0.5 + 0.7 * 8.4 * math.tan(math.radians(10.0)), places=9)
 
     def test_the_band_rule_at_its_margin(self):
         # A section whose band top leaves the grass exactly 0.2 above the view's lower edge keeps it;

@@ -2,10 +2,10 @@
 """BakedLevel10, Zer Ozu's ridge: the boss stands on the road looking left and fires at regular
 intervals. Its first idle shot knocks a crate off its perch beside it onto the road; once its
 field meets the player, the player is frozen and the next shot kills it, and the level starts
-again at the checkpoint. Food hangs in the air where the player flies over it.
+again at the checkpoint. Food hangs in the air where the player climbs and lands around it.
 
 Holds the ground (reaching past its camera sections' views), two camera sections (0 to 10; 10 to 23
-with room above for flying), the player, food at 5, (12.8, 1.7), (14.5, 1.7) and 17, the checkpoint
+with room above for flying), the player, food at 5, (11, 0.9), (16.6, 0.9) and 17, the checkpoint
 at 8, Zer Ozu at 14 (its field: 2 units to the left, from 0.5 up to 1.4), the crate on its perch at
 (15, 1.9), falling to the road at 15, and the map end at 21.
 
@@ -14,7 +14,7 @@ Ground: a rise of 0.2 from 3.5 to 4.3, down by 6.8 (the food on it); the map end
 
 Route (x): start 1; food 5; checkpoint 8; walking on, Zer Ozu sees the player at about 12, shoots
 it and the level restarts at 8; walk to 10.5, climb to 1.6 (by 12), level flight over Zer Ozu
-and the fallen crate to 16 eating the food at 12.8 and 14.5, land by 17; food 17; map end 21.
+and the fallen crate to 16 (the climb eats the food at 11, the landing that at 16.6), land by 17; food 17; map end 21.
 
     python3 tools/levels/level10.py [DIR]   (DIR stands in for content/Resources)
 """
@@ -34,7 +34,7 @@ def build() -> dict:
     b.food(scene, 5)
     b.checkpoint(scene, 8, 1)
     p.zer_ozu(scene, 14.0, (15.0, 1.9), 2.0)
-    p.boss_road(scene, 14.0, 21.0)
+    p.boss_road(scene, 14.0, 21.0, past=2.6)
     return b.level_end(scene, map_object, INDEX)
 
 
