@@ -30,7 +30,7 @@ namespace {
 
 using U = Until;
 
-constexpr float kStep = 0.5f;  // between the player's xs of the sweep
+constexpr float kStep = 0.25f;  // between the player's xs of the sweep: the ground line's step
 
 class WorldInViewTest : public LevelRouteTest, public ::testing::WithParamInterface<int> {
 protected:
