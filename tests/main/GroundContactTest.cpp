@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/physics2d/Body2D.h"
 #include "engine/scene/Scene.h"
 #include "engine/testing/Harness.h"
 #include "generated/Contexts.h"
@@ -56,6 +57,17 @@ protected:
     }
 
     static Contexts& contexts() { return Contexts::sharedInstance(); }
+
+    // The player set down at x on the flat ground and settled there.
+    void SetDownAt(float x) {
+        const auto* bridge = static_cast<PhysicsEntityListenerBehaviour*>(player->rigidbody()->Value);
+        engine::SceneObject& body = bridge->sceneObject();
+        body.transform().setPosition({x, rest.y, rest.z});
+        body.find<engine::Body2D>()->setVelocity({0.0f, 0.0f});
+        step(20);
+        ASSERT_TRUE(player->isLanded()) << "set down on its feet at x " << x;
+        rest = player->position()->Position;
+    }
 
     float Turn() const {
         const auto* bridge = static_cast<PhysicsEntityListenerBehaviour*>(player->rigidbody()->Value);
@@ -130,6 +142,10 @@ class GroundContactWalkTest : public GroundContactFixture, public ::testing::Wit
 
 TEST_P(GroundContactWalkTest, WalkingOnTheFlatGroundIsWalkingInEveryFrameAndCostsTheWalkingRate) {
     const Walk& walk = GetParam();
+    // A walk to the left starts farther from the world's edge at x 0, short of the checkpoint at 4:
+    // three seconds of flat ground either way.
+    if (walk.speed < 0.0f) SetDownAt(3.0f);
+    ASSERT_FALSE(HasFatalFailure());
     std::vector<Sample> frames;
     for (int frame = 0; frame < 180; ++frame) frames.push_back(Hold(walk.stick));
     const float moved = ExpectWalking(frames);

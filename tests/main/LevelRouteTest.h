@@ -62,7 +62,12 @@ protected:
         ASSERT_TRUE(BootIntoLevel(engine(), BIX_CONTENT_DIR, level));
         harness.boot();
         ASSERT_TRUE(StepUntil(
-            harness, [&] { return InLevel(); }, 10 * kSecond))
+            harness,
+            [&] {
+                if (onBootFrame) onBootFrame();
+                return InLevel();
+            },
+            10 * kSecond))
             << "BakedLevel" << level << " did not start";
         EXPECT_EQ(world().activeScene().name(), "BakedLevel" + std::to_string(level));
         EXPECT_EQ(Errors(), "");
@@ -93,6 +98,8 @@ protected:
     static int Living(int id) { return RoutePlayer::Living(id); }
     // Called after every frame the route plays, to watch what the level does meanwhile.
     std::function<void()> onFrame;
+    // Called before the boot's first frame and after each frame it steps until the level plays.
+    std::function<void()> onBootFrame;
     // Where the last living player was.
     Vector3 lastSeen() const { return _route.lastSeen(); }
     int restarts() const { return _route.restarts(); }

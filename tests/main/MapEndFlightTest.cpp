@@ -1,14 +1,16 @@
-// A flight at the camera band's top over each map end ends the level, and with the camera there the
-// grass stays in view: the player is set on the ground a little before the map end (on the last
-// level it plays its route until the mech has died), waits for the camera's band, climbs steeply
-// to well above the band's top (the camera, following, stops at it; the trigger reaches half a
-// unit higher) and flies on level with the stick.
+// A flight as high as the player can fly over each map end ends the level, and with the camera at
+// its band's top the grass stays in view: the player is set on the ground a little before the map
+// end (on the last level it plays its route until the mech has died), waits for the camera's band,
+// climbs steeply until its flight stops below the top safe zone (0.85 of the view's height above
+// the view's lower edge, the camera, following, stopped at the band's top) and flies on level with
+// the stick.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "engine/core/Math.h"
 #include "engine/physics2d/Body2D.h"
 #include "engine/render/Camera.h"
 #include "presentation/ground/BixGround2D.h"
@@ -33,6 +35,14 @@ protected:
         float top = -1e9f;
         for (const Vector3& p : *camera->points()->Points) top = std::max(top, p.y);
         return top + camera->cameraSectionYModifier()->MaxY;
+    }
+    // The highest the player flies with the camera at its band's top: 0.35 of the view's height
+    // above the view's centre (the top safe zone is the upper 0.15 of the screen).
+    static float FlightCeiling() {
+        const engine::Camera* camera = engine::Camera::main();
+        const float z = contexts().game().cameraEntity()->position()->Position.z;
+        const float height = 2.0f * -z * std::tan(camera->verticalFov * 0.5f * engine::kDeg2Rad);
+        return BandTop() + 0.35f * height;
     }
     // The ground's height at x, from its line.
     float GroundAt(float x) {
@@ -65,7 +75,7 @@ protected:
     }
 };
 
-TEST_P(MapEndFlightTest, AFlightAtTheBandsTopEndsTheLevelWithTheGrassInView) {
+TEST_P(MapEndFlightTest, AFlightAtItsCeilingEndsTheLevelWithTheGrassInView) {
     const MapEnd end = GetParam();
     Boot(end.level);
     const bool last = end.level == 15;
@@ -79,10 +89,12 @@ TEST_P(MapEndFlightTest, AFlightAtTheBandsTopEndsTheLevelWithTheGrassInView) {
     }
     ASSERT_FALSE(HasFatalFailure());
     const float top = BandTop();
-    const Leg climb[] = {{"climb steeply well above the band's top", kSteep, U::YAtLeast, top + 0.4f, 5}};
+    // The flight comes to within a few pixels of its ceiling.
+    const float ceiling = FlightCeiling() - 0.02f;
+    const Leg climb[] = {{"climb steeply to the flight's ceiling", kSteep, U::YAtLeast, ceiling, 5}};
     Play(climb);
     ASSERT_FALSE(HasFatalFailure());
-    float lowest = top + 1.0f, grass = 1.0f;
+    float lowest = ceiling + 1.0f, grass = 1.0f;
     onFrame = [&] {
         if (!Alive()) return;
         lowest = std::min(lowest, Where().y);
@@ -92,7 +104,7 @@ TEST_P(MapEndFlightTest, AFlightAtTheBandsTopEndsTheLevelWithTheGrassInView) {
     const Leg flight[] = {{"level flight over the map end", kWalk, last ? U::LastLevelMessage : U::NextLevel, 0, 5}};
     Play(flight);
     onFrame = nullptr;
-    EXPECT_GE(lowest, top) << "the flight stayed at or above the band's top " << top;
+    EXPECT_GE(lowest, ceiling - 0.1f) << "the flight stayed within a tenth of its ceiling " << ceiling;
     EXPECT_LT(grass, 1.0f) << "the camera reached the band's top";
     EXPECT_GE(grass, -1e-5f) << "the grass less than 0.2 above the view's lower edge";
     EXPECT_EQ(deaths(), last ? 1 : 0) << "the last level's route is caught once by the searchlight";

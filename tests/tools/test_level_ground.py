@@ -1,7 +1,7 @@
 """The shipped levels' ground, looks and decor, read from the level scenes: a shaped line on every
 level, the ground reaching past every camera section's view, each band keeping the grass in view
-and each map end reaching the band's top, the pieces standing on the line, each placed object's
-baked Position where it stands, the decor behind everything in play, and one look per group of
+and each map end reaching as high as the player flies, the pieces standing on the line, each placed
+object's baked Position where it stands, the decor behind everything in play, and one look per group of
 levels."""
 
 import json
@@ -142,7 +142,7 @@ class LevelGroundTest(unittest.TestCase):
                     self.assertLess(ground.left, left)
                     self.assertGreater(ground.right, right)
 
-    def test_every_band_keeps_the_grass_in_view_and_every_map_end_reaches_its_top(self):
+    def test_every_band_keeps_the_grass_in_view_and_every_map_end_reaches_the_flight_ceiling(self):
         for index in range(LEVELS):
             level = scene(index)
             ground = Ground(level)
@@ -162,8 +162,10 @@ class LevelGroundTest(unittest.TestCase):
                     holding = [s for s in sections(level) if span(s)[0] <= x <= span(s)[1]]
                     self.assertTrue(holding)
                     for s in holding:
-                        self.assertGreaterEqual(y + offset + box["size"]["y"] / 2,
-                                                max(p["y"] for p in s["Path"]) + s["MaxY"])
+                        # The player flies up to 0.85 of the view's height above its lower edge.
+                        ceiling = max(p["y"] for p in s["Path"]) + s["MaxY"] + 0.35 * 2 * half_height(
+                            min(s["StartCameraZ"], s["EndCameraZ"]))
+                        self.assertGreaterEqual(round(y + offset + box["size"]["y"] / 2 - ceiling, 3), 0.0)
                     self.assertLessEqual(y + offset - box["size"]["y"] / 2, ground.height(x))
 
     def test_every_food_stands_below_the_top_safe_zone(self):

@@ -70,6 +70,9 @@ def half_width(z: float) -> float:
 
 # The grass keeps at least this far above the view's lower edge with the camera at its band's top.
 GRASS_MARGIN = 0.2
+# How far above the view's centre the player can fly, in view heights (its flight stops at the top
+# safe zone, 0.15 of the screen's height below the upper edge).
+FLIGHT_CEILING = 0.35
 
 
 class Look:
@@ -257,16 +260,19 @@ def upright_player(scene: Scene) -> None:
 
 def level_end(scene: Scene, map_object: dict, index: int) -> dict:
     """The Map marker with the level's index and the initialiser of every baked entity, in order.
-    On a shaped level it first lays the ground out past every camera section's view, lowers each
-    section's band so that the grass stays in view, raises each map end's trigger to the band's top
-    and sets the decor along the ground."""
+    On a shaped level it first lowers each section's band so that the grass stays in view, raises
+    each map end's trigger to the highest the player flies there, walls the world's edge off left
+    of the start, lays the ground out past every camera section's view and every view the player
+    can bring in, and sets the decor along the ground."""
     if scene.ground is not None:
         sections = camera_sections(scene)
         for section in sections:
             keep_grass_in_view(scene, section)
-        lay_ground(scene, sections)
-        for end in (o for o in scene.objects if o["name"] == "Level_End"):
+        ends = [o for o in scene.objects if o["name"] == "Level_End"]
+        for end in ends:
             reach_band_top(scene, end, sections)
+        edge = world_edge(scene, sections)
+        lay_ground(scene, sections, edge, [end["transform"]["pos"][0] for end in ends])
         decorate(scene, index)
     map_object["components"] = [
         {"id": scene.id(), "type": "Map", "fields": {"MapIndex": index}},
@@ -316,12 +322,40 @@ def keep_grass_in_view(scene: Scene, section: dict) -> None:
     baked["fields"]["SerializedJsonEntity"] = json.dumps(entity, separators=(",", ":"))
 
 
-def lay_ground(scene: Scene, sections: list[dict]) -> None:
-    """The ground's line from half a unit left of the leftmost view any section shows to half a unit
-    right of the rightmost, at GROUND_STEP, with its strip, body, look and edge collider."""
+def view_width(sections: list[dict]) -> float:
+    """The widest view of the sections, at the farthest of their depths: the camera follows the
+    player's x wherever it stands in the view, so a view's width either side of the player covers
+    every viewport a zone sets."""
+    z = min(min(s["StartCameraZ"], s["EndCameraZ"]) for s in sections)
+    return 2.0 * half_width(z)
+
+
+# The world's edge left of the start: its face toward the level, where the first section starts.
+EDGE_WIDTH = 0.5
+
+
+def world_edge(scene: Scene, sections: list[dict]) -> float:
+    """A wall of the front ground, not drawn, that stops the player left of the start, from below
+    the ground to well above the highest it flies: the x of its face toward the level."""
+    face = min(s["Path"][0]["x"] for s in sections)
+    bottom = scene.height(face) - 1.0
+    top = max(flight_ceiling(s) for s in sections) + 1.0
+    scene.add("WorldEdge", (face - EDGE_WIDTH / 2, round((top + bottom) / 2, 4), 0), [
+        body(2), component("BoxShape2D", size={"x": EDGE_WIDTH, "y": round(top - bottom, 4)})], layer=9)
+    return face
+
+
+def lay_ground(scene: Scene, sections: list[dict], edge: float, ends: list[float]) -> None:
+    """The ground's line at GROUND_STEP, with its strip, body, look and edge collider, from half a
+    unit left of the leftmost view any section shows, or of a whole view left of the world's edge,
+    to half a unit right of the rightmost, or of a whole view past the farthest a player reaches
+    at a map end (a unit past it), whichever is farther."""
     spans = [section_span(s) for s in sections]
-    left = math.floor((min(a for a, _ in spans) - 0.5) / GROUND_STEP) * GROUND_STEP
-    right = math.ceil((max(b for _, b in spans) + 0.5) / GROUND_STEP) * GROUND_STEP
+    width = view_width(sections)
+    lo = min([a for a, _ in spans] + [edge - width])
+    hi = max([b for _, b in spans] + [x + 1.0 + width for x in ends])
+    left = math.floor((lo - 0.5) / GROUND_STEP) * GROUND_STEP
+    right = math.ceil((hi + 0.5) / GROUND_STEP) * GROUND_STEP
     size = round((right - left) / GROUND_STEP)
     points = [{"x": GROUND_STEP * i, "y": round(scene.height(left + GROUND_STEP * i), 4), "z": 0} for i in range(size + 1)]
     # The line is the strip's upper edge (each point's top vertex at the line, its bottom one a strip
@@ -339,18 +373,31 @@ def lay_ground(scene: Scene, sections: list[dict]) -> None:
     outline += [{"x": points[-1]["x"], "y": base}, {"x": 0.0, "y": base}]
     scene.bedrock["transform"]["pos"] = [left, 0, 0]
     scene.bedrock["components"][0]["fields"] = {"points": outline}
+    # Each chunk's base lies below its lowest point, at least GROUND_BASE below it and below the
+    # lowest view's lower edge (the camera at the bottom of its band), so none shows above it.
+    view_bottom = min(min(q["y"] for q in s["Path"]) + s["MinY"] - half_height(min(s["StartCameraZ"], s["EndCameraZ"]))
+                      for s in sections)
+    height_bottom = round(min(GROUND_BASE, view_bottom - 0.1 - max(q["y"] for q in points)), 4)
     ground["components"][0]["fields"] = dict(
-        Size=size, Step=GROUND_STEP, Points=points, HeightTop=GROUND_STRIP, HeightBottom=GROUND_BASE,
+        Size=size, Step=GROUND_STEP, Points=points, HeightTop=GROUND_STRIP, HeightBottom=height_bottom,
         UpperMeshDatas=[{"UVTop": round(2 * upper - lower, 6), "UVBottom": round(upper, 6), "Alphas": alphas}],
         ColorID=scene.look.color_id, ColliderEnabled=True, TileRepeatingCount=5, SplitThreshold=3, SortingOrder=0)
 
 
+def flight_ceiling(section: dict) -> float:
+    """The highest the player flies in the section: its flight stops at 0.85 of the view's height
+    above the view's lower edge, FLIGHT_CEILING of the view's height above the camera at the band's
+    top (at the farther of the path's depths, which sees the most)."""
+    z = min(section["StartCameraZ"], section["EndCameraZ"])
+    return band_top(section) + FLIGHT_CEILING * 2.0 * half_height(z)
+
+
 def reach_band_top(scene: Scene, end: dict, sections: list[dict]) -> None:
-    """Stretches the map end's trigger from the ground up to half a unit above the highest band top
-    of the sections whose view holds it, so that no flight passes over it."""
+    """Stretches the map end's trigger from the ground up to the highest flight ceiling of the
+    sections whose view holds it, so that no flight passes over it."""
     x, y = end["transform"]["pos"][0], end["transform"]["pos"][1]
-    tops = [band_top(s) for s in sections if section_span(s)[0] <= x <= section_span(s)[1]]
-    bottom, top = scene.height(x) - 0.5, max(tops) + 0.5
+    tops = [flight_ceiling(s) for s in sections if section_span(s)[0] <= x <= section_span(s)[1]]
+    bottom, top = scene.height(x) - 0.5, max(tops)
     shape = next(c for c in end["components"] if c["type"] == "BoxShape2D")
     shape["fields"]["size"]["y"] = round(top - bottom, 3)
     shape["fields"]["offset"] = {"x": 0.0, "y": round((top + bottom) / 2 - y, 3)}
@@ -412,12 +459,15 @@ def checkpoint(scene: Scene, x: float, checkpoint_id: int, y: float = 0.5, alien
 
 def food(scene: Scene, x: float, y: float = 0.15, heal: float = 5.0, name: str = "BixFood", alien: bool = False) -> dict:
     """Food placed in the level. The food view scales its object by the heal (0.002 a point), so the
-    trigger's radius is written for that scale (0.1 at heal 5) and the sprite sits on a child that
-    undoes it. y is the height above the ground."""
+    object is placed at that scale, the trigger's radius is written for it (0.1 at heal 5) and the
+    sprite sits on a child that undoes it. y is the height above the ground."""
     y = round(y + scene.height(x), 4)
     scale = 1.0 / (0.002 * heal)
     made = scene.add(name, (x, y, 0), [trigger_body(alien), component("CircleShape2D", radius=0.1 * scale, trigger=True)],
                      baked=stored((19, json.dumps({"Heal": heal})), ident(71), position(x, y)))
+    # Placed at the scale the view gives it, so that its first frame (before the view is linked)
+    # neither draws the sprite a hundred times its size nor spreads the trigger as far.
+    made["transform"]["scale"] = [round(1.0 / scale, 6), round(1.0 / scale, 6), 1.0]
     picture = scene.add("FoodSprite", (0, 0, 0), [sprite("Food", 1)])
     picture["parent"] = made["id"]
     picture["transform"]["scale"] = [scale, scale, 1.0]
@@ -436,7 +486,7 @@ def rat(scene: Scene, x: float, name: str = "Rat") -> dict:
 
 def map_end(scene: Scene, x: float) -> dict:
     """The map end on the ground: touching it finishes the level (level_end stretches its trigger to
-    the camera band's top on a shaped level)."""
+    the highest the player flies on a shaped level)."""
     y = round(0.5 + scene.height(x), 4)
     return scene.add("Level_End", (x, y, 0), [
         body(2), component("BoxShape2D", size={"x": 0.5, "y": 2.0}, trigger=True), sprite("LevelEnd"),

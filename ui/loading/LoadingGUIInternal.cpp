@@ -74,6 +74,12 @@ void LoadingGUIInternal::onRemoved() {
 
 void LoadingGUIInternal::SetTimeScale(float scale) { world().clock().setScale(scale); }
 
+void LoadingGUIInternal::StopCameras(const engine::Scene& scene) {
+    std::vector<engine::Camera*> cameras;
+    for (int i = 0; i < scene.rootCount(); ++i) scene.root(i)->findAllInTree(cameras);
+    for (engine::Camera* camera : cameras) camera->setEnabled(false);
+}
+
 void LoadingGUIInternal::Show(engine::Component* part, bool visible) {
     if (part != nullptr) part->sceneObject().setActive(visible);
 }
@@ -141,9 +147,14 @@ engine::Routine LoadingGUIInternal::ChangeSceneEnumerator() {
             if (!load->done()) co_await load;
         }
 
-        // 8. The new scene takes over; the loading scene goes.
+        // 8. The new scene takes over; the loading scene goes. Its cameras stop at once: until its
+        // unload is done they would draw the new scene from where they stand, and the new scene's
+        // first picture under the panel is its own camera's.
         if (engine::Scene* loaded = scenes.byName(nextSceneName)) scenes.setActive(*loaded);
-        if (engine::Scene* loading = loadingScene.get()) co_await scenes.unload(*loading);
+        if (engine::Scene* loading = loadingScene.get()) {
+            StopCameras(*loading);
+            co_await scenes.unload(*loading);
+        }
 
         // 9. Announce it. A request that came after step 7 stays for another run.
         contexts->command().CreateEntity()->AddChangeScene(_nextScene, _nextIndex);

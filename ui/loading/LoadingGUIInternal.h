@@ -76,6 +76,8 @@ private:
     engine::Routine ChangeSceneEnumerator();
     void SetTimeScale(float scale);
     static void Show(engine::Component* part, bool visible);
+    // Switches off every camera of the scene.
+    static void StopCameras(const engine::Scene& scene);
 
     // The routine's state.
     engine::Ref<engine::Scene> previousScene;
