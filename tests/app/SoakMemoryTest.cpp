@@ -65,8 +65,8 @@ TEST(SoakMemory, TheWarmUpEndsBetweenItsFifthAndFrame3000LeavingSixHundredFrames
     struct Row {
         int frames, earliest, latest;
     };
-    const Row rows[] = {{3000, 600, 2400}, {3600, 720, 3000}, {4000, 800, 3000}, {15'000, 3000, 3000},
-                        {100'000, 20'000, 20'000}, {600, 120, 120}, {0, 0, 0}};
+    const Row rows[] = {{3000, 600, 2400},         {3600, 720, 3000}, {4000, 800, 3000}, {15'000, 3000, 3000},
+                        {100'000, 20'000, 20'000}, {600, 120, 120},   {0, 0, 0}};
     for (const Row& r : rows) {
         const SoakMemory memory(r.frames);
         EXPECT_EQ(memory.earliestWarmUpEnd(), r.earliest) << r.frames;

@@ -73,6 +73,13 @@ void SetField(const fs::path& file, const std::string& object, const std::string
     EditFields(file, object, type, [&](engine::Json& fields) { fields[field] = value; });
 }
 
+// One key of a JSON file's top object.
+void SetKey(const fs::path& file, const std::string& key, engine::Json value) {
+    engine::Json json = Parse(file);
+    json[key] = value;
+    Write(file, json);
+}
+
 // A field that an instance of a template sets on one of its components.
 void SetOverride(const fs::path& file, const std::string& object, const std::string& field, engine::Json value) {
     EditObject(file, object, [&](engine::Json& o) {
@@ -225,6 +232,24 @@ const std::vector<Case>& Cases() {
                       "ShootQuantity", engine::Json{{"x", 2}, {"y", 101}});
          },
          {"SoldierCoverViewBehaviour: field 'ShootQuantity' holds 101, outside [0, 100]"}},
+        // The decor's wind and look: the tree's material and the rock's sprite.
+        {"WindPastTheBound",
+         0,
+         [](const fs::path& r) { SetKey(r / "Materials/Decor/WindTree.mat.json", "windStrength", 1e20); },
+         {"Materials/Decor/WindTree.mat.json: field 'windStrength' is 1e+20, outside [-10, 10]; keeps 0"}},
+        {"WindAtTheBound",
+         0,
+         [](const fs::path& r) { SetKey(r / "Materials/Decor/WindTree.mat.json", "windSpeed", -100.0); },
+         {},
+         "WindTree.mat.json"},
+        {"MaterialKindPastTheList",
+         0,
+         [](const fs::path& r) { SetKey(r / "Materials/Decor/WindTree.mat.json", "kind", 9); },
+         {"Materials/Decor/WindTree.mat.json: field 'kind' is 9, outside [0, 4]; keeps 0"}},
+        {"SpriteWithoutPixels",
+         0,
+         [](const fs::path& r) { SetKey(r / "Art/Decor/Rock.sprite.json", "pixelsPerUnit", 0); },
+         {"Art/Decor/Rock.sprite.json: field 'pixelsPerUnit' is 0, outside (0, 100000]; keeps 100"}},
         // The grenadier throws at every action at the top of its range; past it, it keeps its template's.
         {"GrenadesPastTheBound",
          11,
