@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 
+#include "app/SoakMemory.h"
 #include "engine/core/Random.h"
 #include "engine/headless/HeadlessBackend.h"
 #include "engine/platform/Engine.h"
@@ -25,17 +26,6 @@ namespace {
 // Fixed for every run, so that two runs of a count play the same frames: it seeds the scripted
 // player and the game's random source.
 constexpr std::uint32_t kSeed = 29;
-// The first fifth of the run is warm-up (20 000 frames of a full run, over five minutes of play, in
-// which the player dies and the level is loaded again): caches, pools and the allocator's arenas
-// reach their working size.
-constexpr int kWarmUpShare = 5;
-// Afterwards the resident memory may rise this far above its highest warm-up reading, about a
-// tenth of what level 0 holds: room for the allocator's fragmentation and for pages first touched
-// late (a path or a sound played late). A leak of 30 bytes a frame over the 80 000 measured frames
-// of a full run goes past it (a 40-byte leak grows it by 4 MiB), as does a level's scene objects or
-// textures lost at each reload within a few reloads. A short run catches only the large leaks.
-constexpr std::size_t kBound = 2u << 20;
-constexpr int kSampleEvery = 50;  // frames between readings of the resident memory
 constexpr double kMiB = 1024.0 * 1024.0;
 
 constexpr std::int64_t kStickFinger = 1;
@@ -138,7 +128,7 @@ std::string MiB(std::size_t bytes) {
 }  // namespace
 
 int RunSoak(engine::Engine& engine, engine::HeadlessBackend& backend, int frames, int level) {
-    const int warmUp = frames / kWarmUpShare;
+    SoakMemory memory(frames);
     const int reportEvery = std::max(1, frames / 20);
     // The game draws from the engine's random source (a soldier's pauses and grenades, drones, sounds),
     // which is seeded from the system at each start unless a source is put in its place.
@@ -147,12 +137,13 @@ int RunSoak(engine::Engine& engine, engine::HeadlessBackend& backend, int frames
     ScriptedPlayer player(static_cast<float>(backend.screenWidth()), static_cast<float>(backend.screenHeight()));
     engine::InputScript& script = backend.input();
     Contexts& contexts = Contexts::sharedInstance();
-    std::size_t warmPeak = 0, laterPeak = 0;
     int lives = 0, deaths = 0, gameFrames = 0, frame = 0, lastAlive = 0;
     int living = -1;                // the creation index of the living player, -1 while there is none
     int restarts = 0;               // returns to the soaked level from its end or the last level's
     MessageGUI* message = nullptr;  // the dialog screen, made once at the start and kept across scenes
-    std::cout << "soak: level " << level << ", " << frames << " frames, warm-up " << warmUp << ", bound " << MiB(kBound)
+    std::cout << "soak: level " << level << ", " << frames << " frames, warm-up " << memory.earliestWarmUpEnd()
+              << " to " << memory.latestWarmUpEnd() << " frames (it ends once the memory has not risen for "
+              << SoakMemory::kSettledFrames << " frames), bound " << MiB(SoakMemory::kBound)
               << " over the warm-up's highest resident memory\n";
     for (frame = 1; frame <= frames && !engine.finished(); ++frame) {
         // Only the coming frame's touches are held, so the script does not grow with the run.
@@ -185,14 +176,17 @@ int RunSoak(engine::Engine& engine, engine::HeadlessBackend& backend, int frames
             ++restarts;
         }
 
-        if (frame % kSampleEvery == 0 || frame == warmUp || frame == frames) {
+        if (memory.readsAt(frame)) {
             const std::size_t resident = ResidentBytes();
             if (resident == 0) {
                 std::cerr << "soak: the resident memory cannot be read from /proc/self/statm\n";
                 return 1;
             }
-            std::size_t& peak = frame <= warmUp ? warmPeak : laterPeak;
-            peak = std::max(peak, resident);
+            const bool warming = memory.warmUpEnd() == 0;
+            memory.reading(frame, resident);
+            if (warming && memory.warmUpEnd() != 0)
+                std::cout << "soak: the warm-up ended at frame " << frame << ", resident memory at most "
+                          << MiB(memory.warmPeak()) << "\n";
         }
         if (frame % reportEvery == 0 || frame == frames) {
             std::cout << "soak: frame " << frame << "  resident " << MiB(ResidentBytes()) << "  heap "
@@ -211,8 +205,8 @@ int RunSoak(engine::Engine& engine, engine::HeadlessBackend& backend, int frames
         std::cout << "soak: stopped by " << (signal == SIGINT ? "SIGINT" : "SIGTERM") << " after " << played << " of "
                   << frames << " frames: " << gameFrames << " frames in a level, " << lives << " lives, " << deaths
                   << " deaths, " << restarts << " returns to level " << level
-                  << " from its end; resident memory at most " << MiB(warmPeak) << " in the warm-up"
-                  << (laterPeak > 0 ? ", " + MiB(laterPeak) + " after it" : "") << "\n";
+                  << " from its end; resident memory at most " << MiB(memory.warmPeak()) << " in the warm-up"
+                  << (memory.laterPeak() > 0 ? ", " + MiB(memory.laterPeak()) + " after it" : "") << "\n";
         return 0;
     }
     if (played < frames) {
@@ -229,10 +223,11 @@ int RunSoak(engine::Engine& engine, engine::HeadlessBackend& backend, int frames
                   << " frames; the level was not started again\n";
     std::cout << "soak: " << gameFrames << " of " << frames << " frames in a level, " << lives << " lives, " << deaths
               << " deaths, " << restarts << " returns to level " << level << " from its end; resident memory at most "
-              << MiB(warmPeak) << " in the warm-up, " << MiB(laterPeak) << " after it\n";
-    if (laterPeak > warmPeak + kBound) {
-        std::cerr << "soak: the resident memory grew by " << MiB(laterPeak - warmPeak)
-                  << " after the warm-up, beyond the bound of " << MiB(kBound) << "\n";
+              << MiB(memory.warmPeak()) << " in the warm-up, " << MiB(memory.laterPeak()) << " after it\n";
+    if (memory.grewPastBound()) {
+        std::cerr << "soak: the resident memory grew by " << MiB(memory.laterPeak() - memory.warmPeak())
+                  << " after the warm-up (to frame " << memory.warmUpEnd() << "), beyond the bound of "
+                  << MiB(SoakMemory::kBound) << "\n";
         return 1;
     }
     return 0;

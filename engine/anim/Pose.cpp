@@ -228,17 +228,28 @@ void ClipTrack::advance(double dt, std::vector<const ClipEvent*>& crossed) {
             if (inside(e.time)) crossed.push_back(&e);
         return;
     }
-    const double period = clip->wrap == WrapMode::Loop ? length : 2.0 * length;
-    auto first = static_cast<std::int64_t>(std::floor(from / period));
-    const auto last = std::min(static_cast<std::int64_t>(std::floor(to / period)), first + kMaxWrapsPerStep);
+    // A step delivers each event once at most, at its first crossing, however often the step wraps
+    // the clip: a crossing is skipped when the event's crossing before it lies in the step as well.
+    // A ping-pong's inner event is crossed on the way there and on the way back: on the way back it
+    // follows its crossing there.
+    const bool pingPong = clip->wrap == WrapMode::PingPong;
+    const double period = pingPong ? 2.0 * length : length;
+    const auto there = [&](std::int64_t k, double at) { return static_cast<double>(k) * period + at; };
+    const auto back = [&](std::int64_t k, double at) { return static_cast<double>(k) * period + 2.0 * length - at; };
+    const auto first = static_cast<std::int64_t>(std::floor(from / period));
+    // Past one whole period every crossing repeats one made earlier in the step.
+    const auto last = std::min(static_cast<std::int64_t>(std::floor(to / period)), first + 1);
     for (std::int64_t k = first; k <= last; ++k) {
-        const double base = static_cast<double>(k) * period;
-        for (const ClipEvent& e : clip->events)
-            if (inside(base + e.time)) crossed.push_back(&e);
-        if (clip->wrap != WrapMode::PingPong) continue;
+        for (const ClipEvent& e : clip->events) {
+            const bool turns = pingPong && e.time > 0.0f && e.time < length;
+            const bool before = k > first && inside(turns ? back(k - 1, e.time) : there(k - 1, e.time));
+            if (inside(there(k, e.time)) && !before) crossed.push_back(&e);
+        }
+        if (!pingPong) continue;
         // On the way back, latest first; the turning point and the start are crossed once.
         for (auto it = clip->events.rbegin(); it != clip->events.rend(); ++it)
-            if (it->time > 0.0f && it->time < length && inside(base + 2.0 * length - it->time)) crossed.push_back(&*it);
+            if (it->time > 0.0f && it->time < length && inside(back(k, it->time)) && !inside(there(k, it->time)))
+                crossed.push_back(&*it);
     }
 }
 

@@ -95,10 +95,9 @@ public:
     // Restarts at `at`; the events at `at` itself fire on the next advance.
     void restart(double at = 0.0);
     // Moves the head on by dt and appends the events crossed, in the order crossed: those in
-    // (old, new], and at the old time itself after a restart. A loop crosses its events once per
-    // wrap, up to kMaxWrapsPerStep wraps in one step.
+    // (old, new], and at the old time itself after a restart. One advance appends each event once
+    // at most, however many times it wraps the clip or turns a ping-pong.
     void advance(double dt, std::vector<const ClipEvent*>& crossed);
-    static constexpr int kMaxWrapsPerStep = 64;
 
     // Binds the clip's curves below root (once, and again after unbind()), only inside the
     // mixing roots when there are any.

@@ -257,7 +257,7 @@ void StateAnimator::onReserve(Reservation&) {
         _layers[l].track.reserve(curves);
         _layers[l].previousTrack.reserve(curves);
     }
-    // Each track of a layer crosses a clip's events at most once per wrap in a step.
+    // Each track of a layer delivers a clip's events at most once in a step.
     _crossed.reserve(2 * events);
     _events.reserve(static_cast<std::size_t>(sceneObject().componentCount()));
 }

@@ -36,14 +36,19 @@ public:
     AssetRef<Texture> mainTexture;
     float windStrength = 0.0f;  // world units at uv2.x = 1
     float windSpeed = 0.0f;     // sways per second
+    // The sane ranges of a material file's numbers: a sway of up to 10 units either way, up to 100
+    // sways a second, and the kinds there are.
+    static constexpr double kMaxWindStrength = 10.0;
+    static constexpr double kMaxWindSpeed = 100.0;
+    static constexpr int kLastKind = static_cast<int>(MaterialKind::Composite);
 
     template <class V>
     void fields(V& v) {
         v("kind", kind);
         v("color", color);
         v("mainTexture", mainTexture);
-        v("windStrength", windStrength);
-        v("windSpeed", windSpeed);
+        v("windStrength", windStrength, Within{-kMaxWindStrength, kMaxWindStrength});
+        v("windSpeed", windSpeed, Within{-kMaxWindSpeed, kMaxWindSpeed});
     }
 
     // A texture under a name besides the main one (a render target too); none clears the name.

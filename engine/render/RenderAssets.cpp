@@ -84,10 +84,20 @@ void registerRenderAssets(AssetStore& store, ImageDecoder decoder) {
                            sprite->rebuildOutline();
                            return sprite;
                        });
-    store.registerKind(std::type_index(typeid(Material)), {".mat.json"},
-                       [&store](const std::string& text, const std::string& path, std::string& error) {
-                           return readFields<Material>(store, text, path + ".mat.json", error);
-                       });
+    store.registerKind(
+        std::type_index(typeid(Material)), {".mat.json"},
+        [&store](const std::string& text, const std::string& path, std::string& error) {
+            auto material = readFields<Material>(store, text, path + ".mat.json", error);
+            // A kind outside the list keeps the default one, as a number outside its
+            // range keeps the field's value.
+            const int kind = material ? static_cast<int>(material->kind) : 0;
+            if (kind < 0 || kind > Material::kLastKind) {
+                const Within kinds{0.0, static_cast<double>(Material::kLastKind)};
+                material->kind = MaterialKind::Sprite;
+                Log::warning(path + ".mat.json: field 'kind' " + record::refusal(kind, kinds, record::numberText(0.0)));
+            }
+            return material;
+        });
 }
 
 }  // namespace engine

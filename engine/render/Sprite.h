@@ -25,6 +25,8 @@ public:
     Rect rect;               // pixels of the texture, from its lower left
     Vec2 pivot{0.5f, 0.5f};  // fraction of the rectangle
     float pixelsPerUnit = 100.0f;
+    // A sprite file's pixels per unit lie above 0 and up to this.
+    static constexpr double kMaxPixelsPerUnit = 100'000.0;
 
     template <class V>
     void fields(V& v) {
@@ -32,7 +34,7 @@ public:
         v("texture", texture);
         v("rect", rect);
         v("pivot", pivot);
-        v("pixelsPerUnit", pixelsPerUnit);
+        v("pixelsPerUnit", pixelsPerUnit, Within{0.0, kMaxPixelsPerUnit, false});
     }
 
     // Rebuilds the outline from the fields; the loader and the constructor call it.

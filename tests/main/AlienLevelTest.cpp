@@ -39,27 +39,32 @@ protected:
     }
     static Contexts& contexts() { return Contexts::sharedInstance(); }
     static GameEntity* Alien() { return contexts().game().playerEntity(); }
+    // The alien while it lives; nullptr once it died or went with its scene.
+    static GameEntity* LivingAlien() {
+        GameEntity* a = Alien();
+        return a != nullptr && !a->isDead() ? a : nullptr;
+    }
     static std::vector<GameEntity*> OfId(int id) {
         std::vector<GameEntity*> found;
         for (GameEntity* e : contexts().game().GetEntities())
             if (e->hasID() && e->iD()->ID == id && !e->isDestroy()) found.push_back(e);
         return found;
     }
-    // Frames with the stick at x (0: let go) until done, at most limit; false when it never holds.
+    // Frames with the stick at x (0: let go) until done, at most limit; false when it never holds,
+    // and as soon as the alien has died: what `done` waits for reads the living alien.
     bool Until(const std::function<bool()>& done, float stick, int limit) {
         for (int i = 0; i < limit; ++i) {
+            GameEntity* a = LivingAlien();
+            if (a == nullptr) return false;
             if (done()) return true;
-            GameEntity* a = Alien();
-            if (a != nullptr && !a->isDead()) {
-                if (stick != 0.0f)
-                    a->ReplaceMovementInput({stick, 0.0f});
-                else if (a->hasMovementInput())
-                    a->RemoveMovementInput();
-                a->isMoving(stick != 0.0f);
-            }
+            if (stick != 0.0f)
+                a->ReplaceMovementInput({stick, 0.0f});
+            else if (a->hasMovementInput())
+                a->RemoveMovementInput();
+            a->isMoving(stick != 0.0f);
             step();
         }
-        return done();
+        return LivingAlien() != nullptr && done();
     }
     // Shoots at the current target until it is gone.
     bool ShootUntilDead(GameEntity* target, int limit) {
@@ -112,6 +117,7 @@ TEST_F(AlienLevelTest, TheAlienFightsThroughToTheEntrance) {
     // Shielded until a soldier's bullet strikes sparks on the shield.
     Alien()->isDefending(true);
     EXPECT_TRUE(Until([] { return !OfId(504).empty(); }, 0.0f, 600));
+    ASSERT_NE(LivingAlien(), nullptr) << "the alien died behind its shield";
     Alien()->isDefending(false);
     step();
 
@@ -130,6 +136,7 @@ TEST_F(AlienLevelTest, TheAlienFightsThroughToTheEntrance) {
         0.0f, 900);
     EXPECT_GT(blasts, 0);
     step(2);  // the blast's damage is applied in the frames after it
+    ASSERT_NE(LivingAlien(), nullptr) << "the alien died before the grenadier fell";
     EXPECT_LT(Alien()->health()->Health, before);
     ASSERT_TRUE(ShootUntilDead(grenadier, 900));
 
@@ -144,7 +151,7 @@ TEST_F(AlienLevelTest, TheAlienFightsThroughToTheEntrance) {
             return false;
         },
         0.0f, 120));
-    EXPECT_FALSE(Alien()->isDead());
+    EXPECT_NE(LivingAlien(), nullptr) << "the alien survived its fight";
 }
 
 }  // namespace

@@ -73,6 +73,25 @@ void SetField(const fs::path& file, const std::string& object, const std::string
     EditFields(file, object, type, [&](engine::Json& fields) { fields[field] = value; });
 }
 
+// One key of a JSON file's top object.
+void SetKey(const fs::path& file, const std::string& key, engine::Json value) {
+    engine::Json json = Parse(file);
+    json[key] = value;
+    Write(file, json);
+}
+
+// A field that an instance of a template sets on one of its components.
+void SetOverride(const fs::path& file, const std::string& object, const std::string& field, engine::Json value) {
+    EditObject(file, object, [&](engine::Json& o) {
+        for (engine::Json& set : o["set"])
+            if (set["fields"].contains(field)) {
+                set["fields"][field] = value;
+                return;
+            }
+        throw std::runtime_error(object + " sets no " + field);
+    });
+}
+
 void RemoveComponent(const fs::path& file, const std::string& object, const std::string& type) {
     EditObject(file, object, [&](engine::Json& o) {
         engine::Json& list = o["components"];
@@ -213,6 +232,35 @@ const std::vector<Case>& Cases() {
                       "ShootQuantity", engine::Json{{"x", 2}, {"y", 101}});
          },
          {"SoldierCoverViewBehaviour: field 'ShootQuantity' holds 101, outside [0, 100]"}},
+        // The decor's wind and look: the tree's material and the rock's sprite.
+        {"WindPastTheBound",
+         0,
+         [](const fs::path& r) { SetKey(r / "Materials/Decor/WindTree.mat.json", "windStrength", 1e20); },
+         {"Materials/Decor/WindTree.mat.json: field 'windStrength' is 1e+20, outside [-10, 10]; keeps 0"}},
+        {"WindAtTheBound",
+         0,
+         [](const fs::path& r) { SetKey(r / "Materials/Decor/WindTree.mat.json", "windSpeed", -100.0); },
+         {},
+         "WindTree.mat.json"},
+        {"MaterialKindPastTheList",
+         0,
+         [](const fs::path& r) { SetKey(r / "Materials/Decor/WindTree.mat.json", "kind", 9); },
+         {"Materials/Decor/WindTree.mat.json: field 'kind' is 9, outside [0, 4]; keeps 0"}},
+        {"SpriteWithoutPixels",
+         0,
+         [](const fs::path& r) { SetKey(r / "Art/Decor/Rock.sprite.json", "pixelsPerUnit", 0); },
+         {"Art/Decor/Rock.sprite.json: field 'pixelsPerUnit' is 0, outside (0, 100000]; keeps 100"}},
+        // The grenadier throws at every action at the top of its range; past it, it keeps its template's.
+        {"GrenadesPastTheBound",
+         11,
+         [](const fs::path& r) { SetOverride(Scene(r, 11), "SoldierCoverGrenadier", "GrenadePercentage", 100.001); },
+         {"BakedLevel11.scene.json: SoldierCover (set): field 'GrenadePercentage' is 100.001, outside [0, 100]; "
+          "keeps 0"}},
+        {"GrenadesAtTheBound",
+         11,
+         [](const fs::path& r) { SetOverride(Scene(r, 11), "SoldierCoverGrenadier", "GrenadePercentage", 100.0); },
+         {},
+         "'GrenadePercentage'"},
         // What reaches the physics: friction, bounciness and density of the thrown grenade, sizes
         // of the cover soldiers' bullet and of the wall's bricks as placed.
         {"FrictionBelowTheBound",

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -28,6 +29,30 @@ protected:
         player->playOnEnable = false;
     }
     float x() const { return object->transform().localPosition().x; }
+
+    // A row of an event table: the clip's wrap, the steps it is advanced by from its start, and the
+    // events that reach the object meanwhile.
+    struct EventRow {
+        const char* name;
+        const char* wrap;
+        std::vector<float> steps;
+        std::vector<std::string> expected;
+    };
+    // Plays each row's clip, `json` with the wrap put in for %s, from its start.
+    void expectEvents(const char* json, std::span<const EventRow> rows) {
+        int n = 0;
+        for (const EventRow& r : rows) {
+            char text[512];
+            std::snprintf(text, sizeof text, json, r.wrap);
+            const std::string name = "E" + std::to_string(n++);
+            player->addClip(clip(name, text));
+            player->play(name);
+            journal.clear();
+            for (float s : r.steps) player->advance(s);
+            EXPECT_EQ(journal, r.expected) << r.name;
+            player->stopAll();
+        }
+    }
 };
 
 TEST_F(ClipPlayerTest, PlayStopsOnlyTheStatesOfItsOwnLayer) {
@@ -278,32 +303,58 @@ constexpr const char* kEventClip = R"({"length":1,"wrap":"%s","events":[
     {"time":1.0,"method":"PlaySound","string":"End"}]})";
 
 TEST_F(ClipPlayerTest, EventsFireOncePerCrossingAcrossWrapsAndLongFrames) {
-    struct Row {
-        const char* name;
-        const char* wrap;
-        std::vector<float> steps;
-        std::vector<std::string> expected;
-    };
     const std::string hit = "Hit", code = "OnAnimationEvent:7", end = "PlaySound:End";
-    const Row rows[] = {
+    const EventRow rows[] = {
         {"small steps", "once", {0.2f, 0.1f, 0.1f, 0.1f}, {hit, code}},
         {"a step ending on an event's time", "once", {0.25f, 0.25f}, {hit, code}},
         {"once: a frame longer than the clip", "once", {5.0f, 1.0f}, {hit, code, end}},
         {"loop wrap", "loop", {0.75f, 0.75f}, {hit, code, end, hit, code}},
-        {"loop: a frame of two and a half turns", "loop", {2.6f}, {hit, code, end, hit, code, end, hit, code}},
-        {"ping-pong: there and back", "pingPong", {1.5f, 0.3f}, {hit, code, end, code, hit}},
+        {"loop: a frame of two and a half turns delivers each once", "loop", {2.6f}, {hit, code, end}},
+        {"ping-pong: there and back", "pingPong", {1.5f, 0.3f}, {hit, code, end, hit}},
+        {"ping-pong: back in the next step", "pingPong", {1.2f, 0.3f}, {hit, code, end, code}},
         {"clamp forever fires once", "clampForever", {1.5f, 2.0f}, {hit, code, end}},
     };
-    int n = 0;
-    for (const Row& r : rows) {
-        char text[512];
-        std::snprintf(text, sizeof text, kEventClip, r.wrap);
-        const std::string name = "E" + std::to_string(n++);
-        player->addClip(clip(name, text));
+    expectEvents(kEventClip, rows);
+}
+
+// Events at 0 (int 1) and 0.5 ("Hit") of a clip of length 1.
+constexpr const char* kStartAndHalfClip = R"({"length":1,"wrap":"%s","events":[
+    {"time":0,"method":"OnAnimationEvent","int":1},{"time":0.5,"method":"Hit"}]})";
+
+// A step delivers each event once at most, at its first crossing, however often it wraps the clip.
+TEST_F(ClipPlayerTest, AStepDeliversEachEventOnceHoweverOftenItWrapsTheClip) {
+    const std::string start = "OnAnimationEvent:1", hit = "Hit";
+    const EventRow rows[] = {
+        {"loop: a first step of exactly one turn reaches the start again", "loop", {1.0f}, {start, hit}},
+        {"loop: a later step of exactly one turn", "loop", {0.25f, 1.0f}, {start, hit, start}},
+        {"loop: a later step of two turns", "loop", {0.25f, 2.0f}, {start, hit, start}},
+        {"loop: one turn step by step", "loop", {0.5f, 0.5f, 0.5f}, {start, hit, start, hit}},
+        {"ping-pong: a step of exactly one way", "pingPong", {1.0f}, {start, hit}},
+        {"ping-pong: a step there and back", "pingPong", {2.0f}, {start, hit}},
+        {"ping-pong: back in the next step", "pingPong", {1.0f, 1.0f}, {start, hit, hit, start}},
+    };
+    expectEvents(kStartAndHalfClip, rows);
+}
+
+// The most events a clip may hold, crowded into a ten-thousandth of a second: a frame wraps it
+// over a hundred times and still delivers each event once.
+TEST_F(ClipPlayerTest, AFrameDeliversACrowdedClipsEventsOnceEach) {
+    for (const char* wrap : {"loop", "pingPong"}) {
+        std::string json = std::string(R"({"length":0.0001,"wrap":")") + wrap + R"(","events":[)";
+        for (std::size_t i = 0; i < Clip::kMaxEvents; ++i)
+            json += std::string(i ? "," : "") + R"({"time":)" +
+                    std::to_string(0.0001 * static_cast<double>(i) / static_cast<double>(Clip::kMaxEvents)) +
+                    R"(,"method":"Hit"})";
+        json += "]}";
+        const std::string name = std::string("Crowded") + wrap;
+        player->addClip(clip(name, json));
         player->play(name);
         journal.clear();
-        for (float s : r.steps) player->advance(s);
-        EXPECT_EQ(journal, r.expected) << r.name;
+        player->advance(1.0f / 60.0f);
+        EXPECT_EQ(journal.size(), Clip::kMaxEvents) << wrap;
+        journal.clear();
+        player->advance(1.0f / 60.0f);
+        EXPECT_EQ(journal.size(), Clip::kMaxEvents) << wrap;
         player->stopAll();
     }
 }

@@ -326,6 +326,51 @@ TEST_F(PhysicsWorldTest, ShapesFromFilesAreReadAndBadOnesRefusedByName) {
     EXPECT_TRUE(hits({-5.4f, 0.4f}));  // the default 1 by 1
 }
 
+// A body's numbers from a file outside their ranges (gravity scales within 100 either way, damping
+// 0 to 1000) are refused in one line naming the object and the field, and keep their defaults; the
+// gravity scale kept is the one the physics falls by.
+TEST_F(PhysicsWorldTest, BodyNumbersFromFilesOutsideTheirRangesKeepTheirDefaults) {
+    struct Row {
+        const char* field;
+        const char* value;
+        float held;  // what the body holds afterwards
+    };
+    const Row rows[] = {
+        {"gravityScale", "100", 100.0f},     {"gravityScale", "-100", -100.0f}, {"gravityScale", "100.001", 1.0f},
+        {"gravityScale", "-100.001", 1.0f},  {"gravityScale", "3e38", 1.0f},    {"linearDamping", "1000", 1000.0f},
+        {"linearDamping", "1000.001", 0.0f}, {"linearDamping", "-0.001", 0.0f}, {"angularDamping", "-0.001", 0.05f},
+        {"angularDamping", "0", 0.0f},
+    };
+    int n = 0;
+    for (const Row& r : rows) {
+        const std::string path = "Templates/Body" + std::to_string(n++);
+        writeResource(path + ".tpl.json", std::string(R"({"kind":"template","objects":[{"id":1,"name":"Faller",
+            "transform":{"pos":[0,100,0]},"components":[{"id":2,"type":"CircleShape2D"},
+            {"id":3,"type":"Body2D","fields":{")") +
+                                              r.field + "\":" + r.value + "}}]}]}");
+        log().clear();
+        auto tpl = world().assets().load<ObjectTemplate>(path);
+        ASSERT_NE(tpl, nullptr) << path;
+        SceneObject* faller = world().spawn(*tpl);
+        ASSERT_NE(faller, nullptr) << path;
+        Body2D& body = *faller->find<Body2D>();
+        const std::string field = r.field;
+        const float held = field == "gravityScale"    ? body.gravityScale()
+                           : field == "linearDamping" ? body.linearDamping
+                                                      : body.angularDamping;
+        EXPECT_EQ(held, r.held) << r.field << " " << r.value;
+        const bool refused = r.held != std::stof(r.value);
+        EXPECT_EQ(log().count(LogLevel::Warning, path + ".tpl.json: Faller/Body2D: field '" + field + "'"),
+                  refused ? 1 : 0)
+            << r.field << " " << r.value;
+        if (field == "gravityScale") {
+            physics().step(kH);
+            EXPECT_NEAR(body.velocity().y, -9.81f * r.held * kH, 1e-3f) << "the physics falls by " << r.held;
+        }
+        world().destroyNow(*faller);
+    }
+}
+
 // A comb: a base from (0, 0) to (teeth, 0), then `teeth` teeth of height 2 and width 0.5 up
 // from it, counter-clockwise; 4 points a tooth and 2 for the base.
 std::vector<Vec2> comb(int teeth) {

@@ -5,6 +5,8 @@
 
 #include <limits>
 #include <memory>
+#include <string>
+#include <typeindex>
 #include <vector>
 
 #include "engine/render/DrawPass.h"
@@ -337,6 +339,73 @@ TEST_F(DrawPassTest, PngTextureAssetsDecodeWithTheirSettings) {
     harness.writeResource("Art/Broken.png", "not an image");
     EXPECT_FALSE(world().assets().load<Texture>("Art/Broken"));
     EXPECT_TRUE(harness.log().contains("Art/Broken.png"));
+}
+
+// A material's or a sprite's number outside its range is refused in one line naming the file and
+// the field, and the field keeps its default; a value at a range's end is taken.
+TEST_F(DrawPassTest, MaterialAndSpriteNumbersOutsideTheirRangesKeepTheirDefaults) {
+    struct Row {
+        const char* field;
+        const char* value;
+        bool taken;
+    };
+    const Row materials[] = {
+        {"windStrength", "10", true},
+        {"windStrength", "-10", true},
+        {"windStrength", "10.001", false},
+        {"windStrength", "-10.001", false},
+        {"windStrength", "1e20", false},
+        {"windStrength", "-3e38", false},
+        {"windSpeed", "100", true},
+        {"windSpeed", "-100", true},
+        {"windSpeed", "100.01", false},
+        {"windSpeed", "3e38", false},
+        {"kind", "4", true},
+        {"kind", "5", false},
+        {"kind", "9", false},
+        {"kind", "-1", false},
+    };
+    int n = 0;
+    for (const Row& r : materials) {
+        const std::string path = "Materials/M" + std::to_string(n++);
+        harness.writeResource(path + ".mat.json", std::string(R"({"color": {"r": 1, "g": 0, "b": 0, "a": 1}, ")") +
+                                                      r.field + "\": " + r.value + "}");
+        harness.log().clear();
+        auto material = world().assets().load<Material>(path);
+        ASSERT_TRUE(material) << path;
+        const float read = std::stof(r.value);
+        const float held = std::string_view(r.field) == "kind"        ? static_cast<float>(material->kind)
+                           : std::string_view(r.field) == "windSpeed" ? material->windSpeed
+                                                                      : material->windStrength;
+        EXPECT_EQ(held, r.taken ? read : 0.0f) << r.field << " " << r.value;
+        EXPECT_EQ(material->color, (Color{1, 0, 0, 1})) << "the other fields are read";
+        const std::string line = path + ".mat.json: field '" + r.field + "'";
+        EXPECT_EQ(harness.log().count(LogLevel::Warning, line), r.taken ? 0 : 1) << r.field << " " << r.value;
+        EXPECT_EQ(harness.log().entries.size(), r.taken ? 0u : 1u) << r.field << " " << r.value;
+    }
+
+    const auto tile = std::make_shared<Texture>(4, 4);
+    world().assets().put(std::type_index(typeid(Texture)), "Art/Tile", tile);
+    const Row sprites[] = {
+        {"pixelsPerUnit", "0", false},     {"pixelsPerUnit", "-1", false},     {"pixelsPerUnit", "0.001", true},
+        {"pixelsPerUnit", "100000", true}, {"pixelsPerUnit", "100001", false}, {"pixelsPerUnit", "-3e38", false},
+    };
+    for (const Row& r : sprites) {
+        const std::string path = "Art/S" + std::to_string(n++);
+        harness.writeResource(path + ".sprite.json",
+                              std::string(R"({"texture": {"asset": "Art/Tile"}, "pixelsPerUnit": )") + r.value + "}");
+        harness.log().clear();
+        auto sprite = world().assets().load<Sprite>(path);
+        ASSERT_TRUE(sprite) << path;
+        EXPECT_EQ(sprite->pixelsPerUnit, r.taken ? std::stof(r.value) : 100.0f) << r.value;
+        const std::string line = path + ".sprite.json: field 'pixelsPerUnit'";
+        EXPECT_EQ(harness.log().count(LogLevel::Warning, line), r.taken ? 0 : 1) << r.value;
+    }
+
+    harness.log().clear();
+    EXPECT_TRUE(world().assets().load<Material>("Materials/M2"));
+    EXPECT_TRUE(world().assets().load<Sprite>("Art/S" + std::to_string(std::size(materials))));
+    EXPECT_TRUE(harness.log().entries.empty()) << "a file's line is logged once in a run";
 }
 
 }  // namespace

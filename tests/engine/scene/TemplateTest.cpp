@@ -175,6 +175,73 @@ TEST_F(TemplateTest, SpawnPosesUnderAParent) {
     EXPECT_EQ(at->transform().find("Tip")->position(), (Vec3{0, 1000, 0}));
 }
 
+// An instance placed outside the sane ranges (positions within 10 000 either way, scales of 0 or of
+// 0.001 to 1000 either way) keeps its template's value of the refused field, in one line naming the
+// field; the other fields of the placement are taken, and a placement at a range's end is taken.
+TEST_F(TemplateTest, AnInstancePlacedPastTheRangesKeepsItsTemplatesPlacement) {
+    writeResource("Templates/Posed.tpl.json", R"({"kind":"template","objects":[{"id":1,"name":"P",
+        "transform":{"pos":[1,2,3],"scale":[2,2,2]}}]})");
+    struct Row {
+        const char* name;
+        const char* transform;
+        Vec3 position;
+        Vec3 scale;
+        const char* line;  // nullptr: no line
+    };
+    const Row rows[] = {
+        {"a position past the range",
+         R"({"pos":[0,10000.001,0],"scale":[3,3,3]})",
+         {1, 2, 3},
+         {3, 3, 3},
+         "(P): 'pos' holds 10000.001, outside [-10000, 10000]"},
+        {"a position below the range",
+         R"({"pos":[-10000.001,0,0],"scale":[3,3,3]})",
+         {1, 2, 3},
+         {3, 3, 3},
+         "(P): 'pos' holds -10000.001"},
+        {"a position at the range's ends",
+         R"({"pos":[-10000,10000,0],"scale":[3,3,3]})",
+         {-10000, 10000, 0},
+         {3, 3, 3},
+         nullptr},
+        {"a scale past the range",
+         R"({"pos":[4,5,6],"scale":[1,1000.001,1]})",
+         {4, 5, 6},
+         {2, 2, 2},
+         "(P): 'scale' holds 1000.001"},
+        {"a scale below the range",
+         R"({"pos":[4,5,6],"scale":[0.0009,1,1]})",
+         {4, 5, 6},
+         {2, 2, 2},
+         "(P): 'scale' holds 0.0009"},
+        {"scales at the range's ends and 0",
+         R"({"pos":[4,5,6],"scale":[-1000,0.001,0]})",
+         {4, 5, 6},
+         {-1000, 0.001f, 0},
+         nullptr},
+    };
+    int n = 0;
+    for (const Row& r : rows) {
+        const std::string path = "Templates/Placed" + std::to_string(n++);
+        writeResource(path + ".tpl.json", std::string(R"({"kind":"template","objects":[{"id":1,"name":"Root"},
+            {"id":2,"template":"Templates/Posed","parent":1,"transform":)") +
+                                              r.transform + "}]}");
+        log().clear();
+        auto tpl = world().assets().load<ObjectTemplate>(path);
+        ASSERT_TRUE(tpl) << r.name;
+        SceneObject* root = world().spawn(*tpl);
+        ASSERT_NE(root, nullptr) << r.name;
+        Transform* placed = root->transform().find("P");
+        ASSERT_NE(placed, nullptr) << r.name;
+        EXPECT_EQ(placed->localPosition(), r.position) << r.name;
+        EXPECT_EQ(placed->localScale(), r.scale) << r.name;
+        EXPECT_EQ(log().entries.size(), r.line ? 1u : 0u) << r.name;
+        if (r.line) {
+            EXPECT_TRUE(log().contains(r.line)) << r.name;
+        }
+    }
+}
+
 TEST_F(TemplateTest, CloneOfALiveObjectEqualsASpawnOfItsFile) {
     SceneObject* original = world().spawn(*outer());
     SceneObject& outside = world().create("Outside");
