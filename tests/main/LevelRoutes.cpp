@@ -177,7 +177,7 @@ const std::vector<LevelRoute>& Routes() {
               {"walk under the drone", kWalk, U::XAtLeast, 13.5f, 30},
           },
           {
-              {"walk on under the crack", kWalk, U::XAtLeast, 15.8f, 30},
+              {"walk on under the crack", kWalk, U::XAtLeast, 15.4f, 30},
               {"climb", kClimb, U::YAtLeast, 1.2f, 5},
               {"level flight over the soldier's field", kWalk, U::XAtLeast, 18.4f, 10},
               {"land past it", kLetGo, U::Landed, 0, 5},

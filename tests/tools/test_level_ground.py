@@ -4,6 +4,7 @@ and each map end reaching as high as the player flies, the pieces standing on th
 object's baked Position where it stands, the decor behind everything in play, and one look per group of
 levels."""
 
+import importlib
 import json
 import math
 import sys
@@ -131,6 +132,16 @@ class LevelGroundTest(unittest.TestCase):
                 self.assertEqual(ground.object.get("layer"), 9, "the front ground")
                 boxes = [o for o in scene(index)["objects"] if o["name"] == "GroundLayer1" and fields(o, "BoxShape2D")]
                 self.assertEqual(boxes, [], "no flat box under the line")
+
+    def test_every_ground_point_lies_on_its_levels_line(self):
+        # A point a hair off a straight run (a height rounded to 4 decimals is up to 5e-5 off) is met
+        # by the walking player's circle ahead of it and knocks it off its feet.
+        for index in range(LEVELS):
+            with self.subTest(level=index):
+                line = builder.Profile(importlib.import_module(f"level{index}").GROUND)
+                ground = Ground(scene(index))
+                worst = max(abs(y - line.height(x)) for x, y in ground.line)
+                self.assertLessEqual(worst, 1e-9)
 
     def test_the_ground_reaches_past_every_sections_view(self):
         for index in range(LEVELS):

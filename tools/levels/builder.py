@@ -52,6 +52,7 @@ STRIP_ROWS, STRIP_COUNT = 16, 4
 STRIPS = [(1.0 - (k * STRIP_ROWS + 0.5) / (STRIP_ROWS * STRIP_COUNT),
            1.0 - ((k + 1) * STRIP_ROWS - 0.5) / (STRIP_ROWS * STRIP_COUNT)) for k in range(STRIP_COUNT)]
 GROUND_STEP = 0.25
+GROUND_DIGITS = 10  # the decimals of the ground points' heights
 GROUND_STRIP = 0.3  # the top strip's height, hanging below the line
 GROUND_BASE = -1.5  # the flat base below a chunk's lowest point, under the strip
 BEDROCK_DEPTH = 0.05  # how far below the line the solid rock under it starts
@@ -357,7 +358,11 @@ def lay_ground(scene: Scene, sections: list[dict], edge: float, ends: list[float
     left = math.floor((lo - 0.5) / GROUND_STEP) * GROUND_STEP
     right = math.ceil((hi + 0.5) / GROUND_STEP) * GROUND_STEP
     size = round((right - left) / GROUND_STEP)
-    points = [{"x": GROUND_STEP * i, "y": round(scene.height(left + GROUND_STEP * i), 4), "z": 0} for i in range(size + 1)]
+    # Each point lies on the line to GROUND_DIGITS decimals: a point that a coarser rounding lifts
+    # by a hair above a straight run is met by the walking player's circle ahead of it, and that
+    # contact knocks the player off the ground.
+    points = [{"x": GROUND_STEP * i, "y": round(scene.height(left + GROUND_STEP * i), GROUND_DIGITS), "z": 0}
+              for i in range(size + 1)]
     # The line is the strip's upper edge (each point's top vertex at the line, its bottom one a strip
     # lower), so the texture set's v runs from its lower edge there to its upper edge at the line.
     upper, lower = STRIPS[scene.look.strip]

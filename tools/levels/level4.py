@@ -9,8 +9,8 @@ player, food at 6, 12 and 16, a patrolling drone on the path (7, 1.15) - (6, 1.1
 checkpoint at 10.5, a second patrolling drone on (14, 1.15) - (12.5, 1.18) - (11, 1.15) - (10, 1.15),
 the sleeping drone at (17, 1.15), a low wall at 18.5 (0.5 high) and the map end at 20.
 
-Ground: the first drone patrols over a dip to -0.16 (4.2 down to 6.0, level to 7.1, up again by
-7.5); a rise of 0.15 between the patrols (7.9 up to 8.3, down by 10.3); past the wall a step up of
+Ground: the first drone patrols over a dip to -0.05 (4.2 down to 6.0, level to 7.1, up again by
+7.5); a rise of 0.08 between the patrols (7.9 up to 8.3, down by 10.3); past the wall a step up of
 0.2 (19.6 to 20.0) carries the map end.
 
 Route (x): start 1; food 6 (under the first drone's path); checkpoint 10.5; food 12; food 16; hop
@@ -30,7 +30,7 @@ REACH = 0.85
 # The sleeping drone's fan ends higher, so that the hop over the wall beside it passes below it.
 SLEEPER_REACH = 0.6
 # The ground's line: (x, height) knots, straight between them, flat beyond.
-GROUND = [(4.2, 0.0), (6.0, -0.16), (7.1, -0.16), (7.5, 0.0), (7.9, 0.0), (8.3, 0.15), (8.4, 0.15), (10.3, 0.0), (19.6, 0.0), (20.0, 0.2)]
+GROUND = [(4.2, 0.0), (6.0, -0.05), (7.1, -0.05), (7.5, 0.0), (7.9, 0.0), (8.3, 0.08), (8.4, 0.08), (10.3, 0.0), (19.6, 0.0), (20.0, 0.2)]
 
 
 def build() -> dict:

@@ -8,12 +8,12 @@ patrolling drone on (13, 1.15) - (11.5, 1.18) - (10, 1.15) (its fan reaches down
 ground), the stone emitter at (15, 1.05) (a stone every 2.5 s), the soldier at 18 (field at 17)
 and the map end at 21.
 
-Ground: a dip to -0.13 under the crack (13.5 down to 15.0, level to 16.0, up again by 16.4); a rise
+Ground: a dip to -0.06 under the crack (13.5 down to 15.0, level to 16.0, up again by 16.4); a rise
 of 0.2 from 19.8 to 20.4 that carries the map end.
 
 Route (x): start 1; take off at 3.5, over the hunter's field (4.7 to 5.3) at about 1.2, land by 7;
 checkpoint 8; food 9; walk under the drone from 10 to 13; food 12; under the crack at 15; take
-off at 16, over the soldier's field (16.7 to 17.3), land by 18.5; food 19.5; map end 21.
+off at 15.4, over the soldier's field (16.7 to 17.3), land by 18.5; food 19.5; map end 21.
 
     python3 tools/levels/level8.py [DIR]   (DIR stands in for content/Resources)
 """
@@ -25,7 +25,7 @@ import placements as p
 
 INDEX = 8
 # The ground's line: (x, height) knots, straight between them, flat beyond.
-GROUND = [(13.5, 0.0), (15.0, -0.13), (16.0, -0.13), (16.4, 0.0), (19.8, 0.0), (20.4, 0.2)]
+GROUND = [(13.5, 0.0), (15.0, -0.06), (16.0, -0.06), (16.4, 0.0), (19.8, 0.0), (20.4, 0.2)]
 
 
 def build() -> dict:
