@@ -94,9 +94,11 @@ public:
     Assembly(engine::World& world, std::string_view mapFile, int& failures)
         : _world(world), _catalog(world.catalog()), _mapFile(mapFile), _failures(failures) {}
 
+    // Newest first: each placed object is then the last root of its scene, taken off the end of the
+    // scene's list, so that the teardown is linear in the objects.
     ~Assembly() {
-        for (engine::Ref<engine::SceneObject>& placed : _placed)
-            if (engine::SceneObject* o = placed.get()) _world.destroyNow(*o);
+        for (auto placed = _placed.rbegin(); placed != _placed.rend(); ++placed)
+            if (engine::SceneObject* o = placed->get()) _world.destroyNow(*o);
     }
 
     bool Run(std::string_view mapText, std::string& sceneText) {
