@@ -193,7 +193,10 @@ bool UnusedCodeStripper::Generate(UnusedCodeStripperContext& context) {
     if (std::filesystem::exists(context.AbsolutePath) &&
         FileHelper::TryReadAllText(context.AbsolutePath, existing, MaxSourceBytes, error) && existing == text)
         return false;
-    FileHelper::WriteAllText(context.AbsolutePath, text);
+    // Through a temporary file renamed over it, so that a full disk or a stopped run leaves the
+    // keep file as it was.
+    if (!FileHelper::TryReplaceOutput(context.AbsolutePath, text, error))
+        throw std::runtime_error("Cannot write " + context.AbsolutePath + ": " + error);
     return true;
 }
 

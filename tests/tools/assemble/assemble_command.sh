@@ -56,6 +56,39 @@ done
 [ "$(cat "$scratch/outside.txt")" = "not a scene" ] || fail "the file behind the planted link was overwritten"
 [ -z "$(leftovers)" ] || fail "a temporary file was left: $(leftovers)"
 
+# An output that is there and is no regular file, or that is the map itself, is refused and left as it
+# is; a link is written through: the file behind it is replaced (or made), the link stays.
+mkfifo "$scratch/pipe.scene.json"
+ln -s "$scratch/pipe.scene.json" "$scratch/to-pipe.scene.json"
+ln -s "$scratch/nothing.scene.json" "$scratch/to-nothing.scene.json"
+ln -s "$scratch/good.json" "$scratch/to-map.scene.json"
+ln "$scratch/good.json" "$scratch/hard-map.scene.json"
+cp "$scratch/good.json" "$scratch/good.json.orig"
+for row in "pipe.scene.json:a named pipe" "to-pipe.scene.json:a named pipe" \
+           "good.json:the map itself" \
+           "to-map.scene.json:the map itself" "hard-map.scene.json:the map itself"; do
+    out=${row%%:*}
+    why=${row#*:}
+    before=$(stat -c '%F %i' "$scratch/$out" 2>/dev/null || stat -L -c '%F %i' "$scratch/$out")
+    status=0
+    timeout 60 "$assemble" "$scratch/good.json" "$scratch/$out" 2>"$scratch/err.txt" || status=$?
+    [ "$status" -eq 1 ] || fail "$out as the output exited $status, not 1 (124: it hung)"
+    grep -qF "$out cannot be written: " "$scratch/err.txt" && grep -qF "$why" "$scratch/err.txt" ||
+        fail "$out: no line names $why: $(cat "$scratch/err.txt")"
+    [ "$(stat -c '%F %i' "$scratch/$out" 2>/dev/null || stat -L -c '%F %i' "$scratch/$out")" = "$before" ] ||
+        fail "$out was replaced"
+    cmp -s "$scratch/good.json" "$scratch/good.json.orig" || fail "$out: the map was overwritten"
+done
+[ -z "$(leftovers)" ] || fail "a temporary file was left: $(leftovers)"
+echo "old scene" >"$scratch/behind.scene.json"
+ln -s "$scratch/behind.scene.json" "$scratch/to-behind.scene.json"
+for row in to-behind:behind to-nothing:nothing; do
+    IFS=: read -r link file <<<"$row"
+    "$assemble" "$scratch/good.json" "$scratch/$link.scene.json" || fail "$link: a link as the output did not assemble"
+    [ -L "$scratch/$link.scene.json" ] || fail "$link: the link was replaced by a file"
+    cmp -s "$scratch/a.scene.json" "$scratch/$file.scene.json" || fail "$link: the scene behind the link was not written"
+done
+
 # A stored entity that cannot be read refuses the map.
 sed 's/"Json":""}]}]}/"Json":""},{"Name":"AddComponentBehaviour","Json":"{\\"SerializedJsonEntity\\":\\"{bad\\"}"}]}]}/' \
     "$scratch/good.json" >"$scratch/entity.json"
