@@ -426,6 +426,7 @@ private:
             const std::size_t index = tops[t];
             for (engine::SceneObject* o : trees[t]) {
                 if (MakesBody(*o)) ++bodies;
+                WithinPlacementRanges(index, *o);
                 text += first ? "\n  " : ",\n  ";
                 first = false;
                 text += ObjectText(Describe(*o, names));
@@ -459,6 +460,18 @@ private:
     }
 
     static constexpr std::string_view kSceneEnd = "\n ]\n}\n";
+
+    // The game refuses to place an object whose position or scale lies outside the scene reader's
+    // ranges, at every load: such a scene is not written. Named by the map object (and the child).
+    void WithinPlacementRanges(std::size_t index, const engine::SceneObject& o) {
+        engine::SceneObject* top = _objects[index].sceneObject;
+        const std::string its = &o == top ? "its " : "its child " + Quoted(o.name()) + ": its ";
+        double refused = 0.0;
+        if (!engine::positionAdmitted(o.transform().localPosition(), refused))
+            Fail(index, top, its + "Position " + engine::positionRefusal(refused) + ", which the game refuses");
+        if (!engine::scaleAdmitted(o.transform().localScale(), refused))
+            Fail(index, top, its + "Scale " + engine::scaleRefusal(refused) + ", which the game refuses");
+    }
 
     // An object of the scene's list as the whole scene's text holds it: indented two levels.
     static std::string ObjectText(const Json& object) {

@@ -89,6 +89,33 @@ for row in to-behind:behind to-nothing:nothing; do
     cmp -s "$scratch/a.scene.json" "$scratch/$file.scene.json" || fail "$link: the scene behind the link was not written"
 done
 
+# Numbers the game refuses to place: a position past ±10 000 or a scale whose size is neither 0 nor
+# 0.001 to 1000, at the ranges' ends and just past them; nothing is written, the line names the object.
+for row in "Position:x:10000:ok" "Position:y:-10000:ok" "Position:x:10000.01:10000.01" \
+           "Position:z:3e38:3e+38" "Scale:x:1000:ok" "Scale:y:-1000:ok" "Scale:z:0.001:ok" "Scale:x:0:ok" \
+           "Scale:x:1000.1:1000.1" "Scale:y:0.0009:0.0009" "Scale:x:1e30:1e+30"; do
+    IFS=: read -r field axis value shown <<<"$row"
+    python3 - "$scratch/good.json" "$scratch/range.json" "$field" "$axis" "$value" <<'PY'
+import json, sys
+source, target, field, axis, value = sys.argv[1:]
+stored = json.load(open(source))
+food = stored["Prefabs"][1]
+food.setdefault(field, {"x": 1, "y": 1, "z": 1})[axis] = float(value)
+json.dump(stored, open(target, "w"))
+PY
+    rm -f "$scratch/range.scene.json"
+    status=0
+    "$assemble" "$scratch/range.json" "$scratch/range.scene.json" 2>"$scratch/err.txt" || status=$?
+    if [ "$shown" = ok ]; then
+        [ "$status" -eq 0 ] || fail "$field.$axis $value was refused: $(cat "$scratch/err.txt")"
+        continue
+    fi
+    [ "$status" -eq 1 ] || fail "$field.$axis $value exited $status, not 1"
+    grep -q "object 1 'BixFood': its $field holds $shown" "$scratch/err.txt" ||
+        fail "$field.$axis $value: no line names the object and its $field: $(cat "$scratch/err.txt")"
+    [ ! -e "$scratch/range.scene.json" ] || fail "$field.$axis $value wrote a scene"
+done
+
 # A stored entity that cannot be read refuses the map.
 sed 's/"Json":""}]}]}/"Json":""},{"Name":"AddComponentBehaviour","Json":"{\\"SerializedJsonEntity\\":\\"{bad\\"}"}]}]}/' \
     "$scratch/good.json" >"$scratch/entity.json"
