@@ -157,4 +157,36 @@ status=0
 grep -q "object 257 'Crate': the scene would make more than 256 objects with a physics body" "$scratch/err.txt" ||
     fail "no line names the body past the bound: $(head -c 2000 "$scratch/err.txt")"
 [ ! -e "$scratch/f.scene.json" ] || fail "a map past the bounds wrote a scene"
+
+# The game's bounds of one scene load on enemies and on the depth of an object tree, at the bound and
+# one past it: a thousand rabbits and a template 1000 levels deep assemble, one more of either is refused.
+mkdir -p "$scratch/content/Resources"
+python3 - "$scratch" <<'PY'
+import json, sys
+scratch = sys.argv[1]
+level = {"Prefab": {"Name": "Level"}, "Components": [{"Name": "Map", "Json": "{\"MapIndex\":7}"}]}
+rabbit = {"Prefab": {"Name": "Watcher"}, "Components": [{"Name": "RabbitViewBehaviour", "Json": ""}]}
+for count in (1000, 1001):
+    json.dump({"Prefabs": [level] + [rabbit] * count}, open(f"{scratch}/enemies{count}.json", "w"))
+    objects = [{"id": 1, "name": "Top"}] + [{"id": i, "name": "Below", "parent": i - 1} for i in range(2, count + 1)]
+    json.dump({"kind": "template", "version": 1, "objects": objects},
+              open(f"{scratch}/content/Resources/Deep{count}.tpl.json", "w"))
+    deep = {"Prefab": {"Name": "Deep", "Path": f"Deep{count}"}}
+    json.dump({"Prefabs": [level, deep]}, open(f"{scratch}/deep{count}.json", "w"))
+PY
+for row in "enemies1000:0:" "enemies1001:1:the assembled scene: the scene would make more than 1000 enemies and bosses" \
+           "deep1000:0:" "deep1001:1:more than 1000 levels deep"; do
+    IFS=: read -r map expected line <<<"$row"
+    rm -f "$scratch/bound.scene.json"
+    status=0
+    "$assemble" "$scratch/$map.json" "$scratch/bound.scene.json" --content "$scratch/content" 2>"$scratch/err.txt" ||
+        status=$?
+    [ "$status" -eq "$expected" ] || fail "$map exited $status, not $expected: $(head -c 2000 "$scratch/err.txt")"
+    if [ "$expected" -eq 0 ]; then
+        [ -s "$scratch/bound.scene.json" ] || fail "$map wrote no scene"
+    else
+        grep -q "$line" "$scratch/err.txt" || fail "$map: no line says '$line': $(head -c 2000 "$scratch/err.txt")"
+        [ ! -e "$scratch/bound.scene.json" ] || fail "$map wrote a scene"
+    fi
+done
 echo "assemble command: ok"
