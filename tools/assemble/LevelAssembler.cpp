@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "data/Map.h"
@@ -280,11 +281,16 @@ private:
     // Step 2's template lookup: the entity template of that name, added to the context.
     DatabaseEntity* Template(DatabaseContext& database, std::string_view name) {
         if (name.empty() || name.find_first_of("/\\") != std::string_view::npos) return nullptr;
+        // Many objects share a name that no template has: its file is looked for once.
+        if (_noTemplate.contains(std::string(name))) return nullptr;
         engine::AssetFailure failure;
         const std::string path = "Generated/Database/" + std::string(name);
         auto text = _world.assets().load<engine::TextAsset>(path, &failure);
         if (!text) {
-            if (!failure.missing) Fail("the template " + path + " cannot be read: " + failure.reason);
+            if (failure.missing)
+                _noTemplate.emplace(name);
+            else
+                Fail("the template " + path + " cannot be read: " + failure.reason);
             return nullptr;
         }
         const std::optional<JsonEntity> stored = JsonEntity::TryDeserialize(text->text, path);
@@ -548,6 +554,7 @@ private:
     std::vector<DeserializedMapObject> _objects;
     std::size_t _objectCount = 0;
     std::size_t _shortestObject = 0;
+    std::unordered_set<std::string> _noTemplate;  // object names without an entity template
 };
 
 }  // namespace
