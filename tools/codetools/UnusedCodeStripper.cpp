@@ -61,8 +61,10 @@ std::vector<const UnusedCodeHelper*> SortedBySortKey(const UnusedCodeStripperCon
     std::vector<const UnusedCodeHelper*> entries;
     for (const UnusedCodeHelper& c : context.Codes)
         if (c.IsUsed == used) entries.push_back(&c);
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const UnusedCodeHelper* a, const UnusedCodeHelper* b) { return a->SortKey < b->SortKey; });
+    const auto bySortKey = [](const UnusedCodeHelper* a, const UnusedCodeHelper* b) { return a->SortKey < b->SortKey; };
+    // Contexts list their entries in order as a rule: those are taken as they are, in one pass.
+    if (!std::is_sorted(entries.begin(), entries.end(), bySortKey))
+        std::stable_sort(entries.begin(), entries.end(), bySortKey);
     return entries;
 }
 }  // namespace
