@@ -327,6 +327,61 @@ bool FileHelper::TryReplaceAllText(const std::string& path, std::string_view tex
     return true;
 }
 
+bool FileHelper::TryReplaceOutput(const std::string& path, std::string_view text, std::string& error) {
+    // The file replaced is the one a link at the path leads to (made when it is not there yet).
+    std::filesystem::path target(path);
+    struct stat info {};
+    for (int links = 0; ::lstat(target.c_str(), &info) == 0 && S_ISLNK(info.st_mode); ++links) {
+        std::error_code failed;
+        const std::filesystem::path next = std::filesystem::read_symlink(target, failed);
+        if (failed || links == 40) {
+            error = failed ? "cannot follow its link: " + failed.message() : "it is a loop of links";
+            return false;
+        }
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    const bool exists = ::stat(target.c_str(), &info) == 0;
+    if (!exists && errno != ENOENT) {
+        error = "cannot look at it: " + Reason(errno);
+        return false;
+    }
+    if (exists && !S_ISREG(info.st_mode)) {
+        error = "it is not a regular file: " + std::string(S_ISDIR(info.st_mode)    ? Reason(EISDIR)
+                                                           : S_ISFIFO(info.st_mode) ? "a named pipe"
+                                                           : S_ISSOCK(info.st_mode) ? "a socket"
+                                                                                    : "a device");
+        return false;
+    }
+    mode_t mode = info.st_mode & 07777;
+    if (!exists) {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot make a temporary file in " + folder.string() + ": " + Reason(errno);
+        return false;
+    }
+    bool written = ::fchmod(fd, mode) == 0 && WriteFully(fd, text.data(), text.size()) && ::fsync(fd) == 0;
+    int cause = errno;
+    if (::close(fd) != 0 && written) {
+        written = false;
+        cause = errno;
+    }
+    if (written && ::rename(temporary.c_str(), target.c_str()) == 0) {
+        SyncFolder(target);
+        return true;
+    }
+    if (written) cause = errno;
+    error =
+        (written ? "cannot rename " + temporary + " onto it: " : "cannot write " + temporary + ": ") + Reason(cause);
+    ::unlink(temporary.c_str());
+    return false;
+}
+
 bool FileHelper::TryReadAllText(const std::string& path, std::string& out, std::size_t maxBytes, std::string& error) {
     out.clear();
     error.clear();

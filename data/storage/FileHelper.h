@@ -81,6 +81,14 @@ public:
     // The file it replaces becomes path + BackupSuffix, in one step over the earlier backup.
     // False, with the reason in error, when anything fails; the file is then as it was.
     static bool TryReplaceAllText(const std::string& path, std::string_view text, std::string* error = nullptr);
+    // Replaces the output file of a tool, or makes it: the text goes to a temporary file of a unique
+    // name made new in the file's folder (never a link or a pipe planted there), is flushed to the
+    // disk and renamed over the file, so that a full disk or a stopped process leaves the old file or
+    // the new one, never a part of it. The file keeps its mode (a new one has that of the user's
+    // mask). A link is written through: the file it leads to is replaced (or made) and the link
+    // stays. A path that is there and is no regular file (a folder, a pipe, a device, a link to one)
+    // is refused. False, with the reason in error, when anything fails; nothing is then changed.
+    static bool TryReplaceOutput(const std::string& path, std::string_view text, std::string& error);
     // Reads at most maxBytes; false with the reason otherwise ("" when there is no such file).
     static bool TryReadAllText(const std::string& path, std::string& out, std::size_t maxBytes, std::string& error);
 

@@ -67,6 +67,18 @@ struct SceneLayout {
 bool parseSceneLayout(std::string_view text, std::string_view fileName, bool expectTemplate, SceneLayout& out,
                       std::string& error);
 
+// The placements that the scene reader takes from a file: positions within ±10 000, scales whose
+// size is 0 or 0.001 to 1000 (either way). A placement outside them is refused at the load.
+inline constexpr Within kPlacedPositionRange{-10000.0, 10000.0};
+inline constexpr Within kPlacedScaleRange{0.001, 1000.0, true, true};
+// Whether the reader takes the value; else false with the first number it refuses.
+bool positionAdmitted(const Vec3& position, double& refused);
+bool scaleAdmitted(const Vec3& scale, double& refused);
+// The reader's words for the number refused: "holds 3e+38, outside [-10000, 10000]", "holds 1e+30,
+// whose size is neither 0 nor within [0.001, 1000]".
+std::string positionRefusal(double refused);
+std::string scaleRefusal(double refused);
+
 class ObjectTemplate final : public Asset {
 public:
     SceneLayout layout;

@@ -188,9 +188,6 @@ public:
                std::vector<SceneObject*>* roots);
     // Reads every collected field block, in the order collected.
     void readFields();
-    // Transforms read from a file: positions within ±10 000, scales of 0 or of 0.001 to 1000 either way.
-    static constexpr Within kPositionRange{-10000.0, 10000.0};
-    static constexpr Within kScaleRange{0.001, 1000.0, true, true};
     // Tells each component made that receives it that its fields are set, in the order made.
     void fieldsLoaded();
 
@@ -411,22 +408,18 @@ void Builder::placeChecked(SceneObject& made, const ObjectLayout& o) {
     // default one: a scale of 1e20 turns the physics' numbers into NaN.
     Transform& t = made.transform();
     double refused = 0.0;
-    if (record::admitted(o.position, kPositionRange, refused)) {
+    if (positionAdmitted(o.position, refused)) {
         t.setLocalPose(o.position, o.rotation);
     } else {
-        error("object " + o.id + " (" + made.name() + "): 'pos' " + record::refusal(refused, kPositionRange, {}));
+        error("object " + o.id + " (" + made.name() + "): 'pos' " + positionRefusal(refused) +
+              "; keeps the value it had");
         t.setLocalRotation(o.rotation);
     }
-    const auto scaleFits = [&](float s) {
-        if (kScaleRange.admits(std::fabs(s))) return true;
-        refused = s;
-        return false;
-    };
-    if (scaleFits(o.scale.x) && scaleFits(o.scale.y) && scaleFits(o.scale.z))
+    if (scaleAdmitted(o.scale, refused))
         t.setLocalScale(o.scale);
     else
-        error("object " + o.id + " (" + made.name() + "): 'scale' holds " + record::numberText(refused) +
-              ", whose size is neither 0 nor within " + kScaleRange.text() + "; keeps the value it had");
+        error("object " + o.id + " (" + made.name() + "): 'scale' " + scaleRefusal(refused) +
+              "; keeps the value it had");
 }
 
 void Builder::readFields() {
@@ -624,6 +617,27 @@ SceneObject* World::clone(SceneObject& live, Transform* parent, bool keepWorld) 
             roots.front()->transform().setPose(live.transform().position(), live.transform().rotation());
     });
     return roots.empty() ? nullptr : roots.front();
+}
+
+bool positionAdmitted(const Vec3& position, double& refused) {
+    return record::admitted(position, kPlacedPositionRange, refused);
+}
+
+bool scaleAdmitted(const Vec3& scale, double& refused) {
+    for (const float s : {scale.x, scale.y, scale.z})
+        if (!kPlacedScaleRange.admits(std::fabs(s))) {
+            refused = s;
+            return false;
+        }
+    return true;
+}
+
+std::string positionRefusal(double refused) {
+    return "holds " + record::numberText(refused) + ", outside " + kPlacedPositionRange.text();
+}
+
+std::string scaleRefusal(double refused) {
+    return "holds " + record::numberText(refused) + ", whose size is neither 0 nor within " + kPlacedScaleRange.text();
 }
 
 bool World::fitsSceneLoad(const SceneLayout& layout, const std::string& file) {

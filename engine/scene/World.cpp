@@ -1,6 +1,7 @@
 #include "engine/scene/World.h"
 
 #include <algorithm>
+#include <iterator>
 #include <new>
 
 #include "engine/scene/Assets.h"
@@ -320,9 +321,11 @@ void World::detach(SceneObject& object) {
         t._parent = nullptr;
         Transform::noteChange();
     } else {
+        // Looked for from the back: a teardown that destroys its roots newest first (the assembler's)
+        // finds each at the end and erases it there, so that it stays linear in the roots.
         auto& roots = object._scene->_roots;
-        auto it = std::find(roots.begin(), roots.end(), &object);
-        if (it != roots.end()) roots.erase(it);
+        auto it = std::find(roots.rbegin(), roots.rend(), &object);
+        if (it != roots.rend()) roots.erase(std::next(it).base());
     }
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "data/Map.h"
@@ -94,9 +95,11 @@ public:
     Assembly(engine::World& world, std::string_view mapFile, int& failures)
         : _world(world), _catalog(world.catalog()), _mapFile(mapFile), _failures(failures) {}
 
+    // Newest first: each placed object is then the last root of its scene, taken off the end of the
+    // scene's list, so that the teardown is linear in the objects.
     ~Assembly() {
-        for (engine::Ref<engine::SceneObject>& placed : _placed)
-            if (engine::SceneObject* o = placed.get()) _world.destroyNow(*o);
+        for (auto placed = _placed.rbegin(); placed != _placed.rend(); ++placed)
+            if (engine::SceneObject* o = placed->get()) _world.destroyNow(*o);
     }
 
     bool Run(std::string_view mapText, std::string& sceneText) {
@@ -278,11 +281,16 @@ private:
     // Step 2's template lookup: the entity template of that name, added to the context.
     DatabaseEntity* Template(DatabaseContext& database, std::string_view name) {
         if (name.empty() || name.find_first_of("/\\") != std::string_view::npos) return nullptr;
+        // Many objects share a name that no template has: its file is looked for once.
+        if (_noTemplate.contains(std::string(name))) return nullptr;
         engine::AssetFailure failure;
         const std::string path = "Generated/Database/" + std::string(name);
         auto text = _world.assets().load<engine::TextAsset>(path, &failure);
         if (!text) {
-            if (!failure.missing) Fail("the template " + path + " cannot be read: " + failure.reason);
+            if (failure.missing)
+                _noTemplate.emplace(name);
+            else
+                Fail("the template " + path + " cannot be read: " + failure.reason);
             return nullptr;
         }
         const std::optional<JsonEntity> stored = JsonEntity::TryDeserialize(text->text, path);
@@ -424,6 +432,7 @@ private:
             const std::size_t index = tops[t];
             for (engine::SceneObject* o : trees[t]) {
                 if (MakesBody(*o)) ++bodies;
+                WithinPlacementRanges(index, *o);
                 text += first ? "\n  " : ",\n  ";
                 first = false;
                 text += ObjectText(Describe(*o, names));
@@ -457,6 +466,18 @@ private:
     }
 
     static constexpr std::string_view kSceneEnd = "\n ]\n}\n";
+
+    // The game refuses to place an object whose position or scale lies outside the scene reader's
+    // ranges, at every load: such a scene is not written. Named by the map object (and the child).
+    void WithinPlacementRanges(std::size_t index, const engine::SceneObject& o) {
+        engine::SceneObject* top = _objects[index].sceneObject;
+        const std::string its = &o == top ? "its " : "its child " + Quoted(o.name()) + ": its ";
+        double refused = 0.0;
+        if (!engine::positionAdmitted(o.transform().localPosition(), refused))
+            Fail(index, top, its + "Position " + engine::positionRefusal(refused) + ", which the game refuses");
+        if (!engine::scaleAdmitted(o.transform().localScale(), refused))
+            Fail(index, top, its + "Scale " + engine::scaleRefusal(refused) + ", which the game refuses");
+    }
 
     // An object of the scene's list as the whole scene's text holds it: indented two levels.
     static std::string ObjectText(const Json& object) {
@@ -533,6 +554,7 @@ private:
     std::vector<DeserializedMapObject> _objects;
     std::size_t _objectCount = 0;
     std::size_t _shortestObject = 0;
+    std::unordered_set<std::string> _noTemplate;  // object names without an entity template
 };
 
 }  // namespace

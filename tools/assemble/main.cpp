@@ -5,20 +5,16 @@
 // scene not written (each problem on standard error, a write's with its reason), 2 for a bad
 // command line or a content folder without Resources/.
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <new>
 #include <string>
 #include <string_view>
 
 #include "data/Map.h"
+#include "data/storage/FileHelper.h"
 #include "engine/core/Log.h"
 #include "engine/headless/HeadlessBackend.h"
 #include "engine/platform/Engine.h"
@@ -34,43 +30,12 @@ int Usage() {
     return 2;
 }
 
-std::string Reason(int error) { return std::strerror(error); }
-
-// Through a temporary file of a unique name in the scene's folder, made new (never a link or a
-// pipe planted there), then renamed over the scene, so that a failed write leaves no half scene.
-// False with the reason when anything fails; the temporary file is then gone.
-bool WriteScene(const std::filesystem::path& file, const std::string& text, std::string& why) {
-    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-    std::string temporary = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) {
-        why = "cannot make a temporary file in " + folder.string() + ": " + Reason(errno);
-        return false;
-    }
-    auto fail = [&](const std::string& step) {
-        why = step + ": " + Reason(errno);
-        ::unlink(temporary.c_str());
-        return false;
-    };
-    // The scene is as readable as a file the tools write plainly: the mode of the user's mask.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    bool written = ::fchmod(fd, 0666 & ~mask) == 0;
-    for (std::size_t done = 0; written && done < text.size();) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0)
-            written = false;
-        else
-            done += static_cast<std::size_t>(n);
-    }
-    written = written && ::fsync(fd) == 0;
-    const int writeError = errno;
-    if (::close(fd) != 0 && written) return fail("cannot write " + temporary);
-    errno = writeError;
-    if (!written) return fail("cannot write " + temporary);
-    if (::rename(temporary.c_str(), file.c_str()) != 0) return fail("cannot rename the written scene onto it");
-    return true;
+// Whether the two paths name one file (through links or hard links as well).
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+    struct stat first {
+    }, second{};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
 }
 
 int Run(int argc, char** argv) {
@@ -102,6 +67,11 @@ int Run(int argc, char** argv) {
         engine::Log::error(map.string() + " cannot be read: " + why);
         return 1;
     }
+    // The authored map is never replaced by its own scene.
+    if (SameFile(map, out)) {
+        engine::Log::error(out.string() + " cannot be written: it is the map itself, which is left as it is");
+        return 1;
+    }
     engine::HeadlessBackend backend;
     engine::Engine engine(backend);
     engine::World& world = engine.world();
@@ -116,7 +86,7 @@ int Run(int argc, char** argv) {
         engine::Log::error(map.string() + ": not assembled, " + std::to_string(assembler.failures()) + " problem(s)");
         return 1;
     }
-    if (!WriteScene(out, scene, why)) {
+    if (!bix::FileHelper::TryReplaceOutput(out.string(), scene, why)) {
         engine::Log::error(out.string() + " cannot be written: " + why);
         return 1;
     }

@@ -61,8 +61,10 @@ std::vector<const UnusedCodeHelper*> SortedBySortKey(const UnusedCodeStripperCon
     std::vector<const UnusedCodeHelper*> entries;
     for (const UnusedCodeHelper& c : context.Codes)
         if (c.IsUsed == used) entries.push_back(&c);
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const UnusedCodeHelper* a, const UnusedCodeHelper* b) { return a->SortKey < b->SortKey; });
+    const auto bySortKey = [](const UnusedCodeHelper* a, const UnusedCodeHelper* b) { return a->SortKey < b->SortKey; };
+    // Contexts list their entries in order as a rule: those are taken as they are, in one pass.
+    if (!std::is_sorted(entries.begin(), entries.end(), bySortKey))
+        std::stable_sort(entries.begin(), entries.end(), bySortKey);
     return entries;
 }
 }  // namespace
@@ -193,7 +195,10 @@ bool UnusedCodeStripper::Generate(UnusedCodeStripperContext& context) {
     if (std::filesystem::exists(context.AbsolutePath) &&
         FileHelper::TryReadAllText(context.AbsolutePath, existing, MaxSourceBytes, error) && existing == text)
         return false;
-    FileHelper::WriteAllText(context.AbsolutePath, text);
+    // Through a temporary file renamed over it, so that a full disk or a stopped run leaves the
+    // keep file as it was.
+    if (!FileHelper::TryReplaceOutput(context.AbsolutePath, text, error))
+        throw std::runtime_error("Cannot write " + context.AbsolutePath + ": " + error);
     return true;
 }
 

@@ -73,8 +73,9 @@ public:
     // AbsolutePath; "Codes" a list of at most MaxCodes records. Throws std::runtime_error with
     // the reason for text that is no such context.
     static UnusedCodeStripperContext ReadContext(std::string_view text);
-    // Marks the entries found in the sources as used and writes the keep file; false when the
-    // file already held exactly that text.
+    // Marks the entries found in the sources as used and writes the keep file through a temporary
+    // file renamed over it; false when the file already held exactly that text. Throws
+    // std::runtime_error naming the file and the reason when it cannot be written.
     static bool Generate(UnusedCodeStripperContext& context);
     // The text Generate writes for the entries as they are marked.
     static std::string Text(const UnusedCodeStripperContext& context);

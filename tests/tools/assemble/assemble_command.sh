@@ -56,6 +56,66 @@ done
 [ "$(cat "$scratch/outside.txt")" = "not a scene" ] || fail "the file behind the planted link was overwritten"
 [ -z "$(leftovers)" ] || fail "a temporary file was left: $(leftovers)"
 
+# An output that is there and is no regular file, or that is the map itself, is refused and left as it
+# is; a link is written through: the file behind it is replaced (or made), the link stays.
+mkfifo "$scratch/pipe.scene.json"
+ln -s "$scratch/pipe.scene.json" "$scratch/to-pipe.scene.json"
+ln -s "$scratch/nothing.scene.json" "$scratch/to-nothing.scene.json"
+ln -s "$scratch/good.json" "$scratch/to-map.scene.json"
+ln "$scratch/good.json" "$scratch/hard-map.scene.json"
+cp "$scratch/good.json" "$scratch/good.json.orig"
+for row in "pipe.scene.json:a named pipe" "to-pipe.scene.json:a named pipe" \
+           "good.json:the map itself" \
+           "to-map.scene.json:the map itself" "hard-map.scene.json:the map itself"; do
+    out=${row%%:*}
+    why=${row#*:}
+    before=$(stat -c '%F %i' "$scratch/$out" 2>/dev/null || stat -L -c '%F %i' "$scratch/$out")
+    status=0
+    timeout 60 "$assemble" "$scratch/good.json" "$scratch/$out" 2>"$scratch/err.txt" || status=$?
+    [ "$status" -eq 1 ] || fail "$out as the output exited $status, not 1 (124: it hung)"
+    grep -qF "$out cannot be written: " "$scratch/err.txt" && grep -qF "$why" "$scratch/err.txt" ||
+        fail "$out: no line names $why: $(cat "$scratch/err.txt")"
+    [ "$(stat -c '%F %i' "$scratch/$out" 2>/dev/null || stat -L -c '%F %i' "$scratch/$out")" = "$before" ] ||
+        fail "$out was replaced"
+    cmp -s "$scratch/good.json" "$scratch/good.json.orig" || fail "$out: the map was overwritten"
+done
+[ -z "$(leftovers)" ] || fail "a temporary file was left: $(leftovers)"
+echo "old scene" >"$scratch/behind.scene.json"
+ln -s "$scratch/behind.scene.json" "$scratch/to-behind.scene.json"
+for row in to-behind:behind to-nothing:nothing; do
+    IFS=: read -r link file <<<"$row"
+    "$assemble" "$scratch/good.json" "$scratch/$link.scene.json" || fail "$link: a link as the output did not assemble"
+    [ -L "$scratch/$link.scene.json" ] || fail "$link: the link was replaced by a file"
+    cmp -s "$scratch/a.scene.json" "$scratch/$file.scene.json" || fail "$link: the scene behind the link was not written"
+done
+
+# Numbers the game refuses to place: a position past ±10 000 or a scale whose size is neither 0 nor
+# 0.001 to 1000, at the ranges' ends and just past them; nothing is written, the line names the object.
+for row in "Position:x:10000:ok" "Position:y:-10000:ok" "Position:x:10000.01:10000.01" \
+           "Position:z:3e38:3e+38" "Scale:x:1000:ok" "Scale:y:-1000:ok" "Scale:z:0.001:ok" "Scale:x:0:ok" \
+           "Scale:x:1000.1:1000.1" "Scale:y:0.0009:0.0009" "Scale:x:1e30:1e+30"; do
+    IFS=: read -r field axis value shown <<<"$row"
+    python3 - "$scratch/good.json" "$scratch/range.json" "$field" "$axis" "$value" <<'PY'
+import json, sys
+source, target, field, axis, value = sys.argv[1:]
+stored = json.load(open(source))
+food = stored["Prefabs"][1]
+food.setdefault(field, {"x": 1, "y": 1, "z": 1})[axis] = float(value)
+json.dump(stored, open(target, "w"))
+PY
+    rm -f "$scratch/range.scene.json"
+    status=0
+    "$assemble" "$scratch/range.json" "$scratch/range.scene.json" 2>"$scratch/err.txt" || status=$?
+    if [ "$shown" = ok ]; then
+        [ "$status" -eq 0 ] || fail "$field.$axis $value was refused: $(cat "$scratch/err.txt")"
+        continue
+    fi
+    [ "$status" -eq 1 ] || fail "$field.$axis $value exited $status, not 1"
+    grep -q "object 1 'BixFood': its $field holds $shown" "$scratch/err.txt" ||
+        fail "$field.$axis $value: no line names the object and its $field: $(cat "$scratch/err.txt")"
+    [ ! -e "$scratch/range.scene.json" ] || fail "$field.$axis $value wrote a scene"
+done
+
 # A stored entity that cannot be read refuses the map.
 sed 's/"Json":""}]}]}/"Json":""},{"Name":"AddComponentBehaviour","Json":"{\\"SerializedJsonEntity\\":\\"{bad\\"}"}]}]}/' \
     "$scratch/good.json" >"$scratch/entity.json"
@@ -97,4 +157,36 @@ status=0
 grep -q "object 257 'Crate': the scene would make more than 256 objects with a physics body" "$scratch/err.txt" ||
     fail "no line names the body past the bound: $(head -c 2000 "$scratch/err.txt")"
 [ ! -e "$scratch/f.scene.json" ] || fail "a map past the bounds wrote a scene"
+
+# The game's bounds of one scene load on enemies and on the depth of an object tree, at the bound and
+# one past it: a thousand rabbits and a template 1000 levels deep assemble, one more of either is refused.
+mkdir -p "$scratch/content/Resources"
+python3 - "$scratch" <<'PY'
+import json, sys
+scratch = sys.argv[1]
+level = {"Prefab": {"Name": "Level"}, "Components": [{"Name": "Map", "Json": "{\"MapIndex\":7}"}]}
+rabbit = {"Prefab": {"Name": "Watcher"}, "Components": [{"Name": "RabbitViewBehaviour", "Json": ""}]}
+for count in (1000, 1001):
+    json.dump({"Prefabs": [level] + [rabbit] * count}, open(f"{scratch}/enemies{count}.json", "w"))
+    objects = [{"id": 1, "name": "Top"}] + [{"id": i, "name": "Below", "parent": i - 1} for i in range(2, count + 1)]
+    json.dump({"kind": "template", "version": 1, "objects": objects},
+              open(f"{scratch}/content/Resources/Deep{count}.tpl.json", "w"))
+    deep = {"Prefab": {"Name": "Deep", "Path": f"Deep{count}"}}
+    json.dump({"Prefabs": [level, deep]}, open(f"{scratch}/deep{count}.json", "w"))
+PY
+for row in "enemies1000:0:" "enemies1001:1:the assembled scene: the scene would make more than 1000 enemies and bosses" \
+           "deep1000:0:" "deep1001:1:more than 1000 levels deep"; do
+    IFS=: read -r map expected line <<<"$row"
+    rm -f "$scratch/bound.scene.json"
+    status=0
+    "$assemble" "$scratch/$map.json" "$scratch/bound.scene.json" --content "$scratch/content" 2>"$scratch/err.txt" ||
+        status=$?
+    [ "$status" -eq "$expected" ] || fail "$map exited $status, not $expected: $(head -c 2000 "$scratch/err.txt")"
+    if [ "$expected" -eq 0 ]; then
+        [ -s "$scratch/bound.scene.json" ] || fail "$map wrote no scene"
+    else
+        grep -q "$line" "$scratch/err.txt" || fail "$map: no line says '$line': $(head -c 2000 "$scratch/err.txt")"
+        [ ! -e "$scratch/bound.scene.json" ] || fail "$map wrote a scene"
+    fi
+done
 echo "assemble command: ok"

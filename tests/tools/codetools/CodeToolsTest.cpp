@@ -192,6 +192,30 @@ TEST_F(UnusedCodeStripperTest, OnlyTheOutputFileItselfIsLeftOutAlsoThroughALink)
     }
 }
 
+// A context that leaves EmitEditorOnlyFields out keeps the editor-only block: the define of NO_STRIP
+// for editor builds and the unused entries behind it.
+TEST(UnusedCodeStripperContextTest, EditorOnlyFieldsAreWrittenUnlessTheContextTurnsThemOff) {
+    const struct {
+        const char* name;
+        const char* field;  // the flag as the context states it
+        bool emit;
+    } cases[] = {
+        {"left out", "", true},
+        {"true", R"(,"EmitEditorOnlyFields":true)", true},
+        {"false", R"(,"EmitEditorOnlyFields":false)", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const UnusedCodeStripperContext context = UnusedCodeStripper::ReadContext(
+            std::string(R"({"TypeName":"Keep","AbsolutePath":"Keep.h")") + c.field +
+            R"(,"Codes":[{"Line":"Keep<Zebra> zebra;","SearchKey":"Zebra","SortKey":"a"}]})");
+        EXPECT_EQ(context.EmitEditorOnlyFields, c.emit);
+        const std::string text = UnusedCodeStripper::Text(context);
+        EXPECT_EQ(text.rfind("#if SCENA_EDITOR\r\n#define NO_STRIP\r\n#endif\r\n", 0) == 0, c.emit) << text;
+        EXPECT_EQ(text.find("    Keep<Zebra> zebra;\r\n") != std::string::npos, c.emit) << text;
+    }
+}
+
 // --- indentation ---
 
 std::string Tree(const IndentFileDescription& file) {

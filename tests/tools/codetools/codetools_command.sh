@@ -58,6 +58,43 @@ strip "$scratch/src" "$scratch/pipe.json"
 [ "$status" -eq 1 ] || fail "a pipe as the keep file exited $status (124: it hung)"
 grep -q "not a regular file" "$scratch/err.txt" || fail "no reason for the pipe: $(cat "$scratch/err.txt")"
 
+# A keep file that cannot be written whole (the disk fills, or the run is stopped, mid-file) stays as
+# it was: the file-size limit makes the write fail (its signal ignored) or stops the process (its signal
+# kept) partway through the new text. A failed write exits 1 with the reason and leaves no temporary file.
+python3 - "$scratch/big.json" "$scratch/out/Big.h" <<'PY'
+import json, sys
+codes = [{"Line": f"Keep<Entry{i:06d}> entry{i:06d};", "SearchKey": f"Entry{i:06d}", "SortKey": f"{i:06d}"}
+         for i in range(20000)]
+json.dump({"TypeName": "Keep", "AbsolutePath": sys.argv[2], "Codes": codes}, open(sys.argv[1], "w"))
+PY
+printf 'int Entry000001;\n' >"$scratch/src/Few.cpp"
+strip "$scratch/src" "$scratch/big.json"
+[ "$status" -eq 0 ] || fail "the large keep file was not written: $(cat "$scratch/err.txt")"
+cp "$scratch/out/Big.h" "$scratch/good.h"
+printf 'int Entry000002;\n' >>"$scratch/src/Few.cpp"
+for signal in ignored kept; do
+    status=0
+    (
+        [ "$signal" = ignored ] && trap '' XFSZ
+        ulimit -f 64
+        exec "$stripper" "$scratch/src" "$scratch/big.json"
+    ) >"$scratch/out.txt" 2>"$scratch/err.txt" || status=$?
+    [ "$status" -ne 0 ] || fail "signal $signal: a keep file past the size limit was written"
+    cmp -s "$scratch/good.h" "$scratch/out/Big.h" || fail "signal $signal: the keep file is not the one before"
+    if [ "$signal" = ignored ]; then
+        [ "$status" -eq 1 ] || fail "a write that failed exited $status, not 1"
+        grep -q "Cannot write $scratch/out/Big.h: .*File too large" "$scratch/err.txt" ||
+            fail "no reason for the failed write: $(cat "$scratch/err.txt")"
+        [ -z "$(find "$scratch/out" -name '.Big.h.*')" ] || fail "a failed write left its temporary file"
+    fi
+done
+strip "$scratch/src" "$scratch/big.json"
+[ "$status" -eq 0 ] && [ "$(cat "$scratch/out.txt")" = written ] || fail "the keep file was not rewritten"
+grep -q "^    Keep<Entry000002> entry000002;" "$scratch/out/Big.h" || fail "the rewritten keep file lacks the new use"
+strip "$scratch/src" "$scratch/big.json"
+[ "$(cat "$scratch/out.txt")" = unchanged ] || fail "an unchanged keep file printed $(cat "$scratch/out.txt")"
+rm "$scratch/src/Few.cpp"
+
 # Missing input files say that they do not exist.
 strip "$scratch/src" "$scratch/none.json"
 [ "$status" -eq 1 ] || fail "a missing context exited $status"
