@@ -1,10 +1,13 @@
 // Nothing that can kill is drawn under the health bar or the pause button during the motions the
 // levels author for it. Each level plays with the player resting out of every danger's sight (on
 // the last level, in the cover it reaches first), so that no chase starts and no field closes onto
-// the player, until every patrol has gone there and back and at least 20 s have passed for the
-// sweeps and idles; then every crack lets a stone fall to the ground. Every frame, each danger's
-// drawn rectangle (bodies, their fields' fans, stones) is checked with the camera at the bottom of
-// its band at every x where the danger is in view and at each viewport value the level's zones set.
+// the player, until every patrol has gone there and back and at least 20 s have passed (several
+// turns of the 2 s sweeps and the idle clips, and the last level's 16 s walk of the mech); then
+// every crack lets a stone fall to the ground. Every frame, each danger's drawn rectangle (bodies,
+// their fields' fans, stones) is checked with the camera at the bottom of its band at every x where
+// the danger is in view and at each viewport value the level's zones set; on the last level, whose
+// camera follows the mech at a fixed height, at the camera's own placement. Zer Ozu's idle shots
+// carry no damage and are not checked; its aimed one follows a field closed onto the player.
 #include <gtest/gtest.h>
 
 #include <algorithm>
