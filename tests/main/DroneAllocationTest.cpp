@@ -44,7 +44,7 @@ protected:
     static constexpr int kLimit = 900;  // frames the wake-up, or the chase to its end, may take
     static constexpr int kWarmUp = 60;  // frames played before measuring
     // The player is held this far before and below the drone: in its fan, not in its body.
-    static constexpr float kBefore = 0.6f, kBelow = 0.3f;
+    static constexpr float kBefore = 0.35f, kBelow = 0.1f;
     static constexpr float kAway = 10.0f;  // where the player stands, out of sight, once seen
 
     void SetUp() override {

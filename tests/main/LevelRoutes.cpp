@@ -165,10 +165,10 @@ const std::vector<LevelRoute>& Routes() {
           }},
          2},
         // Level 8: over the hunter's and the soldier's fields, under the drone. Its picture is taken
-        // at 13.5, the crack at (15, 1.05) in view below the health bar.
+        // at 13.5, the crack at (15, 0.8) in view below the health bar.
         {8,
          GroundAt(13.5f),
-         {"the crack's rock below the health bar", {14.9f, 1.1f, 0.0f}, {132, 116, 104, 255}},
+         {"the crack's rock below the health bar", {14.9f, 0.85f, 0.0f}, {132, 116, 104, 255}},
          {{
               {"walk to the take-off", kWalk, U::XAtLeast, 3.3f, 15},
               {"climb", kClimb, U::YAtLeast, 1.2f, 5},
@@ -209,7 +209,7 @@ const std::vector<LevelRoute>& Routes() {
         // fallen crate.
         {10,
          GroundAt(12.0f),
-         {"Zer Ozu's wine-red trunk at 14", {14.0f, 0.5f, 0.0f}, {112, 52, 62, 255}},
+         {"Zer Ozu's wine-red trunk at 14", {14.0f, 0.35f, 0.0f}, {112, 52, 62, 255}},
          {{
               {"walk past the checkpoint into Zer Ozu's sight", kWalk, U::Frozen, 0, 30},
           },

@@ -116,6 +116,25 @@ def drone(scene: art.Scene, name: str, pos: tuple[float, float, float], kind: in
     return made
 
 
+# How low the levels' drones fly: what they draw stays below the health bar and the pause button,
+# whose lower edges stand about 1.06 above the ground with the camera at the bottom of its band. A
+# fan spreads 30 degrees above and below level, so one whose rays end `reach` below its drone rises
+# as far above it: a fan spans height +- reach. A patrol's fan ends 0.3 above the ground, where a
+# walker passes under a moving drone unseen and a flyer is seen; a sleeper's ends 0.55 above it,
+# clear of a walker who stops under it.
+PATROL_FLIGHT, PATROL_REACH = 0.65, 0.35
+SLEEPER_FLIGHT, SLEEPER_REACH = 0.79, 0.24
+
+
+def low_drone(scene: art.Scene, name: str, x: float, kind: int,
+              path: list[tuple[float, float]] | None = None) -> dict:
+    """A patrolling drone (its path's points are (x, rise above its flight)) or a sleeping one
+    (no path) at x, flying as low as its kind does."""
+    height, reach = (SLEEPER_FLIGHT, SLEEPER_REACH) if kind == SLEEPING else (PATROL_FLIGHT, PATROL_REACH)
+    points = None if path is None else [(px, round(height + rise, 6)) for px, rise in path]
+    return drone(scene, name, (x, height, 0.0), kind, points, reach=reach)
+
+
 LOOK_LEFT = [0.0, 0.0, 0.7071068, 0.7071068]  # a quarter turn about z: a vision field's rays face left
 
 
@@ -173,10 +192,21 @@ def perched_crate(scene: art.Scene, pos: tuple[float, float]) -> dict:
     return crate
 
 
+# Zer Ozu is drawn at this scale, standing on the ground, so that its top (1.0 up) stays below the
+# health bar and the pause button; its field keeps its eye at ZER_OZU_EYE whatever the scale.
+ZER_OZU_SCALE = 0.68
+ZER_OZU_EYE = 0.5
+# Its body's picture reaches this far below its pivot at full scale; its feet stay where the
+# full-size picture's were, on the ground, with the pivot at 0.5.
+ZER_OZU_FOOT = 0.4944
+ZER_OZU_STAND = round(0.5 - ZER_OZU_FOOT * (1.0 - ZER_OZU_SCALE), 4)
+
+
 def zer_ozu(scene: art.Scene, name: str, x: float, trigger_target: int, radius: float) -> dict:
-    """Zer Ozu standing at (x, 0.5) with its field of `radius` looking left; the shots of its idle
-    cycle fire the scene component trigger_target when they arrive."""
-    boss = scene.add(name, (x, 0.5, 0.0), [], layer=10, baked=visibility(x, 0.5))
+    """Zer Ozu standing on the ground at x with its field of `radius` looking left from ZER_OZU_EYE;
+    the shots of its idle cycle fire the scene component trigger_target when they arrive."""
+    boss = scene.add(name, (x, ZER_OZU_STAND, 0.0), [], layer=10, baked=visibility(x, ZER_OZU_STAND))
+    boss["transform"]["scale"] = [ZER_OZU_SCALE, ZER_OZU_SCALE, 1.0]
     # The gun arm turns with the aim; the body breathes and stretches with the clips.
     rotation = child(scene, boss, "Aim", (0.0, 0.5, 0.0), [art.sprite("ZerOzuGun", 2)])
     rotation["transform"]["rot"] = [0.0, 0.0, -0.104528464, 0.9945219]  # at rest: -12 degrees
@@ -191,7 +221,7 @@ def zer_ozu(scene: art.Scene, name: str, x: float, trigger_target: int, radius: 
         {"type": "BossVodVozViewBehaviour", "fields": {
             "RotationNode": {"obj": rotation["id"]}, "HeadNode": {"obj": head["id"]},
             "ShootNode": {"obj": muzzle["id"]}}, "id": scene.id()}]
-    vision_field(scene, boss, (0.0, 0.0, 0.0), radius)
+    vision_field(scene, boss, (0.0, round((ZER_OZU_EYE - ZER_OZU_STAND) / ZER_OZU_SCALE, 4), 0.0), radius)
     return boss
 
 

@@ -6,8 +6,9 @@ again at the checkpoint. Food hangs in the air where the player climbs and lands
 
 Holds the ground (reaching past its camera sections' views), two camera sections (0 to 10; 10 to 23
 with room above for flying), the player, food at 5, (11, 0.9), (16.6, 0.9) and 17, the checkpoint
-at 8, Zer Ozu at 14 (its field: 2 units to the left, from 0.5 up to 1.4), the crate on its perch at
-(15, 1.9), falling to the road at 15, and the map end at 21.
+at 8, Zer Ozu at 14 (drawn at 0.68 of its size, so that its top stays below the health bar and the
+pause button; its field: 2 units to the left, from 0.5 up to 1.4), the crate on its perch at (15,
+1.9), falling to the road at 15, and the map end at 21.
 
 Ground: a rise of 0.2 from 3.5 to 4.3, down by 6.8 (the food on it); the map end stands in a dip to
 -0.2 (17.6 down to 20.1, level to 21.6, up to -0.05 by 22.6).

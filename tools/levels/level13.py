@@ -4,9 +4,9 @@ them, a rabbit waits at the start and stones fall from a crack before the last s
 
 Holds the ground (reaching past its camera sections' views), three camera sections (0 to 9; 9 to 18;
 18 to 27), the player, the rabbit at 2.5, the soldier at 6 (field at 5), the checkpoint at 8, food
-at 9, 12 and 18.5, a patrolling drone on (13, 1.15) - (11.5, 1.18) - (10, 1.15) (its fan reaches
+at 9, 12 and 18.5, a patrolling drone on (13, 0.65) - (11.5, 0.68) - (10, 0.65) (its fan reaches
 down to 0.3 above the ground), the hunter at 16 (field at 15), the checkpoint at 17.5, the
-stone emitter at (20, 1.05) (a stone every 2.5 s), the second soldier at 23 (field at 22) and the map
+stone emitter at (20, 0.8) (a stone every 2.5 s), the second soldier at 23 (field at 22) and the map
 end at 26.
 
 Ground: the first soldier watches from a rise of 0.15 (4.0 to 4.5, level to 6.4, down by 6.9 under
@@ -40,13 +40,12 @@ def build() -> dict:
     b.on_ground(scene, 6.0, lambda: p.soldier(scene, 6.0))
     b.checkpoint(scene, 8, 1)
     b.food(scene, 9)
-    p.enemies.drone(scene, "Drone", (13.0, 1.15, 0.0), p.enemies.PATROL, [(13.0, 1.15), (11.5, 1.18), (10.0, 1.15)],
-                    reach=0.85)
+    p.enemies.low_drone(scene, "Drone", 13.0, p.enemies.PATROL, [(13.0, 0.0), (11.5, 0.03), (10.0, 0.0)])
     b.food(scene, 12)
     b.on_ground(scene, 16.0, lambda: p.hunter(scene, 16.0))
     b.checkpoint(scene, 17.5, 2)
     b.food(scene, 18.5)
-    p.stone_emitter(scene, 20.0, 1.05, 2.5)
+    p.stone_emitter(scene, 20.0, p.CRACK_HEIGHT, 2.5)
     p.soldier(scene, 23.0, "Soldier2")
     b.map_end(scene, 26)
     return b.level_end(scene, map_object, INDEX)

@@ -5,9 +5,9 @@ level.
 
 Holds the ground (reaching past its camera sections' views), three camera sections (0 to 10; 10 to
 20; 20 to 30), the player, a rabbit at 2.5, the hunter at 6 (field at 5), the checkpoint at 8, food
-at 9, 12, 16 and 21.5, a patrolling drone on (13, 1.15) - (11.5, 1.18) - (10, 1.15), a second rabbit
-at 13.5, the soldier at 15 (field at 14), the sleeping drone at (18, 1.15), a low wall at 19.5 (0.5
-high), the checkpoint at 20.5, the stone emitter at (23, 0.98) (a stone every 2.5 s), the second
+at 9, 12, 16 and 21.5, a patrolling drone on (13, 0.65) - (11.5, 0.68) - (10, 0.65), a second rabbit
+at 13.5, the soldier at 15 (field at 14), the sleeping drone at (18, 0.79), a low wall at 19.5 (0.5
+high), the checkpoint at 20.5, the stone emitter at (23, 0.8) (a stone every 2.5 s), the second
 soldier at 26 (field at 25) and the map end at 29.
 
 Ground: a rise of 0.15 from 7.0 to 7.5, level to 7.6 and gently down by 9.5 (the checkpoint and food
@@ -43,17 +43,16 @@ def build() -> dict:
     p.hunter(scene, 6.0)
     b.checkpoint(scene, 8, 1)
     b.food(scene, 9)
-    p.enemies.drone(scene, "Drone", (13.0, 1.15, 0.0), p.enemies.PATROL, [(13.0, 1.15), (11.5, 1.18), (10.0, 1.15)],
-                    reach=0.85)
+    p.enemies.low_drone(scene, "Drone", 13.0, p.enemies.PATROL, [(13.0, 0.0), (11.5, 0.03), (10.0, 0.0)])
     b.food(scene, 12)
     p.rabbit(scene, 13.5, "Rabbit2")
     p.soldier(scene, 15.0)
     b.food(scene, 16)
-    p.enemies.drone(scene, "SleepingDrone", (18.0, 1.15, 0.0), p.enemies.SLEEPING, None, reach=0.85)
+    p.enemies.low_drone(scene, "SleepingDrone", 18.0, p.enemies.SLEEPING)
     p.wall(scene, "Wall", 19.5, 0.5)
     b.checkpoint(scene, 20.5, 2)
     b.food(scene, 21.5)
-    p.stone_emitter(scene, 23.0, 0.98, 2.5)
+    p.stone_emitter(scene, 23.0, p.CRACK_HEIGHT, 2.5)
     p.soldier(scene, 26.0, "Soldier2")
     b.map_end(scene, 29)
     return b.level_end(scene, map_object, INDEX)

@@ -6,7 +6,7 @@ in the rock above the road.
 Holds the ground (reaching past its camera sections' views), one camera section (0 to 23), the
 player, food at 2.5, 8, 15 and 20.5, hunters at 6 and 19 (fields at 5 and 18), the soldier in the
 house at (9, 0.8) looking up, the food crate at 11 (one shot breaks it: two pieces of food, 3 to 5
-each, land between 11.5 and 13), the checkpoint at 13.5, the stone emitter at (16, 1.05) (a stone
+each, land between 11.5 and 13), the checkpoint at 13.5, the stone emitter at (16, 0.8) (a stone
 every 2 s while it is near the view) and the map end at 22.
 
 Ground: a rise of 0.2 from 12.2 to 13.0 that carries the checkpoint, level to 14.25 and down by 15.5
@@ -42,7 +42,7 @@ def build() -> dict:
     p.drop_zone(scene, 11.0, (11.5, 0.1, 1.5, 0.05), (2, 2), (3, 5))
     b.checkpoint(scene, 13.5, 1)
     b.food(scene, 15)
-    p.stone_emitter(scene, 16.0, 1.05, 2.0)
+    p.stone_emitter(scene, 16.0, p.CRACK_HEIGHT, 2.0)
     p.hunter(scene, 19.0, "Hunter2")
     b.food(scene, 20.5)
     b.map_end(scene, 22)

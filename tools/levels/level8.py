@@ -4,8 +4,8 @@ patrols between them and stones fall from a crack.
 
 Holds the ground (reaching past its camera sections' views), two camera sections (0 to 10; 10 to
 22), the player, food at 9, 12 and 19.5, the hunter at 6 (field at 5), the checkpoint at 8, a
-patrolling drone on (13, 1.15) - (11.5, 1.18) - (10, 1.15) (its fan reaches down to 0.3 above the
-ground), the stone emitter at (15, 1.05) (a stone every 2.5 s), the soldier at 18 (field at 17)
+patrolling drone on (13, 0.65) - (11.5, 0.68) - (10, 0.65) (its fan reaches down to 0.3 above the
+ground), the stone emitter at (15, 0.8) (a stone every 2.5 s), the soldier at 18 (field at 17)
 and the map end at 21.
 
 Ground: a dip to -0.06 under the crack (13.5 down to 15.0, level to 16.0, up again by 16.4); a rise
@@ -35,10 +35,9 @@ def build() -> dict:
     p.hunter(scene, 6.0)
     b.checkpoint(scene, 8, 1)
     b.food(scene, 9)
-    p.enemies.drone(scene, "Drone", (13.0, 1.15, 0.0), p.enemies.PATROL, [(13.0, 1.15), (11.5, 1.18), (10.0, 1.15)],
-                    reach=0.85)
+    p.enemies.low_drone(scene, "Drone", 13.0, p.enemies.PATROL, [(13.0, 0.0), (11.5, 0.03), (10.0, 0.0)])
     b.food(scene, 12)
-    p.stone_emitter(scene, 15.0, 1.05, 2.5)
+    p.stone_emitter(scene, 15.0, p.CRACK_HEIGHT, 2.5)
     p.soldier(scene, 18.0)
     b.food(scene, 19.5)
     b.map_end(scene, 21)

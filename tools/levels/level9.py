@@ -4,8 +4,8 @@ vision, a rabbit sits between them and a drone patrols the last stretch, slowing
 
 Holds the ground (reaching past its camera sections' views), two camera sections (0 to 10; 10 to
 23), the player, food at 9, 15.5 and 19.5, the soldier at 6 (field at 5), the checkpoint at 8, the
-rabbit at 10, the hunter at 13 (field at 12), a patrolling drone on (19, 1.08) - (17.5, 1.11) - (16,
-1.08) (its fan reaches down to 0.3 above the ground) and the map end at 22.
+rabbit at 10, the hunter at 13 (field at 12), a patrolling drone on (19, 0.65) - (17.5, 0.68) - (16,
+0.65) (its fan reaches down to 0.3 above the ground) and the map end at 22.
 
 Ground: a rise of 0.15 from 7.0 to 7.5, level to 7.8 and down by 9.7 (the checkpoint and food on
 it); a dip to -0.13 (13.8 down to 15.3, level to 16.5, up again by 16.9; the food in it); a rise of
@@ -38,8 +38,7 @@ def build() -> dict:
     p.rabbit(scene, 10.0)
     p.hunter(scene, 13.0)
     b.food(scene, 15.5)
-    p.enemies.drone(scene, "Drone", (19.0, 1.08, 0.0), p.enemies.PATROL, [(19.0, 1.08), (17.5, 1.11), (16.0, 1.08)],
-                    reach=0.78)
+    p.enemies.low_drone(scene, "Drone", 19.0, p.enemies.PATROL, [(19.0, 0.0), (17.5, 0.03), (16.0, 0.0)])
     b.food(scene, 19.5)
     b.map_end(scene, 22)
     return b.level_end(scene, map_object, INDEX)

@@ -31,6 +31,8 @@ INTRO, HOLOGRAPHIC_PROJECTION = 2, 4
 LOOK_RIGHT = [0.0, 0.0, -0.7071068, 0.7071068]  # a vision field's rays face +x
 STONE_DROP = 233  # the object identifier of the falling stone
 CRACK_SIZE = (0.4, 0.4)
+# The height of a crack's middle: its top edge stays below the health bar and the pause button.
+CRACK_HEIGHT = 0.8
 
 
 def field(entity: tuple[int, object]) -> tuple[int, str]:

@@ -1,0 +1,270 @@
+// Nothing that can kill is drawn under the health bar or the pause button during the motions the
+// levels author for it. Each level plays with the player resting out of every danger's sight (on
+// the last level, in the cover it reaches first), so that no chase starts and no field closes onto
+// the player, until every patrol has gone there and back and at least 20 s have passed (several
+// turns of the 2 s sweeps and the idle clips, and the last level's 16 s walk of the mech); then
+// every crack lets a stone fall to the ground. Every frame, each danger's drawn rectangle (bodies,
+// their fields' fans, stones) is checked with the camera at the bottom of its band at every x where
+// the danger is in view and at each viewport value the level's zones set; on the last level, whose
+// camera follows the mech at a fixed height, at the camera's own placement. Zer Ozu's idle shots
+// carry no damage and are not checked; its aimed one follows a field closed onto the player.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/render/Camera.h"
+#include "engine/render/Renderers.h"
+#include "engine/ui/Widgets.h"
+#include "gameplay/camera/CameraSystems.h"
+#include "gameplay/timing/Emitters.h"
+#include "presentation/enemies/SoldierViews.h"
+#include "presentation/sight/CircleShapeGenerator.h"
+#include "tests/main/LevelRouteTest.h"
+#include "ui/controls/ControlScreens.h"
+#include "ui/hud/InGameScreens.h"
+
+namespace bix::testing {
+namespace {
+
+struct Box {
+    float left, bottom, right, top;
+    bool empty() const { return left > right; }
+    bool overlaps(const Box& o) const { return left < o.right && o.left < right && bottom < o.top && o.bottom < top; }
+};
+constexpr Box kNothing{1e9f, 1e9f, -1e9f, -1e9f};
+
+void Grow(Box& b, float x, float y) {
+    b.left = std::min(b.left, x), b.right = std::max(b.right, x);
+    b.bottom = std::min(b.bottom, y), b.top = std::max(b.top, y);
+}
+
+// The world rectangle of what the draw components draw; empty for none.
+template <class Parts>
+Box Drawn(const Parts& parts) {
+    Box b = kNothing;
+    for (const engine::DrawComponent* part : parts) {
+        if (part == nullptr || !part->activeAndEnabled()) continue;
+        const engine::Bounds local = part->localBounds();
+        const engine::Mat4 m = part->transform().localToWorld();
+        for (float sx : {-1.0f, 1.0f})
+            for (float sy : {-1.0f, 1.0f}) {
+                const engine::Vec3 w =
+                    m.multiplyPoint3x4(local.center + engine::Vec3{sx * local.extents.x, sy * local.extents.y, 0.0f});
+                Grow(b, w.x, w.y);
+            }
+    }
+    return b;
+}
+
+// A root object that can kill: an enemy or boss (layer 10, falling stones too), the last level's
+// mech and searchlight (layer 14), a lookout's soldier or a crack.
+bool Danger(const engine::SceneObject& o) {
+    return o.layer() == 10 || o.layer() == 14 || o.find<SoldierInHouseViewBehaviour>() != nullptr ||
+           o.find<RuntimeEntityEmitterBehaviour>() != nullptr;
+}
+
+// Where the player rests while the level's dangers run their cycles.
+struct Rest {
+    int level;
+    std::vector<Leg> legs;
+    bool cameraFollowsTheBoss = false;  // the camera's own placement in each frame, not the player's
+};
+const std::vector<Rest>& Rests() {
+    static const std::vector<Rest> rests = [] {
+        std::vector<Rest> r;
+        for (int level = 0; level < 15; ++level)
+            if (level != 1) r.push_back({level, {}});  // level 1 holds nothing that can kill
+        // The searchlight catches a player left at the start, and the mech's camera leaves one
+        // behind: it rests at the cover's far end, as its route waits for the mech's death.
+        r.push_back(
+            {15,
+             {{"walk into the cover", kWalk, Until::XAtLeast, 5.7f, 10}, {"stop", kLetGo, Until::Lasted, 0.5f, 2}},
+             true});
+        return r;
+    }();
+    return rests;
+}
+
+void PrintTo(const Rest& rest, std::ostream* out) { *out << "BakedLevel" << rest.level; }
+
+class HudClearTest : public LevelRouteTest, public ::testing::WithParamInterface<Rest> {
+protected:
+    static Box ScreenBox(engine::UiRect& rect) {
+        rect.refresh();
+        std::array<engine::Vec3, 4> corners;
+        rect.worldCorners(corners);
+        Box b = kNothing;
+        for (const engine::Vec3& c : corners) Grow(b, c.x, c.y);
+        return b;
+    }
+
+    struct Placement {
+        float x, y, z;  // the camera
+    };
+
+    // The camera's placements at the bottom of its band for the player at every x it reaches,
+    // at each viewport value.
+    std::vector<Placement> BandBottoms() {
+        std::vector<Placement> placements;
+        engine::Camera* camera = engine::Camera::main();
+        EXPECT_NE(camera, nullptr);
+        if (camera == nullptr) return placements;
+        std::vector<GameEntity*> sections;
+        std::vector<float> viewports{0.5f};
+        float right = -1e9f;
+        for (GameEntity* e : contexts().game().GetEntities()) {
+            if (e->isCameraSection() && e->hasPoints() && e->points()->Points && !e->points()->Points->empty() &&
+                e->hasCameraSectionYModifier())
+                sections.push_back(e);
+            if (e->hasViewport() && e->hasXRange()) viewports.push_back(e->viewport()->Viewport);
+            if (e->isMapEnd() && e->hasPosition()) right = std::max(right, e->position()->Position.x + 1.0f);
+        }
+        EXPECT_FALSE(sections.empty());
+        float left = 1e9f;
+        for (GameEntity* s : sections) {
+            left = std::min(left, s->points()->Points->front().x);
+            right = std::max(right, s->points()->Points->back().x);
+        }
+        const float halfWidth = CameraConstants::FollowDistance * Tangent() * kAspect;
+        for (float x = left; x <= right + 1e-4f; x += 0.05f)
+            for (GameEntity* s : sections) {
+                const std::vector<Vector3>& path = *s->points()->Points;
+                if (x < path.front().x - 1e-4f || x > path.back().x + 1e-4f) continue;
+                const float t = (x - path.front().x) / std::max(1e-6f, path.back().x - path.front().x);
+                const Vector3 q = CameraPathPoint(path, t, x);
+                const float y = q.y + s->cameraSectionYModifier()->MinY;
+                for (const float v : viewports) placements.push_back({x - (v - 0.5f) * 2.0f * halfWidth, y, q.z});
+            }
+        return placements;
+    }
+
+    // Records the first placement that shows `drawn` under a HUD rectangle, once per danger.
+    void Check(const std::string& name, const Box& drawn, const char* when) {
+        if (drawn.empty() || under.count(name) != 0) return;
+        ++checked;
+        for (const Placement& c : placements) {
+            const float h = -c.z * Tangent();
+            const auto sx = [&](float wx) { return 683.0f + (wx - c.x) / (h * kAspect) * 683.0f; };
+            const auto sy = [&](float wy) { return 384.0f + (wy - c.y) / h * 384.0f; };
+            const Box s{sx(drawn.left), sy(drawn.bottom), sx(drawn.right), sy(drawn.top)};
+            if (s.right < 0.0f || s.left > 1366.0f) continue;  // out of view
+            for (const auto& [what, rect] : hud)
+                if (s.overlaps(rect)) {
+                    std::ostringstream out;
+                    out << "under " << what << " " << when << ", drawn over y " << drawn.bottom << " to " << drawn.top
+                        << " (x " << drawn.left << " to " << drawn.right << "), the camera at " << c.x << ", " << c.y
+                        << ", " << c.z;
+                    under[name] = out.str();
+                    return;
+                }
+        }
+    }
+
+    // Checks every danger and every vision field's fan as drawn in this frame, in the level's scene
+    // and in the one that holds the pooled views (the stones).
+    void CheckFrame(const char* when) {
+        if (GetParam().cameraFollowsTheBoss) {
+            const engine::Vec3 c = engine::Camera::main()->transform().position();
+            placements = {{c.x, c.y, c.z}};
+        }
+        std::vector<const engine::Scene*> scenes{&world().persistentScene()};
+        for (int i = 0; i < world().sceneCount(); ++i)
+            if (&world().sceneAt(i) != scenes.front()) scenes.push_back(&world().sceneAt(i));
+        for (const engine::Scene* scene : scenes) CheckScene(*scene, when);
+    }
+    void CheckScene(const engine::Scene& scene, const char* when) {
+        for (int i = 0; i < scene.rootCount(); ++i) {
+            const engine::SceneObject& o = *scene.root(i);
+            if (!o.activeInTree() || !Danger(o)) continue;
+            std::vector<engine::DrawComponent*> parts;
+            o.findAllInTree(parts);
+            Check(o.name(), Drawn(parts), when);
+            std::vector<CircleShapeGenerator*> fields;
+            o.findAllInTree(fields);
+            for (const CircleShapeGenerator* field : fields)
+                Check(o.name() + "'s field", Drawn(std::array<const engine::DrawComponent*, 1>{field->meshFilter}),
+                      when);
+        }
+    }
+
+    static constexpr float kAspect = 1366.0f / 768.0f;
+    static float Tangent() { return std::tan(engine::Camera::main()->verticalFov * 0.5f * engine::kDeg2Rad); }
+    std::vector<Placement> placements;
+    std::vector<std::pair<const char*, Box>> hud;
+    std::map<std::string, std::string> under;
+    int checked = 0;
+};
+
+TEST_P(HudClearTest, NoDangerIsDrawnUnderTheHealthBarOrThePauseButtonThroughItsAuthoredCycle) {
+    const Rest& rest = GetParam();
+    Boot(rest.level);
+    ASSERT_FALSE(HasFatalFailure());
+    Play(rest.legs);
+    ASSERT_FALSE(HasFatalFailure());
+    step();
+    PlayerHealthBarGUI* bar = world().findFirst<PlayerHealthBarGUI>(true);
+    InGamePauseButtonGUI* pause = world().findFirst<InGamePauseButtonGUI>(true);
+    ASSERT_TRUE(bar != nullptr && pause != nullptr);
+    std::vector<engine::UiButton*> buttons;
+    pause->sceneObject().findAllInTree(buttons, true);
+    ASSERT_EQ(buttons.size(), 1u);
+    hud = {{"the health bar", ScreenBox(*bar->sceneObject().find<engine::UiRect>())},
+           {"the pause button", ScreenBox(*buttons[0]->sceneObject().find<engine::UiRect>())}};
+    if (!rest.cameraFollowsTheBoss) placements = BandBottoms();
+    ASSERT_TRUE(rest.cameraFollowsTheBoss || !placements.empty());
+
+    // Each drone's patrol has gone there and back once its direction has turned twice.
+    std::vector<GameEntity*> drones;
+    std::map<GameEntity*, std::pair<bool, int>> patrols;  // its direction and the turns seen
+    for (GameEntity* e : contexts().game().GetEntities()) {
+        if (!e->hasDroneType()) continue;
+        drones.push_back(e);
+        if (e->hasWaypoint() && e->waypoint()->Points && e->waypoint()->Points->size() > 1)
+            patrols[e] = {e->waypoint()->IsForward, 0};
+    }
+    const auto patrolling = [&] {
+        bool any = false;
+        for (auto& [e, state] : patrols) {
+            if (e->hasWaypoint() && e->waypoint()->IsForward != state.first)
+                state = {e->waypoint()->IsForward, state.second + 1};
+            any = any || state.second < 2;
+        }
+        return any;
+    };
+    for (int frame = 0; patrolling() ? frame < 90 * kSecond : frame < 20 * kSecond; ++frame) {
+        step();
+        ASSERT_TRUE(Alive()) << "the player was caught where it rests, in frame " << frame;
+        for (const GameEntity* drone : drones)
+            ASSERT_NE(drone->droneType()->Type, DroneType::Following) << "a drone saw the player, in frame " << frame;
+        CheckFrame("in its cycle");
+    }
+    EXPECT_FALSE(patrolling()) << "a patrol did not go there and back in 90 s";
+
+    // Every crack lets a stone fall, which lands within 3 s.
+    std::vector<Emitter*> cracks;
+    world().findAll(cracks);
+    for (Emitter* crack : cracks) crack->Emit();
+    for (int fall = 0; fall < 3 * kSecond; ++fall) {
+        step();
+        CheckFrame("in a stone's fall");
+    }
+
+    std::ostringstream all;
+    for (const auto& [name, what] : under) all << name << ": " << what << "\n";
+    EXPECT_EQ(all.str(), "");
+    EXPECT_GT(checked, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, HudClearTest, ::testing::ValuesIn(Rests()),
+                         [](const ::testing::TestParamInfo<Rest>& info) {
+                             return "BakedLevel" + std::to_string(info.param.level);
+                         });
+
+}  // namespace
+}  // namespace bix::testing
