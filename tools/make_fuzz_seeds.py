@@ -26,6 +26,10 @@ CLIP_EVENTS = 1024
 OUTLINE_POINTS = 256
 FIELD_RAYS = 512
 FIELD_ANGLE = 360.0
+# A level's ground: the most points a chunk of it holds (its tile count times its split) and the
+# most points it holds.
+GROUND_CHUNK_POINTS = 64
+GROUND_POINTS = 4096
 # The authoring tools' bounds: the placements of a stored map (a spawn's limit in the game's
 # world) and the entries of a keep-file context.
 MAP_PLACEMENTS = 100000
@@ -162,12 +166,42 @@ def level0_seeds(root: Path) -> dict[str, bytes]:
 
 
 def level_content_seeds(root: Path) -> dict[str, bytes]:
-    # A first byte chooses the file (0: the drone's template, 1: Zer Ozu's idle clip); the shipped
-    # files, and copies with one number at and just past its bound.
+    # A first byte chooses the file (0: the drone's template, 1: Zer Ozu's idle clip, 2: the fields
+    # of level 0's ground, 3: the bushes' wind material); the shipped files, and copies with one
+    # number at and just past its bound.
     resources = root / "content" / "Resources"
     drone_text = (resources / "Prefabs" / "Enemies" / "Drone.tpl.json").read_text()
     clip_text = (resources / "Anim" / "Bosses" / "vod_voz_idle.clip.json").read_text()
+    level = json.loads((resources / "Scenes" / "BakedLevel0.scene.json").read_text())
+    wind_text = (resources / "Materials" / "Decor" / "WindBush.mat.json").read_text()
     seeds = {"shipped-drone.json": b"\0" + drone_text.encode(), "shipped-idle-clip.json": b"\1" + clip_text.encode()}
+    ground = next(c["fields"] for o in level["objects"] for c in o.get("components", []) if c["type"] == "BixGround2D")
+    seeds["shipped-ground.json"] = b"\2" + compact(ground)
+    seeds["shipped-wind.json"] = b"\3" + wind_text.encode()
+
+    def damaged_ground(name: str, **fields) -> None:
+        seeds[name] = b"\2" + compact({**ground, **fields})
+
+    def points(count: int) -> list[dict]:
+        return [{"x": 0.25 * i, "y": 0.1 * (i % 3), "z": 0} for i in range(count)]
+
+    # A chunk at and past its most points, tile counts whose product with the split overflows an
+    # int, a ground at and past its most points.
+    damaged_ground("ground-chunk-64.json", TileRepeatingCount=8, SplitThreshold=8)
+    damaged_ground("ground-chunk-65.json", TileRepeatingCount=5, SplitThreshold=13)
+    damaged_ground("ground-tiles-65.json", TileRepeatingCount=GROUND_CHUNK_POINTS + 1, SplitThreshold=1)
+    damaged_ground("ground-chunk-overflow.json", TileRepeatingCount=46341, SplitThreshold=46341)
+    for count in (GROUND_POINTS, GROUND_POINTS + 1):
+        damaged_ground(f"ground-points-{count}.json", Size=count - 1, Points=points(count))
+
+    def damaged_wind(name: str, **fields) -> None:
+        seeds[name] = b"\3" + compact({**json.loads(wind_text), **fields})
+
+    for strength in (1e30, -1e30, 3e38):
+        damaged_wind(f"wind-strength-{strength:g}.json", windStrength=strength)
+    for speed in (1e30, -3e38):
+        damaged_wind(f"wind-speed-{speed:g}.json", windSpeed=speed)
+    damaged_wind("wind-kind-99.json", kind=99)
 
     def drone(name: str, change) -> None:
         template = json.loads(drone_text)

@@ -59,6 +59,13 @@ struct Within {
     std::string text() const;
 };
 
+// The most items a list field read from content may hold, where each item costs what follows it
+// (a ground's points its chunks and segments): a longer list is refused with one line naming the
+// field, before any item is read, and the field keeps the value it had.
+struct AtMost {
+    std::size_t items;
+};
+
 // Resolves references while reading; the default knows none.
 class ReadContext {
 public:
@@ -194,6 +201,10 @@ public:
     void operator()(const char* key, const F& field, const Within&) {
         (*this)(key, field);
     }
+    template <class F>
+    void operator()(const char* key, const F& field, const AtMost&) {
+        (*this)(key, field);
+    }
 
     template <class F>
     static Json write(const F& v, WriteContext& context);
@@ -291,6 +302,20 @@ public:
             return;
         }
         field = std::move(value);
+    }
+    // A list field with its most items: a longer list leaves the field as it was.
+    template <class F>
+    void operator()(const char* key, F& field, const AtMost& bound) {
+        static_assert(IsVector<F>::value, "a field with a most items is a list");
+        if (!_object.is_object()) return;
+        auto it = _object.find(key);
+        if (it == _object.end()) return;
+        if (it->is_array() && it->size() > bound.items) {
+            _context.problem(key, "holds " + std::to_string(it->size()) + " items, more than " +
+                                      std::to_string(bound.items) + "; keeps the value it had");
+            return;
+        }
+        (*this)(key, field);
     }
 
     // Reads one value; false (with a reason) leaves `out` as it was.

@@ -373,14 +373,28 @@ void PhysicsWorld2D::releaseImplicitBody(b2Body* body) {
         }
 }
 
+// Box2D puts a body's newest fixture at the head of its list and looks for a fixture to destroy
+// from the head: newest first, each is found at once, so a shape of many segments (a ground's
+// edge) goes in time linear in its fixtures.
 void PhysicsWorld2D::destroyFixtures(Shape2D& shape) {
-    for (b2Fixture* f : shape._fixtures) shape._b2Body->DestroyFixture(f);
+    for (auto f = shape._fixtures.rbegin(); f != shape._fixtures.rend(); ++f) shape._b2Body->DestroyFixture(*f);
     shape._fixtures.clear();
+}
+
+bool PhysicsWorld2D::soleUserOfImplicitBody(const Shape2D& shape) const {
+    if (shape._attachedBody) return false;
+    for (const Impl::Implicit& i : _impl->implicit)
+        if (i.body == shape._b2Body) return i.users == 1;
+    return false;
 }
 
 void PhysicsWorld2D::detach(Shape2D& shape) {
     if (!shape._b2Body) return;
-    destroyFixtures(shape);
+    // The last shape on an object's static body goes with the body, all its fixtures at once.
+    if (soleUserOfImplicitBody(shape))
+        shape._fixtures.clear();
+    else
+        destroyFixtures(shape);
     if (!shape._attachedBody) releaseImplicitBody(shape._b2Body);
     shape._b2Body = nullptr;
     shape._attachedBody = nullptr;

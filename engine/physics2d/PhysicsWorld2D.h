@@ -140,6 +140,8 @@ private:
     void destroyFixtures(Shape2D& shape);
     b2Body* implicitBody(SceneObject& object);
     void releaseImplicitBody(b2Body* body);
+    // Whether the shape is the only one on the static body of its object.
+    bool soleUserOfImplicitBody(const Shape2D& shape) const;
     void pushPoses();
     void readBack();
     void applyQueued();

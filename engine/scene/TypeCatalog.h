@@ -56,6 +56,8 @@ public:
     // The fields the type lists, in their order; empty for a type that cannot be made or lists
     // none. Made from a fresh instance on each call, for tools that describe types.
     std::vector<FieldShape> fieldShapes() const { return _shapes ? _shapes() : std::vector<FieldShape>{}; }
+    // Reads the fields into the component; a type with checkReadFields(ReadContext&) then checks
+    // the fields that bound one another, reporting what it changes through the context.
     void readFields(Component& c, const Json& fields, ReadContext& context) const;
     Json writeFields(Component& c, WriteContext& context) const;
     // The operation of that name here or in a base, or nullptr.
@@ -151,6 +153,10 @@ struct FieldLister {
     void operator()(const char* key, const F& field, const Within&) {
         (*this)(key, field);
     }
+    template <class F>
+    void operator()(const char* key, const F& field, const AtMost&) {
+        (*this)(key, field);
+    }
 };
 }  // namespace detail
 
@@ -201,6 +207,9 @@ TypeInfo& TypeCatalog::add(std::string name) {
         info._read = [](Component& c, const Json& j, ReadContext& context) {
             record::Reader reader(j, context);
             static_cast<T&>(c).fields(reader);
+            // Fields that bound one another are judged together once all are read.
+            if constexpr (requires(T & t, ReadContext & r) { t.checkReadFields(r); })
+                static_cast<T&>(c).checkReadFields(context);
         };
         info._write = [](Component& c, WriteContext& context) {
             Json j = Json::object();

@@ -1,22 +1,46 @@
 #include "presentation/ground/BixGround2D.h"
 
 #include <algorithm>
-#include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include "data/AssetResolver.h"
-#include "engine/core/Log.h"
 #include "engine/physics2d/Body2D.h"
 #include "engine/render/Renderers.h"
+#include "engine/scene/ContentReports.h"
 #include "framework/extensions/ListExtension.h"
 #include "presentation/StaticContainer.h"
 #include "presentation/ground/Triangulator.h"
 
 namespace bix {
 
+namespace {
+// The points of a chunk, in 64 bits: two ints' product overflows an int.
+std::int64_t ChunkPoints(int tiles, int split) { return std::int64_t{tiles} * std::int64_t{split}; }
+}  // namespace
+
+void BixGround2D::checkReadFields(engine::ReadContext& context) {
+    if (TileRepeatingCount < 1 || SplitThreshold < 1) return;  // refused when built
+    const std::int64_t points = ChunkPoints(TileRepeatingCount, SplitThreshold);
+    if (points <= kMaxChunkPoints) return;
+    const int taken = std::max(1, kMaxChunkPoints / TileRepeatingCount);
+    context.problem("SplitThreshold", "is " + std::to_string(SplitThreshold) + ": TileRepeatingCount " +
+                                          std::to_string(TileRepeatingCount) + " times SplitThreshold " +
+                                          std::to_string(SplitThreshold) + " make " + std::to_string(points) +
+                                          " points a chunk, more than " + std::to_string(kMaxChunkPoints) + "; takes " +
+                                          std::to_string(taken));
+    SplitThreshold = taken;
+}
+
 std::string BixGround2D::Unbuildable() const {
     if (TileRepeatingCount < 1) return "TileRepeatingCount is " + std::to_string(TileRepeatingCount) + ", below 1";
     if (SplitThreshold < 1) return "SplitThreshold is " + std::to_string(SplitThreshold) + ", below 1";
+    if (const std::int64_t points = ChunkPoints(TileRepeatingCount, SplitThreshold); points > kMaxChunkPoints)
+        return "TileRepeatingCount times SplitThreshold is " + std::to_string(points) + ", above " +
+               std::to_string(kMaxChunkPoints);
+    if (Points.size() > kMaxPoints)
+        return "Points holds " + std::to_string(Points.size()) + " points, above " + std::to_string(kMaxPoints);
+    if (Points.empty()) return "it has no points (Points is empty)";
     if (UpperMeshDatas.empty()) return "it has no texture set (UpperMeshDatas is empty)";
     for (std::size_t i = 0; i < UpperMeshDatas.size(); ++i)
         if (UpperMeshDatas[i].Alphas.empty()) return "texture set " + std::to_string(i) + " has no alphas";
@@ -25,21 +49,23 @@ std::string BixGround2D::Unbuildable() const {
 
 void BixGround2D::Visualize() {
     if (const std::string why = Unbuildable(); !why.empty()) {
-        engine::Log::error("The ground '" + sceneObject().name() + "' is not built: " + why, &sceneObject());
+        // A level's ground is built again at every reload: its line is logged once.
+        engine::ContentReports::of(world()).error("The ground '" + sceneObject().name() + "' is not built: " + why,
+                                                  &sceneObject());
         return;
     }
-    const int p = TileRepeatingCount * SplitThreshold;
-    const int m = std::max(1, static_cast<int>(std::ceil(static_cast<float>(Size) / static_cast<float>(p))));
+    const std::int64_t p = ChunkPoints(TileRepeatingCount, SplitThreshold);
+    const std::int64_t m = std::max<std::int64_t>(1, (std::int64_t{Size} + p - 1) / p);
     engine::Transform& t = transform();
     while (t.childCount() > 0) world().destroyNow(t.child(t.childCount() - 1)->sceneObject());
     const auto last = static_cast<std::ptrdiff_t>(Points.size()) - 1;
-    for (int k = 0; k < m; ++k) {
-        const std::ptrdiff_t from = static_cast<std::ptrdiff_t>(k) * p;
+    for (std::int64_t k = 0; k < m; ++k) {
+        const std::ptrdiff_t from = static_cast<std::ptrdiff_t>(k * p);
         if (from > last) break;  // fewer points than Size asks for
-        const std::ptrdiff_t to = std::min<std::ptrdiff_t>(from + p, last);
+        const std::ptrdiff_t to = std::min<std::ptrdiff_t>(from + static_cast<std::ptrdiff_t>(p), last);
         const std::vector<engine::Vec3> points(Points.begin() + from, Points.begin() + to + 1);
         const engine::Vec3 start{points.front().x, 0.0f, points.front().z};
-        CreateMesh(points, k, start);
+        CreateMesh(points, static_cast<int>(k), start);
     }
     if (ColliderEnabled) {
         std::vector<engine::Vec2> line;

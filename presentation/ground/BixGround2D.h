@@ -5,6 +5,8 @@
 // body down to a flat base) and one edge collider. Built when the level's objects have been read
 // back; play never rebuilds it. Ground objects hold no authored children: a build replaces them.
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,12 @@ class BixGround2D final : public BaseBehaviour,
                           public IAfterDeserialize {
 public:
     static constexpr std::uint32_t kFrameHooks = engine::FrameHook::None;
+    // What content may set. A chunk's body is triangulated by ear clipping, whose cost grows with
+    // the square of its points: a chunk holds at most 64 points (TileRepeatingCount ×
+    // SplitThreshold), and a ground at most 4096, which also bounds its edge collider's segments.
+    static constexpr int kMaxChunkPoints = 64;
+    static constexpr std::size_t kMaxPoints = 4096;
+    static constexpr engine::Within kTileRange{1.0, kMaxChunkPoints};
 
     int Size = 0;
     float Step = 0.0f;
@@ -72,24 +80,29 @@ public:
     void fields(V& v) {
         v("Size", Size);
         v("Step", Step);
-        v("Points", Points);
+        v("Points", Points, engine::AtMost{kMaxPoints});
         v("HeightTop", HeightTop);
         v("HeightBottom", HeightBottom);
         v("UpperMeshDatas", UpperMeshDatas);
         v("ColorID", ColorID);
         v("ColliderEnabled", ColliderEnabled);
-        v("TileRepeatingCount", TileRepeatingCount);
+        v("TileRepeatingCount", TileRepeatingCount, kTileRange);
         v("SplitThreshold", SplitThreshold);
         v("SortingOrder", SortingOrder);
         v("selectedUVDataIndex", selectedUVDataIndex);
     }
 
+    // A SplitThreshold read that makes a chunk of more than kMaxChunkPoints points is refused
+    // with one line naming the file, the object and the field, and takes the most that fits.
+    void checkReadFields(engine::ReadContext& context);
+
     void OnAfterDeserialize() override { Visualize(); }
     void onFieldsLoaded() override { OnAfterDeserialize(); }
 
     // Rebuilds every chunk and the collider. Settings that cannot be built (tile or chunk size
-    // below 1, no texture set, a set without alphas) are refused with a log line naming the
-    // object, and nothing changes.
+    // below 1, a chunk or a ground past its most points, no points, no texture set, a set without
+    // alphas) are refused with a log line naming the object, logged once per world, and nothing
+    // changes.
     void Visualize();
     // One chunk: the child object named by its number, at startPosition.
     void CreateMesh(const std::vector<engine::Vec3>& points, int meshIndex, engine::Vec3 startPosition);

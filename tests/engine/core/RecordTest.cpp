@@ -141,6 +141,20 @@ TEST(Records, TextThatIsNoObjectIsRefusedWithItsSource) {
     EXPECT_NE(error.find("deeper"), std::string::npos);
 }
 
+// The record read from the text as "sample", expecting the one warning that holds `line`, or none
+// when `line` is null.
+template <class T>
+T ReadLogging(const char* text, const char* line) {
+    ScopedLogCapture capture;
+    T r;
+    EXPECT_TRUE(readRecord(text, r, "sample")) << text;
+    EXPECT_EQ(capture.sink.count(LogLevel::Warning), line ? 1 : 0) << text;
+    if (line) {
+        EXPECT_TRUE(capture.sink.contains(line)) << text << " logged no line with " << line;
+    }
+    return r;
+}
+
 // Number fields with a sane range: each bound is taken, the smallest step past it is refused with
 // one line naming the field, and the field keeps the value it had.
 struct Ranged {
@@ -203,20 +217,40 @@ TEST(Records, RangedFieldsTakeTheirBoundsAndRefuseWhatLiesPast) {
         // A value of the wrong kind is reported as before.
         {R"({"Arc":"high"})", "field 'Arc' expects a number", [](const Ranged& r) { return r.Arc == 0.3f; }},
     };
-    for (const Case& c : cases) {
-        ScopedLogCapture capture;
-        Ranged r;
-        ASSERT_TRUE(readRecord(c.text, r, "sample")) << c.text;
-        EXPECT_EQ(capture.sink.count(LogLevel::Warning), c.line ? 1 : 0) << c.text;
-        if (c.line) {
-            EXPECT_TRUE(capture.sink.contains(c.line)) << c.text << " logged no line with " << c.line;
-        }
-        EXPECT_TRUE(c.check(r)) << c.text;
-    }
+    for (const Case& c : cases) EXPECT_TRUE(c.check(ReadLogging<Ranged>(c.text, c.line))) << c.text;
     // Written as any field.
     Ranged r;
     EXPECT_EQ(writeRecord(r),
               R"({"Arc":0.3,"Density":1.0,"Rays":24,"Scale":1.0,"Size":{"x":1.0,"y":2.0},"Pattern":[0.5]})");
+}
+
+// A list field with its most items: a list of that many is read, one item more is refused with
+// one line naming the field before any item is read, and the field keeps the value it had.
+struct Listed {
+    std::vector<int> Path{7};
+    template <class V>
+    void fields(V& v) {
+        v("Path", Path, AtMost{3});
+    }
+};
+
+TEST(Records, ListFieldsTakeTheirMostItemsAndRefuseALongerList) {
+    struct Case {
+        const char* text;
+        const char* line;  // the one warning's text, or null when none is logged
+        std::vector<int> path;
+    };
+    const Case cases[] = {
+        {R"({"Path":[1,2,3]})", nullptr, {1, 2, 3}},
+        {R"({"Path":[]})", nullptr, {}},
+        {R"({"Path":[1,2,3,4]})", "sample: field 'Path' holds 4 items, more than 3; keeps the value it had", {7}},
+        // Refused whole, even where its items would be refused one by one.
+        {R"({"Path":["a","b","c","d"]})", "field 'Path' holds 4 items, more than 3", {7}},
+        // A value of the wrong kind is reported as before.
+        {R"({"Path":5})", "field 'Path' expects an array", {7}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ReadLogging<Listed>(c.text, c.line).Path, c.path) << c.text;
+    EXPECT_EQ(writeRecord(Listed{}), R"({"Path":[7]})");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "data/AssetResolver.h"
 #include "engine/physics2d/Body2D.h"
 #include "engine/render/Renderers.h"
+#include "engine/scene/ContentReports.h"
 #include "engine/testing/Harness.h"
 #include "framework/extensions/RandomSource.h"
 #include "presentation/PresentationTypes.h"
@@ -232,6 +233,112 @@ TEST_F(GroundTest, ALoadedLevelBuildsItsGroundAndTheGroundKeepsItsOwnColours) {
     const engine::Mesh& m = chunkMesh(*g, 0);
     EXPECT_EQ(m.vertexCount(), 12);
     EXPECT_EQ(m.colors, std::vector<Color>(12, Color::green()));
+}
+
+// A level file whose one ground has that tile count, chunk split and number of points.
+std::string GroundScene(long long tiles, long long split, std::size_t points) {
+    std::string line;
+    for (std::size_t i = 0; i < points; ++i)
+        line += (i == 0 ? "" : ",") + std::string(R"({"x":)") + std::to_string(i) + R"(,"y":0,"z":0})";
+    return R"({"kind": "scene", "objects": [{"id": 1, "name": "Ground", "components": [
+      {"id": 2, "type": "BixGround2D", "fields": {"Size": )" +
+           std::to_string(points > 0 ? points - 1 : 0) + R"(, "Step": 1, "TileRepeatingCount": )" +
+           std::to_string(tiles) + R"(, "SplitThreshold": )" + std::to_string(split) +
+           R"(, "HeightTop": 0.5, "HeightBottom": -1, "ColliderEnabled": true, "Points": [)" + line +
+           R"(], "UpperMeshDatas": [{"UVTop": 1, "UVBottom": 0, "Alphas": [{"TopAlpha": 1, "BottomAlpha": 0}]}]}}]}]})";
+}
+
+// A chunk's body is triangulated in time square in its points, and each segment of the ground's
+// line is a fixture of its collider: a level file's ground holds at most 64 points a chunk and
+// 4096 points. Each bound is taken at its value; one past it is refused in one line naming the
+// file, the object and the field, logged once however often the level is loaded, and the level
+// plays on.
+TEST_F(GroundTest, ALevelsGroundTakesItsMostPointsAndRefusesWhatLiesPastInOneLine) {
+    struct Case {
+        const char* name;
+        long long tiles, split;
+        std::size_t points;
+        const char* line;  // the one warning, or null when none is logged
+        int chunks;        // 0: not built
+        int splitTaken;
+    };
+    const char* where = "Scenes/Level.scene.json: Ground/BixGround2D: ";
+    const Case cases[] = {
+        {"64 points a chunk", 8, 8, 65, nullptr, 1, 8},
+        {"65 points a chunk", 5, 13, 66,
+         "field 'SplitThreshold' is 13: TileRepeatingCount 5 times SplitThreshold 13 make 65 points a chunk, "
+         "more than 64; takes 12",
+         2, 12},
+        {"a split of 46341", 5, 46341, 66,
+         "field 'SplitThreshold' is 46341: TileRepeatingCount 5 times SplitThreshold 46341 make 231705 points a "
+         "chunk, more than 64; takes 12",
+         2, 12},
+        {"64 tiles", 64, 1, 65, nullptr, 1, 1},
+        {"65 tiles", 65, 1, 66, "field 'TileRepeatingCount' is 65, outside [1, 64]; keeps 0", 0, 1},
+        {"tiles and split whose product overflows an int", 46341, 46341, 66,
+         "field 'TileRepeatingCount' is 46341, outside [1, 64]; keeps 0", 0, 46341},
+        {"4096 points", 5, 3, 4096, nullptr, 273, 3},
+        {"4097 points", 5, 3, 4097, "field 'Points' holds 4097 items, more than 4096; keeps the value it had", 0, 3},
+    };
+    world().scenes().setBuildList({"Scenes/Level"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log().clear();
+        engine::ContentReports::of(world()).forget();  // each case's lines are new
+        writeResource("Scenes/Level.scene.json", GroundScene(c.tiles, c.split, c.points));
+        world().assets().unload("Scenes/Level");  // the file read anew
+        for (int load = 0; load < 2; ++load) {    // the level loaded again, as at a reload
+            engine::Scene* scene = world().scenes().loadNow(0, engine::SceneLoad::Replace);
+            ASSERT_NE(scene, nullptr);
+            step();
+            auto* g = world().findFirst<BixGround2D>();
+            ASSERT_NE(g, nullptr);
+            EXPECT_EQ(g->transform().childCount(), c.chunks);
+            EXPECT_EQ(g->SplitThreshold, c.splitTaken);
+            if (c.chunks > 0) {
+                auto* edge = g->sceneObject().find<engine::EdgeShape2D>();
+                ASSERT_NE(edge, nullptr);
+                EXPECT_EQ(edge->points().size(), c.points);
+            }
+        }
+        EXPECT_EQ(log().count(engine::LogLevel::Warning), c.line ? 1 : 0);
+        if (c.line) {
+            EXPECT_EQ(log().count(engine::LogLevel::Warning, std::string(where) + c.line), 1);
+        }
+        // A ground refused whole says so once too.
+        EXPECT_EQ(log().count(engine::LogLevel::Error, "The ground 'Ground' is not built"), c.chunks == 0 ? 1 : 0);
+    }
+}
+
+// Settings made in code meet the same bounds when the ground is built, counted in 64 bits.
+TEST_F(GroundTest, SettingsPastTheMostPointsAreNotBuiltAndTheirProductDoesNotOverflow) {
+    struct Case {
+        const char* name;
+        int tiles, split, size;
+        const char* why;  // null: built
+    };
+    const Case cases[] = {
+        {"64 points a chunk", 8, 8, 64, nullptr},
+        {"65 points a chunk", 5, 13, 64, "TileRepeatingCount times SplitThreshold is 65, above 64"},
+        {"46341 squared", 46341, 46341, 64, "TileRepeatingCount times SplitThreshold is 2147488281, above 64"},
+        {"4096 points", 5, 3, 4095, nullptr},
+        {"4097 points", 5, 3, 4096, "Points holds 4097 points, above 4096"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log().clear();
+        BixGround2D& g = ground(c.size, c.tiles, c.split, {Set(1, 0.5f, 5)});
+        g.Visualize();
+        if (c.why) {
+            EXPECT_EQ(log().count(engine::LogLevel::Error, std::string("The ground 'Ground' is not built: ") + c.why),
+                      1);
+            EXPECT_EQ(g.transform().childCount(), 0);
+        } else {
+            EXPECT_EQ(log().count(engine::LogLevel::Error), 0);
+            EXPECT_GT(g.transform().childCount(), 0);
+        }
+        world().destroyNow(g.sceneObject());
+    }
 }
 
 class GroundPixelTest : public GroundTest {
