@@ -113,7 +113,7 @@ const std::vector<LevelRoute>& Routes() {
               {"walk past the checkpoint", kWalk, U::XAtLeast, 9.0f, 30},
           },
           {
-              {"walk on to the rat", kWalk, U::XAtLeast, 10.2f, 10},
+              {"walk on to the rat", kWalk, U::XAtLeast, 9.2f, 10},
               {"climb", kClimb, U::YAtLeast, 0.6f, 5},
               {"over the rat", kWalk, U::XAtLeast, 11.6f, 5},
               {"land past it", kLetGo, U::Landed, 0, 5},
@@ -134,7 +134,7 @@ const std::vector<LevelRoute>& Routes() {
           },
           {
               {"the level restarts at the checkpoint", kLetGo, U::Restarted, 8.0f, 10},
-              {"walk to the take-off", kWalk, U::XAtLeast, 10.5f, 10},
+              {"walk to the take-off", kWalk, U::XAtLeast, 9.9f, 10},
               {"climb", kClimb, U::YAtLeast, 1.6f, 5},
               {"level flight over the cat", kWalk, U::XAtLeast, 15.0f, 10},
               {"land", kLetGo, U::Landed, 0, 5},
@@ -157,7 +157,7 @@ const std::vector<LevelRoute>& Routes() {
           },
           {
               {"the level restarts at the checkpoint", kLetGo, U::Restarted, 8.0f, 10},
-              {"walk to the take-off", kWalk, U::XAtLeast, 10.5f, 10},
+              {"walk to the take-off", kWalk, U::XAtLeast, 9.9f, 10},
               {"climb", kClimb, U::YAtLeast, 1.6f, 5},
               {"level flight over the fox", kWalk, U::XAtLeast, 15.0f, 10},
               {"land", kLetGo, U::Landed, 0, 5},
@@ -179,7 +179,7 @@ const std::vector<LevelRoute>& Routes() {
           {
               {"walk on under the crack", kWalk, U::XAtLeast, 15.4f, 30},
               {"climb", kClimb, U::YAtLeast, 1.2f, 5},
-              {"level flight over the soldier's field", kWalk, U::XAtLeast, 18.4f, 10},
+              {"level flight over the soldier's field", kWalk, U::XAtLeast, 19.0f, 10},
               {"land past it", kLetGo, U::Landed, 0, 5},
               {"walk to the map end", kWalk, U::NextLevel, 0, 15},
           }},
@@ -218,7 +218,7 @@ const std::vector<LevelRoute>& Routes() {
               {"the level restarts at the checkpoint", kLetGo, U::Restarted, 8.0f, 10},
           },
           {
-              {"walk to the take-off", kWalk, U::XAtLeast, 10.5f, 10},
+              {"walk to the take-off", kWalk, U::XAtLeast, 9.9f, 10},
               {"climb", kClimb, U::YAtLeast, 1.6f, 5},
               {"level flight over Zer Ozu and the crate", kWalk, U::XAtLeast, 16.0f, 10},
               {"land", kLetGo, U::Landed, 0, 5},

@@ -5,7 +5,7 @@ field meets the player, the player is frozen and the next shot kills it, and the
 again at the checkpoint. Food hangs in the air where the player climbs and lands around it.
 
 Holds the ground (reaching past its camera sections' views), two camera sections (0 to 10; 10 to 23
-with room above for flying), the player, food at 5, (11, 0.9), (16.6, 0.9) and 17, the checkpoint
+with room above for flying), the player, food at 5, (10.4, 0.9), (11, 0.9), (16.6, 0.9), 17 and 19, the checkpoint
 at 8, Zer Ozu at 14 (drawn at 0.68 of its size, so that its top stays below the health bar and the
 pause button; its field: 2 units to the left, from 0.5 up to 1.4), the crate on its perch at (15,
 1.9), falling to the road at 15, and the map end at 21.
@@ -14,8 +14,8 @@ Ground: a rise of 0.2 from 3.5 to 4.3, down by 6.8 (the food on it); the map end
 -0.2 (17.6 down to 20.1, level to 21.6, up to -0.05 by 22.6).
 
 Route (x): start 1; food 5; checkpoint 8; walking on, Zer Ozu sees the player at about 12, shoots
-it and the level restarts at 8; walk to 10.5, climb to 1.6 (by 12), level flight over Zer Ozu
-and the fallen crate to 16 (the climb eats the food at 11, the landing that at 16.6), land by 17; food 17; map end 21.
+it and the level restarts at 8; walk to 9.9, climb to 1.6 (by 12), level flight over Zer Ozu
+and the fallen crate to 16 (the climb eats the food at (10.4, 0.9), the landing that at 16.6), land by 17; food 17 and 19; map end 21.
 
     python3 tools/levels/level10.py [DIR]   (DIR stands in for content/Resources)
 """

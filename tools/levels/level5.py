@@ -4,7 +4,7 @@ player stands still) and ends with a holographic projection that takes the playe
 next level; on the way the camera changes section twice.
 
 Holds the ground (reaching past its camera sections' views), three camera sections (0 to 8; 8 to 16
-higher and farther back; 16 to 23), the intro cinematic at (2.5, 1.2), the player, food at 6 and 14,
+higher and farther back; 16 to 23), the intro cinematic at (2.5, 1.2), the player, food at 6, 14 and 16.4,
 checkpoints at 8.5 and 17, a rat at 11, a viewport zone (15 to 19, the player at 0.35), the
 projection's trigger at 20, the projection at (21, 0.8) and the map end at 22.5, which the
 projection's end makes the way out.
@@ -13,7 +13,7 @@ Ground: a rise of 0.2 from 4.0 to 4.8, level to 5.5 and gently down by 8.0; a di
 gently down to 14.2, up again from 15.6 to 16.0); a rise of 0.15 from 18.0 to 18.8.
 
 Route (x): start 1, frozen while the intro plays (2 s); food 6; checkpoint 8.5; fly over the rat
-from 10.3 to 11.7; food 14; checkpoint 17; the trigger at 20 starts the projection: frozen there
+from 9.2 to 11.7; food 14; food 16.4; checkpoint 17; the trigger at 20 starts the projection: frozen there
 until it ends and the next level loads.
 
     python3 tools/levels/level5.py [DIR]   (DIR stands in for content/Resources)
@@ -40,6 +40,7 @@ def build() -> dict:
     b.rat(scene, 11)
     b.food(scene, 14)
     p.viewport_zone(scene, "ViewportZone", 15.0, 19.0, 0.35)
+    b.food(scene, 16.4)
     b.checkpoint(scene, 17, 2)
     p.projection(scene, 21.0, 20.0)
     b.map_end(scene, 22.5)

@@ -6,7 +6,7 @@ air beside the cats, where the player climbs and lands.
 
 Holds the ground (reaching past its camera sections' views), two camera sections (0 to 10; 10 to 23
 with room above for flying), the player, the mirrored cat at 3 (its field: 1.5 units to the right,
-up to 1.2), food at (5.3, 0.9), 6.5, (11, 0.9), (15.6, 0.9) and 17, the checkpoint at 8, the cat at
+up to 1.2), food at (5.3, 0.9), 6.5, (10.4, 0.9), (11, 0.9), (15.6, 0.9), 17 and 19, the checkpoint at 8, the cat at
 14 (its field: 2 units to the left, up to 1.4) and the map end at 21.
 
 Ground: a rise of 0.2 from 5.3 to 6.0, down by 8.5 (the food and the checkpoint on it); the map end
@@ -14,8 +14,8 @@ stands in a dip to -0.2 (17.5 down to 20.0, level to 21.5, up to -0.05 by 22.5).
 
 Route (x): start 1; climb at once to 1.45 (by 2.4, behind the mirrored cat), level flight past
 it to 4.8, land by 5.5 eating the food at 5.3 on the way down; food 6.5; checkpoint 8; walking on, the cat sees
-the player at about 12 and the level restarts at 8; walk to 10.5, climb to 1.6 (by 12), level
-flight over the cat to 15 (the climb eats the food at 11, the landing that at 15.6), land by 16; food 17; map end 21.
+the player at about 12 and the level restarts at 8; walk to 9.9, climb to 1.6 (by 12), level
+flight over the cat to 15 (the climb eats the food at (10.4, 0.9), the landing that at 15.6), land by 16; food 17 and 19; map end 21.
 
     python3 tools/levels/level6.py [DIR]   (DIR stands in for content/Resources)
 """

@@ -5,7 +5,7 @@ and the level starts again at the checkpoint. Food hangs in the air beside the f
 where the player climbs and lands.
 
 Holds the ground (reaching past its camera sections' views), two camera sections (0 to 10; 10 to 23
-with room above), the player, food at 5, (11, 0.9), (15.6, 0.9) and 17, the checkpoint at 8, the
+with room above), the player, food at 5, (10.4, 0.9), (11, 0.9), (15.6, 0.9), 17 and 19, the checkpoint at 8, the
 fox's trigger at 9.5, the fox at 14 (its field: 2 units to the left, up to 1.4) and the map end at
 21.
 
@@ -14,8 +14,8 @@ checkpoint, the fox's trigger and the fox (whose leap lands it at the height of 
 from 17.5 to 19.0 toward the map end, level to 20.5, and down to -0.3 by 22.0.
 
 Route (x): start 1; food 5; checkpoint 8; the trigger at 9.5; walking on, the fox sees the
-player at about 12 and the level restarts at 8; past the trigger again to 10.5, climb to 1.6
-(by 12), level flight over the fox to 15 (the climb eats the food at 11, the landing that at 15.6), land by 16; food 17;
+player at about 12 and the level restarts at 8; past the trigger again to 9.9, climb to 1.6
+(by 12), level flight over the fox to 15 (the climb eats the food at (10.4, 0.9), the landing that at 15.6), land by 16; food 17 and 19;
 map end 21.
 
     python3 tools/levels/level7.py [DIR]   (DIR stands in for content/Resources)

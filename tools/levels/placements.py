@@ -188,13 +188,15 @@ def trigger(scene: b.Scene, name: str, x: float, target: int) -> dict:
 def boss_road(scene: b.Scene, boss_x: float, end_x: float, past: float = 1.6) -> None:
     """What a boss level holds around a boss at boss_x seeing 2 units far: a camera section from
     4 units before it with room above for flying over it, food hanging in the air along the flight
-    (3 before the boss, where the climb passes it, and `past` beyond it, where the landing does, at 0.9:
+    (3.6 before the boss, where the climb passes it; 3 before it, where a climb from a standstill
+    passes it; and `past` beyond it, where the landing does, at 0.9:
     outside the boss's field and below the screen's top band with the camera at its lowest), food 3
-    units past it and the map end at end_x."""
+    units past it and 2 before the map end, and the map end at end_x."""
     camera_section(scene, "CameraSection2", boss_x - 4.0, end_x + 2.0, band=(-1.0, 2.0))
-    for x in (boss_x - 3.0, boss_x + past):
+    for x in (boss_x - 3.6, boss_x - 3.0, boss_x + past):
         b.food(scene, x, 0.9, name="BixFoodAbove")
     b.food(scene, boss_x + 3.0)
+    b.food(scene, end_x - 2.0)
     b.map_end(scene, end_x)
 
 
