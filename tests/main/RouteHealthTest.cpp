@@ -165,7 +165,7 @@ TEST_P(RouteMarginTest, TheRouteReachesEveryCheckpointAndTheEnd) {
 }
 
 const MarginRow kMarginRows[] = {
-    {0, 1}, {1, 0}, {2, 2}, {3, 1}, {4, 1}, {5, 2}, {6, 1}, {7, 1},
+    {0, 1}, {1, 0}, {2, 2},  {3, 1},  {4, 1},  {5, 2},  {6, 1},  {7, 1},
     {8, 1}, {9, 1}, {10, 1}, {11, 1}, {12, 1}, {13, 2}, {14, 2}, {15, 1},
 };
 
