@@ -157,10 +157,20 @@ def facing(keys: list[list[float]], back: bool) -> list[list[float]]:
     return [[t, -v] for t, v in keys] if back else keys
 
 
+# The picture's height on the player: the feet circle reaches this far below the body circle, and the
+# picture stands on the feet.
+PLAYER_PICTURE_Y = -0.01
+
+
+def lifted(keys: list[list[float]]) -> list[list[float]]:
+    """The keys of a curve of the picture's height, moved down onto the feet."""
+    return [[t, round(PLAYER_PICTURE_Y + v, 6)] for t, v in keys]
+
+
 def player_clips() -> dict[str, dict]:
     idle = clip(1.2, [curve("scale.x", [[0, 1.0], [0.6, 1.04], [1.2, 1.0]]),
                       curve("scale.y", [[0, 1.0], [0.6, 0.94], [1.2, 1.0]]),
-                      curve("rotation.z", [[0, 0.0]]), curve("position.y", [[0, 0.0]])])
+                      curve("rotation.z", [[0, 0.0]]), curve("position.y", lifted([[0, 0.0]]))])
     clips = {"Idle": idle}
     for back in (False, True):
         suffix = "Back" if back else ""
@@ -169,18 +179,18 @@ def player_clips() -> dict[str, dict]:
             curve("scale.x", facing([[0, 1.0], [0.25, 0.95], [0.5, 1.0]], back)),
             curve("scale.y", [[0, 1.0], [0.125, 1.06], [0.25, 1.0], [0.375, 1.06], [0.5, 1.0]]),
             curve("rotation.z", [[0, -6.0], [0.25, 6.0], [0.5, -6.0]]),
-            curve("position.y", [[0, 0.0], [0.125, 0.012], [0.25, 0.0], [0.375, 0.012], [0.5, 0.0]])])
+            curve("position.y", lifted([[0, 0.0], [0.125, 0.012], [0.25, 0.0], [0.375, 0.012], [0.5, 0.0]]))])
         # Flying flaps: a quick squash and stretch, leaning into the flight.
         clips["Fly" + suffix] = clip(0.3, [
             curve("scale.x", facing([[0, 1.0], [0.15, 1.12], [0.3, 1.0]], back)),
             curve("scale.y", [[0, 1.0], [0.15, 0.84], [0.3, 1.0]]),
             curve("rotation.z", [[0, 8.0 if back else -8.0]]),
-            curve("position.y", [[0, 0.0], [0.15, 0.01], [0.3, 0.0]])])
+            curve("position.y", lifted([[0, 0.0], [0.15, 0.01], [0.3, 0.0]]))])
     # Pushing against a wall: leaning forward, pressed flat.
     clips["Push"] = clip(0.8, [curve("scale.x", [[0, 0.9], [0.4, 0.86], [0.8, 0.9]]),
                                curve("scale.y", [[0, 1.05], [0.4, 1.08], [0.8, 1.05]]),
                                curve("rotation.z", [[0, -14.0], [0.4, -10.0], [0.8, -14.0]]),
-                               curve("position.y", [[0, 0.0]])])
+                               curve("position.y", lifted([[0, 0.0]]))])
     return clips
 
 

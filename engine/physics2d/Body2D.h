@@ -105,7 +105,10 @@ public:
     virtual void circle(Vec2 center, float radius) = 0;
     // Counter-clockwise, 3..8 points, checked against Box2D's tolerances.
     virtual void convex(std::span<const Vec2> points) = 0;
-    virtual void segment(Vec2 from, Vec2 to) = 0;
+    // One piece of an open line, solid on both sides. `before` and `after` are the far ends of the
+    // pieces it joins (`from` and `to` themselves at the line's ends), so that what slides along the
+    // line passes over its joints instead of catching on them.
+    virtual void segment(Vec2 before, Vec2 from, Vec2 to, Vec2 after) = 0;
     // A message about the shape's data (refused or reduced), logged with the object.
     virtual void warn(const std::string& message) = 0;
 

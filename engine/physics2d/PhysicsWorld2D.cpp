@@ -84,9 +84,14 @@ public:
         s.Set(welded, n);
         add(s);
     }
-    void segment(Vec2 from, Vec2 to) override {
+    // A two-sided Box2D edge meets a body sliding over a joint with its end's corner and knocks it
+    // off the line; a one-sided edge that knows its neighbours does not. So each piece is two of
+    // them, one facing each side.
+    void segment(Vec2 before, Vec2 from, Vec2 to, Vec2 after) override {
         b2EdgeShape s;
-        s.SetTwoSided(toB2(from), toB2(to));
+        s.SetOneSided(toB2(before), toB2(from), toB2(to), toB2(after));
+        add(s);
+        s.SetOneSided(toB2(after), toB2(to), toB2(from), toB2(before));
         add(s);
     }
     void warn(const std::string& message) override {
@@ -418,7 +423,7 @@ public:
     using ShapeSink::ShapeSink;
     void circle(Vec2, float) override { ++pieces; }
     void convex(std::span<const Vec2>) override { ++pieces; }
-    void segment(Vec2, Vec2) override { ++pieces; }
+    void segment(Vec2, Vec2, Vec2, Vec2) override { pieces += 2; }
     void warn(const std::string&) override {}
     std::size_t pieces = 0;
 };

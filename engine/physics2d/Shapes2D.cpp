@@ -125,7 +125,11 @@ void EdgeShape2D::build(const Affine2& toBody, ShapeSink& sink) const {
         sink.warn("has fewer than 2 distinct points; no collider made");
         return;
     }
-    for (std::size_t i = 0; i + 1 < line.size(); ++i) sink.segment(line[i], line[i + 1]);
+    for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+        const Vec2 before = i > 0 ? line[i - 1] : line[i];
+        const Vec2 after = i + 2 < line.size() ? line[i + 2] : line[i + 1];
+        sink.segment(before, line[i], line[i + 1], after);
+    }
 }
 
 }  // namespace engine

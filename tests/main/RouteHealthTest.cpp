@@ -1,15 +1,20 @@
-// The health the levels' routes (LevelRoutes.cpp) leave the player: every checkpoint and every
-// level's end is reached with a third of the maximum health or more, and the same routes played
-// loosely (a pause on the ground before each take-off, each flight held longer) still end their
-// levels. Each run prints what it measured.
+// The health the levels' routes (LevelRoutes.cpp) leave the player. Walking the shaped ground keeps
+// the player on its feet and costs the walking rate; every checkpoint and every level's end is
+// reached with a third of the maximum health or more; and the same routes played loosely (a pause
+// on the ground before each take-off, each flight held longer) still end their levels. Each run
+// prints what it measured.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "data/tables/PlayerConstants.h"
+#include "presentation/ground/BixGround2D.h"
 #include "tests/main/LevelRouteTest.h"
 
 namespace bix::testing {
@@ -23,10 +28,32 @@ constexpr float kMargin = 1.0f / 3.0f;
 constexpr float kPause = 2.0f;
 constexpr float kLonger = 0.3f;
 
+// A walk pays at most this share over the walking rate of the way it covered.
+constexpr float kWalkSlack = 1.1f;
+
 // Whether `health` keeps the margin of `max`.
 bool KeepsTheMargin(float health, float max) { return health >= kMargin * max; }
+// Whether a walk that covered `way` and paid `paid` kept to the walking rate.
+bool WalkedAtTheRate(float paid, float way) {
+    return paid <= kWalkSlack * PlayerConstants::WALK_HEALTH_COST() * way + 1e-4f;
+}
 
-TEST(RouteHealthRulesTest, TheMarginHoldsAtItsExactValue) {
+TEST(RouteHealthRulesTest, TheWalkingRateAndTheMarginHoldAtTheirExactValues) {
+    PlayerConstants::AssignInstance(std::make_shared<PlayerConstants>());
+    struct Walk {
+        const char* what;
+        float paid, way;
+        bool walked;
+    };
+    const float rate = PlayerConstants::WALK_HEALTH_COST();
+    const Walk walks[] = {
+        {"at the walking rate", 2.0f * rate, 2.0f, true},
+        {"at exactly 1.1 times it", 2.2f * rate, 2.0f, true},
+        {"above it", 2.2f * rate + 1e-3f, 2.0f, false},
+        {"at the flying rate", 2.0f * PlayerConstants::FLY_HEALTH_COST(), 2.0f, false},
+    };
+    for (const Walk& w : walks) EXPECT_EQ(WalkedAtTheRate(w.paid, w.way), w.walked) << w.what;
+    PlayerConstants::ResetForTests();
     struct Left {
         float health, max;
         bool kept;
@@ -79,6 +106,100 @@ protected:
         return frames;
     }
 };
+
+// --- walking ---
+
+// Where the ground's line bends, in world x.
+std::vector<float> Bends(const engine::World& world) {
+    std::vector<float> bends;
+    const BixGround2D* ground = world.findFirst<BixGround2D>();
+    if (ground == nullptr) return bends;
+    const float left = ground->transform().position().x;
+    const std::vector<engine::Vec3>& p = ground->Points;
+    for (std::size_t i = 1; i + 1 < p.size(); ++i) {
+        const float before = (p[i].y - p[i - 1].y) / (p[i].x - p[i - 1].x);
+        const float after = (p[i + 1].y - p[i].y) / (p[i + 1].x - p[i].x);
+        if (std::fabs(after - before) > 1e-4f) bends.push_back(left + p[i].x);
+    }
+    return bends;
+}
+// The player's circles reach this far from its x.
+constexpr float kReach = 0.1f;
+bool NearABend(const std::vector<float>& bends, float x) {
+    for (float b : bends)
+        if (std::fabs(b - x) <= kReach) return true;
+    return false;
+}
+
+// Whether a frame took more than any move of its way costs: a hit (a falling stone), not the walk.
+bool Hit(const Seen& before, const Seen& after) {
+    const float way = std::fabs(after.at.x - before.at.x) + std::fabs(after.at.y - before.at.y);
+    return before.health - after.health > PlayerConstants::FLY_HEALTH_COST() * way + 1e-3f;
+}
+
+// One stretch the route walks: a leg with the stick pushed right and level, begun on the ground.
+struct Stretch {
+    float from = 0.0f, to = 0.0f;
+    float way = 0.0f;   // |dx| + |dy| summed over its frames
+    float paid = 0.0f;  // the health those frames took
+    int unlanded = 0;   // its frames not on the ground
+    int straight = 0;   // of those, the frames over a straight piece of the line
+};
+
+class GroundWalkTest : public RouteHealthTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(GroundWalkTest, EveryStretchTheRouteWalksKeepsItsFeetAndPaysTheWalkingRate) {
+    const int level = GetParam();
+    Boot(level);
+    const LevelRoute* route = RouteOf(level);
+    ASSERT_NE(route, nullptr);
+    std::vector<Stretch> stretches;
+    const std::vector<float> bends = Bends(world());
+    Seen last = Now();
+    Stretch* walking = nullptr;
+    onFrame = [&] {
+        const Seen now = Now();
+        // A frame counts when the same life moved freely on the stick; one that healed (food, a
+        // checkpoint's refill) is left out, way and cost alike.
+        if (walking != nullptr && now.alive && last.alive && now.life == last.life && !now.held && !last.held &&
+            now.health <= last.health && !Hit(last, now)) {
+            walking->way += std::fabs(now.at.x - last.at.x) + std::fabs(now.at.y - last.at.y);
+            walking->paid += last.health - now.health;
+            walking->unlanded += now.landed ? 0 : 1;
+            walking->straight += !now.landed && !NearABend(bends, now.at.x) ? 1 : 0;
+            walking->to = now.at.x;
+        }
+        last = now;
+    };
+    for (const RoutePart& part : route->parts)
+        for (const Leg& leg : part) {
+            const Seen at = Now();
+            if (Same(leg.stick, kWalk) && at.alive && at.landed && !at.held) {
+                stretches.push_back({at.at.x, at.at.x});
+                walking = &stretches.back();
+            }
+            PlayLeg(leg);
+            walking = nullptr;
+            if (HasFatalFailure()) return;
+        }
+    onFrame = nullptr;
+    ASSERT_FALSE(stretches.empty()) << "the route walks nowhere";
+    for (const Stretch& s : stretches) {
+        const float rate = s.way > 0.0f ? s.paid / (PlayerConstants::WALK_HEALTH_COST() * s.way) : 0.0f;
+        std::printf(
+            "BakedLevel%d walks %.2f to %.2f: way %.3f, paid %.3f (%.2f of the walking rate), %d frames "
+            "unlanded, %d of them on a straight piece\n",
+            level, s.from, s.to, s.way, s.paid, rate, s.unlanded, s.straight);
+        EXPECT_TRUE(WalkedAtTheRate(s.paid, s.way))
+            << "BakedLevel" << level << " from " << s.from << " to " << s.to << ": paid " << s.paid << " for " << s.way;
+        EXPECT_EQ(s.straight, 0) << "BakedLevel" << level << " from " << s.from << " to " << s.to
+                                 << ": frames off a straight piece of the ground";
+    }
+}
+
+// The levels whose player is the creature: all but the alien's.
+INSTANTIATE_TEST_SUITE_P(CreatureLevels, GroundWalkTest,
+                         ::testing::Values(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 14, 15));
 
 // --- the margin ---
 

@@ -114,6 +114,39 @@ def foods(level: dict) -> list[dict]:
     return [o for o in level["objects"] if "parent" not in o and fields(o, "BixFoodViewBehaviour") is not None]
 
 
+# The steepest ground a contact under the feet still lands on, in degrees.
+LANDED_ANGLE = 35.0
+
+
+def feet_lead(body: tuple[float, float, float], feet: tuple[float, float, float], degrees: float) -> bool:
+    """Whether the feet circle (x, y, radius) reaches further down onto ground sloped by `degrees`
+    than the body circle does. A circle that meets the ground first keeps the player up on it, and
+    only a contact of the feet lands the player."""
+    a = math.radians(degrees)
+    normal = (-math.sin(a), math.cos(a))
+
+    def reach(c: tuple[float, float, float]) -> float:
+        return normal[0] * c[0] + normal[1] * c[1] - c[2]
+
+    return reach(feet) < reach(body)
+
+
+def player_circles(level: dict) -> tuple[tuple[float, float, float], tuple[float, float, float]] | None:
+    """The player's body and feet circles as (x, y, radius), the feet being the landed check's."""
+    player = next((o for o in level["objects"] if o["name"] == "Player"), None)
+    if player is None or fields(player, "PlayerLandedStateCheckerEntityListenerBehaviour") is None:
+        return None
+    by_id = {c["id"]: c.get("fields", {}) for c in player["components"] if c["type"] == "CircleShape2D"}
+    feet_id = fields(player, "PlayerLandedStateCheckerEntityListenerBehaviour")["Collider"]["cmp"]
+    body_id = fields(player, "PlayerViewBehaviour")["BodyCollider"]["cmp"]
+
+    def circle(f: dict) -> tuple[float, float, float]:
+        o = f.get("offset", {"x": 0.0, "y": 0.0})
+        return (o["x"], o["y"], f["radius"])
+
+    return circle(by_id[body_id]), circle(by_id[feet_id])
+
+
 class LevelGroundTest(unittest.TestCase):
     def test_every_level_has_a_shaped_line_with_its_collider(self):
         for index in range(LEVELS):
@@ -210,6 +243,30 @@ class LevelGroundTest(unittest.TestCase):
                 section["MaxY"] = max_y
                 builder.keep_grass_in_view(made, section)
                 self.assertAlmostEqual(section["MaxY"], kept, places=9)
+
+    def test_the_feet_meet_any_ground_a_walk_lands_on_before_the_body(self):
+        scenes = [(f"BakedLevel{i}", scene(i)) for i in range(LEVELS)]
+        scenes += [(p.name, json.loads(p.read_text())) for p in sorted((RESOURCES / "Scenes").glob("Test_*.json"))]
+        checked = 0
+        for name, level in scenes:
+            circles = player_circles(level)
+            if circles is None:
+                continue
+            checked += 1
+            for tenth in range(-int(LANDED_ANGLE * 10), int(LANDED_ANGLE * 10) + 1):
+                with self.subTest(scene=name, degrees=tenth / 10):
+                    self.assertTrue(feet_lead(*circles, tenth / 10))
+        self.assertGreater(checked, 10)
+
+    def test_the_feet_lead_rule_at_its_edges(self):
+        body, feet, level_feet = (0.0, 0.0, 0.09), (0.0, -0.05, 0.05), (0.0, -0.04, 0.05)
+        rows = [("level ground", feet, 0.0, True), ("at the landed angle", feet, LANDED_ANGLE, True),
+                ("downhill at it", feet, -LANDED_ANGLE, True), ("past where the feet lead", feet, 38.0, False),
+                ("feet as low as the body, on level ground", level_feet, 0.0, False),
+                ("feet as low as the body, on a slope", level_feet, 5.0, False)]
+        for what, f, degrees, leads in rows:
+            with self.subTest(what):
+                self.assertEqual(feet_lead(body, f, degrees), leads)
 
     def test_the_pieces_stand_on_the_line(self):
         for index in range(LEVELS):

@@ -225,10 +225,13 @@ def level_start(ground_right: float, section_right: float, creature: bool = True
     # The creature does not roll: only the game turns it. A body free to turn is spun by the ground's
     # friction while it walks, which carries the feet circle off the ground.
     player_rigid = component("Body2D", type=0, fixedRotation=True)
-    start = round(0.1 + scene.height(1.0), 4)  # on the ground at x 1
+    start = round(0.11 + scene.height(1.0), 4)  # on the ground at x 1
     player = scene.add("Player", (1, start, 0), [player_rigid], baked=stored(ident(69), position(1, start)))
     player_body = {"type": "CircleShape2D", "fields": {"radius": 0.09}, "id": scene.id()}
-    feet = {"type": "CircleShape2D", "fields": {"radius": 0.05, "offset": {"x": 0.0, "y": -0.04}}, "id": scene.id()}
+    # The feet reach 0.01 below the body circle, so that on any ground the landed rule accepts (35
+    # degrees) they, not the body, meet it first: the physics keeps a body up where it first met the
+    # ground, and a body circle meeting a rise ahead of the feet would hold them off it.
+    feet = {"type": "CircleShape2D", "fields": {"radius": 0.05, "offset": {"x": 0.0, "y": -0.05}}, "id": scene.id()}
     player["layer"] = 8
     player["components"] += [
         player_body, feet,

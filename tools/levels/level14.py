@@ -7,7 +7,7 @@ Holds the ground (reaching past its camera sections' views), three camera sectio
 20; 20 to 30), the player, a rabbit at 2.5, the hunter at 6 (field at 5), the checkpoint at 8, food
 at 2.2, 7.4, 9, 12, 16, 21.5 and 27.6, a patrolling drone on (13, 0.65) - (11.5, 0.68) - (10, 0.65), a second rabbit
 at 13.5, the soldier at 15 (field at 14), the sleeping drone at (18, 0.79), a low wall at 19.5 (0.5
-high), the checkpoint at 20.5, the stone emitter at (23, 0.8) (a stone every 2.5 s), the second
+high), the checkpoint at 20.5, the stone emitter at (23, 0.8) (a stone every 2.2 s), the second
 soldier at 26 (field at 25) and the map end at 29.
 
 Ground: a rise of 0.15 from 7.0 to 7.5, level to 7.6 and gently down by 9.5 (the checkpoint and food
@@ -54,7 +54,7 @@ def build() -> dict:
     p.wall(scene, "Wall", 19.5, 0.5)
     b.checkpoint(scene, 20.5, 2)
     b.food(scene, 21.5)
-    p.stone_emitter(scene, 23.0, p.CRACK_HEIGHT, 2.5)
+    p.stone_emitter(scene, 23.0, p.CRACK_HEIGHT, 2.2)
     p.soldier(scene, 26.0, "Soldier2")
     b.food(scene, 27.6)
     b.map_end(scene, 29)

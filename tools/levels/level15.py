@@ -13,8 +13,8 @@ slower than the player walks; its circles shown at 0.5 s, its death at 15.5 s), 
 points at 2.5 (the mech's shot), 3.5 (its cannon), 4.5 (the alien runs on to 9), 5 (the alien shoots
 from cover), 5.8 (the mech's sword) and 6.5 (its hit), and the map end at 8.6.
 
-Ground: rolling ground under the chase: up to 0.08 from 3.75 to 5.0 (in the cover), down to -0.08
-from 6.5 to 7.75, back to 0 at the map end.
+Ground: rolling ground under the chase, gentle enough for a walk to follow: up to 0.06 from 3.75 to
+5.0 (in the cover), down to -0.06 from 6.5 to 7.75, back to 0 at the map end.
 
 Route (x): start 1; into the cover at 2.5; checkpoint 3.5; food 5; out of the cover at 6.3 while
 the searchlight shines, and stand: it homes in and the player is caught. The level restarts at
@@ -31,7 +31,7 @@ import placements as p
 
 INDEX = 15
 # The ground's line: (x, height) knots, straight between them, flat beyond.
-GROUND = [(3.0, 0.0), (3.75, 0.08), (5.0, 0.08), (5.75, 0.0), (6.5, -0.08), (7.75, -0.08), (8.5, 0.0)]
+GROUND = [(3.0, 0.0), (3.75, 0.06), (5.0, 0.06), (5.75, 0.0), (6.5, -0.06), (7.75, -0.06), (8.5, 0.0)]
 MECH_X = 2.0
 ALLY_X = 5.0
 # Trigger points: the action, whose it is, and x.

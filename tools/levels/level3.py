@@ -9,8 +9,9 @@ house at (9, 0.8) looking up, the food crate at 11 (one shot breaks it: two piec
 each, land between 11.5 and 13), the checkpoint at 13.5, the stone emitter at (16, 0.8) (a stone
 every 2 s while it is near the view) and the map end at 22.
 
-Ground: a rise of 0.2 from 12.2 to 13.0 that carries the checkpoint, level to 14.25 and down by 15.5
-(the food on its slope), so that the crack's stones land on level ground; the map end stands in a
+Ground: a rise of 0.12 from 12.2 to 13.0 that carries the checkpoint, level to 14.25 and down by
+15.6 (the food on its slope, gentle enough for a walk to follow), so that the crack's stones land on
+level ground; the map end stands in a
 dip to -0.12 (20.5 down to 22.0, up again from 23.0 to 23.4).
 
 Route (x): start 1; food 2.5; take off at 3.3, over the first field (4.7 to 5.3, swept) at about 1.2, land
@@ -29,7 +30,7 @@ import placements as p
 
 INDEX = 3
 # The ground's line: (x, height) knots, straight between them, flat beyond.
-GROUND = [(12.2, 0.0), (13.0, 0.2), (14.25, 0.2), (15.5, 0.0), (20.5, 0.0), (22.0, -0.12), (23.0, -0.12), (23.4, 0.0)]
+GROUND = [(12.2, 0.0), (13.0, 0.12), (14.25, 0.12), (15.6, 0.0), (20.5, 0.0), (22.0, -0.12), (23.0, -0.12), (23.4, 0.0)]
 
 
 def build() -> dict:

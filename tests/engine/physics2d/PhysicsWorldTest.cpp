@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -160,8 +162,47 @@ TEST_F(PhysicsWorldTest, AnEdgePolylineStopsBodiesFromAboveAndFromBelow) {
     for (int i = 0; i < 120; ++i) physics().step(kH);
     EXPECT_GT(above.position().y, 0.5f);
     EXPECT_LT(above.position().y, 1.0f);
-    EXPECT_LT(below.position().y, -0.35f);                              // the line is at 0.1 there; radius 0.5
-    EXPECT_EQ(physics().fixtureCount(*ground.find<EdgeShape2D>()), 2);  // the repeated point was welded
+    EXPECT_LT(below.position().y, -0.35f);  // the line is at 0.1 there; radius 0.5
+    // The repeated point was welded: two pieces, each a fixture facing either side.
+    EXPECT_EQ(physics().fixtureCount(*ground.find<EdgeShape2D>()), 4);
+}
+
+// A body pushed along a line, as a walk pushes it, slides over the joints of its pieces: the end of
+// the next piece does not catch it and throw it up, and its open ends stay solid.
+TEST_F(PhysicsWorldTest, ABodySlidesOverTheLinesJointsAndStopsAtItsEnds) {
+    SceneObject& ground = object("GroundLayer1", {0.0f, 0.0f}, 9);
+    // Flat, a crest, a gentle descent, a dip and a rise, flat again.
+    const Vec2 line[] = {{-2.0f, 0.0f}, {0.0f, 0.0f}, {1.0f, -0.08f}, {1.5f, -0.08f}, {2.0f, 0.0f}, {4.0f, 0.0f}};
+    ground.add<EdgeShape2D>().setPoints(line);
+    auto height = [&](float x) {
+        for (std::size_t i = 0; i + 1 < std::size(line); ++i)
+            if (x <= line[i + 1].x)
+                return line[i].y + (line[i + 1].y - line[i].y) * (x - line[i].x) / (line[i + 1].x - line[i].x);
+        return line[std::size(line) - 1].y;
+    };
+    const float r = 0.05f;
+    Body2D& walker = ball("Walker", {-1.0f, r + 0.005f}, BodyType2D::Dynamic, r);
+    walker.setGravityScale(0.0f);
+    float highest = -1.0f, gap = 0.0f;
+    int steps = 0;
+    while (walker.position().x < 3.5f && steps++ < 1000) {
+        walker.setVelocity({0.5f, -0.1f});
+        physics().step(kH);
+        const float x = walker.position().x;
+        // Away from the rise, nothing but the line's own slope turns the push upwards.
+        if (x < 1.4f) highest = std::max(highest, walker.velocity().y);
+        gap = std::max(gap, walker.position().y - r - height(x));
+    }
+    EXPECT_LT(steps, 1000) << "the walker stuck";
+    EXPECT_LE(highest, 1e-3f) << "thrown up at a joint";
+    EXPECT_LE(gap, 0.011f) << "off the line by more than its skin";
+
+    // The pieces at the line's ends have no neighbour beyond them: what falls onto an end rests there.
+    for (float end : {-2.0f, 4.0f}) {
+        Body2D& b = ball("OnAnEnd", {end - 0.02f * (end < 0.0f ? -1.0f : 1.0f), 1.0f}, BodyType2D::Dynamic, 0.1f);
+        for (int i = 0; i < 120; ++i) physics().step(kH);
+        EXPECT_NEAR(b.position().y, 0.1f, 0.02f) << "at the end at x " << end;
+    }
 }
 
 TEST_F(PhysicsWorldTest, AnEdgeLineIsOneSegmentPerStraightRun) {
@@ -181,7 +222,8 @@ TEST_F(PhysicsWorldTest, AnEdgeLineIsOneSegmentPerStraightRun) {
         SceneObject& ground = object(c.what, {0.0f, 0.0f}, 9);
         ground.add<EdgeShape2D>().setPoints(c.line);
         physics().step(0.0f);
-        EXPECT_EQ(physics().fixtureCount(*ground.find<EdgeShape2D>()), c.segments) << c.what;
+        // Each segment is a fixture facing either side.
+        EXPECT_EQ(physics().fixtureCount(*ground.find<EdgeShape2D>()), 2 * c.segments) << c.what;
         EXPECT_EQ(ground.find<EdgeShape2D>()->points().size(), c.line.size())
             << c.what << ": the shape keeps its points";
     }
