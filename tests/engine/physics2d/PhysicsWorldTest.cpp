@@ -168,8 +168,8 @@ TEST_F(PhysicsWorldTest, AnEdgePolylineStopsBodiesFromAboveAndFromBelow) {
 }
 
 // A body pushed along a line, as a walk pushes it, slides over the joints of its pieces: the end of
-// the next piece does not catch it and throw it up, and its open ends stay solid.
-TEST_F(PhysicsWorldTest, ABodySlidesOverTheLinesJointsAndStopsAtItsEnds) {
+// the next piece does not catch it and throw it up; and the line's ends hold what falls onto them.
+TEST_F(PhysicsWorldTest, ABodySlidesOverTheLinesJointsAndItsEndsHoldWhatFallsOnThem) {
     SceneObject& ground = object("GroundLayer1", {0.0f, 0.0f}, 9);
     // Flat, a crest, a gentle descent, a dip and a rise, flat again.
     const Vec2 line[] = {{-2.0f, 0.0f}, {0.0f, 0.0f}, {1.0f, -0.08f}, {1.5f, -0.08f}, {2.0f, 0.0f}, {4.0f, 0.0f}};
