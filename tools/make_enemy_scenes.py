@@ -46,8 +46,8 @@ added to them (once; the rest of each file is kept as it is).
         three trigger points (its shot, the alien's run, its hit), its searchlight, the alien's rig as
         its opponent between two pillars and the circle above it
 
-Standard library only; it builds on the level builder of tools/levels/builder.py, the enemy pieces of
-tools/levels/enemy_pieces.py and, for the last level, the placements of tools/levels/placements.py. Run it
+Standard library only; it builds on the level builder of tools/levels/builder.py, the enemy builders of
+tools/levels/enemy_builders.py and, for the last level, the placements of tools/levels/placements.py. Run it
 from anywhere:
     python3 tools/make_enemy_scenes.py [DIR]   (DIR stands in for content/Resources)
 """
@@ -61,7 +61,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from levels import builder as art  # noqa: E402
-from levels.enemy_pieces import (  # noqa: E402
+from levels.enemy_builders import (  # noqa: E402
     FRONT_GROUND_MASK, PATROL, PLAYER_MASK, SLEEPING, child, drone, leaping_boss, perched_crate, zer_ozu)
 from levels import placements  # noqa: E402
 from make_sprites import sight_colour  # noqa: E402
@@ -188,7 +188,7 @@ def debris_template() -> dict:
     for name, x, y in (("PieceLeft", -0.08, 0.0), ("PieceRight", 0.08, 0.0), ("PieceTop", 0.0, 0.06)):
         piece = t.node(name, pieces, ui=False, layer=DRONE_LAYER, components=[
             tpl_component("Body2D", type=0), tpl_component("CircleShape2D", radius=0.5),  # 0.04 at the scale
-            tpl_component("SpriteDraw", sprite={"asset": "Art/DronePiece"}, sortingOrder=3)])
+            tpl_component("SpriteDraw", sprite={"asset": "Art/DroneDebris"}, sortingOrder=3)])
         piece["transform"] = {"pos": [x, y, 0], "scale": [0.08, 0.08, 1]}
     t.add(root, tpl_component("DroneDynamicViewBehaviour", RigidbodyRoot=tpl_obj(pieces), ExplosionForce=20.0,
                               ExplosionCenter={"x": 0.0, "y": -0.1, "z": 0.0}, ExplosionRadius=1.0), at=0)

@@ -684,7 +684,7 @@ def drone() -> Canvas:
     return c
 
 
-def drone_piece() -> Canvas:
+def drone_debris() -> Canvas:
     # A shard of a broken drone's shell with a live red wire: 1 unit square, shown at 0.08.
     c = Canvas(16, 16)
     outlined(c, triangle((1.5, 12), (8, 1.5), (14.5, 11)), DRONE_METAL, 1.0)
@@ -1094,7 +1094,7 @@ SPRITES = {
     "ZerOzuGun": (zer_ozu_gun, (49 / 56, 0.5), 80),
     "ZerOzuBullet": (zer_ozu_bullet, (0.5, 0.5), 32),
     "Drone": (drone, (0.5, 0.5), 48),
-    "DronePiece": (drone_piece, (0.5, 0.5), 16),
+    "DroneDebris": (drone_debris, (0.5, 0.5), 16),
     "Crack": (crack, (0.5, 0.5), 80),
     "Stone": (stone, (0.5, 0.5), 32),
     "FoodCrate": (food_crate, (0.5, 0.5), 48),

@@ -81,7 +81,7 @@ WEARERS = {
     "Art/ZerOzuGun": {"ZerOzu"},
     "Art/ZerOzuBullet": {"Vod_Boss_Projectile"},
     "Art/Drone": {"Drone"},
-    "Art/DronePiece": {"Drone_Dinamic"},
+    "Art/DroneDebris": {"Drone_Dinamic"},
     "Art/Crack": {"StoneDropEmitter"},
     "Art/Stone": {"Stone_Drop_"},
     "Art/FoodCrate": {"FoodCrate"},

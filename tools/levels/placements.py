@@ -1,6 +1,6 @@
 """The kinds a level places beyond the main road's pieces: enemies, bosses, cinematics, camera
 sections, viewport zones, drop zones, emitters, and the alien soldier with its cover soldiers and
-the factory wall. Built on the builder of this folder, on the enemy pieces of enemy_pieces.py
+the factory wall. Built on the builder of this folder, on the enemy builders of enemy_builders.py
 (which the enemies' test scenes share) and on the alien's templates and placements of
 tools/make_alien_level.py; neither script takes this module in, so the last level's test scene of
 tools/make_enemy_scenes.py can build on it.
@@ -16,7 +16,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import make_alien_level as alien  # noqa: E402
-from levels import enemy_pieces as enemies  # noqa: E402
+from levels import enemy_builders as enemies  # noqa: E402
 # The alien's placements are made beside its templates, whose test level holds them too.
 from make_alien_level import alien_soldier, cover_soldier, factory_wall  # noqa: E402,F401
 

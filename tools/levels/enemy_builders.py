@@ -1,4 +1,4 @@
-"""The pieces that the enemy scenes' test levels (tools/make_enemy_scenes.py) and the levels'
+"""The builders that the enemy scenes' test levels (tools/make_enemy_scenes.py) and the levels'
 placements (placements.py) both build with: the enemies' children, clip players and fields of
 vision, the drones, the leaping bosses, Zer Ozu and the crate it knocks down. Built on the builder
 of this folder alone, so that both scripts take it in without taking in each other.
