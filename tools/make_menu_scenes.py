@@ -118,9 +118,12 @@ def panel_clip() -> dict:
 
 def loading() -> dict:
     """Only seen under the loading screen's panel: the capture camera's picture, with the loading
-    camera's own laid over it."""
+    camera's own laid over it. The loading camera is loaded switched off, so that it draws nothing
+    over the old scene while that scene's last pictures show and are frozen; the loading screen
+    switches it on when the loading scene takes over."""
     scene = Scene()
     cam = camera(scene, "LoadingCamera", BACKGROUND)
+    cam["components"][0]["enabled"] = False
     capture = child(scene, cam, "CaptureCamera", [
         {"type": "Camera", "enabled": False, "fields": {"verticalFov": 20.0, "background": BACKGROUND}}])
     cam["components"].append({"id": scene.id(), "type": "LoadingCameraScript", "fields": {

@@ -80,6 +80,13 @@ void LoadingGUIInternal::StopCameras(const engine::Scene& scene) {
     for (engine::Camera* camera : cameras) camera->setEnabled(false);
 }
 
+void LoadingGUIInternal::StartMainCameras(const engine::Scene& scene) {
+    std::vector<engine::Camera*> cameras;
+    for (int i = 0; i < scene.rootCount(); ++i) scene.root(i)->findAllInTree(cameras);
+    for (engine::Camera* camera : cameras)
+        if (camera->isMain) camera->setEnabled(true);
+}
+
 void LoadingGUIInternal::Show(engine::Component* part, bool visible) {
     if (part != nullptr) part->sceneObject().setActive(visible);
 }
@@ -105,9 +112,12 @@ engine::Routine LoadingGUIInternal::ChangeSceneEnumerator() {
         // 4.
         for (int i = 0; i < 3; ++i) co_await engine::NextFrame{};
 
-        // 5. The loading scene takes over; the old scene goes.
+        // 5. The loading scene takes over, its camera with it; the old scene goes.
         loadingScene = engine::Ref<engine::Scene>(scenes.byBuildIndex(SCENE_LOADING));
-        if (engine::Scene* loading = loadingScene.get()) scenes.setActive(*loading);
+        if (engine::Scene* loading = loadingScene.get()) {
+            scenes.setActive(*loading);
+            StartMainCameras(*loading);
+        }
         if (engine::Scene* old = previousScene.get()) co_await scenes.unload(*old);
 
         // 6.

@@ -8,6 +8,9 @@
 // the scene asked for, announces it with a Command ChangeScene and uncovers the screen again. A
 // scene that cannot be loaded is reported and the main menu is loaded and announced in its place.
 //
+// The loading scene's camera is loaded switched off and starts when that scene takes over: until
+// then the old scene's own cameras alone draw its last pictures and the frozen one, sky and all.
+//
 // A further NextScene while the routine runs does not restart it: the routine reads the latest one
 // when it picks the scene to load; one that comes after that runs the routine again once it ends.
 
@@ -78,6 +81,8 @@ private:
     static void Show(engine::Component* part, bool visible);
     // Switches off every camera of the scene.
     static void StopCameras(const engine::Scene& scene);
+    // Switches on the scene's main cameras; the others (a capture camera drawn by hand) stay off.
+    static void StartMainCameras(const engine::Scene& scene);
 
     // The routine's state.
     engine::Ref<engine::Scene> previousScene;
