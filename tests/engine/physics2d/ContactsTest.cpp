@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -184,6 +185,58 @@ TEST_F(ContactsTest, ADestroyedShapesContactEndsOnTheSurvivingSide) {
     ASSERT_FALSE(stepUntilHeard().empty());
     world().destroyNow(ball.sceneObject());
     EXPECT_EQ(stepOnce(), (Lines{"GroundLayer1 end GroundLayer1/- 0"}));
+}
+
+
+// An object without a body keeps all its shapes on one static body of its own. Removing one of two
+// takes that shape's fixtures off the shared body, switched off or destroyed alike: what stood on it
+// falls through unreported, what stands on the other stays on it; the last one takes the body.
+TEST_F(ContactsTest, RemovingOneOfTwoShapesOnAStaticObjectTakesOnlyItsOwnFixtures) {
+    struct Case {
+        const char* how;
+        void (*remove)(World&, BoxShape2D&);
+        Lines ends;  // as the shape goes (a destroyed shape has no side of its own left to hear it)
+    } cases[] = {
+        {"switched off", [](World&, BoxShape2D& shape) { shape.setEnabled(false); },
+         {"Ledges end Ledges/OnLeft 0", "OnLeft end OnLeft/Ledges 0"}},
+        {"destroyed", [](World& world, BoxShape2D& shape) { world.destroyNow(shape); }, {"OnLeft end OnLeft/- 0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        SceneObject& ledges = world().create("Ledges");
+        ledges.add<ContactRecorder>(journal);
+        BoxShape2D& left = ledges.add<BoxShape2D>();
+        BoxShape2D& right = ledges.add<BoxShape2D>();
+        left.offset = {-2.0f, 0.0f};
+        right.offset = {2.0f, 0.0f};
+        left.size = right.size = {2.0f, 1.0f};  // tops at y 0.5
+        Body2D& onLeft = ball("OnLeft", {-2.0f, 1.5f});
+        Body2D& onRight = ball("OnRight", {2.0f, 1.5f});
+        for (int i = 0; i < 30; ++i) physics().step(kH);
+        take();
+        auto sorted = [](Lines lines) {
+            std::sort(lines.begin(), lines.end());
+            return lines;
+        };
+        EXPECT_EQ(sorted(stepOnce()), (Lines{"Ledges stay Ledges/OnLeft 1", "Ledges stay Ledges/OnRight 1",
+                                             "OnLeft stay OnLeft/Ledges 1", "OnRight stay OnRight/Ledges 1"}));
+
+        c.remove(world(), left);
+        Lines expected = c.ends;
+        expected.insert(expected.end(), {"Ledges stay Ledges/OnRight 1", "OnRight stay OnRight/Ledges 1"});
+        EXPECT_EQ(sorted(stepOnce()), sorted(expected));
+        for (int i = 0; i < 45; ++i) physics().step(kH);
+        for (const std::string& line : take()) EXPECT_EQ(line.find("OnLeft"), std::string::npos) << line;
+        EXPECT_LT(onLeft.position().y, 0.0f) << "held up by the removed shape";
+        EXPECT_NEAR(onRight.position().y, 1.0f, 0.02f) << "the other shape let go";
+
+        world().destroyNow(right);
+        EXPECT_EQ(stepOnce(), (Lines{"OnRight end OnRight/- 0"}));
+        for (int i = 0; i < 45; ++i) physics().step(kH);
+        EXPECT_LT(onRight.position().y, 0.0f);
+        for (SceneObject* o : {&ledges, &onLeft.sceneObject(), &onRight.sceneObject()}) world().destroyNow(*o);
+        take();
+    }
 }
 
 }  // namespace
