@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -187,7 +188,6 @@ TEST_F(ContactsTest, ADestroyedShapesContactEndsOnTheSurvivingSide) {
     EXPECT_EQ(stepOnce(), (Lines{"GroundLayer1 end GroundLayer1/- 0"}));
 }
 
-
 // An object without a body keeps all its shapes on one static body of its own. Removing one of two
 // takes that shape's fixtures off the shared body, switched off or destroyed alike: what stood on it
 // falls through unreported, what stands on the other stays on it; the last one takes the body.
@@ -197,7 +197,8 @@ TEST_F(ContactsTest, RemovingOneOfTwoShapesOnAStaticObjectTakesOnlyItsOwnFixture
         void (*remove)(World&, BoxShape2D&);
         Lines ends;  // as the shape goes (a destroyed shape has no side of its own left to hear it)
     } cases[] = {
-        {"switched off", [](World&, BoxShape2D& shape) { shape.setEnabled(false); },
+        {"switched off",
+         [](World&, BoxShape2D& shape) { shape.setEnabled(false); },
          {"Ledges end Ledges/OnLeft 0", "OnLeft end OnLeft/Ledges 0"}},
         {"destroyed", [](World& world, BoxShape2D& shape) { world.destroyNow(shape); }, {"OnLeft end OnLeft/- 0"}},
     };
@@ -235,6 +236,48 @@ TEST_F(ContactsTest, RemovingOneOfTwoShapesOnAStaticObjectTakesOnlyItsOwnFixture
         for (int i = 0; i < 45; ++i) physics().step(kH);
         EXPECT_LT(onRight.position().y, 0.0f);
         for (SceneObject* o : {&ledges, &onLeft.sceneObject(), &onRight.sceneObject()}) world().destroyNow(*o);
+        take();
+    }
+}
+
+// A body that sleeps comes to rest and is then no more reported as staying, as the bodies that do
+// not sleep still are; what holds it up going or moving, or a change to the body, wakes it.
+TEST_F(ContactsTest, ASleepingBodyIsReportedNoMoreUntilItsHoldGoesOrMovesOrItIsChanged) {
+    struct Case {
+        const char* what;
+        void (*wake)(World&, SceneObject& ground, Body2D& sleeper);
+    } cases[] = {
+        {"its ground destroyed", [](World& w, SceneObject& g, Body2D&) { w.destroyNow(*g.find<BoxShape2D>()); }},
+        {"its ground moved away",
+         [](World&, SceneObject& g, Body2D&) {
+             g.transform().setPosition({0, -3, 0});
+         }},
+        {"its gravity turned", [](World&, SceneObject&, Body2D& b) { b.setGravityScale(-1.0f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneObject& floor = ground();
+        SceneObject& stand = world().create("Stand");
+        stand.transform().setPosition({20.0f, 0.0f, 0.0f});
+        stand.add<BoxShape2D>().size = {2.0f, 1.0f};
+        Body2D& sleeper = ball("Sleeper", {0.0f, 1.5f});
+        sleeper.setEnabled(false);  // the field is read when the body is made
+        sleeper.sleeps = true;
+        sleeper.setEnabled(true);
+        Body2D& awake = ball("Awake", {20.0f, 1.5f});
+        for (int i = 0; i < 90; ++i) physics().step(kH);
+        take();
+        EXPECT_EQ(stepOnce(), (Lines{"Awake stay Awake/Stand 1"}));
+        EXPECT_NEAR(sleeper.position().y, 1.0f, 0.02f);
+
+        c.wake(world(), floor, sleeper);
+        for (int i = 0; i < 30; ++i) physics().step(kH);
+        const Lines heard = take();
+        EXPECT_TRUE(std::any_of(heard.begin(), heard.end(),
+                                [](const std::string& line) { return line.starts_with("Sleeper end "); }));
+        EXPECT_GT(std::fabs(sleeper.position().y - 1.0f), 0.5f) << "still asleep";
+        EXPECT_NEAR(awake.position().y, 1.0f, 0.02f);
+        for (SceneObject* o : {&floor, &stand, &sleeper.sceneObject(), &awake.sceneObject()}) world().destroyNow(*o);
         take();
     }
 }
