@@ -76,10 +76,11 @@ SPLATTER_GRIP = 1.0
 
 def splatter() -> dict:
     # On the shot layer, a dynamic body that no contact reports from: the stain is a picture, and the
-    # physics settings keep it off the player and off the shots.
+    # physics settings keep it off the player and off the shots. It sleeps once it has come to rest,
+    # so that the stains a level gathers cost its step nothing until what holds one up goes.
     t = Template()
     root = t.node("BixSplatter", ui=False, layer=SHOT_LAYER, components=[
-        component("Body2D", type=0, fixedRotation=True),
+        component("Body2D", type=0, fixedRotation=True, sleeps=True),
         component("CircleShape2D", radius=SPLATTER_RADIUS, friction=SPLATTER_GRIP)])
     image = t.node("SplatterImage", root, ui=False, components=[sprite("Splatter", 1)])
     t.add(root, component("BixSplatterViewBehaviour", SplatterImage=obj(image)))

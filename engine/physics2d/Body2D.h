@@ -54,6 +54,10 @@ public:
     // Content fields, read when the body is made.
     bool fixedRotation = false;
     bool continuous = false;
+    // A body that may sleep: at rest for half a second it leaves the step until a moving body
+    // touches it, what holds it up goes or moves, or it is changed; its touches are not reported
+    // as staying while it sleeps. For the many bodies that only come to rest (stains, debris).
+    bool sleeps = false;
     float linearDamping = 0.0f;
     float angularDamping = 0.05f;
 
@@ -64,6 +68,7 @@ public:
         v("simulated", _simulated);
         v("fixedRotation", fixedRotation);
         v("continuous", continuous);
+        v("sleeps", sleeps);
         v("linearDamping", linearDamping, kDampingRange);
         v("angularDamping", angularDamping, kDampingRange);
     }

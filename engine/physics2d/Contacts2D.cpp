@@ -5,7 +5,17 @@
 namespace engine {
 
 namespace {
-// The pair of a Box2D contact from its lower shape's side.
+// The contact's points in the world, from the pair's side A.
+void fillPoints(TouchingPair& pair) {
+    if (pair.pointCount == 0 || pair.contact == nullptr) return;
+    b2WorldManifold world;
+    pair.contact->GetWorldManifold(&world);
+    const Vec2 normal = pair.swapped ? -fromB2(world.normal) : fromB2(world.normal);
+    for (int i = 0; i < pair.pointCount; ++i) pair.points[i] = {fromB2(world.points[i]), normal, world.separations[i]};
+}
+
+// The pair of a Box2D contact from its lower shape's side; its points are filled in only for what
+// is reported (fillPoints).
 bool pairOf(b2Contact& contact, TouchingPair& out) {
     const Shape2D* a = shapeOf(contact.GetFixtureA());
     const Shape2D* b = shapeOf(contact.GetFixtureB());
@@ -14,14 +24,13 @@ bool pairOf(b2Contact& contact, TouchingPair& out) {
     const bool swapped = sb < sa;
     out.key = swapped ? PairKey{sb, sa, b->id(), a->id()} : PairKey{sa, sb, a->id(), b->id()};
     out.trigger = contact.GetFixtureA()->IsSensor() || contact.GetFixtureB()->IsSensor();
+    const b2Body* bodyA = contact.GetFixtureA()->GetBody();
+    const b2Body* bodyB = contact.GetFixtureB()->GetBody();
+    out.resting = !(bodyA->IsAwake() && bodyA->GetType() != b2_staticBody) &&
+                  !(bodyB->IsAwake() && bodyB->GetType() != b2_staticBody);
     out.pointCount = out.trigger ? 0 : contact.GetManifold()->pointCount;
-    if (out.pointCount > 0) {
-        b2WorldManifold world;
-        contact.GetWorldManifold(&world);
-        const Vec2 normal = swapped ? -fromB2(world.normal) : fromB2(world.normal);
-        for (int i = 0; i < out.pointCount; ++i)
-            out.points[i] = {fromB2(world.points[i]), normal, world.separations[i]};
-    }
+    out.contact = &contact;
+    out.swapped = swapped;
     return true;
 }
 
@@ -47,7 +56,11 @@ bool contains(const std::vector<TouchingPair>& sorted, const PairKey& key) {
 
 void PhysicsWorld2D::Impl::BeginContact(b2Contact* contact) {
     TouchingPair pair;
-    if (pairOf(*contact, pair)) begun.push_back(pair);
+    if (!pairOf(*contact, pair)) return;
+    // The contact may be gone by the step's end.
+    fillPoints(pair);
+    pair.contact = nullptr;
+    begun.push_back(pair);
 }
 
 bool PhysicsWorld2D::Impl::ShouldCollide(b2Fixture* a, b2Fixture* b) {
@@ -80,9 +93,15 @@ void PhysicsWorld2D::Impl::diff() {
         if (j == current.size() || (i < previous.size() && previous[i].key < current[j].key)) {
             add(previous[i++], ContactPhase::End);
         } else if (i == previous.size() || current[j].key < previous[i].key) {
+            fillPoints(current[j]);
             add(current[j++], ContactPhase::Begin);
         } else {
-            add(current[j++], ContactPhase::Stay);
+            // A touch between bodies that sleep or stand is not reported again until one moves.
+            if (!current[j].resting) {
+                fillPoints(current[j]);
+                add(current[j], ContactPhase::Stay);
+            }
+            ++j;
             ++i;
         }
     }

@@ -33,6 +33,9 @@ struct TouchingPair {
     bool trigger = false;
     int pointCount = 0;
     ContactPoint2D points[2];
+    bool resting = false;          // no body of the pair moves (asleep or static)
+    bool swapped = false;          // side A is the contact's fixture B
+    b2Contact* contact = nullptr;  // while the step's contacts last
 };
 
 enum class ContactPhase { Begin, Stay, End };
@@ -47,7 +50,8 @@ struct PhysicsWorld2D::Impl final : b2ContactListener, b2ContactFilter {
     explicit Impl(PhysicsWorld2D& owner) : owner(owner), world(b2Vec2(0.0f, -9.81f)) {
         world.SetContactListener(this);
         world.SetContactFilter(this);
-        world.SetAllowSleeping(false);
+        // Only the bodies that ask for it sleep (Body2D::sleeps).
+        world.SetAllowSleeping(true);
         world.SetAutoClearForces(false);
     }
 

@@ -32,7 +32,11 @@ struct Pose2 {
 
 Pose2 poseOf(const Transform& t) {
     const Vec3 p = t.position();
-    return {{p.x, p.y}, t.eulerAngles().z * kDeg2Rad};
+    // Most bodies stand unturned: every step looks at each pose, and the general decomposition
+    // of the rotation is needed only for a turned one.
+    const Quat q = t.rotation();
+    if (q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && q.w == 1.0f) return {{p.x, p.y}, 0.0f};
+    return {{p.x, p.y}, q.eulerAngles().z * kDeg2Rad};
 }
 
 // The node's placement in a frame at `pose`: inverse(pose) × (the node's world matrix on x, y).
@@ -117,6 +121,20 @@ private:
     std::vector<b2Fixture*>& _out;
 };
 
+// A static body that moves wakes what touches it, which would otherwise sleep on where it was
+// held up.
+void wakeTouching(b2Body& body) {
+    for (b2ContactEdge* e = body.GetContactList(); e != nullptr; e = e->next)
+        if (!e->contact->GetFixtureA()->IsSensor() && !e->contact->GetFixtureB()->IsSensor()) e->other->SetAwake(true);
+}
+
+// A change of gravity wakes every body.
+void setGravity(b2World& world, Vec2 gravity) {
+    if (fromB2(world.GetGravity()) == gravity) return;
+    world.SetGravity(toB2(gravity));
+    for (b2Body* b = world.GetBodyList(); b != nullptr; b = b->GetNext()) b->SetAwake(true);
+}
+
 template <class T>
 void eraseValue(std::vector<T>& list, T value) {
     list.erase(std::remove(list.begin(), list.end(), value), list.end());
@@ -174,7 +192,10 @@ void Body2D::setGravityScale(float scale) {
         return;
     }
     _gravityScale = scale;
-    if (_body) _body->SetGravityScale(scale);
+    if (_body) {
+        _body->SetGravityScale(scale);
+        if (_body->GetType() != b2_staticBody) _body->SetAwake(true);
+    }
 }
 
 void Body2D::setSimulated(bool on) {
@@ -224,7 +245,7 @@ int Contact2D::copyPoints(std::span<ContactPoint2D> out) const {
 
 PhysicsWorld2D::PhysicsWorld2D(World& world)
     : _world(world), _settings(&PhysicsSettings::current()), _impl(std::make_unique<Impl>(*this)) {
-    _impl->world.SetGravity(toB2(_settings->gravity2D));
+    setGravity(_impl->world, _settings->gravity2D);
 }
 
 PhysicsWorld2D::~PhysicsWorld2D() {
@@ -243,7 +264,7 @@ PhysicsWorld2D::~PhysicsWorld2D() {
 
 void PhysicsWorld2D::useSettings(PhysicsSettings& settings) {
     _settings = &settings;
-    _impl->world.SetGravity(toB2(settings.gravity2D));
+    setGravity(_impl->world, settings.gravity2D);
     for (Shape2D* s : _shapes)
         for (b2Fixture* f : s->_fixtures) f->Refilter();
 }
@@ -260,6 +281,7 @@ void PhysicsWorld2D::addBody(Body2D& body) {
     def.gravityScale = body._gravityScale;
     def.fixedRotation = body.fixedRotation;
     def.bullet = body.continuous;
+    def.allowSleep = body.sleeps;
     def.linearDamping = body.linearDamping;
     def.angularDamping = body.angularDamping;
     def.enabled = body._simulated;
@@ -495,7 +517,10 @@ void PhysicsWorld2D::pushPoses() {
         const Pose2 pose = poseOf(b->transform());
         if (pose.position == b->_syncedPosition && pose.angle == b->_syncedAngle) continue;
         b->_body->SetTransform(toB2(pose.position), pose.angle);
-        if (b->_body->GetType() != b2_staticBody) b->_body->SetAwake(true);
+        if (b->_body->GetType() != b2_staticBody)
+            b->_body->SetAwake(true);
+        else
+            wakeTouching(*b->_body);
         b->_syncedPosition = pose.position;
         b->_syncedAngle = pose.angle;
         ++_pushes;
@@ -506,6 +531,7 @@ void PhysicsWorld2D::pushPoses() {
         const Pose2 pose = poseOf(object->transform());
         if (pose.position == i.syncedPosition && pose.angle == i.syncedAngle) continue;
         i.body->SetTransform(toB2(pose.position), pose.angle);
+        wakeTouching(*i.body);
         i.syncedPosition = pose.position;
         i.syncedAngle = pose.angle;
     }
@@ -514,7 +540,8 @@ void PhysicsWorld2D::pushPoses() {
 void PhysicsWorld2D::readBack() {
     for (Body2D* b : _bodies) {
         b2Body& body = *b->_body;
-        if (body.GetType() == b2_staticBody || !body.IsEnabled()) continue;
+        // A static, switched off or sleeping body has not moved.
+        if (body.GetType() == b2_staticBody || !body.IsEnabled() || !body.IsAwake()) continue;
         const Vec2 p = fromB2(body.GetPosition());
         const float angle = body.GetAngle();
         const bool turned = std::fabs(std::remainder(angle - b->_syncedAngle, 2.0f * b2_pi)) > 1e-6f;
@@ -540,7 +567,7 @@ void PhysicsWorld2D::syncTransforms() {
 
 void PhysicsWorld2D::step(float dt) {
     if (!std::isfinite(dt) || dt < 0.0f) dt = 0.0f;
-    _impl->world.SetGravity(toB2(_settings->gravity2D));
+    setGravity(_impl->world, _settings->gravity2D);
     syncTransforms();
     _impl->begun.clear();
     if (dt == 0.0f) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -184,6 +186,100 @@ TEST_F(ContactsTest, ADestroyedShapesContactEndsOnTheSurvivingSide) {
     ASSERT_FALSE(stepUntilHeard().empty());
     world().destroyNow(ball.sceneObject());
     EXPECT_EQ(stepOnce(), (Lines{"GroundLayer1 end GroundLayer1/- 0"}));
+}
+
+// An object without a body keeps all its shapes on one static body of its own. Removing one of two
+// takes that shape's fixtures off the shared body, switched off or destroyed alike: what stood on it
+// falls through unreported, what stands on the other stays on it; the last one takes the body.
+TEST_F(ContactsTest, RemovingOneOfTwoShapesOnAStaticObjectTakesOnlyItsOwnFixtures) {
+    struct Case {
+        const char* how;
+        void (*remove)(World&, BoxShape2D&);
+        Lines ends;  // as the shape goes (a destroyed shape has no side of its own left to hear it)
+    } cases[] = {
+        {"switched off",
+         [](World&, BoxShape2D& shape) { shape.setEnabled(false); },
+         {"Ledges end Ledges/OnLeft 0", "OnLeft end OnLeft/Ledges 0"}},
+        {"destroyed", [](World& world, BoxShape2D& shape) { world.destroyNow(shape); }, {"OnLeft end OnLeft/- 0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        SceneObject& ledges = world().create("Ledges");
+        ledges.add<ContactRecorder>(journal);
+        BoxShape2D& left = ledges.add<BoxShape2D>();
+        BoxShape2D& right = ledges.add<BoxShape2D>();
+        left.offset = {-2.0f, 0.0f};
+        right.offset = {2.0f, 0.0f};
+        left.size = right.size = {2.0f, 1.0f};  // tops at y 0.5
+        Body2D& onLeft = ball("OnLeft", {-2.0f, 1.5f});
+        Body2D& onRight = ball("OnRight", {2.0f, 1.5f});
+        for (int i = 0; i < 30; ++i) physics().step(kH);
+        take();
+        auto sorted = [](Lines lines) {
+            std::sort(lines.begin(), lines.end());
+            return lines;
+        };
+        EXPECT_EQ(sorted(stepOnce()), (Lines{"Ledges stay Ledges/OnLeft 1", "Ledges stay Ledges/OnRight 1",
+                                             "OnLeft stay OnLeft/Ledges 1", "OnRight stay OnRight/Ledges 1"}));
+
+        c.remove(world(), left);
+        Lines expected = c.ends;
+        expected.insert(expected.end(), {"Ledges stay Ledges/OnRight 1", "OnRight stay OnRight/Ledges 1"});
+        EXPECT_EQ(sorted(stepOnce()), sorted(expected));
+        for (int i = 0; i < 45; ++i) physics().step(kH);
+        for (const std::string& line : take()) EXPECT_EQ(line.find("OnLeft"), std::string::npos) << line;
+        EXPECT_LT(onLeft.position().y, 0.0f) << "held up by the removed shape";
+        EXPECT_NEAR(onRight.position().y, 1.0f, 0.02f) << "the other shape let go";
+
+        world().destroyNow(right);
+        EXPECT_EQ(stepOnce(), (Lines{"OnRight end OnRight/- 0"}));
+        for (int i = 0; i < 45; ++i) physics().step(kH);
+        EXPECT_LT(onRight.position().y, 0.0f);
+        for (SceneObject* o : {&ledges, &onLeft.sceneObject(), &onRight.sceneObject()}) world().destroyNow(*o);
+        take();
+    }
+}
+
+// A body that sleeps comes to rest and is then no more reported as staying, as the bodies that do
+// not sleep still are; what holds it up going or moving, or a change to the body, wakes it.
+TEST_F(ContactsTest, ASleepingBodyIsReportedNoMoreUntilItsHoldGoesOrMovesOrItIsChanged) {
+    struct Case {
+        const char* what;
+        void (*wake)(World&, SceneObject& ground, Body2D& sleeper);
+    } cases[] = {
+        {"its ground destroyed", [](World& w, SceneObject& g, Body2D&) { w.destroyNow(*g.find<BoxShape2D>()); }},
+        {"its ground moved away",
+         [](World&, SceneObject& g, Body2D&) {
+             g.transform().setPosition({0, -3, 0});
+         }},
+        {"its gravity turned", [](World&, SceneObject&, Body2D& b) { b.setGravityScale(-1.0f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneObject& floor = ground();
+        SceneObject& stand = world().create("Stand");
+        stand.transform().setPosition({20.0f, 0.0f, 0.0f});
+        stand.add<BoxShape2D>().size = {2.0f, 1.0f};
+        Body2D& sleeper = ball("Sleeper", {0.0f, 1.5f});
+        sleeper.setEnabled(false);  // the field is read when the body is made
+        sleeper.sleeps = true;
+        sleeper.setEnabled(true);
+        Body2D& awake = ball("Awake", {20.0f, 1.5f});
+        for (int i = 0; i < 90; ++i) physics().step(kH);
+        take();
+        EXPECT_EQ(stepOnce(), (Lines{"Awake stay Awake/Stand 1"}));
+        EXPECT_NEAR(sleeper.position().y, 1.0f, 0.02f);
+
+        c.wake(world(), floor, sleeper);
+        for (int i = 0; i < 30; ++i) physics().step(kH);
+        const Lines heard = take();
+        EXPECT_TRUE(std::any_of(heard.begin(), heard.end(),
+                                [](const std::string& line) { return line.starts_with("Sleeper end "); }));
+        EXPECT_GT(std::fabs(sleeper.position().y - 1.0f), 0.5f) << "still asleep";
+        EXPECT_NEAR(awake.position().y, 1.0f, 0.02f);
+        for (SceneObject* o : {&floor, &stand, &sleeper.sceneObject(), &awake.sceneObject()}) world().destroyNow(*o);
+        take();
+    }
 }
 
 }  // namespace
