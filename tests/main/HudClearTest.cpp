@@ -235,8 +235,7 @@ protected:
                 Check(o.name(), drawn, when);
             }
             const GameEntity* owner = LinkedEntityOf(o);
-            if (owner != nullptr && owner->hasDroneType() && owner->droneType()->Type == DroneType::Following)
-                continue;
+            if (owner != nullptr && owner->hasDroneType() && owner->droneType()->Type == DroneType::Following) continue;
             std::vector<CircleShapeGenerator*> fans;
             o.findAllInTree(fans);
             for (const CircleShapeGenerator* fan : fans) {
@@ -323,7 +322,6 @@ INSTANTIATE_TEST_SUITE_P(Levels, HudClearTest, ::testing::ValuesIn(Rests()),
                          [](const ::testing::TestParamInfo<Rest>& info) {
                              return "BakedLevel" + std::to_string(info.param.level);
                          });
-
 
 // The levels whose routes lead past fields of vision: all but the last, whose camera follows the
 // mech and whose searchlight the rest above checks.

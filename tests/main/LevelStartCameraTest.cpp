@@ -92,7 +92,8 @@ TEST_P(LevelStartCameraTest, TheCameraMovesSmoothlyFromTheFirstPictureOfALevel) 
     std::ostringstream jumps;
     for (std::size_t i = 1; i < seen.size(); ++i) {
         const engine::Vec3 a = seen[i - 1], b = seen[i];
-        const float moved = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) + (b.z - a.z) * (b.z - a.z));
+        const float moved =
+            std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) + (b.z - a.z) * (b.z - a.z));
         if (moved > kMostAFrame)
             jumps << "drawn frame " << i << ": from (" << a.x << ", " << a.y << ", " << a.z << ") to (" << b.x << ", "
                   << b.y << ", " << b.z << "), " << moved << " units\n";
