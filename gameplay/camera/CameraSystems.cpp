@@ -190,7 +190,11 @@ void CameraMovingStateSystem::Execute() {
     engine::World* world = engine::World::current();
     const float dt = world != nullptr ? world->clock().delta() : 0.0f;
 
-    const float x = cp.x + (tp.x - w.x);
+    // The view moves the scene camera to the Position only after the frame's systems: measured from
+    // the projection's own centre, the step brings the target to its fraction even in the frame that
+    // set the Position anew (the first section entered), where cp.x + (tp.x - w.x) would not.
+    const Vector3 centre = projection->ViewportToWorldPoint({0.5f, 0.5f, CameraConstants::FollowDistance});
+    const float x = tp.x - (w.x - centre.x);
     float y = engine::smoothDamp(cp.y, tp.y, _velocity.y, CameraConstants::SmoothTime,
                                  std::numeric_limits<float>::infinity(), dt);
     y = engine::clamp(y, q.y + band->MinY, q.y + band->MaxY);

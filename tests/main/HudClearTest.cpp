@@ -1,19 +1,23 @@
 // Nothing that can kill is drawn under the health bar or the pause button during the motions the
-// levels author for it. Each level plays with the player resting out of every danger's sight (on
-// the last level, in the cover it reaches first), so that no chase starts and no field closes onto
-// the player, until every patrol has gone there and back and at least 20 s have passed (several
-// turns of the 2 s sweeps and the idle clips, and the last level's 16 s walk of the mech); then
-// every crack lets a stone fall to the ground. Every frame, each danger's drawn rectangle (bodies,
-// their fields' fans, stones) is checked with the camera at the bottom of its band at every x where
-// the danger is in view and at each viewport value the level's zones set; on the last level, whose
-// camera follows the mech at a fixed height, at the camera's own placement. Zer Ozu's idle shots
-// carry no damage and are not checked; its aimed one follows a field closed onto the player.
+// levels author for it, nor any field of vision wherever the player brings the camera. Each level
+// plays with the player resting out of every danger's sight (on the last level, in the cover it
+// reaches first), so that no chase starts and no field closes onto the player, until every patrol
+// has gone there and back and at least 20 s have passed (several turns of the 2 s sweeps and the
+// idle clips, and the last level's 16 s walk of the mech); then every crack lets a stone fall to
+// the ground. Then each level's route is played, which brings every field of vision into view
+// (most show only near the camera), until the player is seen or dies; a chasing drone is left
+// out. Every frame, each danger's drawn rectangle (bodies, their fields' fans and boxes, stones)
+// is checked with the camera at the bottom, the middle and the top of its band at every x where
+// the danger is in view and at each viewport value the level's zones set; on the last level,
+// whose camera follows the mech at a fixed height, at the camera's own placement. Zer Ozu's idle
+// shots carry no damage and are not checked; its aimed one follows a field closed onto the player.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,8 +27,10 @@
 #include "engine/ui/Widgets.h"
 #include "gameplay/camera/CameraSystems.h"
 #include "gameplay/timing/Emitters.h"
+#include "presentation/enemies/SightReactions.h"
 #include "presentation/enemies/SoldierViews.h"
 #include "presentation/sight/CircleShapeGenerator.h"
+#include "presentation/view/ViewBehaviour.h"
 #include "tests/main/LevelRouteTest.h"
 #include "ui/controls/ControlScreens.h"
 #include "ui/hud/InGameScreens.h"
@@ -93,7 +99,7 @@ const std::vector<Rest>& Rests() {
 
 void PrintTo(const Rest& rest, std::ostream* out) { *out << "BakedLevel" << rest.level; }
 
-class HudClearTest : public LevelRouteTest, public ::testing::WithParamInterface<Rest> {
+class HudClearFixture : public LevelRouteTest {
 protected:
     static Box ScreenBox(engine::UiRect& rect) {
         rect.refresh();
@@ -108,9 +114,9 @@ protected:
         float x, y, z;  // the camera
     };
 
-    // The camera's placements at the bottom of its band for the player at every x it reaches,
-    // at each viewport value.
-    std::vector<Placement> BandBottoms() {
+    // The camera's placements at the bottom, the middle and the top of its band for the player at
+    // every x it reaches, at each viewport value.
+    std::vector<Placement> BandPlacements() {
         std::vector<Placement> placements;
         engine::Camera* camera = engine::Camera::main();
         EXPECT_NE(camera, nullptr);
@@ -138,8 +144,10 @@ protected:
                 if (x < path.front().x - 1e-4f || x > path.back().x + 1e-4f) continue;
                 const float t = (x - path.front().x) / std::max(1e-6f, path.back().x - path.front().x);
                 const Vector3 q = CameraPathPoint(path, t, x);
-                const float y = q.y + s->cameraSectionYModifier()->MinY;
-                for (const float v : viewports) placements.push_back({x - (v - 0.5f) * 2.0f * halfWidth, y, q.z});
+                const CameraSectionYModifierComponent* band = s->cameraSectionYModifier();
+                for (const float y : {band->MinY, 0.5f * (band->MinY + band->MaxY), band->MaxY})
+                    for (const float v : viewports)
+                        placements.push_back({x - (v - 0.5f) * 2.0f * halfWidth, q.y + y, q.z});
             }
         return placements;
     }
@@ -169,7 +177,7 @@ protected:
     // Checks every danger and every vision field's fan as drawn in this frame, in the level's scene
     // and in the one that holds the pooled views (the stones).
     void CheckFrame(const char* when) {
-        if (GetParam().cameraFollowsTheBoss) {
+        if (cameraFollowsTheBoss) {
             const engine::Vec3 c = engine::Camera::main()->transform().position();
             placements = {{c.x, c.y, c.z}};
         }
@@ -193,13 +201,73 @@ protected:
         }
     }
 
+    // The health bar's and the pause button's rectangles on the screen, and the camera's
+    // placements: its own where it follows the boss, else every one its band allows.
+    void ReadTheHud(bool followsTheBoss) {
+        step();
+        PlayerHealthBarGUI* bar = world().findFirst<PlayerHealthBarGUI>(true);
+        InGamePauseButtonGUI* pause = world().findFirst<InGamePauseButtonGUI>(true);
+        ASSERT_TRUE(bar != nullptr && pause != nullptr);
+        std::vector<engine::UiButton*> buttons;
+        pause->sceneObject().findAllInTree(buttons, true);
+        ASSERT_EQ(buttons.size(), 1u);
+        hud = {{"the health bar", ScreenBox(*bar->sceneObject().find<engine::UiRect>())},
+               {"the pause button", ScreenBox(*buttons[0]->sceneObject().find<engine::UiRect>())}};
+        cameraFollowsTheBoss = followsTheBoss;
+        if (!followsTheBoss) placements = BandPlacements();
+        ASSERT_TRUE(followsTheBoss || !placements.empty());
+    }
+
+    // Checks every field of vision as drawn in this frame: the soldiers' and hunters' swept boxes and
+    // every fan of rays, but not the fan of a drone that chases the player. Notes each field found,
+    // and each shown at its length (a fan shows only while its owner is near the view).
+    void CheckFields(const char* when) {
+        const engine::Scene& scene = world().activeScene();
+        for (int i = 0; i < scene.rootCount(); ++i) {
+            const engine::SceneObject& o = *scene.root(i);
+            if (!o.activeInTree() || !Danger(o)) continue;
+            if (o.findInTree<SweepingFieldViewBehaviour>() != nullptr) {
+                std::vector<engine::DrawComponent*> parts;
+                o.findAllInTree(parts);
+                const Box drawn = Drawn(parts);
+                fields.insert(o.name());
+                if (!drawn.empty()) shown.insert(o.name());
+                Check(o.name(), drawn, when);
+            }
+            const GameEntity* owner = LinkedEntityOf(o);
+            if (owner != nullptr && owner->hasDroneType() && owner->droneType()->Type == DroneType::Following) continue;
+            std::vector<CircleShapeGenerator*> fans;
+            o.findAllInTree(fans);
+            for (const CircleShapeGenerator* fan : fans) {
+                const std::string name = o.name() + "'s field";
+                const Box drawn = Drawn(std::array<const engine::DrawComponent*, 1>{fan->meshFilter});
+                fields.insert(name);
+                if (fan->enabled() && !drawn.empty() &&
+                    std::max(drawn.right - drawn.left, drawn.top - drawn.bottom) > 0.5f * fan->Radius)
+                    shown.insert(name);
+                Check(name, drawn, when);
+            }
+        }
+    }
+
+    // What no HUD rectangle may cover, one line each.
+    std::string Under() const {
+        std::ostringstream all;
+        for (const auto& [name, what] : under) all << name << ": " << what << "\n";
+        return all.str();
+    }
+
     static constexpr float kAspect = 1366.0f / 768.0f;
     static float Tangent() { return std::tan(engine::Camera::main()->verticalFov * 0.5f * engine::kDeg2Rad); }
+    bool cameraFollowsTheBoss = false;
     std::vector<Placement> placements;
     std::vector<std::pair<const char*, Box>> hud;
     std::map<std::string, std::string> under;
     int checked = 0;
+    std::set<std::string> fields, shown;  // the fields of vision found, and those shown at their length
 };
+
+class HudClearTest : public HudClearFixture, public ::testing::WithParamInterface<Rest> {};
 
 TEST_P(HudClearTest, NoDangerIsDrawnUnderTheHealthBarOrThePauseButtonThroughItsAuthoredCycle) {
     const Rest& rest = GetParam();
@@ -207,17 +275,8 @@ TEST_P(HudClearTest, NoDangerIsDrawnUnderTheHealthBarOrThePauseButtonThroughItsA
     ASSERT_FALSE(HasFatalFailure());
     Play(rest.legs);
     ASSERT_FALSE(HasFatalFailure());
-    step();
-    PlayerHealthBarGUI* bar = world().findFirst<PlayerHealthBarGUI>(true);
-    InGamePauseButtonGUI* pause = world().findFirst<InGamePauseButtonGUI>(true);
-    ASSERT_TRUE(bar != nullptr && pause != nullptr);
-    std::vector<engine::UiButton*> buttons;
-    pause->sceneObject().findAllInTree(buttons, true);
-    ASSERT_EQ(buttons.size(), 1u);
-    hud = {{"the health bar", ScreenBox(*bar->sceneObject().find<engine::UiRect>())},
-           {"the pause button", ScreenBox(*buttons[0]->sceneObject().find<engine::UiRect>())}};
-    if (!rest.cameraFollowsTheBoss) placements = BandBottoms();
-    ASSERT_TRUE(rest.cameraFollowsTheBoss || !placements.empty());
+    ReadTheHud(rest.cameraFollowsTheBoss);
+    ASSERT_FALSE(HasFatalFailure());
 
     // Each drone's patrol has gone there and back once its direction has turned twice.
     std::vector<GameEntity*> drones;
@@ -255,15 +314,60 @@ TEST_P(HudClearTest, NoDangerIsDrawnUnderTheHealthBarOrThePauseButtonThroughItsA
         CheckFrame("in a stone's fall");
     }
 
-    std::ostringstream all;
-    for (const auto& [name, what] : under) all << name << ": " << what << "\n";
-    EXPECT_EQ(all.str(), "");
+    EXPECT_EQ(Under(), "");
     EXPECT_GT(checked, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, HudClearTest, ::testing::ValuesIn(Rests()),
                          [](const ::testing::TestParamInfo<Rest>& info) {
                              return "BakedLevel" + std::to_string(info.param.level);
+                         });
+
+// The levels whose routes lead past fields of vision: all but the last, whose camera follows the
+// mech and whose searchlight the rest above checks.
+class FieldsClearOfTheHudTest : public HudClearFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FieldsClearOfTheHudTest, NoFieldOfVisionIsDrawnUnderTheHudWhereverTheRouteBringsTheCamera) {
+    const int level = GetParam();
+    Boot(level);
+    ASSERT_FALSE(HasFatalFailure());
+    ReadTheHud(false);
+    ASSERT_FALSE(HasFatalFailure());
+    CheckFields("as the route begins");
+    if (fields.empty()) return;  // nothing of the level sees
+
+    // A field that has seen the player closes onto it or follows it (the bosses' freeze, a bite,
+    // a soldier's sighting), until the level starts again.
+    int life = -1;
+    bool seen = false;
+    onFrame = [&] {
+        if (!Alive()) return;
+        if (Player()->creationIndex() != life) {
+            life = Player()->creationIndex();
+            seen = false;
+        }
+        seen = seen || Player()->isFreezePosition() || Player()->hasBitten();
+        for (GameEntity* e : contexts().game().GetEntities()) seen = seen || e->hasSightTargetSeen();
+        if (!seen) CheckFields("along the route");
+    };
+    const LevelRoute* route = RouteOf(level);
+    ASSERT_NE(route, nullptr);
+    for (std::size_t part = 0; part < route->parts.size(); ++part) {
+        PlayPart(part);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    onFrame = nullptr;
+
+    std::ostringstream hidden;
+    for (const std::string& field : fields)
+        if (shown.count(field) == 0) hidden << field << " ";
+    EXPECT_EQ(hidden.str(), "") << "never shown at its length along the route";
+    EXPECT_EQ(Under(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, FieldsClearOfTheHudTest, ::testing::Range(0, 15),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "BakedLevel" + std::to_string(info.param);
                          });
 
 }  // namespace

@@ -272,6 +272,7 @@ def level_end(scene: Scene, map_object: dict, index: int) -> dict:
         sections = camera_sections(scene)
         for section in sections:
             keep_grass_in_view(scene, section)
+        place_camera(scene, sections[0], index)
         ends = [o for o in scene.objects if o["name"] == "Level_End"]
         for end in ends:
             reach_band_top(scene, end, sections)
@@ -324,6 +325,44 @@ def keep_grass_in_view(scene: Scene, section: dict) -> None:
         if item["e"] == 4:
             item["f"] = json.dumps({"MaxY": section["MaxY"], "MinY": section["MinY"]}, separators=(",", ":"))
     baked["fields"]["SerializedJsonEntity"] = json.dumps(entity, separators=(",", ":"))
+
+
+# The camera keeps its target at this fraction of the view's width (PlayerConstants' VIEWPORT_X), on
+# the plane this far in front of it; from level FINAL_LEVEL on it follows the mech, not the player.
+VIEWPORT_X = 0.5
+FOLLOW_DISTANCE = 8.0
+FINAL_LEVEL = 15
+
+
+def path_point(points: list[dict], t: float) -> dict:
+    """The point at t (0 to 1) of the uniform Catmull-Rom spline over the baked points (the path with
+    its ends doubled), as the camera follows it."""
+    n = len(points)
+    span = min(max(t, 0.0), 1.0) * (n - 3)
+    k = min(math.floor(span), n - 4)
+    u = span - k
+    a, b_, c, d = points[k:k + 4]
+    return {axis: 0.5 * ((-a[axis] + 3 * b_[axis] - 3 * c[axis] + d[axis]) * u ** 3
+                         + (2 * a[axis] - 5 * b_[axis] + 4 * c[axis] - d[axis]) * u ** 2
+                         + (-a[axis] + c[axis]) * u + 2 * b_[axis]) for axis in ("x", "y", "z")}
+
+
+def place_camera(scene: Scene, first: dict, index: int) -> None:
+    """Sets the scene camera where the game's first movement step puts it, so that the level's first
+    picture (drawn from the camera's own place, before the game moves it) and the next agree: at the
+    x that shows its target (the player, on the last level the mech) at VIEWPORT_X of the view's
+    width, at the height of the first section's first point kept within the band there, at the
+    path's depth there. From there the height glides to the player's."""
+    target = next(o for o in scene.objects
+                  if o["name"] in (("MechBoss",) if index >= FINAL_LEVEL else ("Player", "AlienSoldier")))
+    tx = target["transform"]["pos"][0]
+    path = first["Path"]
+    points = [path[0]] + path + [path[-1]]
+    q = path_point(points, (tx - path[0]["x"]) / (path[-1]["x"] - path[0]["x"]))
+    y = min(max(path[0]["y"], q["y"] + first["MinY"]), q["y"] + first["MaxY"])
+    x = tx - (VIEWPORT_X - 0.5) * 2.0 * half_width(-FOLLOW_DISTANCE)
+    camera = next(o for o in scene.objects if o["name"] == "MainCamera")
+    camera["transform"]["pos"] = [round(x, 4), round(y, 4), round(q["z"], 4)]
 
 
 def view_width(sections: list[dict]) -> float:

@@ -144,9 +144,13 @@ def clips_of(scene: art.Scene, names: list[str]) -> dict:
                                              "playOnEnable": False}, "id": scene.id()}
 
 
+# A boss's field opens this wide about its facing.
+BOSS_FIELD_ANGLE = 50.0
+
+
 def vision_field(scene: art.Scene, owner: dict, pos: tuple[float, float, float], radius: float) -> dict:
     eye = child(scene, owner, "VisionField", pos, [art.component(
-        "CircleShapeGenerator", SegmentCount=30, Radius=radius, Angle=50.0, CollisionLayer=FRONT_GROUND_MASK,
+        "CircleShapeGenerator", SegmentCount=30, Radius=radius, Angle=BOSS_FIELD_ANGLE, CollisionLayer=FRONT_GROUND_MASK,
         EventLayer=PLAYER_MASK, MeshMaterial={"asset": "Materials/SightField"})])
     eye["transform"]["rot"] = LOOK_LEFT
     return eye

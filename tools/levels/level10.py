@@ -7,7 +7,8 @@ again at the checkpoint. Food hangs in the air where the player climbs and lands
 Holds the ground (reaching past its camera sections' views), two camera sections (0 to 10; 10 to 23
 with room above for flying), the player, food at 5, (10.4, 0.9), (11, 0.9), (16.6, 0.9), 17 and 19, the checkpoint
 at 8, Zer Ozu at 14 (drawn at 0.68 of its size, so that its top stays below the health bar and the
-pause button; its field: 2 units to the left, from 0.5 up to 1.4), the crate on its perch at (15,
+pause button; its field: 1.8 units to the left, opening 29 degrees, from 0.5 up to 0.95, below the
+HUD too), the crate on its perch at (15,
 1.9), falling to the road at 15, and the map end at 21.
 
 Ground: a rise of 0.2 from 3.5 to 4.3, down by 6.8 (the food on it); the map end stands in a dip to
@@ -34,7 +35,7 @@ def build() -> dict:
     scene, map_object = b.level_start(24.0, 10.0, look=b.look_of(INDEX), profile=GROUND)
     b.food(scene, 5)
     b.checkpoint(scene, 8, 1)
-    p.zer_ozu(scene, 14.0, (15.0, 1.9), 2.0)
+    p.zer_ozu(scene, 14.0, (15.0, 1.9), 1.8)
     p.boss_road(scene, 14.0, 21.0, past=2.6)
     return b.level_end(scene, map_object, INDEX)
 

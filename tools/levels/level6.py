@@ -7,7 +7,8 @@ air beside the cats, where the player climbs and lands.
 Holds the ground (reaching past its camera sections' views), two camera sections (0 to 10; 10 to 23
 with room above for flying), the player, the mirrored cat at 3 (its field: 1.5 units to the right,
 up to 1.2), food at (5.3, 0.9), 6.5, (10.4, 0.9), (11, 0.9), (15.6, 0.9), 17 and 19, the checkpoint at 8, the cat at
-14 (its field: 2 units to the left, up to 1.4) and the map end at 21.
+14 (its field: 2 units to the left, opening 39 degrees, up to 0.95, below the HUD) and the map end
+at 21.
 
 Ground: a rise of 0.2 from 5.3 to 6.0, down by 8.5 (the food and the checkpoint on it); the map end
 stands in a dip to -0.2 (17.5 down to 20.0, level to 21.5, up to -0.05 by 22.5).

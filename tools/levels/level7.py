@@ -6,8 +6,8 @@ where the player climbs and lands.
 
 Holds the ground (reaching past its camera sections' views), two camera sections (0 to 10; 10 to 23
 with room above), the player, food at 5, (10.4, 0.9), (11, 0.9), (15.6, 0.9), 17 and 19, the checkpoint at 8, the
-fox's trigger at 9.5, the fox at 14 (its field: 2 units to the left, up to 1.4) and the map end at
-21.
+fox's trigger at 9.5, the fox at 14 (its field: 2 units to the left, opening 30 degrees, up to 0.95,
+below the HUD) and the map end at 21.
 
 Ground: the level starts low, at -0.2, and rises to 0 from 3.5 to 4.3, level through the food, the
 checkpoint, the fox's trigger and the fox (whose leap lands it at the height of 0); down to -0.15

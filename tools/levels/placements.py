@@ -105,8 +105,8 @@ def rabbit(scene: b.Scene, x: float, name: str = "Rabbit") -> dict:
     return made
 
 
-def house_soldier(scene: b.Scene, x: float, y: float, name: str = "SoldierInHouse") -> dict:
-    """A soldier in a house at (x, y) looking up through a circular field of radius 1: rays that
+def house_soldier(scene: b.Scene, x: float, y: float, name: str = "SoldierInHouse", radius: float = 1.0) -> dict:
+    """A soldier in a house at (x, y) looking up through a circular field of `radius`: rays that
     reach the player kill it; the field shows while the soldier is within 3 units of the view."""
     enemies.lookout(scene, name, x, y)
     made, shoot = enemies.shooter(scene, name, (x, y, 0.0), b.sprite("HouseSoldier", 1), "soldier_shoot",
@@ -114,7 +114,7 @@ def house_soldier(scene: b.Scene, x: float, y: float, name: str = "SoldierInHous
     made["components"][1:1] = [{"type": "SoldierInHouseViewBehaviour", "fields": {
         "AnimationComponent": {"cmp": shoot["id"]}}, "id": scene.id()}]
     enemies.child(scene, made, "VisionField", (0.0, 0.0, 0.0), [b.component(
-        "CircleShapeGenerator", SegmentCount=24, Radius=1.0, Angle=60.0, CollisionLayer=enemies.FRONT_GROUND_MASK,
+        "CircleShapeGenerator", SegmentCount=24, Radius=radius, Angle=60.0, CollisionLayer=enemies.FRONT_GROUND_MASK,
         EventLayer=enemies.PLAYER_MASK, MeshMaterial={"asset": "Materials/SightField"})])
     return made
 
@@ -144,9 +144,24 @@ def child_named(scene: b.Scene, parent: dict, name: str) -> dict:
     return next(o for o in scene.objects if o.get("parent") == parent["id"] and o["name"] == name)
 
 
-def see_as_far_as(scene: b.Scene, boss: dict, radius: float) -> None:
+# The health bar's and the pause button's lower edges stand about 1.06 above the ground with the
+# camera at the bottom of its band: a boss's field, looking sideways, ends its upper ray no higher
+# than this above the ground, opening less than BOSS_FIELD_ANGLE where it sees far.
+FIELD_CEILING = 0.95
+
+
+def see_as_far_as(scene: b.Scene, boss: dict, radius: float, tallest: float = 0.0) -> None:
+    """Gives the boss's field its reach and the opening that keeps its upper ray's end at
+    FIELD_CEILING or below, with the boss at its own height scale or at `tallest`, the highest one
+    its clips give it, where that is greater."""
     eye = child_named(scene, boss, "VisionField")
-    eye["components"][0]["fields"]["Radius"] = radius
+    x, y = boss["transform"]["pos"][0], boss["transform"]["pos"][1]
+    scale = max(boss["transform"].get("scale", [1.0, 1.0])[1], tallest)
+    height = y + eye["transform"]["pos"][1] * scale - scene.height(x)
+    widest = math.degrees(2.0 * math.asin(min(1.0, (FIELD_CEILING - height) / radius)))
+    fields = eye["components"][0]["fields"]
+    fields["Radius"] = radius
+    fields["Angle"] = round(min(enemies.BOSS_FIELD_ANGLE, widest), 2)
 
 
 def cat(scene: b.Scene, x: float, mirrored: bool, name: str, radius: float) -> dict:
@@ -166,13 +181,17 @@ def cat(scene: b.Scene, x: float, mirrored: bool, name: str, radius: float) -> d
     return made
 
 
+# The fox's watch (its clip "fox_idle_vision") stands it at this height scale, its field's eye with it.
+FOX_WATCH_SCALE = 1.05
+
+
 def fox(scene: b.Scene, x: float, trigger_x: float, radius: float) -> dict:
     """The fox boss on the ground at x, seeing `radius` units far to the left, and its scene trigger
     at trigger_x: a player passing it makes the fox leap up and settle into its watch."""
     made = enemies.leaping_boss(scene, "BossFox", x, "BossFoxViewBehaviour",
                                 ["attack_start", "attack_loop", "attack_end", "fox_boss_jump_vision",
                                  "fox_idle_vision"], "Fox")
-    see_as_far_as(scene, made, radius)
+    see_as_far_as(scene, made, radius, FOX_WATCH_SCALE)
     view = next(c for c in made["components"] if c["type"] == "BossFoxViewBehaviour")
     trigger(scene, "FoxTrigger", trigger_x, view["id"])
     return made
@@ -201,10 +220,13 @@ def boss_road(scene: b.Scene, boss_x: float, end_x: float, past: float = 1.6) ->
 
 
 def zer_ozu(scene: b.Scene, x: float, crate: tuple[float, float], radius: float) -> dict:
-    """Zer Ozu at (x, 0.5) looking left `radius` units far; the shots of its idle cycle knock the
-    crate on its perch at `crate` down (the piece of the level that its trigger moves)."""
+    """Zer Ozu at (x, 0.5) looking left `radius` units far (its field no higher than FIELD_CEILING);
+    the shots of its idle cycle knock the crate on its perch at `crate` down (the piece of the level
+    that its trigger moves)."""
     piece = enemies.perched_crate(scene, crate)
-    return enemies.zer_ozu(scene, "ZerOzu", x, piece["components"][3]["id"], radius)
+    boss = enemies.zer_ozu(scene, "ZerOzu", x, piece["components"][3]["id"], radius)
+    see_as_far_as(scene, boss, radius)
+    return boss
 
 
 # --- cinematics ---
@@ -267,18 +289,23 @@ def stone_emitter(scene: b.Scene, x: float, y: float, delay: float) -> dict:
 
 # --- the last level's boss fight ---
 
+def first_band(scene: b.Scene, low: float, high: float) -> None:
+    """Sets the first camera section's band (MinY, MaxY) around its path, and its baked one."""
+    section = next(o for o in scene.objects if o["name"] == "CameraSection")
+    for c in section["components"]:
+        if c["type"] == "CameraSectionBehaviour":
+            c["fields"].update(MinY=low, MaxY=high)
+        elif c["type"] == "RuntimeEntityBehaviour":
+            entity = json.loads(c["fields"]["SerializedJsonEntity"])
+            entity["d"][0]["f"] = json.dumps({"MaxY": high, "MinY": low}, separators=COMPACT)
+            c["fields"]["SerializedJsonEntity"] = json.dumps(entity, separators=COMPACT)
+
+
 def steady_camera(scene: b.Scene) -> None:
     """Holds the first camera section's height: with a band of (0, 0) the camera stays at the path's
     height however low the mech walks, so the searchlight's lowest targets stay above a player who
     walks on the ground."""
-    section = next(o for o in scene.objects if o["name"] == "CameraSection")
-    for c in section["components"]:
-        if c["type"] == "CameraSectionBehaviour":
-            c["fields"].update(MinY=0.0, MaxY=0.0)
-        elif c["type"] == "RuntimeEntityBehaviour":
-            entity = json.loads(c["fields"]["SerializedJsonEntity"])
-            entity["d"][0]["f"] = json.dumps({"MaxY": 0.0, "MinY": 0.0}, separators=COMPACT)
-            c["fields"]["SerializedJsonEntity"] = json.dumps(entity, separators=COMPACT)
+    first_band(scene, 0.0, 0.0)
 
 
 ALLY_RUN = ("alien_soldier_run_lowerbody", "alien_soldier_run_upperbody")

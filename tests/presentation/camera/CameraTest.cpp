@@ -130,6 +130,26 @@ TEST_F(CameraTest, TheTargetSettlesAtItsViewportFraction) {
     }
 }
 
+// Entering the first section sets the camera's Position before the view has moved the scene
+// camera there: the first frame still shows the target at its fraction, wherever the scene camera
+// was authored.
+TEST_F(CameraTest, TheFrameThatEntersTheFirstSectionShowsTheTargetAtItsFraction) {
+    struct Case {
+        float viewport;
+        float authoredX;
+    };
+    const Case cases[] = {{0.5f, 5.0f}, {0.3f, 9.0f}};
+    Section(Straight(0.0f, 20.0f));
+    for (const Case& c : cases) {
+        cameraObject.transform().setPosition({c.authoredX, 1.0f, -8.0f});
+        camera->ReplacePosition({c.authoredX, 1.0f, -8.0f});
+        player->ReplaceViewport(c.viewport);
+        Start();  // the game group switched on again: the first section is entered anew
+        Frame();
+        EXPECT_NEAR(PlayerOnScreen(), c.viewport, 1e-3f) << "authored at x " << c.authoredX;
+    }
+}
+
 TEST_F(CameraTest, TheCameraHeightStaysInTheBandWhateverTheTargetDoes) {
     Section(Straight(0.0f, 20.0f), 1.0f, -1.0f);  // the band is [0, 2] at every x
     Start();
