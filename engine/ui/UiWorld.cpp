@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/scene/TreeRevision.h"
 #include "engine/scene/TypeCatalog.h"
 #include "engine/ui/EventHub.h"
 #include "engine/ui/Text.h"
@@ -36,7 +37,10 @@ UiWorld::UiWorld(World& world)
 
 UiWorld::~UiWorld() = default;
 
-void UiWorld::canvasOff(Canvas& c) { eraseOne(_canvases, &c); }
+void UiWorld::canvasOff(Canvas& c) {
+    eraseOne(_canvases, &c);
+    _rootsAt = _plannedAt = 0;
+}
 void UiWorld::hubOff(UiEventHub& h) { eraseOne(_hubs, &h); }
 void UiWorld::testerOff(UiHitTester& t) { eraseOne(_testers, &t); }
 
@@ -44,10 +48,14 @@ void UiWorld::processInput() {
     if (UiEventHub* hub = currentHub()) hub->tick();
 }
 
-void UiWorld::sortedRoots(std::vector<Canvas*>& out) const {
-    out.clear();
-    for (Canvas* c : _canvases)
-        if (c->activeAndEnabled() && c->isRoot()) out.push_back(c);
+void UiWorld::sortedRoots(std::vector<Canvas*>& out) {
+    if (_rootsAt != TreeRevision::current()) {
+        _rootsAt = TreeRevision::current();
+        _drawnRoots.clear();
+        for (Canvas* c : _canvases)
+            if (c->activeAndEnabled() && c->isRoot()) _drawnRoots.push_back(c);
+    }
+    out.assign(_drawnRoots.begin(), _drawnRoots.end());
     // An insertion sort: stable (equal canvases keep the order they were switched on in) and,
     // unlike std::stable_sort, with no buffer to allocate each frame.
     const auto below = [](const Canvas* a, const Canvas* b) {
@@ -57,32 +65,52 @@ void UiWorld::sortedRoots(std::vector<Canvas*>& out) const {
         for (std::size_t j = i; j > 0 && below(out[j], out[j - 1]); --j) std::swap(out[j], out[j - 1]);
 }
 
-void UiWorld::layoutTree(SceneObject& object) {
+void UiWorld::planTree(SceneObject& object, int parentStep, int& nextDepth) {
     if (!object.activeInTree()) return;
     // Layout groups place their children before the children lay out theirs.
-    for (int i = 0; i < object.componentCount(); ++i)
-        if (auto* g = dynamic_cast<UiLayoutGroup*>(&object.component(i)); g && g->activeAndEnabled()) g->arrange();
-    if (UiRect* r = object.find<UiRect>()) r->applyLayout();
-    for (int i = 0; i < object.transform().childCount(); ++i) layoutTree(object.transform().child(i)->sceneObject());
+    for (int i = 0; i < object.componentCount(); ++i) {
+        Component& c = object.component(i);
+        if (auto* g = dynamic_cast<UiLayoutGroup*>(&c); g && g->activeAndEnabled()) _steps.push_back({g, nullptr, -1});
+        if (auto* g = dynamic_cast<UiGraphic*>(&c)) g->_depth = g->activeAndEnabled() ? nextDepth++ : -1;
+    }
+    // The children lay out in this object's rectangle, or in none when it has none.
+    int own = -1;
+    if (UiRect* r = object.find<UiRect>()) {
+        own = static_cast<int>(_steps.size());
+        _steps.push_back({nullptr, r, parentStep});
+    }
+    for (int i = 0; i < object.transform().childCount(); ++i)
+        planTree(object.transform().child(i)->sceneObject(), own, nextDepth);
 }
 
-void UiWorld::numberGraphics(SceneObject& object, Canvas& root, int& next) {
-    if (!object.activeInTree()) return;
-    for (int i = 0; i < object.componentCount(); ++i)
-        if (auto* g = dynamic_cast<UiGraphic*>(&object.component(i))) g->_depth = g->activeAndEnabled() ? next++ : -1;
-    for (int i = 0; i < object.transform().childCount(); ++i)
-        numberGraphics(object.transform().child(i)->sceneObject(), root, next);
+void UiWorld::plan() {
+    _plannedAt = TreeRevision::current();
+    _steps.clear();
+    for (Canvas* root : _drawnRoots) {
+        root->_firstStep = static_cast<int>(_steps.size());
+        int nextDepth = 0;
+        planTree(root->sceneObject(), -1, nextDepth);
+        root->_endStep = static_cast<int>(_steps.size());
+    }
+    _laid.resize(_steps.size());
 }
 
 void UiWorld::layout() {
     sortedRoots(_roots);
+    if (_plannedAt != TreeRevision::current()) plan();
     for (Canvas* c : _canvases) c->_drawRank = -1;
     int rank = 0;
     for (Canvas* root : _roots) {
         root->_drawRank = rank++;
-        layoutTree(root->sceneObject());
-        int next = 0;
-        numberGraphics(root->sceneObject(), *root, next);
+        // Tree order: a rectangle's parent is laid out before it, after the groups that place it.
+        for (int i = root->_firstStep; i < root->_endStep; ++i) {
+            const LayoutStep& step = _steps[static_cast<std::size_t>(i)];
+            if (step.group != nullptr)
+                step.group->arrange();
+            else
+                _laid[static_cast<std::size_t>(i)] =
+                    step.rect->layOutIn(step.parent >= 0 ? _laid[static_cast<std::size_t>(step.parent)] : Rect{});
+        }
     }
 }
 
