@@ -33,7 +33,9 @@ void eraseOne(std::vector<T*>& list, T* item) {
 }  // namespace
 
 UiWorld::UiWorld(World& world)
-    : _world(world), _fonts(std::make_unique<UiFonts>()), _subsystem(std::make_unique<UiPhases>(*this)) {}
+    : _world(world), _fonts(std::make_unique<UiFonts>()), _subsystem(std::make_unique<UiPhases>(*this)) {
+    _kinds.reserve(64);  // more component types than a game's screens use
+}
 
 UiWorld::~UiWorld() = default;
 
@@ -48,12 +50,42 @@ void UiWorld::processInput() {
     if (UiEventHub* hub = currentHub()) hub->tick();
 }
 
+unsigned UiWorld::kindOf(const Component& component) {
+    const std::type_info* type = &typeid(component);
+    for (const auto& [known, kind] : _kinds)
+        if (known == type) return kind;
+    unsigned kind = 0;
+    if (dynamic_cast<const UiRect*>(&component)) kind |= KindRect;
+    if (dynamic_cast<const UiLayoutGroup*>(&component)) kind |= KindGroup;
+    if (dynamic_cast<const UiGraphic*>(&component)) kind |= KindGraphic;
+    if (dynamic_cast<const Canvas*>(&component)) kind |= KindCanvas;
+    _kinds.emplace_back(type, kind);
+    return kind;
+}
+
+Canvas* UiWorld::countedCanvasOn(const SceneObject& object) {
+    for (int i = 0; i < object.componentCount(); ++i) {
+        Component& c = object.component(i);
+        if (kindOf(c) & KindCanvas) {
+            auto& canvas = static_cast<Canvas&>(c);
+            return canvas.enabled() && !canvas.pendingDestroy() ? &canvas : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+bool UiWorld::isRoot(const Canvas& canvas) {
+    for (const Transform* t = canvas.transform().parent(); t != nullptr; t = t->parent())
+        if (countedCanvasOn(t->sceneObject()) != nullptr) return false;
+    return true;
+}
+
 void UiWorld::sortedRoots(std::vector<Canvas*>& out) {
     if (_rootsAt != TreeRevision::current()) {
         _rootsAt = TreeRevision::current();
         _drawnRoots.clear();
         for (Canvas* c : _canvases)
-            if (c->activeAndEnabled() && c->isRoot()) _drawnRoots.push_back(c);
+            if (c->activeAndEnabled() && isRoot(*c)) _drawnRoots.push_back(c);
     }
     out.assign(_drawnRoots.begin(), _drawnRoots.end());
     // An insertion sort: stable (equal canvases keep the order they were switched on in) and,
@@ -65,22 +97,41 @@ void UiWorld::sortedRoots(std::vector<Canvas*>& out) {
         for (std::size_t j = i; j > 0 && below(out[j], out[j - 1]); --j) std::swap(out[j], out[j - 1]);
 }
 
-void UiWorld::planTree(SceneObject& object, int parentStep, int& nextDepth) {
+void UiWorld::planTree(SceneObject& object, UiRect* parentRect, int parentStep, int& nextDepth) {
     if (!object.activeInTree()) return;
+    UiRect* rect = nullptr;
+    bool canvas = false;
     // Layout groups place their children before the children lay out theirs.
     for (int i = 0; i < object.componentCount(); ++i) {
         Component& c = object.component(i);
-        if (auto* g = dynamic_cast<UiLayoutGroup*>(&c); g && g->activeAndEnabled()) _steps.push_back({g, nullptr, -1});
-        if (auto* g = dynamic_cast<UiGraphic*>(&c)) g->_depth = g->activeAndEnabled() ? nextDepth++ : -1;
+        const unsigned kind = kindOf(c);
+        if (kind & KindGroup)
+            if (auto& g = static_cast<UiLayoutGroup&>(c); g.activeAndEnabled()) _steps.push_back({&g, nullptr, -1});
+        if (kind & KindGraphic) {
+            auto& g = static_cast<UiGraphic&>(c);
+            g._depth = g.activeAndEnabled() ? nextDepth++ : -1;
+        }
+        if ((kind & KindRect) && rect == nullptr) rect = static_cast<UiRect*>(&c);
+        canvas = canvas || (kind & KindCanvas);
     }
     // The children lay out in this object's rectangle, or in none when it has none.
     int own = -1;
-    if (UiRect* r = object.find<UiRect>()) {
+    if (rect != nullptr) {
         own = static_cast<int>(_steps.size());
-        _steps.push_back({nullptr, r, parentStep});
+        _steps.push_back({nullptr, rect, parentStep});
+        // What the rectangle lays out in, as its own search would find it; a canvas's rectangle
+        // (the walk's root, or one below it) searches itself.
+        if (parentStep < 0 || canvas) {
+            rect->_linkedAt = 0;
+            rect->link();
+        } else {
+            rect->_linkedAt = TreeRevision::current();
+            rect->_parentRect = parentRect;
+            rect->_rootCanvas = nullptr;
+        }
     }
     for (int i = 0; i < object.transform().childCount(); ++i)
-        planTree(object.transform().child(i)->sceneObject(), own, nextDepth);
+        planTree(object.transform().child(i)->sceneObject(), rect, own, nextDepth);
 }
 
 void UiWorld::plan() {
@@ -89,7 +140,7 @@ void UiWorld::plan() {
     for (Canvas* root : _drawnRoots) {
         root->_firstStep = static_cast<int>(_steps.size());
         int nextDepth = 0;
-        planTree(root->sceneObject(), -1, nextDepth);
+        planTree(root->sceneObject(), nullptr, -1, nextDepth);
         root->_endStep = static_cast<int>(_steps.size());
     }
     _laid.resize(_steps.size());

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/platform/Engine.h"
@@ -67,7 +69,15 @@ private:
     // The layout steps of the drawn root canvases' trees in tree order, and their graphics'
     // depths, made again when the trees changed.
     void plan();
-    void planTree(SceneObject& object, int parentStep, int& nextDepth);
+    void planTree(SceneObject& object, UiRect* parentRect, int parentStep, int& nextDepth);
+    // What a component is to the layout (a set of the Kind bits), found once per type: a
+    // dynamic_cast for each component of the trees costs more than the rest of a plan.
+    enum Kind : unsigned { KindRect = 1, KindGroup = 2, KindGraphic = 4, KindCanvas = 8 };
+    unsigned kindOf(const Component& component);
+    // The first canvas of the object when that one counts (enabled, not being destroyed).
+    Canvas* countedCanvasOn(const SceneObject& object);
+    // No counted canvas above the canvas's object (Canvas::isRoot, by the kinds).
+    bool isRoot(const Canvas& canvas);
     // Draws the object's graphics clipped to the clip (nullptr: none), then its children.
     void buildTree(SceneObject& object, UiMeshBuilder& out, const Rect* clip);
     void sortedRoots(std::vector<Canvas*>& out);
@@ -82,6 +92,7 @@ private:
     std::vector<LayoutStep> _steps;
     std::vector<Rect> _laid;  // each rectangle step's rectangle at the last layout
     std::uint64_t _plannedAt = 0;
+    std::vector<std::pair<const std::type_info*, unsigned>> _kinds;
     UiMeshBuilder _mesh;
     std::unique_ptr<UiFonts> _fonts;
     std::unique_ptr<EngineSubsystem> _subsystem;
