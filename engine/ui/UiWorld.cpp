@@ -46,6 +46,21 @@ void UiWorld::canvasOff(Canvas& c) {
 void UiWorld::hubOff(UiEventHub& h) { eraseOne(_hubs, &h); }
 void UiWorld::testerOff(UiHitTester& t) { eraseOne(_testers, &t); }
 
+void UiWorld::reserve(World& world) {
+    std::vector<UiRect*> rects;
+    world.findAll(rects, true);
+    std::vector<UiLayoutGroup*> groups;
+    world.findAll(groups, true);
+    std::vector<Canvas*> canvases;
+    world.findAll(canvases, true);
+    _steps.reserve(rects.size() + groups.size());
+    _laid.reserve(rects.size() + groups.size());
+    _drawnRoots.reserve(canvases.size());
+    _roots.reserve(canvases.size());
+    for (const UiRect* r : rects)
+        for (int i = 0; i < r->sceneObject().componentCount(); ++i) kindOf(r->sceneObject().component(i));
+}
+
 void UiWorld::processInput() {
     if (UiEventHub* hub = currentHub()) hub->tick();
 }

@@ -32,6 +32,9 @@ public:
 
     static UiWorld* of(World* world) { return world ? &world->module<UiWorld>() : nullptr; }
 
+    // Room for the layout of every UI object of the world, shown or not, so that showing one
+    // later allocates nothing.
+    void reserve(World& world) override;
     // The current hub's module processes this frame's input.
     void processInput();
     // Layout groups, rectangles and depth indices of every enabled canvas.
