@@ -74,7 +74,8 @@ TEST_SUPPORT = ["tests/support", "engine/testing"]
 # Test folders that mirror no single source folder, and the folder whose rules they take.
 # The fuzzers of the authoring tools stand on their tools.
 TEST_ROOTS = {"tests/fuzz": "app", "tests/fuzz/tools/assemble": "tools/assemble",
-              "tests/fuzz/tools/codetools": "tools/codetools", "tests/app": "app", "bench/engine": "engine/testing"}
+              "tests/fuzz/tools/codetools": "tools/codetools", "tests/app": "app", "bench/engine": "engine/testing",
+              "bench/engine/ui": "engine/ui"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
 SOURCE_SUFFIXES = {".h", ".hpp", ".cpp", ".inc"}

@@ -1,6 +1,7 @@
 #include "engine/scene/SceneObject.h"
 
 #include "engine/core/Log.h"
+#include "engine/scene/TreeRevision.h"
 #include "engine/scene/World.h"
 
 namespace engine {
@@ -31,6 +32,7 @@ void SceneObject::setLayerInTree(int layer) {
 void SceneObject::setActive(bool on) {
     if (_activeSelf == on) return;
     _activeSelf = on;
+    TreeRevision::note();
     _world->activationChanged(*this);
 }
 
@@ -52,6 +54,7 @@ std::string_view Component::logName() const { return _owner ? _owner->logName() 
 void Script::setEnabled(bool on) {
     if (_enabled == on) return;
     _enabled = on;
+    TreeRevision::note();
     world().scriptEnabledChanged(*this);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/scene/TreeRevision.h"
 #include "engine/scene/World.h"
 
 namespace engine {
@@ -108,6 +109,7 @@ void moveWithin(std::vector<T*>& list, T* item, int index) {
 }  // namespace
 
 void Transform::setSiblingIndex(int index) {
+    TreeRevision::note();
     if (_parent)
         moveWithin(_parent->_children, this, index);
     else
@@ -137,6 +139,7 @@ bool Transform::setParent(Transform* newParent, bool keepWorld) {
     }
     _parent = newParent;
     ++s_changes;
+    TreeRevision::note();
     if (newParent) {
         newParent->_children.push_back(this);
         if (&newParent->sceneObject().scene() != object._scene) setSceneInTree(*this, newParent->sceneObject().scene());

@@ -8,6 +8,7 @@
 #include "engine/scene/Reservation.h"
 #include "engine/scene/SceneDirector.h"
 #include "engine/scene/SceneFile.h"
+#include "engine/scene/TreeRevision.h"
 #include "engine/scene/TypeCatalog.h"
 
 namespace engine {
@@ -70,6 +71,7 @@ SceneObject& World::create(std::string name, Transform* parent, Scene* into) {
     SceneObject& o = *owned;
     o._index = _objects.size();
     _objects.push_back(std::move(owned));
+    TreeRevision::note();
     if (parent) {
         o._transform->_parent = parent;
         parent->_children.push_back(o._transform);
@@ -169,6 +171,7 @@ void World::endWakeBatch() {
 }
 
 void World::componentAdded(SceneObject& object, Component& component) {
+    TreeRevision::note();
     auto* script = dynamic_cast<Script*>(&component);
     if (!script || object._awaitingWake || !object._activeInTree || object._destroying) return;
     wakeAndSwitchOn(*script);
@@ -210,6 +213,7 @@ void World::scriptEnabledChanged(Script& script) {
 
 void World::activate(SceneObject& object) {
     object._activeInTree = true;
+    TreeRevision::note();
     // Hooks may add components or children, or switch this object off again: re-check each time.
     for (std::size_t i = 0; i < object._components.size() && object._activeInTree; ++i)
         if (auto* s = dynamic_cast<Script*>(object._components[i].get())) wakeAndSwitchOn(*s);
@@ -221,6 +225,7 @@ void World::activate(SceneObject& object) {
 
 void World::deactivate(SceneObject& object) {
     object._activeInTree = false;
+    TreeRevision::note();
     for (std::size_t i = 0; i < object._components.size(); ++i)
         if (auto* s = dynamic_cast<Script*>(object._components[i].get())) {
             switchOff(*s);
@@ -243,6 +248,7 @@ void World::wakeAndSwitchOn(Script& script) {
 
 void World::switchOn(Script& script) {
     script._switchedOn = true;
+    TreeRevision::note();
     const std::uint32_t masks[3] = {FrameHook::Frame, FrameHook::Late, FrameHook::Fixed};
     for (int l = 0; l < 3; ++l) {
         if (!(script._frameHooks & masks[l])) continue;
@@ -259,6 +265,7 @@ void World::switchOn(Script& script) {
 void World::switchOff(Script& script) {
     if (!script._switchedOn) return;
     script._switchedOn = false;
+    TreeRevision::note();
     for (int l = 0; l < 3; ++l) {
         if (script._listSlot[l] < 0) continue;
         _lists[l].items[static_cast<std::size_t>(script._listSlot[l])] = nullptr;
@@ -272,6 +279,7 @@ void World::switchOff(Script& script) {
 
 void World::markPending(SceneObject& object) {
     object.markPendingDestroy();
+    TreeRevision::note();
     for (auto& c : object._components) c->markPendingDestroy();
     for (Transform* child : object._transform->_children) markPending(child->sceneObject());
 }
@@ -289,6 +297,7 @@ void World::destroy(Component& component) {
     }
     if (component.pendingDestroy()) return;
     component.markPendingDestroy();
+    TreeRevision::note();
     _destroyQueue.push_back(component.id());
 }
 
@@ -314,6 +323,7 @@ void World::removeHooks(SceneObject& object) {
 }
 
 void World::detach(SceneObject& object) {
+    TreeRevision::note();
     Transform& t = *object._transform;
     if (t._parent) {
         auto& siblings = t._parent->_children;
@@ -375,6 +385,7 @@ void World::destroyNow(Component& component) {
     auto it =
         std::find_if(o._components.begin(), o._components.end(), [&](const auto& c) { return c.get() == &component; });
     if (it != o._components.end()) o._components.erase(it);
+    TreeRevision::note();
 }
 
 // --- frame passes ---

@@ -78,6 +78,7 @@ protected:
 private:
     friend class UiWorld;
     int _drawRank = -1;
+    int _firstStep = 0, _endStep = 0;  // the layout's steps of a root canvas's tree
 };
 
 class UiGroup : public Script {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/scene/TreeRevision.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine {
@@ -18,24 +19,44 @@ Canvas* rootCanvasOn(const SceneObject& object) {
 
 float safeScale(float s) { return s > 1e-5f ? s : 1e-5f; }
 
+// A root canvas's rectangle: the screen's pixels in canvas units.
+Rect rootRect(const Canvas& root, Vec2 pivot) {
+    const Vec2 size = root.pixelRect().size() / safeScale(root.scale);
+    return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+}
+
 }  // namespace
 
-Rect UiRect::rect() const {
-    if (const Canvas* root = rootCanvasOn(sceneObject())) {
-        const Vec2 size = root->pixelRect().size() / safeScale(root->scale);
-        return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
-    }
-    const Rect parent = parentRect();
+void UiRect::link() const {
+    const std::uint64_t now = TreeRevision::current();
+    if (_linkedAt == now) return;
+    _linkedAt = now;
+    _rootCanvas = rootCanvasOn(sceneObject());
+    const Transform* parent = transform().parent();
+    _parentRect = parent ? parent->sceneObject().find<UiRect>() : nullptr;
+}
+
+Rect UiRect::rectIn(const Rect& parent) const {
     const Vec2 size{parent.width * (anchorHi.x - anchorLo.x) + sizeBeyondAnchors.x,
                     parent.height * (anchorHi.y - anchorLo.y) + sizeBeyondAnchors.y};
     return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
 }
 
+Vec2 UiRect::positionIn(const Rect& parent) const {
+    const Vec2 lo{parent.x + parent.width * anchorLo.x, parent.y + parent.height * anchorLo.y};
+    const Vec2 hi{parent.x + parent.width * anchorHi.x, parent.y + parent.height * anchorHi.y};
+    return Vec2{lo.x + (hi.x - lo.x) * pivot.x, lo.y + (hi.y - lo.y) * pivot.y} + anchorOffset;
+}
+
+Rect UiRect::rect() const {
+    link();
+    if (_rootCanvas != nullptr) return rootRect(*_rootCanvas, pivot);
+    return rectIn(parentRect());
+}
+
 Rect UiRect::parentRect() const {
-    const Transform* parent = transform().parent();
-    if (parent == nullptr) return {};
-    const UiRect* p = parent->sceneObject().find<UiRect>();
-    return p ? p->rect() : Rect{};
+    link();
+    return _parentRect ? _parentRect->rect() : Rect{};
 }
 
 void UiRect::setSizeAlong(Axis axis, float size) {
@@ -46,45 +67,53 @@ void UiRect::setSizeAlong(Axis axis, float size) {
         sizeBeyondAnchors.y = size - parent.height * (anchorHi.y - anchorLo.y);
 }
 
-Vec2 UiRect::layoutPosition() const {
-    const Rect parent = parentRect();
-    const Vec2 lo{parent.x + parent.width * anchorLo.x, parent.y + parent.height * anchorLo.y};
-    const Vec2 hi{parent.x + parent.width * anchorHi.x, parent.y + parent.height * anchorHi.y};
-    return Vec2{lo.x + (hi.x - lo.x) * pivot.x, lo.y + (hi.y - lo.y) * pivot.y} + anchorOffset;
-}
+Vec2 UiRect::layoutPosition() const { return positionIn(parentRect()); }
 
 void UiRect::applyLayout() {
+    link();
+    layOutIn(_rootCanvas != nullptr ? Rect{} : parentRect());
+}
+
+Rect UiRect::layOutIn(const Rect& parent) {
+    link();
     Transform& t = transform();
-    if (const Canvas* root = rootCanvasOn(sceneObject())) {
+    // Nothing is written where the pose is laid out already: a frame that changed nothing leaves
+    // every transform as it was.
+    if (const Canvas* root = _rootCanvas) {
         const Rect screen = root->pixelRect();
         const float s = safeScale(root->scale);
         const Vec3 at{screen.x + screen.width * pivot.x, screen.y + screen.height * pivot.y, t.position().z};
-        t.setLocalScale({s, s, 1.0f});
-        t.setPosition(at);
-        return;
+        if (t.localScale() != Vec3{s, s, 1.0f}) t.setLocalScale({s, s, 1.0f});
+        // Compared in the parent's units, where the transform keeps it.
+        const Transform* parent = t.parent();
+        if (t.localPosition() != (parent ? parent->inverseTransformPoint(at) : at)) t.setPosition(at);
+        return rootRect(*root, pivot);
     }
     Vec3 local = t.localPosition();
     // A hand-made move of the transform since the last layout moves the anchor offset.
     if (_applied && (local.x != _appliedPosition.x || local.y != _appliedPosition.y))
         anchorOffset += Vec2{local.x - _appliedPosition.x, local.y - _appliedPosition.y};
-    const Vec2 p = layoutPosition();
-    local.x = p.x;
-    local.y = p.y;
-    t.setLocalPosition(local);
+    const Vec2 p = positionIn(parent);
+    if (local.x != p.x || local.y != p.y) {
+        local.x = p.x;
+        local.y = p.y;
+        t.setLocalPosition(local);
+    }
     _appliedPosition = p;
     _applied = true;
+    return rectIn(parent);
 }
 
 void UiRect::refresh() {
     // Top-down along the chain of UI rectangles above this one.
     UiRect* chain[64];
     int n = 0;
-    for (Transform* t = &transform(); t != nullptr && n < 64; t = t->parent()) {
-        UiRect* r = t->sceneObject().find<UiRect>();
-        if (r == nullptr) break;
+    for (UiRect* r = this; r != nullptr && n < 64; r = r->_parentRect) {
+        r->link();
         chain[n++] = r;
     }
-    for (int i = n - 1; i >= 0; --i) chain[i]->applyLayout();
+    Rect parent = chain[n - 1]->parentRect();
+    for (int i = n - 1; i >= 0; --i) parent = chain[i]->layOutIn(parent);
 }
 
 void UiRect::worldCorners(std::array<Vec3, 4>& out) {

@@ -9,9 +9,11 @@
 // upper right); the pivot is a fraction of this rectangle; anchorOffset moves the pivot from the
 // anchor reference point, and sizeBeyondAnchors is the size beyond the anchors' span. The layout
 // writes the object's local position (x and y; z stays); moving the transform by hand moves the
-// anchor offset with it.
+// anchor offset with it. A rectangle keeps what it lays out in (its parent's rectangle, and the root
+// canvas on its object) while the object trees keep their shape.
 
 #include <array>
+#include <cstdint>
 
 #include "engine/core/Rect.h"
 #include "engine/core/Vector.h"
@@ -20,6 +22,7 @@
 namespace engine {
 
 class Camera;
+class Canvas;
 class TypeCatalog;
 
 enum class Axis { Horizontal = 0, Vertical = 1 };
@@ -60,12 +63,26 @@ public:
     static bool screenToLocal(UiRect& rect, Vec2 screen, const Camera* camera, Vec2& local);
     static bool containsScreenPoint(UiRect& rect, Vec2 screen, const Camera* camera);
 
-    // Lays out this rectangle's position only (the parent must be current).
+    // Lays out this rectangle's position only (the parent must be current). The transform is
+    // written only where the laid-out pose differs from its own.
     void applyLayout();
 
 private:
+    friend class UiWorld;
+    // Finds the parent's rectangle and the root canvas on this object again once the trees changed.
+    void link() const;
+    // This rectangle, and the place of its pivot, in the parent's rectangle.
+    Rect rectIn(const Rect& parent) const;
+    Vec2 positionIn(const Rect& parent) const;
+    // Lays this rectangle out in its parent's rectangle (ignored on a root canvas) and returns its
+    // own, so that a walk down the tree lays each rectangle out once.
+    Rect layOutIn(const Rect& parent);
+
     bool _applied = false;
     Vec2 _appliedPosition;
+    mutable std::uint64_t _linkedAt = 0;
+    mutable UiRect* _parentRect = nullptr;
+    mutable const Canvas* _rootCanvas = nullptr;
 };
 
 }  // namespace engine

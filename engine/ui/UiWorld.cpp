@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/scene/TreeRevision.h"
 #include "engine/scene/TypeCatalog.h"
 #include "engine/ui/EventHub.h"
 #include "engine/ui/Text.h"
@@ -32,22 +33,76 @@ void eraseOne(std::vector<T*>& list, T* item) {
 }  // namespace
 
 UiWorld::UiWorld(World& world)
-    : _world(world), _fonts(std::make_unique<UiFonts>()), _subsystem(std::make_unique<UiPhases>(*this)) {}
+    : _world(world), _fonts(std::make_unique<UiFonts>()), _subsystem(std::make_unique<UiPhases>(*this)) {
+    _kinds.reserve(64);  // more component types than a game's screens use
+}
 
 UiWorld::~UiWorld() = default;
 
-void UiWorld::canvasOff(Canvas& c) { eraseOne(_canvases, &c); }
+void UiWorld::canvasOff(Canvas& c) {
+    eraseOne(_canvases, &c);
+    _rootsAt = _plannedAt = 0;
+}
 void UiWorld::hubOff(UiEventHub& h) { eraseOne(_hubs, &h); }
 void UiWorld::testerOff(UiHitTester& t) { eraseOne(_testers, &t); }
+
+void UiWorld::reserve(World& world) {
+    std::vector<UiRect*> rects;
+    world.findAll(rects, true);
+    std::vector<UiLayoutGroup*> groups;
+    world.findAll(groups, true);
+    std::vector<Canvas*> canvases;
+    world.findAll(canvases, true);
+    _steps.reserve(rects.size() + groups.size());
+    _laid.reserve(rects.size() + groups.size());
+    _drawnRoots.reserve(canvases.size());
+    _roots.reserve(canvases.size());
+    for (const UiRect* r : rects)
+        for (int i = 0; i < r->sceneObject().componentCount(); ++i) kindOf(r->sceneObject().component(i));
+}
 
 void UiWorld::processInput() {
     if (UiEventHub* hub = currentHub()) hub->tick();
 }
 
-void UiWorld::sortedRoots(std::vector<Canvas*>& out) const {
-    out.clear();
-    for (Canvas* c : _canvases)
-        if (c->activeAndEnabled() && c->isRoot()) out.push_back(c);
+unsigned UiWorld::kindOf(const Component& component) {
+    const std::type_info* type = &typeid(component);
+    for (const auto& [known, kind] : _kinds)
+        if (known == type) return kind;
+    unsigned kind = 0;
+    if (dynamic_cast<const UiRect*>(&component)) kind |= KindRect;
+    if (dynamic_cast<const UiLayoutGroup*>(&component)) kind |= KindGroup;
+    if (dynamic_cast<const UiGraphic*>(&component)) kind |= KindGraphic;
+    if (dynamic_cast<const Canvas*>(&component)) kind |= KindCanvas;
+    _kinds.emplace_back(type, kind);
+    return kind;
+}
+
+Canvas* UiWorld::countedCanvasOn(const SceneObject& object) {
+    for (int i = 0; i < object.componentCount(); ++i) {
+        Component& c = object.component(i);
+        if (kindOf(c) & KindCanvas) {
+            auto& canvas = static_cast<Canvas&>(c);
+            return canvas.enabled() && !canvas.pendingDestroy() ? &canvas : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+bool UiWorld::isRoot(const Canvas& canvas) {
+    for (const Transform* t = canvas.transform().parent(); t != nullptr; t = t->parent())
+        if (countedCanvasOn(t->sceneObject()) != nullptr) return false;
+    return true;
+}
+
+void UiWorld::sortedRoots(std::vector<Canvas*>& out) {
+    if (_rootsAt != TreeRevision::current()) {
+        _rootsAt = TreeRevision::current();
+        _drawnRoots.clear();
+        for (Canvas* c : _canvases)
+            if (c->activeAndEnabled() && isRoot(*c)) _drawnRoots.push_back(c);
+    }
+    out.assign(_drawnRoots.begin(), _drawnRoots.end());
     // An insertion sort: stable (equal canvases keep the order they were switched on in) and,
     // unlike std::stable_sort, with no buffer to allocate each frame.
     const auto below = [](const Canvas* a, const Canvas* b) {
@@ -57,32 +112,71 @@ void UiWorld::sortedRoots(std::vector<Canvas*>& out) const {
         for (std::size_t j = i; j > 0 && below(out[j], out[j - 1]); --j) std::swap(out[j], out[j - 1]);
 }
 
-void UiWorld::layoutTree(SceneObject& object) {
+void UiWorld::planTree(SceneObject& object, UiRect* parentRect, int parentStep, int& nextDepth) {
     if (!object.activeInTree()) return;
+    UiRect* rect = nullptr;
+    bool canvas = false;
     // Layout groups place their children before the children lay out theirs.
-    for (int i = 0; i < object.componentCount(); ++i)
-        if (auto* g = dynamic_cast<UiLayoutGroup*>(&object.component(i)); g && g->activeAndEnabled()) g->arrange();
-    if (UiRect* r = object.find<UiRect>()) r->applyLayout();
-    for (int i = 0; i < object.transform().childCount(); ++i) layoutTree(object.transform().child(i)->sceneObject());
+    for (int i = 0; i < object.componentCount(); ++i) {
+        Component& c = object.component(i);
+        const unsigned kind = kindOf(c);
+        if (kind & KindGroup)
+            if (auto& g = static_cast<UiLayoutGroup&>(c); g.activeAndEnabled()) _steps.push_back({&g, nullptr, -1});
+        if (kind & KindGraphic) {
+            auto& g = static_cast<UiGraphic&>(c);
+            g._depth = g.activeAndEnabled() ? nextDepth++ : -1;
+        }
+        if ((kind & KindRect) && rect == nullptr) rect = static_cast<UiRect*>(&c);
+        canvas = canvas || (kind & KindCanvas);
+    }
+    // The children lay out in this object's rectangle, or in none when it has none.
+    int own = -1;
+    if (rect != nullptr) {
+        own = static_cast<int>(_steps.size());
+        _steps.push_back({nullptr, rect, parentStep});
+        // What the rectangle lays out in, as its own search would find it; a canvas's rectangle
+        // (the walk's root, or one below it) searches itself.
+        if (parentStep < 0 || canvas) {
+            rect->_linkedAt = 0;
+            rect->link();
+        } else {
+            rect->_linkedAt = TreeRevision::current();
+            rect->_parentRect = parentRect;
+            rect->_rootCanvas = nullptr;
+        }
+    }
+    for (int i = 0; i < object.transform().childCount(); ++i)
+        planTree(object.transform().child(i)->sceneObject(), rect, own, nextDepth);
 }
 
-void UiWorld::numberGraphics(SceneObject& object, Canvas& root, int& next) {
-    if (!object.activeInTree()) return;
-    for (int i = 0; i < object.componentCount(); ++i)
-        if (auto* g = dynamic_cast<UiGraphic*>(&object.component(i))) g->_depth = g->activeAndEnabled() ? next++ : -1;
-    for (int i = 0; i < object.transform().childCount(); ++i)
-        numberGraphics(object.transform().child(i)->sceneObject(), root, next);
+void UiWorld::plan() {
+    _plannedAt = TreeRevision::current();
+    _steps.clear();
+    for (Canvas* root : _drawnRoots) {
+        root->_firstStep = static_cast<int>(_steps.size());
+        int nextDepth = 0;
+        planTree(root->sceneObject(), nullptr, -1, nextDepth);
+        root->_endStep = static_cast<int>(_steps.size());
+    }
+    _laid.resize(_steps.size());
 }
 
 void UiWorld::layout() {
     sortedRoots(_roots);
+    if (_plannedAt != TreeRevision::current()) plan();
     for (Canvas* c : _canvases) c->_drawRank = -1;
     int rank = 0;
     for (Canvas* root : _roots) {
         root->_drawRank = rank++;
-        layoutTree(root->sceneObject());
-        int next = 0;
-        numberGraphics(root->sceneObject(), *root, next);
+        // Tree order: a rectangle's parent is laid out before it, after the groups that place it.
+        for (int i = root->_firstStep; i < root->_endStep; ++i) {
+            const LayoutStep& step = _steps[static_cast<std::size_t>(i)];
+            if (step.group != nullptr)
+                step.group->arrange();
+            else
+                _laid[static_cast<std::size_t>(i)] =
+                    step.rect->layOutIn(step.parent >= 0 ? _laid[static_cast<std::size_t>(step.parent)] : Rect{});
+        }
     }
 }
 

@@ -275,6 +275,8 @@ void UiSlider::dragTo(PointerData& data) {
 
 // --- layout groups ---
 
+void UiLayoutGroup::onReserve(Reservation&) { _children.reserve(static_cast<std::size_t>(transform().childCount())); }
+
 void UiLayoutGroup::children(std::vector<UiRect*>& out) const {
     out.clear();
     const Transform& t = transform();

@@ -244,6 +244,8 @@ public:
     virtual void arrange() = 0;
 
 protected:
+    // Room for every child, so that arranging them allocates nothing.
+    void onReserve(Reservation& reservation) override;
     // The children laid out, and the inner rectangle (the own rectangle less the padding).
     void children(std::vector<UiRect*>& out) const;
     Rect inner() const;

@@ -47,6 +47,27 @@ TEST_F(UiAllocation, WarmFramesWithAFingerDownAllocateNothing) {
     EXPECT_GT(world().module<UiWorld>().lastQuadCount(), 8 * 4);
 }
 
+// A screen of 40 labelled buttons in a grid, shown for the first time after the world's reservation:
+// its first layout allocates nothing.
+TEST_F(UiAllocation, AScreenShownFirstAfterTheReservationIsLaidOutWithoutAllocating) {
+    SceneObject& screen = rectObject("Screen", {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {});
+    screen.setActive(false);
+    screen.add<UiGridLayout>().cellSize = {60, 30};
+    for (int i = 0; i < 40; ++i) {
+        SceneObject& b = rectObject("Button", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {60, 30}, &screen);
+        b.add<UiImage>();
+        b.add<UiButton>();
+        rectObject("Label", {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {}, &b).add<UiText>().text = "Level";
+    }
+    step(2);
+    world().reserve();
+    screen.setActive(true);
+    bix::testing::AllocationScope scope;
+    Canvas::layoutNow();
+    EXPECT_EQ(scope.allocations(), 0u);
+    EXPECT_GE(screen.transform().child(39)->sceneObject().find<UiGraphic>()->depth(), 0);
+}
+
 // Taps on a button six objects deep, each a new pointer: after the world's reservation each pointer
 // takes a hover stack made ahead, so a tap allocates nothing.
 TEST_F(UiAllocation, TapsAfterTheReservationAllocateNothing) {

@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
 
+#include "engine/core/Display.h"
+#include "engine/scene/TreeRevision.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Widgets.h"
 #include "tests/engine/ui/UiFixture.h"
 
 namespace engine::testing {
@@ -14,6 +22,32 @@ void expectRect(const Rect& got, const Rect& want, const std::string& where) {
     EXPECT_NEAR(got.y, want.y, 1e-3f) << where;
     EXPECT_NEAR(got.width, want.width, 1e-3f) << where;
     EXPECT_NEAR(got.height, want.height, 1e-3f) << where;
+}
+
+void put(std::ostream& out, const char* what, Vec2 v) { out << ' ' << what << " (" << v.x << ", " << v.y << ')'; }
+
+// What the layout decides, exactly, line by line in tree order: every rectangle's pose and fields
+// (layout groups set them), its graphics' depths and its canvas's draw rank.
+std::string laidOut(World& world) {
+    std::vector<UiRect*> rects;
+    world.findAll<UiRect>(rects, true);
+    std::ostringstream out;
+    out.precision(9);
+    for (const UiRect* r : rects) {
+        const SceneObject& o = r->sceneObject();
+        out << o.name();
+        put(out, "at", o.transform().position().xy());
+        put(out, "scale", o.transform().localScale().xy());
+        put(out, "anchors", r->anchorLo);
+        put(out, "to", r->anchorHi);
+        put(out, "offset", r->anchorOffset);
+        put(out, "size", r->sizeBeyondAnchors);
+        for (int i = 0; i < o.componentCount(); ++i)
+            if (const auto* g = dynamic_cast<const UiGraphic*>(&o.component(i))) out << " depth " << g->depth();
+        if (const Canvas* c = o.find<Canvas>()) out << " rank " << c->drawRank();
+        out << '\n';
+    }
+    return out.str();
 }
 
 TEST_F(UiLayoutTest, AnchorsPivotOffsetAndSizeGiveRectAndWorldPosition) {
@@ -243,6 +277,135 @@ TEST_F(UiLayoutTest, CameraCanvasCoversItsCamerasPartOfTheScreen) {
     EXPECT_TRUE(approxEqual(o.transform().position().xy(), {1366, 384}));
     EXPECT_TRUE(UiRect::containsScreenPoint(*o.find<UiRect>(), {1366 - 49, 384 - 49}, &camera));
     EXPECT_FALSE(UiRect::containsScreenPoint(*o.find<UiRect>(), {1366 - 51, 384 - 10}, &camera));
+}
+
+// Each change that moves a rectangle or its drawing order, laid out by the next frame, gives what a
+// layout of the trees found afresh gives (the same poses, fields, depths and draw ranks), and a
+// layout right after it writes no transform. The rows run in order on one set of trees: a panel
+// with a row layout of three labelled cells, a corner image and a nested canvas; a plain object
+// (no rectangle) with two rectangles below it; and a second root canvas with a badge.
+TEST_F(UiLayoutTest, EachChangeIsLaidOutAsAFreshLayoutAndTheNextLayoutWritesNothing) {
+    // The screen's size is the backend's, read each frame.
+    struct ScreenSize {
+        ~ScreenSize() { Display::setSize(1366, 768); }
+    } restore;
+    const Vec2 half{0.5f, 0.5f};
+    SceneObject& panel = rectObject("Panel", {0, 0}, {1, 1}, half, {}, {-100, -100});
+    panel.add<UiImage>();
+    UiRect& panelRect = *panel.find<UiRect>();
+    SceneObject& row = rectObject("Row", {0, 1}, {1, 1}, {0.5f, 1}, {0, -10}, {-20, 80}, &panel);
+    UiRowLayout& layout = row.add<UiRowLayout>();
+    layout.spacing = 10;
+    layout.controlWidth = true;
+    std::vector<SceneObject*> cells;
+    for (int i = 0; i < 3; ++i) {
+        SceneObject& cell = rectObject("Cell" + std::to_string(i), half, half, half, {}, {50, 50}, &row);
+        cell.add<UiImage>();
+        rectObject("Label" + std::to_string(i), {0, 0}, {1, 1}, half, {}, {-4, -4}, &cell).add<UiText>().text = "x";
+        cells.push_back(&cell);
+    }
+    SceneObject& corner = rectObject("Corner", {1, 0}, {1, 0}, {1, 0}, {-10, 10}, {60, 30}, &panel);
+    UiImage& cornerImage = corner.add<UiImage>();
+    UiRect& cornerRect = *corner.find<UiRect>();
+    SceneObject& sub = rectObject("Sub", {0.5f, 0}, {1, 0.5f}, {0, 0}, {}, {}, &panel);
+    Canvas& nested = sub.add<Canvas>();
+    rectObject("SubLeaf", {0, 0}, {1, 1}, half, {}, {-10, -10}, &sub).add<UiImage>();
+    SceneObject& plain = world().create("Plain", &canvasObject->transform());
+    SceneObject& loose = rectObject("Loose", {0, 0}, {1, 1}, half, {5, 5}, {10, 10}, &plain);
+    loose.add<UiImage>();
+    rectObject("Stray", {1, 1}, {1, 1}, half, {-5, -5}, {10, 10}, &plain).add<UiImage>();
+    SceneObject& overlayObject = world().create("Overlay");
+    Canvas& overlay = overlayObject.add<Canvas>();
+    overlay.sortOrder = 1;
+    rectObject("Badge", {0, 1}, {0, 1}, {0, 1}, {20, -20}, {40, 40}, &overlayObject).add<UiImage>();
+    SceneObject* made = nullptr;
+
+    struct Change {
+        const char* name;
+        std::function<void()> act;
+        bool changesThePicture;
+    };
+    const Change changes[] = {
+        {"nothing", [] {}, false},
+        {"anchors",
+         [&] {
+             cornerRect.anchorLo = {0.5f, 0};
+         },
+         true},
+        {"pivot",
+         [&] {
+             cornerRect.pivot = {0, 1};
+         },
+         true},
+        {"a parent's offset",
+         [&] {
+             panelRect.anchorOffset = {30, -20};
+         },
+         true},
+        {"a parent's size",
+         [&] {
+             panelRect.sizeBeyondAnchors = {-300, -200};
+         },
+         true},
+        {"a hand-made move",
+         [&] {
+             corner.transform().setLocalPosition(corner.transform().localPosition() + Vec3{7, 3, 0});
+         },
+         true},
+        {"scale and rotation",
+         [&] {
+             panel.transform().setLocalScale({2, 2, 1});
+             panel.transform().setLocalEulerAngles({0, 0, 30});
+         },
+         true},
+        {"parenting", [&] { loose.transform().setParent(&panel.transform(), false); }, true},
+        {"sibling order", [&] { cells[2]->transform().setAsFirstSibling(); }, true},
+        {"deactivation", [&] { cells[0]->setActive(false); }, true},
+        {"activation", [&] { cells[0]->setActive(true); }, true},
+        {"an object made",
+         [&] {
+             made = &rectObject("Made", half, half, half, {}, {50, 50}, &row);
+             made->add<UiImage>();
+         },
+         true},
+        {"an object destroyed", [&] { world().destroyNow(*made); }, true},
+        {"a rectangle added above others", [&] { plain.add<UiRect>(); }, true},
+        {"a rectangle removed", [&] { world().destroyNow(*plain.find<UiRect>()); }, true},
+        {"a graphic disabled", [&] { cornerImage.setEnabled(false); }, true},
+        {"a graphic added", [&] { row.add<UiImage>(); }, true},
+        {"a layout group's setting", [&] { layout.spacing = 30; }, true},
+        {"a parent resized under a disabled layout group",
+         [&] {
+             layout.setEnabled(false);
+             panelRect.sizeBeyondAnchors = {-200, -100};
+         },
+         true},
+        {"a layout group enabled", [&] { layout.setEnabled(true); }, true},
+        {"the outer canvas disabled: the nested one is a root", [&] { canvas->setEnabled(false); }, true},
+        {"the outer canvas enabled", [&] { canvas->setEnabled(true); }, true},
+        {"a nested canvas disabled", [&] { nested.setEnabled(false); }, false},
+        {"the canvas scale", [&] { canvas->scale = 2; }, true},
+        {"the screen size", [&] { backend().setScreen(1000, 600); }, true},
+        {"the sort order", [&] { overlay.sortOrder = -1; }, true},
+        {"a root canvas put under another", [&] { overlayObject.transform().setParent(&panel.transform(), false); },
+         true},
+    };
+    step(1);
+    std::string before = laidOut(world());
+    for (const Change& c : changes) {
+        c.act();
+        step(1);
+        const std::string laid = laidOut(world());
+        EXPECT_EQ(laid != before, c.changesThePicture) << c.name;
+        const std::uint64_t writes = Transform::changes();
+        Canvas::layoutNow();
+        EXPECT_EQ(Transform::changes(), writes) << c.name << ": a layout with nothing changed wrote a transform";
+        // Whatever the layout keeps of the trees is found again.
+        TreeRevision::note();
+        Canvas::layoutNow();
+        EXPECT_EQ(laidOut(world()), laid) << c.name;
+        before = laid;
+    }
 }
 
 }  // namespace
