@@ -579,5 +579,79 @@ TEST_F(StorageManagerTest, AReadOnlyStoreReadsTheSavesAndChangesNoFile) {
     }
 }
 
+// A file read but not taken whole: before the next save moves it over the backup, a backup that
+// reads is kept under a free kept name (or the one that holds it already), named in one line; the
+// save itself goes on as always.
+TEST_F(StorageManagerTest, ABackupIsKeptBeforeASaveAfterAReadNotTakenWhole) {
+    const std::string file = R"({"Level":0})";
+    const std::string saved = R"({"Level":9,"Names":[],"Volume":1.0})";
+    const auto kept = [](int n) {
+        return "Bix.Tests.Progress.kept" + (n == 1 ? std::string() : "." + std::to_string(n));
+    };
+    struct Case {
+        const char* name;
+        const char* backup;  // nullptr: none
+        int takenNames;      // kept names holding other backups already
+        bool sameKept;       // the first kept name holds this backup already
+        bool marked;         // the read was not taken whole
+        bool readOnly;
+        int keptAs;  // the name the backup ends under (0: kept nowhere)
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a good backup", kGood.c_str(), 0, false, true, false, 1, "is kept as "},
+        {"no backup", nullptr, 0, false, true, false, 0, nullptr},
+        {"a damaged backup", "{\"Level\":", 0, false, true, false, 0, nullptr},
+        {"a kept name holding another backup", kGood.c_str(), 1, false, true, false, 2, "is kept as "},
+        {"the kept name holding this backup", kGood.c_str(), 0, true, true, false, 1, "is kept already as "},
+        {"the last free kept name", kGood.c_str(), StorageManager::MaxKeptBackups - 1, false, true, false,
+         StorageManager::MaxKeptBackups, "is kept as "},
+        {"every kept name taken", kGood.c_str(), StorageManager::MaxKeptBackups, false, true, false, 0,
+         "could not be kept: the 16 names "},
+        {"a read taken whole", kGood.c_str(), 0, false, false, false, 0, nullptr},
+        {"a store that writes nothing", kGood.c_str(), 0, false, true, true, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveFolder::Forget();
+        fs::remove_all(folder.documents());
+        folder.log.sink.clear();
+        SaveFolder::Write(ProgressFile(), file);
+        if (c.backup) SaveFolder::Write(Backup(), c.backup);
+        for (int n = 1; n <= c.takenNames; ++n)
+            SaveFolder::Write(folder.file(kept(n)), "{\"Level\":" + std::to_string(n) + "}");
+        if (c.sameKept) SaveFolder::Write(folder.file(kept(1)), kGood);
+        auto before = Listing(folder.documents());
+        StorageManager::SetReadOnly(c.readOnly);
+        StorageManager::Data<Progress>()->Level = 9;
+        if (c.marked) StorageManager::KeepBackupBeforeNextWrite(StoredType::Of<Progress>());
+        EXPECT_EQ(StorageManager::Save<Progress>(), !c.readOnly);
+        if (c.readOnly) {
+            EXPECT_EQ(Listing(folder.documents()), before);
+            continue;
+        }
+        // The save as always: the file read becomes the backup.
+        auto after = before;
+        after["Bix.Tests.Progress"] = saved;
+        after["Bix.Tests.Progress.bak"] = file;
+        if (c.keptAs > 0) after[kept(c.keptAs)] = kGood;
+        EXPECT_EQ(Listing(folder.documents()), after);
+        if (c.said == nullptr) {
+            EXPECT_EQ(LogLines(), 0);
+        } else {
+            EXPECT_EQ(LogLines(), 1);
+            const std::string named = c.keptAs > 0 ? folder.file(kept(c.keptAs)).string() : ProgressFile().string();
+            EXPECT_TRUE(folder.log.sink.contains(
+                "The save file " + ProgressFile().string() + " was not read whole; its backup " + Backup().string() +
+                ", which holds what the next save would replace, " + c.said + (c.keptAs > 0 ? named : "")));
+        }
+        // Kept once: the next save replaces the backup and leaves the kept name alone.
+        ASSERT_TRUE(StorageManager::Save<Progress>());
+        after["Bix.Tests.Progress.bak"] = saved;
+        EXPECT_EQ(Listing(folder.documents()), after);
+        EXPECT_EQ(LogLines(), c.said == nullptr ? 0 : 1);
+    }
+}
+
 }  // namespace
 }  // namespace bix::testing
