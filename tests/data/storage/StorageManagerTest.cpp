@@ -588,28 +588,31 @@ TEST_F(StorageManagerTest, ABackupIsKeptBeforeASaveAfterAReadNotTakenWhole) {
     const auto kept = [](int n) {
         return "Bix.Tests.Progress.kept" + (n == 1 ? std::string() : "." + std::to_string(n));
     };
+    enum class At { Nothing, ThisBackup, AFolder, ALinkToNothing };
     struct Case {
         const char* name;
         const char* backup;  // nullptr: none
         int takenNames;      // kept names holding other backups already
-        bool sameKept;       // the first kept name holds this backup already
+        At first;            // what stands at the first kept name otherwise
         bool marked;         // the read was not taken whole
         bool readOnly;
         int keptAs;  // the name the backup ends under (0: kept nowhere)
         const char* said;
     };
     const Case cases[] = {
-        {"a good backup", kGood.c_str(), 0, false, true, false, 1, "is kept as "},
-        {"no backup", nullptr, 0, false, true, false, 0, nullptr},
-        {"a damaged backup", "{\"Level\":", 0, false, true, false, 0, nullptr},
-        {"a kept name holding another backup", kGood.c_str(), 1, false, true, false, 2, "is kept as "},
-        {"the kept name holding this backup", kGood.c_str(), 0, true, true, false, 1, "is kept already as "},
-        {"the last free kept name", kGood.c_str(), StorageManager::MaxKeptBackups - 1, false, true, false,
+        {"a good backup", kGood.c_str(), 0, At::Nothing, true, false, 1, "is kept as "},
+        {"no backup", nullptr, 0, At::Nothing, true, false, 0, nullptr},
+        {"a damaged backup", "{\"Level\":", 0, At::Nothing, true, false, 0, nullptr},
+        {"a kept name holding another backup", kGood.c_str(), 1, At::Nothing, true, false, 2, "is kept as "},
+        {"the kept name holding this backup", kGood.c_str(), 0, At::ThisBackup, true, false, 1, "is kept already as "},
+        {"a folder at the kept name", kGood.c_str(), 0, At::AFolder, true, false, 2, "is kept as "},
+        {"a link to nothing at the kept name", kGood.c_str(), 0, At::ALinkToNothing, true, false, 2, "is kept as "},
+        {"the last free kept name", kGood.c_str(), StorageManager::MaxKeptBackups - 1, At::Nothing, true, false,
          StorageManager::MaxKeptBackups, "is kept as "},
-        {"every kept name taken", kGood.c_str(), StorageManager::MaxKeptBackups, false, true, false, 0,
+        {"every kept name taken", kGood.c_str(), StorageManager::MaxKeptBackups, At::Nothing, true, false, 0,
          "could not be kept: the 16 names "},
-        {"a read taken whole", kGood.c_str(), 0, false, false, false, 0, nullptr},
-        {"a store that writes nothing", kGood.c_str(), 0, false, true, true, 0, nullptr},
+        {"a read taken whole", kGood.c_str(), 0, At::Nothing, false, false, 0, nullptr},
+        {"a store that writes nothing", kGood.c_str(), 0, At::Nothing, true, true, 0, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -620,7 +623,9 @@ TEST_F(StorageManagerTest, ABackupIsKeptBeforeASaveAfterAReadNotTakenWhole) {
         if (c.backup) SaveFolder::Write(Backup(), c.backup);
         for (int n = 1; n <= c.takenNames; ++n)
             SaveFolder::Write(folder.file(kept(n)), "{\"Level\":" + std::to_string(n) + "}");
-        if (c.sameKept) SaveFolder::Write(folder.file(kept(1)), kGood);
+        if (c.first == At::ThisBackup) SaveFolder::Write(folder.file(kept(1)), kGood);
+        if (c.first == At::AFolder) fs::create_directories(folder.file(kept(1)));
+        if (c.first == At::ALinkToNothing) fs::create_symlink(folder.file("gone"), folder.file(kept(1)));
         auto before = Listing(folder.documents());
         StorageManager::SetReadOnly(c.readOnly);
         StorageManager::Data<Progress>()->Level = 9;
