@@ -259,7 +259,6 @@ void StorageManager::KeepBackupBeforeNextWrite(const StoredType& type) {
 void StorageManager::Clear(const StoredType& type) {
     Set(type, nullptr, true);
     std::erase_if(State().data, [&](const auto& entry) { return entry.first == &type; });
-    TakeKeepMark(type);
 }
 
 void StorageManager::ClearAll() {

@@ -595,24 +595,28 @@ TEST_F(StorageManagerTest, ABackupIsKeptBeforeASaveAfterAReadNotTakenWhole) {
         int takenNames;      // kept names holding other backups already
         At first;            // what stands at the first kept name otherwise
         bool marked;         // the read was not taken whole
+        bool forgotten;      // the store forgot that read (ClearAll) and read the file again
         bool readOnly;
         int keptAs;  // the name the backup ends under (0: kept nowhere)
         const char* said;
     };
     const Case cases[] = {
-        {"a good backup", kGood.c_str(), 0, At::Nothing, true, false, 1, "is kept as "},
-        {"no backup", nullptr, 0, At::Nothing, true, false, 0, nullptr},
-        {"a damaged backup", "{\"Level\":", 0, At::Nothing, true, false, 0, nullptr},
-        {"a kept name holding another backup", kGood.c_str(), 1, At::Nothing, true, false, 2, "is kept as "},
-        {"the kept name holding this backup", kGood.c_str(), 0, At::ThisBackup, true, false, 1, "is kept already as "},
-        {"a folder at the kept name", kGood.c_str(), 0, At::AFolder, true, false, 2, "is kept as "},
-        {"a link to nothing at the kept name", kGood.c_str(), 0, At::ALinkToNothing, true, false, 2, "is kept as "},
-        {"the last free kept name", kGood.c_str(), StorageManager::MaxKeptBackups - 1, At::Nothing, true, false,
+        {"a good backup", kGood.c_str(), 0, At::Nothing, true, false, false, 1, "is kept as "},
+        {"no backup", nullptr, 0, At::Nothing, true, false, false, 0, nullptr},
+        {"a damaged backup", "{\"Level\":", 0, At::Nothing, true, false, false, 0, nullptr},
+        {"a kept name holding another backup", kGood.c_str(), 1, At::Nothing, true, false, false, 2, "is kept as "},
+        {"the kept name holding this backup", kGood.c_str(), 0, At::ThisBackup, true, false, false, 1,
+         "is kept already as "},
+        {"a folder at the kept name", kGood.c_str(), 0, At::AFolder, true, false, false, 2, "is kept as "},
+        {"a link to nothing at the kept name", kGood.c_str(), 0, At::ALinkToNothing, true, false, false, 2,
+         "is kept as "},
+        {"the last free kept name", kGood.c_str(), StorageManager::MaxKeptBackups - 1, At::Nothing, true, false, false,
          StorageManager::MaxKeptBackups, "is kept as "},
-        {"every kept name taken", kGood.c_str(), StorageManager::MaxKeptBackups, At::Nothing, true, false, 0,
+        {"every kept name taken", kGood.c_str(), StorageManager::MaxKeptBackups, At::Nothing, true, false, false, 0,
          "could not be kept: the 16 names "},
-        {"a read taken whole", kGood.c_str(), 0, At::Nothing, false, false, 0, nullptr},
-        {"a store that writes nothing", kGood.c_str(), 0, At::Nothing, true, true, 0, nullptr},
+        {"a read taken whole", kGood.c_str(), 0, At::Nothing, false, false, false, 0, nullptr},
+        {"a read forgotten", kGood.c_str(), 0, At::Nothing, true, true, false, 0, nullptr},
+        {"a store that writes nothing", kGood.c_str(), 0, At::Nothing, true, false, true, 0, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -630,6 +634,10 @@ TEST_F(StorageManagerTest, ABackupIsKeptBeforeASaveAfterAReadNotTakenWhole) {
         StorageManager::SetReadOnly(c.readOnly);
         StorageManager::Data<Progress>()->Level = 9;
         if (c.marked) StorageManager::KeepBackupBeforeNextWrite(StoredType::Of<Progress>());
+        if (c.forgotten) {
+            StorageManager::ClearAll();
+            StorageManager::Data<Progress>()->Level = 9;
+        }
         EXPECT_EQ(StorageManager::Save<Progress>(), !c.readOnly);
         if (c.readOnly) {
             EXPECT_EQ(Listing(folder.documents()), before);
