@@ -1,5 +1,6 @@
 #include "data/prefs/PlayerPrefsLocalStorage.h"
 
+#include <set>
 #include <utility>
 
 namespace bix {
@@ -18,6 +19,18 @@ void PlayerPrefsLocalStorage::Write(const std::string& cloudKey, PlayerPrefsJson
     }
     if (!Entries) Entries.emplace();
     Entries->push_back({cloudKey, std::move(jsonData)});
+}
+
+bool PlayerPrefsLocalStorage::Holds(const Object& backup) const {
+    const auto* earlier = dynamic_cast<const PlayerPrefsLocalStorage*>(&backup);
+    if (earlier == nullptr || !earlier->Entries) return true;
+    // Compared as their compact JSON, through a set, so that large records stay cheap.
+    std::set<std::string, std::less<>> held;
+    if (Entries)
+        for (const PlayerPrefsLocalStorageEntry& entry : *Entries) held.insert(engine::dumpJson(WriteJsonValue(entry)));
+    for (const PlayerPrefsLocalStorageEntry& entry : *earlier->Entries)
+        if (!held.contains(engine::dumpJson(WriteJsonValue(entry)))) return false;
+    return true;
 }
 
 void PlayerPrefsLocalStorage::OnSave() {

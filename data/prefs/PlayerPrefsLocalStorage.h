@@ -38,7 +38,10 @@ protected:
     ~IPlayerPrefsWriter() = default;
 };
 
-class PlayerPrefsLocalStorage final : public Object, public IScenaJsonSerializable, public IOnSave {
+class PlayerPrefsLocalStorage final : public Object,
+                                      public IScenaJsonSerializable,
+                                      public IOnSave,
+                                      public IHoldsBackup {
 public:
     static constexpr std::string_view FullTypeName = "PlayerPrefsLocalStorage";
 
@@ -57,6 +60,8 @@ public:
 
     // The writer's changes go in before every write.
     void OnSave() override;
+    // Whether every entry of the backup is one of this record's, key and value alike.
+    bool Holds(const Object& backup) const override;
 
     // The one writer; ClearWriter forgets it only when it is still that one.
     static void SetWriter(IPlayerPrefsWriter* writer) { s_writer = writer; }

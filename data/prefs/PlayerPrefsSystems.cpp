@@ -61,9 +61,16 @@ bool LoadPlayerPrefsSystem::Repeats(const PlayerPrefsEntity& entity, const std::
 
 void LoadPlayerPrefsSystem::Initialize() {
     const std::shared_ptr<PlayerPrefsLocalStorage> record = StorageManager::Data<PlayerPrefsLocalStorage>();
-    if (!record || !record->Entries) return;
+    // The next save moves the file read over the backup: after a read that took no entry, or not
+    // every one, the store keeps a backup that holds more first.
+    const auto notWhole = [] { StorageManager::KeepBackupBeforeNextWrite(StoredType::Of<PlayerPrefsLocalStorage>()); };
+    if (!record || !record->Entries || record->Entries->empty()) {
+        notWhole();
+        return;
+    }
     std::vector<PlayerPrefsLocalStorageEntry>& entries = *record->Entries;
-    if (entries.size() > PlayerPrefsKeys::MaxEntries)
+    bool whole = entries.size() <= PlayerPrefsKeys::MaxEntries;
+    if (!whole)
         engine::Log::error("The save holds " + std::to_string(entries.size()) + " entries; only the first " +
                            std::to_string(PlayerPrefsKeys::MaxEntries) + " are read");
     const std::size_t read = std::min(entries.size(), PlayerPrefsKeys::MaxEntries);
@@ -72,9 +79,15 @@ void LoadPlayerPrefsSystem::Initialize() {
     for (std::size_t i = 0; i < read; ++i) {
         PlayerPrefsEntity* entity = _context.CreateEntity();
         JsonEntityExtension::ApplyBlueprint(*entity, _context, entries[i].Value, false);
-        if (!entity->isEnabled()) continue;
+        if (!entity->isEnabled()) {
+            whole = false;
+            continue;
+        }
+        // A stored component that could not be made, or that repeats one of the entity's, is not taken.
+        if (entity->GetComponentIndices().size() < entries[i].Value.Components.size()) whole = false;
         // A level index from the file later names a scene: only the levels that exist count.
         if (entity->isMap() && !IsLevelIndex(*entity)) {
+            whole = false;
             engine::Log::error("The saved entry " + entries[i].Key + " names no level from 0 to " +
                                std::to_string(PlayerPrefsKeys::MaxLevelIndex) + "; it is ignored");
             entity->Destroy();
@@ -85,6 +98,7 @@ void LoadPlayerPrefsSystem::Initialize() {
             keys.push_back(entity->cloudKey()->CloudKey);
         }
     }
+    if (!whole || !repeats.empty()) notWhole();
     if (repeats.empty()) return;
     // The first of each is the one the game reads and the saves write; the rest leave the record
     // too, so that the next save writes the file without them.

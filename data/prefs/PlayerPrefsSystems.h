@@ -43,7 +43,9 @@ public:
 // Rebuilds the entities of the save record, add-only, at initialise. Level entries outside
 // 0..MaxLevelIndex are reported and not rebuilt. An entry that repeats the key of an earlier one,
 // or a setting the game reads from a single entity (sound, music, colour), is dropped from the
-// entities and the record, all of them reported in one log line: the first one is kept.
+// entities and the record, all of them reported in one log line: the first one is kept. A read
+// that takes no entry, or not every one (a component that cannot be made, a level outside the
+// game, a repeat, entries past MaxEntries), has the store keep the backup before the next save.
 class LoadPlayerPrefsSystem final : public IInitializeSystem {
 public:
     explicit LoadPlayerPrefsSystem(Contexts& contexts) : _context(contexts.playerPrefs()) {}

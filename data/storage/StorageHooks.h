@@ -58,6 +58,18 @@ protected:
     ~IOnSave() = default;
 };
 
+// Whether the object holds all that an earlier saved version of it (read from its backup) holds.
+// Asked before the write that follows StorageManager::KeepBackupBeforeNextWrite: a backup the
+// object holds costs nothing when the write replaces it. Without this hook every backup that
+// reads is kept.
+class IHoldsBackup {
+public:
+    virtual bool Holds(const Object& backup) const = 0;
+
+protected:
+    ~IHoldsBackup() = default;
+};
+
 // Joins two lists of stored objects of one kind; the store never calls it.
 class IOnMerge {
 public:

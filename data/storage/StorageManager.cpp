@@ -1,5 +1,9 @@
 #include "data/storage/StorageManager.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -22,6 +26,8 @@ struct Store {
     std::vector<std::pair<const StoredType*, std::shared_ptr<Object>>> data;
     std::map<const StoredType*, ISerializer*> serializerByType;
     std::map<std::string, std::string, std::less<>> TypeToFileName;
+    // The types whose object was not read whole and whose backup is not yet kept.
+    std::vector<const StoredType*> keepBackup;
     HandlerId pauseHandler{};
     bool readOnly = false;
 };
@@ -109,6 +115,54 @@ std::shared_ptr<Object> LoadOrRecover(const StoredType& type, ISerializer& seria
     return object;
 }
 
+// Whether the type was marked to keep its backup; the mark goes.
+bool TakeKeepMark(const StoredType& type) { return std::erase(State().keepBackup, &type) > 0; }
+
+// Keeps the backup of a file that was not read whole before a write moves that file over it: under
+// the first kept name that is free (a second name of the backup, so that nothing is copied and a
+// stopped process leaves the name or none), or under the one that holds the same text already. A
+// backup that is missing, does not read or that the object holds costs nothing and is left alone.
+void KeepBackup(const StoredType& type, ISerializer& serializer, const std::string& file, const Object* object) {
+    const std::string backup = file + std::string(FileHelper::BackupSuffix);
+    std::shared_ptr<Object> earlier;
+    if (!serializer.TryLoad(type, earlier, backup)) return;
+    const auto* holder = dynamic_cast<const IHoldsBackup*>(object);
+    if (holder != nullptr && holder->Holds(*earlier)) return;
+    const std::string line = "The save file " + file + " was not read whole; its backup " + backup +
+                             ", which holds what the next save would replace, ";
+    std::string text, error;
+    if (!FileHelper::TryReadAllText(backup, text, ScenaJsonSerializer::MaxFileBytes, error)) {
+        engine::Log::error(line + "could not be kept (" + error + ")");
+        return;
+    }
+    for (int n = 1; n <= StorageManager::MaxKeptBackups; ++n) {
+        const std::string kept =
+            file + std::string(StorageManager::KeptSuffix) + (n == 1 ? std::string() : "." + std::to_string(n));
+        std::string there, unreadable;
+        if (FileHelper::TryReadAllText(kept, there, ScenaJsonSerializer::MaxFileBytes, unreadable)) {
+            if (there == text) {
+                engine::Log::warning(line + "is kept already as " + kept);
+                return;
+            }
+            continue;
+        }
+        // Something there that cannot be read is not ours to replace.
+        if (!unreadable.empty()) continue;
+        if (::link(backup.c_str(), kept.c_str()) != 0) {
+            if (errno == EEXIST) continue;
+            // A file system without second names: a copy, written whole or not at all.
+            if (!FileHelper::TryReplaceOutput(kept, text, error)) {
+                engine::Log::error(line + "could not be kept as " + kept + " (" + error + ")");
+                return;
+            }
+        }
+        engine::Log::warning(line + "is kept as " + kept);
+        return;
+    }
+    engine::Log::error(line + "could not be kept: the " + std::to_string(StorageManager::MaxKeptBackups) + " names " +
+                       file + std::string(StorageManager::KeptSuffix) + "... hold other backups");
+}
+
 }  // namespace
 
 void StorageManager::Init() {
@@ -176,6 +230,7 @@ bool StorageManager::Write(const StoredType& type) {
     if (ISerializer* serializer = GetSerializerForType(type)) {
         try {
             file = GetFileName(type);
+            if (TakeKeepMark(type)) KeepBackup(type, *serializer, file, object);
             written = serializer->Save(type, object, file, &error);
         } catch (const std::exception& e) {
             error = e.what();
@@ -196,6 +251,11 @@ bool StorageManager::SaveAll() {
     return all;
 }
 
+void StorageManager::KeepBackupBeforeNextWrite(const StoredType& type) {
+    if (std::find(State().keepBackup.begin(), State().keepBackup.end(), &type) == State().keepBackup.end())
+        State().keepBackup.push_back(&type);
+}
+
 void StorageManager::Clear(const StoredType& type) {
     Set(type, nullptr, true);
     std::erase_if(State().data, [&](const auto& entry) { return entry.first == &type; });
@@ -204,6 +264,8 @@ void StorageManager::Clear(const StoredType& type) {
 void StorageManager::ClearAll() {
     const auto held = std::move(State().data);
     State().data.clear();
+    // The marks belong to the reads of the objects forgotten.
+    State().keepBackup.clear();
     for (const auto& [type, object] : held)
         IfHas<IOnInvalidate>(object.get(), [](IOnInvalidate& h) { h.OnInvalidate(); });
 }

@@ -10,6 +10,11 @@
 // object starts from its defaults. A process stopped at any step of this leaves files the next
 // start recovers from. Every failed write is reported once in the log.
 //
+// A file that was read but not taken whole (no entry in it, or one skipped) would cost the backup
+// its content at the next save, which moves that file over it. Told so, the store keeps a backup
+// that holds more than the object about to be written under a name no save replaces before that
+// write, and names it in one log line.
+//
 // A read-only store (another process keeps the saves of the folder) reads files and backups as
 // above but writes, moves and removes nothing.
 
@@ -27,6 +32,9 @@ namespace bix {
 class StorageManager {
 public:
     static constexpr std::string_view CorruptSuffix = ".corrupt";
+    // A kept backup is <file>.kept, else <file>.kept.2 and on up to MaxKeptBackups names.
+    static constexpr std::string_view KeptSuffix = ".kept";
+    static constexpr int MaxKeptBackups = 16;
 
     // Subscribes the pause handler to the application-pause notice (once, however often called).
     static void Init();
@@ -51,6 +59,12 @@ public:
     static bool Save() {
         return Save(StoredType::Of<T>());
     }
+    // The type's object was read but not taken whole. Before its next write (which moves the file
+    // over the backup), a backup that reads and that the object does not hold (IHoldsBackup) is
+    // kept under a free kept name, or under the kept name that holds the same text already; one
+    // line names it. A write after that one goes on as usual.
+    static void KeepBackupBeforeNextWrite(const StoredType& type);
+
     // Writes every object in memory, in the order they came; true when all writes succeeded.
     // Objects held as none are not written.
     static bool SaveAll();

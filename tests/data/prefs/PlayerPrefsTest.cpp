@@ -257,5 +257,101 @@ TEST_F(PlayerPrefsTest, AValidationRequestMakesTheMissingDefaultsAgain) {
     EXPECT_FALSE(prefs().forceValidatePlayerPrefs());
 }
 
+// A save that reads but is not taken whole (no entry, or one that cannot be taken) over a good
+// backup, over three runs (start, save, start again...): the first save keeps the backup as
+// <file>.kept and one line names it, later saves keep nothing more. A backup that holds nothing the
+// save lacks, or none, is not kept; a whole read and a file that reads as no JSON at all go on as
+// before (the backup takes the damaged file's place).
+TEST_F(PlayerPrefsTest, ASaveNotTakenWholeNeverCostsTheProgressItsBackupHolds) {
+    const auto with = [](std::string entry, const std::string& from, const std::string& to) {
+        const std::size_t at = entry.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? entry : entry.replace(at, from.size(), to);
+    };
+    const std::string level5 = MapEntry(5);
+    const auto levelID = [&](const std::string& id) {
+        return Save({kSound, kMusic, kColor, MapEntry(0), with(level5, R"(\"ID\":5)", R"(\"ID\":)" + id)});
+    };
+    const auto keyOnly = [](int n) {
+        const std::string key = "k" + std::to_string(n);
+        return R"({"Key":")" + key + R"(","Value":{"d":[{"e":9,"f":"{\"CloudKey\":\")" + key + R"(\"}"}]}})";
+    };
+    // A save of many entries, each taken: the four of a first run and keys without a value.
+    const auto entries = [&](std::size_t count) {
+        std::vector<std::string> all = {kSound, kMusic, kColor, MapEntry(0)};
+        while (all.size() < count) all.push_back(keyOnly(static_cast<int>(all.size())));
+        return Save(all);
+    };
+    const std::string good = Save({kSound, kMusic, kColor, MapEntry(0), MapEntry(3), level5});
+    enum class Then { Kept, Restored, AsBefore };
+    struct Damage {
+        const char* name;
+        std::string file;
+        Then then;  // with a good backup
+    };
+    const Damage damages[] = {
+        {"no entries", "{}", Then::Kept},
+        {"an empty list", R"({"Entries":[]})", Then::Kept},
+        {"a level ID that is text", levelID(R"(\"abc\")"), Then::Kept},
+        {"a level ID past the whole numbers", levelID("1e30"), Then::Kept},
+        {"a level ID below 0", levelID("-1"), Then::Kept},
+        {"a level ID past the last level", levelID("99999"), Then::Kept},
+        {"an unknown component for a level's ID",
+         Save({kSound, kMusic, kColor, MapEntry(0), with(level5, R"("e":21,)", R"("e":999,)")}), Then::Kept},
+        {"an unknown component beside a level's",
+         Save({kSound, kMusic, kColor, MapEntry(0), with(level5, R"({"e":60,)", R"({"e":999,"f":"{}"},{"e":60,)")}),
+         Then::Kept},
+        {"a volume that is text", Save({with(kSound, "1.0", R"(\"loud\")"), kMusic, kColor, MapEntry(0)}), Then::Kept},
+        {"a repeated setting", Save({kSound, kMusic, kColor, MapEntry(0), kColor}), Then::Kept},
+        {"entries past those read", entries(PlayerPrefsKeys::MaxEntries + 1), Then::Kept},
+        {"as many entries as are read", entries(PlayerPrefsKeys::MaxEntries), Then::AsBefore},
+        {"no JSON at all", "Entries", Then::Restored},
+        {"a truncated save", good.substr(0, good.size() / 2), Then::Restored},
+    };
+    struct Backup {
+        const char* name;
+        const char* text;  // nullptr: none
+        bool good;
+    };
+    const Backup backups[] = {
+        {"a good backup", good.c_str(), true}, {"no backup", nullptr, false}, {"an empty backup", "{}", false}};
+    const std::string file = folder.file("PlayerPrefsLocalStorage").string();
+    for (const Damage& d : damages) {
+        for (const Backup& b : backups) {
+            SCOPED_TRACE(std::string(d.name) + ", " + b.name);
+            std::filesystem::remove_all(folder.documents());
+            folder.log.sink.clear();
+            WriteFile(d.file);
+            if (b.text) testing::SaveFolder::Write(file + ".bak", b.text);
+            for (int run = 0; run < 3; ++run) {
+                Start();
+                SaveRequest();
+            }
+            const bool kept = b.good && d.then == Then::Kept;
+            const bool restored = b.good && d.then == Then::Restored;
+            // The progress of the backup is in a file of the data folder: the kept one, or the file
+            // the backup took the place of; nothing else is kept.
+            std::vector<std::string> keptFiles;
+            for (const auto& entry : std::filesystem::directory_iterator(folder.documents()))
+                if (entry.path().filename().string().find(".kept") != std::string::npos)
+                    keptFiles.push_back(entry.path().filename().string());
+            EXPECT_EQ(keptFiles,
+                      kept ? std::vector<std::string>{"PlayerPrefsLocalStorage.kept"} : std::vector<std::string>{});
+            if (kept) {
+                EXPECT_EQ(testing::SaveFolder::Read(file + ".kept"), good);
+            }
+            if (restored) {
+                EXPECT_NE(File().find(level5), std::string::npos);
+            }
+            EXPECT_EQ(Logged(engine::LogLevel::Warning, "is kept as " + file + ".kept"), kept ? 1 : 0);
+            EXPECT_EQ(Logged(engine::LogLevel::Warning, "was not read whole; its backup " + file + ".bak"),
+                      kept ? 1 : 0);
+            // The damaged file's own line names the backup that took its place.
+            EXPECT_EQ(Logged(engine::LogLevel::Error, "the backup " + file + ".bak is loaded instead"),
+                      d.then == Then::Restored && b.text != nullptr ? 1 : 0);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace bix

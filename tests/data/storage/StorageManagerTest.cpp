@@ -579,5 +579,92 @@ TEST_F(StorageManagerTest, AReadOnlyStoreReadsTheSavesAndChangesNoFile) {
     }
 }
 
+// A file read but not taken whole: before the next save moves it over the backup, a backup that
+// reads is kept under a free kept name (or the one that holds it already), named in one line; the
+// save itself goes on as always.
+TEST_F(StorageManagerTest, ABackupIsKeptBeforeASaveAfterAReadNotTakenWhole) {
+    const std::string file = R"({"Level":0})";
+    const std::string saved = R"({"Level":9,"Names":[],"Volume":1.0})";
+    const auto kept = [](int n) {
+        return "Bix.Tests.Progress.kept" + (n == 1 ? std::string() : "." + std::to_string(n));
+    };
+    enum class At { Nothing, ThisBackup, AFolder, ALinkToNothing };
+    struct Case {
+        const char* name;
+        const char* backup;  // nullptr: none
+        int takenNames;      // kept names holding other backups already
+        At first;            // what stands at the first kept name otherwise
+        bool marked;         // the read was not taken whole
+        bool forgotten;      // the store forgot that read (ClearAll) and read the file again
+        bool readOnly;
+        int keptAs;  // the name the backup ends under (0: kept nowhere)
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a good backup", kGood.c_str(), 0, At::Nothing, true, false, false, 1, "is kept as "},
+        {"no backup", nullptr, 0, At::Nothing, true, false, false, 0, nullptr},
+        {"a damaged backup", "{\"Level\":", 0, At::Nothing, true, false, false, 0, nullptr},
+        {"a kept name holding another backup", kGood.c_str(), 1, At::Nothing, true, false, false, 2, "is kept as "},
+        {"the kept name holding this backup", kGood.c_str(), 0, At::ThisBackup, true, false, false, 1,
+         "is kept already as "},
+        {"a folder at the kept name", kGood.c_str(), 0, At::AFolder, true, false, false, 2, "is kept as "},
+        {"a link to nothing at the kept name", kGood.c_str(), 0, At::ALinkToNothing, true, false, false, 2,
+         "is kept as "},
+        {"the last free kept name", kGood.c_str(), StorageManager::MaxKeptBackups - 1, At::Nothing, true, false, false,
+         StorageManager::MaxKeptBackups, "is kept as "},
+        {"every kept name taken", kGood.c_str(), StorageManager::MaxKeptBackups, At::Nothing, true, false, false, 0,
+         "could not be kept: the 16 names "},
+        {"a read taken whole", kGood.c_str(), 0, At::Nothing, false, false, false, 0, nullptr},
+        {"a read forgotten", kGood.c_str(), 0, At::Nothing, true, true, false, 0, nullptr},
+        {"a store that writes nothing", kGood.c_str(), 0, At::Nothing, true, false, true, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveFolder::Forget();
+        fs::remove_all(folder.documents());
+        folder.log.sink.clear();
+        SaveFolder::Write(ProgressFile(), file);
+        if (c.backup) SaveFolder::Write(Backup(), c.backup);
+        for (int n = 1; n <= c.takenNames; ++n)
+            SaveFolder::Write(folder.file(kept(n)), "{\"Level\":" + std::to_string(n) + "}");
+        if (c.first == At::ThisBackup) SaveFolder::Write(folder.file(kept(1)), kGood);
+        if (c.first == At::AFolder) fs::create_directories(folder.file(kept(1)));
+        if (c.first == At::ALinkToNothing) fs::create_symlink(folder.file("gone"), folder.file(kept(1)));
+        auto before = Listing(folder.documents());
+        StorageManager::SetReadOnly(c.readOnly);
+        StorageManager::Data<Progress>()->Level = 9;
+        if (c.marked) StorageManager::KeepBackupBeforeNextWrite(StoredType::Of<Progress>());
+        if (c.forgotten) {
+            StorageManager::ClearAll();
+            StorageManager::Data<Progress>()->Level = 9;
+        }
+        EXPECT_EQ(StorageManager::Save<Progress>(), !c.readOnly);
+        if (c.readOnly) {
+            EXPECT_EQ(Listing(folder.documents()), before);
+            continue;
+        }
+        // The save as always: the file read becomes the backup.
+        auto after = before;
+        after["Bix.Tests.Progress"] = saved;
+        after["Bix.Tests.Progress.bak"] = file;
+        if (c.keptAs > 0) after[kept(c.keptAs)] = kGood;
+        EXPECT_EQ(Listing(folder.documents()), after);
+        if (c.said == nullptr) {
+            EXPECT_EQ(LogLines(), 0);
+        } else {
+            EXPECT_EQ(LogLines(), 1);
+            const std::string named = c.keptAs > 0 ? folder.file(kept(c.keptAs)).string() : ProgressFile().string();
+            EXPECT_TRUE(folder.log.sink.contains(
+                "The save file " + ProgressFile().string() + " was not read whole; its backup " + Backup().string() +
+                ", which holds what the next save would replace, " + c.said + (c.keptAs > 0 ? named : "")));
+        }
+        // Kept once: the next save replaces the backup and leaves the kept name alone.
+        ASSERT_TRUE(StorageManager::Save<Progress>());
+        after["Bix.Tests.Progress.bak"] = saved;
+        EXPECT_EQ(Listing(folder.documents()), after);
+        EXPECT_EQ(LogLines(), c.said == nullptr ? 0 : 1);
+    }
+}
+
 }  // namespace
 }  // namespace bix::testing
