@@ -348,6 +348,40 @@ TEST_F(MessageDialogTest, AMessageShowsItsTextsAndOnlyTheButtonsItGives) {
     EXPECT_EQ(called, 0);
 }
 
+// The row's layout is off between messages: the dialog lays the row out as it shows a message, before
+// the frame's layout. The row is 100 wide with 10 between its buttons; the shown ones share it.
+TEST_F(MessageDialogTest, TheButtonRowIsLaidOutAsTheMessageShowsAndKeptAfterwards) {
+    struct Case {
+        const char* yesText;
+        const char* noText;
+        float yesX, noX, width;  // centres in the row, and each shown button's width
+    };
+    const Case cases[] = {
+        {"Yes", "No", -27.5f, 27.5f, 45.0f},
+        {"OK", "", 0.0f, 0.0f, 100.0f},
+        {"", "Cancel", 0.0f, 0.0f, 100.0f},
+        {"Yes", "No", -27.5f, 27.5f, 45.0f},
+    };
+    const auto expectRow = [&](const Case& c, const char* when) {
+        for (const char* name : {"Yes", "No"}) {
+            if (!Active(name)) continue;
+            const engine::SceneObject& button = Button(name).sceneObject();
+            const float x = std::string(name) == "Yes" ? c.yesX : c.noX;
+            EXPECT_FLOAT_EQ(button.transform().localPosition().x, x) << c.yesText << "/" << c.noText << " " << when;
+            EXPECT_FLOAT_EQ(button.find<engine::UiRect>()->rect().width, c.width) << c.yesText << " " << when;
+        }
+    };
+    for (const Case& c : cases) {
+        contexts.input().CreateEntity()->AddMessage("Title", "Body", c.yesText, Action(), c.noText, Action(), true);
+        ui.Execute();
+        ASSERT_TRUE(Shown());
+        expectRow(c, "as shown");
+        ui.Cleanup();
+        step(2);
+        expectRow(c, "two frames later");
+    }
+}
+
 TEST_F(MessageDialogTest, AButtonWithAnActionRunsItAndOneWithoutHides) {
     int yes = 0;
     Send("Yes", Action([&] { ++yes; }), "No", Action(), false);
