@@ -361,25 +361,25 @@ TEST_F(DataFolderTest, StartsThatMeetOneDamagedLockLeaveOneHolder) {
     };
     const auto aFolder = [](const fs::path& file) { fs::create_directories(file / "inside"); };
     const auto aPipe = [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); };
+    // One start that makes and locks it, one that finds the name free while the first one repairs.
+    const auto threeStarts = [](std::string_view step) {
+        if (step == "damaged lock judged") Starts::start('A');
+        if (step == "damaged lock moved") Starts::start('C');
+    };
+    // What is under the name by the time it is moved is a lock file, held: it stays.
+    const auto outsiderLocksInstead = [](std::string_view step) {
+        if (step != "damaged lock judged") return;
+        fs::rename(Starts::folder / "bix.lock", Starts::folder / "elsewhere");
+        Starts::outsiderLocks();
+    };
     const Case cases[] = {
         {"a second start while the first one looks at the lock", aFolder,
          [](std::string_view step) {
              if (step == "damaged lock judged") Starts::start('A');
          },
          1, fs::file_type::directory},
-        // One that makes and locks it, one that finds the name free while the first one repairs.
-        {"three starts", aFolder,
-         [](std::string_view step) {
-             if (step == "damaged lock judged") Starts::start('A');
-             if (step == "damaged lock moved") Starts::start('C');
-         },
-         1, fs::file_type::directory},
-        {"three starts over a pipe", aPipe,
-         [](std::string_view step) {
-             if (step == "damaged lock judged") Starts::start('A');
-             if (step == "damaged lock moved") Starts::start('C');
-         },
-         1, fs::file_type::fifo},
+        {"three starts", aFolder, threeStarts, 1, fs::file_type::directory},
+        {"three starts over a pipe", aPipe, threeStarts, 1, fs::file_type::fifo},
         {"another one moved it aside meanwhile", aFolder,
          [](std::string_view step) {
              if (step != "damaged lock judged") return;
@@ -387,21 +387,10 @@ TEST_F(DataFolderTest, StartsThatMeetOneDamagedLockLeaveOneHolder) {
              Log::error("The lock file was moved aside by another start");
          },
          1, fs::file_type::directory},
-        // What is under the name by the time it is moved is a lock file, held: it stays.
-        {"a lock made over a folder by a writer that takes no turn", aFolder,
-         [](std::string_view step) {
-             if (step != "damaged lock judged") return;
-             fs::rename(Starts::folder / "bix.lock", Starts::folder / "elsewhere");
-             Starts::outsiderLocks();
-         },
-         0, fs::file_type::not_found},
-        {"a lock made over a pipe by a writer that takes no turn", aPipe,
-         [](std::string_view step) {
-             if (step != "damaged lock judged") return;
-             fs::rename(Starts::folder / "bix.lock", Starts::folder / "elsewhere");
-             Starts::outsiderLocks();
-         },
-         0, fs::file_type::not_found},
+        {"a lock made over a folder by a writer that takes no turn", aFolder, outsiderLocksInstead, 0,
+         fs::file_type::not_found},
+        {"a lock made over a pipe by a writer that takes no turn", aPipe, outsiderLocksInstead, 0,
+         fs::file_type::not_found},
         {"a lock made by a writer that takes no turn once the pipe was moved", aPipe,
          [](std::string_view step) {
              if (step == "damaged lock moved") Starts::outsiderLocks();
