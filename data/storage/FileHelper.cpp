@@ -1,12 +1,14 @@
 #include "data/storage/FileHelper.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <system_error>
 
@@ -95,7 +97,7 @@ bool WriteFile(const std::string& path, const char* data, std::size_t size, int&
         }
     }
     if (fd < 0) return false;
-    bool ok = WriteFully(fd, data, size) && (!fresh || ::fsync(fd) == 0);
+    bool ok = WriteFully(fd, data, size) && (!fresh || FileHelper::SyncToDisk(fd) == 0);
     const int writeError = errno;
     if (::close(fd) != 0 && ok) return false;
     errno = writeError;
@@ -129,7 +131,7 @@ void SyncFolder(const std::filesystem::path& file) {
     const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
-    ::fsync(fd);
+    FileHelper::SyncToDisk(fd);
     ::close(fd);
 }
 
@@ -170,6 +172,41 @@ bool IsTemporaryOf(std::string_view entry, std::string_view name) {
     if (middle.size() < 2 || middle.front() != '.') return false;
     middle.remove_prefix(1);
     return middle.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// The process that writes (or wrote) a tool's temporary ".<name>.<process id>.XXXXXX" of an output
+// of that name; 0 when the entry is none.
+pid_t OutputTemporaryWriter(std::string_view entry, std::string_view name) {
+    constexpr std::size_t kUnique = 6;  // mkostemp's letters
+    if (entry.size() < name.size() + 2 || entry[0] != '.' || entry.substr(1, name.size()) != name ||
+        entry[name.size() + 1] != '.')
+        return 0;
+    const std::string_view rest = entry.substr(name.size() + 2);
+    const std::size_t dot = rest.find('.');
+    if (dot == 0 || dot > 10 || rest.size() != dot + 1 + kUnique ||
+        rest.substr(0, dot).find_first_not_of("0123456789") != std::string_view::npos ||
+        rest.substr(dot + 1).find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789") !=
+            std::string_view::npos)
+        return 0;
+    long long pid = 0;
+    for (const char digit : rest.substr(0, dot)) pid = pid * 10 + (digit - '0');
+    return pid > 0 && pid <= std::numeric_limits<pid_t>::max() ? static_cast<pid_t>(pid) : 0;
+}
+
+// Removes the temporaries of the output `name` in the folder whose writer no longer runs (a tool
+// killed in its write, or stopped by a file-size limit). One whose writer runs, or that belongs
+// to another user's process that this one may not signal, stays; so does a folder of such a name.
+void RemoveOrphanedOutputTemporaries(const std::filesystem::path& folder, const std::string& name) {
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder, error);
+    if (error) return;
+    for (const std::filesystem::directory_entry& entry : entries) {
+        const pid_t writer = OutputTemporaryWriter(entry.path().filename().string(), name);
+        if (writer == 0 || writer == ::getpid() || ::kill(writer, 0) == 0 || errno != ESRCH ||
+            std::filesystem::is_directory(entry.symlink_status(error)))
+            continue;
+        ::unlink(entry.path().c_str());
+    }
 }
 
 }  // namespace
@@ -359,13 +396,16 @@ bool FileHelper::TryReplaceOutput(const std::string& path, std::string_view text
         mode = 0666 & ~mask;
     }
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-    std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    RemoveOrphanedOutputTemporaries(folder, target.filename().string());
+    // Named after this process, so that a later run tells a temporary whose writer was stopped.
+    std::string temporary =
+        (folder / ("." + target.filename().string() + "." + std::to_string(::getpid()) + ".XXXXXX")).string();
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
         error = "cannot make a temporary file in " + folder.string() + ": " + Reason(errno);
         return false;
     }
-    bool written = ::fchmod(fd, mode) == 0 && WriteFully(fd, text.data(), text.size()) && ::fsync(fd) == 0;
+    bool written = ::fchmod(fd, mode) == 0 && WriteFully(fd, text.data(), text.size()) && SyncToDisk(fd) == 0;
     int cause = errno;
     if (::close(fd) != 0 && written) {
         written = false;
@@ -381,6 +421,8 @@ bool FileHelper::TryReplaceOutput(const std::string& path, std::string_view text
     ::unlink(temporary.c_str());
     return false;
 }
+
+int (*FileHelper::SyncToDisk)(int fd) = ::fsync;
 
 bool FileHelper::TryReadAllText(const std::string& path, std::string& out, std::size_t maxBytes, std::string& error) {
     out.clear();

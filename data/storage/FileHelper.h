@@ -84,9 +84,10 @@ public:
     // Replaces the output file of a tool, or makes it: the text goes to a temporary file of a unique
     // name made new in the file's folder (never a link or a pipe planted there), is flushed to the
     // disk and renamed over the file, so that a full disk or a stopped process leaves the old file or
-    // the new one, never a part of it. The file keeps its mode (a new one has that of the user's
-    // mask). A link is written through: the file it leads to is replaced (or made) and the link
-    // stays. A path that is there and is no regular file (a folder, a pipe, a device, a link to one)
+    // the new one, never a part of it. The temporary of an output NAME is ".NAME.<process id>.XXXXXX";
+    // those of the output whose writer no longer runs (a tool killed in its write) are removed first. The file keeps
+    // its mode (a new one has that of the user's mask). A link is written through: the file it leads to is replaced (or
+    // made) and the link stays. A path that is there and is no regular file (a folder, a pipe, a device, a link to one)
     // is refused. False, with the reason in error, when anything fails; nothing is then changed.
     static bool TryReplaceOutput(const std::string& path, std::string_view text, std::string& error);
     // Reads at most maxBytes; false with the reason otherwise ("" when there is no such file).
@@ -99,6 +100,9 @@ public:
     // stopped (those of any process, this one's included); for the one process that writes the
     // file, before it does.
     static void RemoveStaleTemporaries(const std::string& path);
+
+    // Flushes a written file (or a folder) to the disk: fsync, which a test can watch.
+    static int (*SyncToDisk)(int fd);
 
     static constexpr std::string_view TempSuffix = ".tmp";
     static constexpr std::string_view BackupSuffix = ".bak";

@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "engine/core/Log.h"
 
@@ -90,6 +92,14 @@ DataFolder chosenDataFolder(const fs::path& folder) {
 
 namespace {
 
+using namespace std::chrono_literals;
+
+void step(std::string_view name) {
+    if (DataFolderLock::AtStepForTests) DataFolderLock::AtStepForTests(name);
+}
+
+std::string reason(int error) { return std::strerror(error); }
+
 // What stands under a name that should be a regular file, in a few words.
 const char* kindOf(mode_t mode) {
     if (S_ISDIR(mode)) return "a folder";
@@ -99,73 +109,173 @@ const char* kindOf(mode_t mode) {
     return "a device";
 }
 
-// Moves what is at `file` aside to `aside`, in one step over an earlier one; what stands in the
-// way of that (a folder, or a file where the damaged thing is a folder) is removed first. The
-// error is empty when it was moved, and "no such file" when it was gone already.
-std::error_code moveAside(const fs::path& file, const fs::path& aside) {
+// One start at a time looks at the folder's lock file, repairs it, makes it and locks it: an
+// exclusive lock on the folder itself, held for those few calls. So no start moves aside a lock
+// file that another one has just made, or makes one while another repairs. A start waits a few
+// seconds at most for its turn (another one stopped in the middle, by a debugger say, holds it
+// longer); a folder that cannot be locked (some network file systems) is used without turns.
+class FolderTurn {
+public:
+    explicit FolderTurn(const fs::path& folder) : _fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (_fd < 0) return;
+        const auto until = std::chrono::steady_clock::now() + 5s;
+        bool waited = false;
+        while (::flock(_fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            if (error == EINTR) continue;
+            if (error != EWOULDBLOCK || std::chrono::steady_clock::now() >= until) {
+                _timedOut = error == EWOULDBLOCK;
+                ::close(_fd);
+                _fd = -1;
+                return;
+            }
+            if (!waited) step("folder busy");
+            waited = true;
+            std::this_thread::sleep_for(1ms);
+        }
+    }
+    ~FolderTurn() {
+        if (_fd >= 0) ::close(_fd);
+    }
+    FolderTurn(const FolderTurn&) = delete;
+    FolderTurn& operator=(const FolderTurn&) = delete;
+    bool timedOut() const { return _timedOut; }
+
+private:
+    int _fd;
+    bool _timedOut = false;
+};
+
+// Moves `from` to `aside`, in one step over an earlier one; what stands in the way of that (a
+// folder, or a file where the damaged thing is a folder) is removed first.
+std::error_code moveAside(const fs::path& from, const fs::path& aside) {
     std::error_code error;
-    fs::rename(file, aside, error);
-    if (!error || error == std::errc::no_such_file_or_directory) return error;
+    fs::rename(from, aside, error);
+    if (!error) return error;
     fs::remove_all(aside, error);
-    fs::rename(file, aside, error);
+    fs::rename(from, aside, error);
     return error;
 }
 
 // The lock is only ever taken on a regular file, so something else under its name (a folder, a
 // pipe or a link, as a restore or a damaged disk can leave) is held by no process: it is moved
-// aside, as a damaged save is, so that the lock file can be made again. False, with the reason
-// in `problem`, when it cannot be moved.
+// aside, as a damaged save is, so that the lock file can be made again. It goes first into a folder
+// of a unique name (a folder under the name is moved onto that folder, which fails for anything
+// else), and what was moved is looked at before it is kept as damaged: a lock file that a writer
+// outside the turns made under the name meanwhile goes back. False, with the reason in `problem`,
+// when it cannot be moved.
 bool repairDamagedLock(const fs::path& file, std::string& problem) {
     struct stat found {};
     if (::lstat(file.c_str(), &found) != 0 || S_ISREG(found.st_mode)) return true;
-    const fs::path aside = file.string() + DataFolderLock::CorruptSuffix;
-    const std::string damaged = file.string() + " is " + kindOf(found.st_mode) + ", held by no process";
-    if (DataFolderLock::AtDamagedLockForTests) DataFolderLock::AtDamagedLockForTests();
-    const std::error_code error = moveAside(file, aside);
-    // Another start moved it aside first; the lock is made after.
-    if (error == std::errc::no_such_file_or_directory) return true;
-    if (error) {
-        problem = damaged + ", and it cannot be moved aside (" + error.message() + ")";
+    step("damaged lock judged");
+    auto cannotMove = [&](int error) {
+        problem = file.string() + " is " + kindOf(found.st_mode) +
+                  ", held by no process, and it cannot be moved aside (" + reason(error) + ")";
         return false;
+    };
+    std::string moving = file.string() + ".moving.XXXXXX";
+    if (::mkdtemp(moving.data()) == nullptr) return cannotMove(errno);
+    const bool folder = S_ISDIR(found.st_mode);
+    const fs::path moved = folder ? fs::path(moving) : fs::path(moving) / "damaged";
+    if (::rename(file.c_str(), moved.c_str()) != 0) {
+        const int error = errno;
+        ::rmdir(moving.c_str());
+        // Moved aside by another start, or no folder any more: the name is looked at again when
+        // the lock file is opened.
+        if (error == ENOENT || (folder && (error == EISDIR || error == ENOTDIR))) return true;
+        return cannotMove(error);
     }
-    struct stat moved {};
-    if (::lstat(aside.c_str(), &moved) == 0 && S_ISREG(moved.st_mode)) {
-        // Another start that moved it first and made the lock again: its lock goes back.
-        if (::link(aside.c_str(), file.c_str()) == 0) ::unlink(aside.c_str());
-    } else {
-        Log::error("The lock file " + damaged + "; it is kept as " + aside.string() + " and made again");
+    step("damaged lock moved");
+    struct stat got {};
+    if (::lstat(moved.c_str(), &got) == 0 && S_ISREG(got.st_mode)) {
+        ::link(moved.c_str(), file.c_str());
+        ::unlink(moved.c_str());
+        ::rmdir(moving.c_str());
+        return true;
     }
+    const fs::path aside = file.string() + DataFolderLock::CorruptSuffix;
+    const std::error_code error = moveAside(moved, aside);
+    if (!folder) ::rmdir(moving.c_str());
+    const std::string damaged = file.string() + " is " + kindOf(got.st_mode) + ", held by no process";
+    Log::error("The lock file " + damaged + "; it is kept as " + (error ? moved : aside).string() + " and made again");
     return true;
+}
+
+// Opens the lock file, made when there is none: whole under a unique name first and then linked
+// into place, which fails when a lock file is there already (that one is opened then), so that a
+// lock file under the name is never replaced by another. -1 with errno set when it cannot be.
+int openLockFile(const fs::path& file) {
+    for (int tries = 0; tries < 8; ++tries) {
+        // Without blocking on a pipe planted under the name, and never through a link.
+        const int fd = ::open(file.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0 || errno != ENOENT) return fd;
+        std::string fresh = file.string() + ".new.XXXXXX";
+        const int made = ::mkostemp(fresh.data(), O_CLOEXEC);
+        if (made < 0) return -1;
+        const bool placed = ::link(fresh.c_str(), file.c_str()) == 0;
+        const int error = errno;
+        ::unlink(fresh.c_str());
+        if (placed) return made;
+        ::close(made);
+        if (error != EEXIST) {
+            errno = error;
+            return -1;
+        }
+    }
+    errno = EAGAIN;
+    return -1;
+}
+
+// Whether the descriptor is the file under the name.
+bool isNamed(int fd, const fs::path& file) {
+    struct stat opened {
+    }, named{};
+    return ::fstat(fd, &opened) == 0 && ::lstat(file.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+           opened.st_ino == named.st_ino;
 }
 
 }  // namespace
 
 DataFolderLock::DataFolderLock(const fs::path& folder) : _file(folder / FileName) {
-    if (!repairDamagedLock(_file, _problem)) return;
-    // Without blocking on a pipe planted under the name, and never through a link.
-    const int fd = ::open(_file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        _problem = _file.string() + " cannot be opened (" + std::strerror(errno) + ")";
+    const FolderTurn turn(folder);
+    if (turn.timedOut()) {
+        _heldElsewhere = true;
+        _problem = "another process is taking " + _file.string();
         return;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        _problem = _file.string() + " is not a regular file";
+    // A writer outside the turns can still move the file between its opening and its locking: the
+    // lock counts when it is on the file under the name.
+    for (int tries = 0; tries < 8; ++tries) {
+        if (!repairDamagedLock(_file, _problem)) return;
+        const int fd = openLockFile(_file);
+        if (fd < 0) {
+            _problem = _file.string() + " cannot be opened (" + reason(errno) + ")";
+            return;
+        }
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            _problem = _file.string() + " is not a regular file";
+            ::close(fd);
+            return;
+        }
+        int locked = -1;
+        do {
+            locked = ::flock(fd, LOCK_EX | LOCK_NB);
+        } while (locked != 0 && errno == EINTR);
+        if (locked != 0) {
+            _heldElsewhere = errno == EWOULDBLOCK;
+            _problem = _heldElsewhere ? "another process holds " + _file.string()
+                                      : _file.string() + " cannot be locked (" + reason(errno) + ")";
+            ::close(fd);
+            return;
+        }
+        if (isNamed(fd, _file)) {
+            _fd = fd;
+            return;
+        }
         ::close(fd);
-        return;
     }
-    int locked = -1;
-    do {
-        locked = ::flock(fd, LOCK_EX | LOCK_NB);
-    } while (locked != 0 && errno == EINTR);
-    if (locked != 0) {
-        _heldElsewhere = errno == EWOULDBLOCK;
-        _problem = _heldElsewhere ? "another process holds " + _file.string()
-                                  : _file.string() + " cannot be locked (" + std::strerror(errno) + ")";
-        ::close(fd);
-        return;
-    }
-    _fd = fd;
+    _problem = _file.string() + " keeps being replaced by another process";
 }
 
 DataFolderLock::~DataFolderLock() {

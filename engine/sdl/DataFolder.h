@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -33,9 +34,11 @@ DataFolder chosenDataFolder(const std::filesystem::path& folder);
 // Makes one process at a time the writer of a data folder: an advisory lock (flock) on the file
 // FileName in the folder, taken without waiting and held while this object lives. The system
 // drops it when the process ends, however it ends, so a crashed holder leaves no stale lock. The
-// file is made when missing (not through a link) and never removed. What is under its name and
+// file is made when missing (whole under a unique name, then linked into place, never through a
+// link) and never removed or moved: at most one file is ever locked. What is under its name and
 // is no regular file (a folder, a pipe, a link) is held by no process: it is moved aside to
-// FileName + CorruptSuffix, with one error line, and the file made again.
+// FileName + CorruptSuffix, with one error line, and the file made again. Starts on one folder
+// take their turns at this (a lock on the folder itself, for a few calls).
 class DataFolderLock {
 public:
     static constexpr const char* FileName = "bix.lock";
@@ -53,9 +56,9 @@ public:
     const std::string& problem() const { return _problem; }
     const std::filesystem::path& file() const { return _file; }
 
-    // Called when a damaged lock was found, before it is moved aside, so that a test can start
-    // another holder there.
-    static inline void (*AtDamagedLockForTests)() = nullptr;
+    // Called at each step of taking the lock ("folder busy": another start has its turn;
+    // "damaged lock judged", "damaged lock moved"), so that a test can start another holder there.
+    static inline void (*AtStepForTests)(std::string_view step) = nullptr;
 
 private:
     std::filesystem::path _file;

@@ -1,17 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/sdl/DataFolder.h"
@@ -264,52 +272,162 @@ TEST_F(DataFolderTest, OneHolderAtATimeTakesTheDataFolderLock) {
     EXPECT_TRUE(log.sink.entries.empty());
 }
 
-// Two starts that find one damaged lock, the first one going ahead of the second between the
-// second's look at the lock and its moving it aside. Whatever the first one got to do, one start
-// holds the lock, the other one finds it held, and the damage is told once.
-TEST_F(DataFolderTest, OfTwoStartsThatRepairOneLockOnlyOneHoldsIt) {
-    static std::unique_ptr<DataFolderLock> first;
-    static fs::path folder;
-    folder = scratch;
+// A start that gets no turn at the folder's lock (another one stopped in the middle of taking it,
+// by a debugger say) waits a few seconds, then goes on as when the folder is held: it writes nothing.
+TEST_F(DataFolderTest, AStartThatGetsNoTurnAtTheLockGoesOnWithoutIt) {
+    const int folder = ::open(scratch.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    ASSERT_EQ(::flock(folder, LOCK_EX | LOCK_NB), 0);
+    static int waits = 0;
+    waits = 0;
+    DataFolderLock::AtStepForTests = [](std::string_view step) { waits += step == "folder busy" ? 1 : 0; };
+    const DataFolderLock lock(scratch);
+    DataFolderLock::AtStepForTests = nullptr;
+    ::close(folder);
+    EXPECT_EQ(waits, 1);
+    EXPECT_FALSE(lock.held());
+    EXPECT_TRUE(lock.heldElsewhere());
+    EXPECT_EQ(lock.problem(), "another process is taking " + (scratch / DataFolderLock::FileName).string());
+    EXPECT_FALSE(fs::exists(fs::symlink_status(scratch / DataFolderLock::FileName)));
+    EXPECT_TRUE(DataFolderLock(scratch).held());
+}
+
+// Starts of one data folder at once. The first one runs on the test's thread and meets a damaged
+// lock; at its steps the others start beside it, each on a thread of its own (a lock belongs to one
+// opening of the file, so two starts of one process exclude each other as two processes do), or a
+// writer that takes no turn (an older build, a hand at the shell) changes the folder.
+struct Starts {
+    static inline std::mutex mutex;
+    static inline std::condition_variable changed;
+    static inline std::map<char, bool> settled;  // finished, or waiting for the folder
+    static inline std::map<char, std::unique_ptr<DataFolderLock>> locks;
+    static inline std::vector<std::thread> threads;
+    static inline thread_local char who = 'B';
+    static inline fs::path folder;
+    static inline int outsider = -1;  // the lock file of the writer that takes no turn
+    static inline void (*atFirstStartsStep)(std::string_view) = nullptr;
+
+    // Starts `name` beside the first one and waits until it has finished or waits for its turn.
+    static void start(char name) {
+        threads.emplace_back([name] {
+            who = name;
+            auto lock = std::make_unique<DataFolderLock>(folder);
+            const std::lock_guard hold(mutex);
+            locks[name] = std::move(lock);
+            settled[name] = true;
+            changed.notify_all();
+        });
+        std::unique_lock hold(mutex);
+        changed.wait(hold, [&] { return settled[name]; });
+    }
+    static void onStep(std::string_view step) {
+        if (step == "folder busy") {
+            const std::lock_guard hold(mutex);
+            settled[who] = true;
+            changed.notify_all();
+        } else if (who == 'B') {
+            atFirstStartsStep(step);
+        }
+    }
+    // The writer that takes no turn makes a lock file and holds it.
+    static void outsiderLocks() {
+        outsider = ::open((folder / DataFolderLock::FileName).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        ASSERT_GE(outsider, 0);
+        ASSERT_EQ(::flock(outsider, LOCK_EX | LOCK_NB), 0);
+    }
+    static bool outsiderHolds() { return outsider >= 0; }
+    static void reset() {
+        for (std::thread& thread : threads) thread.join();
+        threads.clear();
+        settled.clear();
+        locks.clear();
+        if (outsider >= 0) ::close(outsider);
+        outsider = -1;
+    }
+};
+
+// Whatever the starts beside it get to do, and whatever is made or moved under the lock's name
+// meanwhile, one process holds a lock (the lock file under the name), the damage is told once,
+// and nothing but the lock file and the damaged lock kept aside is left in the folder.
+TEST_F(DataFolderTest, StartsThatMeetOneDamagedLockLeaveOneHolder) {
+    Starts::folder = scratch;
+    const fs::path lockFile = scratch / DataFolderLock::FileName;
     struct Case {
         const char* name;
-        void (*firstStart)();  // what the first start does meanwhile
-        bool secondHolds;
+        void (*make)(const fs::path& lockFile);       // the damaged lock
+        void (*atFirstStartsStep)(std::string_view);  // what happens meanwhile
+        int errors;                                   // the error lines
         fs::file_type keptAside;
     };
+    const auto aFolder = [](const fs::path& file) { fs::create_directories(file / "inside"); };
+    const auto aPipe = [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); };
+    // One start that makes and locks it, one that finds the name free while the first one repairs.
+    const auto threeStarts = [](std::string_view step) {
+        if (step == "damaged lock judged") Starts::start('A');
+        if (step == "damaged lock moved") Starts::start('C');
+    };
+    // What is under the name by the time it is moved is a lock file, held: it stays.
+    const auto outsiderLocksInstead = [](std::string_view step) {
+        if (step != "damaged lock judged") return;
+        fs::rename(Starts::folder / "bix.lock", Starts::folder / "elsewhere");
+        Starts::outsiderLocks();
+    };
     const Case cases[] = {
-        // The second one moves the new lock aside in its turn and puts it back.
-        {"the first one made the lock again and holds it", [] { first = std::make_unique<DataFolderLock>(folder); },
-         false, fs::file_type::not_found},
-        {"the first one has only moved it aside",
-         [] {
-             fs::rename(folder / DataFolderLock::FileName, folder / "bix.lock.corrupt");
-             Log::error("The lock file was moved aside by the first start");
+        {"a second start while the first one looks at the lock", aFolder,
+         [](std::string_view step) {
+             if (step == "damaged lock judged") Starts::start('A');
          },
-         true, fs::file_type::directory},
+         1, fs::file_type::directory},
+        {"three starts", aFolder, threeStarts, 1, fs::file_type::directory},
+        {"three starts over a pipe", aPipe, threeStarts, 1, fs::file_type::fifo},
+        {"another one moved it aside meanwhile", aFolder,
+         [](std::string_view step) {
+             if (step != "damaged lock judged") return;
+             fs::rename(Starts::folder / "bix.lock", Starts::folder / "bix.lock.corrupt");
+             Log::error("The lock file was moved aside by another start");
+         },
+         1, fs::file_type::directory},
+        {"a lock made over a folder by a writer that takes no turn", aFolder, outsiderLocksInstead, 0,
+         fs::file_type::not_found},
+        {"a lock made over a pipe by a writer that takes no turn", aPipe, outsiderLocksInstead, 0,
+         fs::file_type::not_found},
+        {"a lock made by a writer that takes no turn once the pipe was moved", aPipe,
+         [](std::string_view step) {
+             if (step == "damaged lock moved") Starts::outsiderLocks();
+         },
+         1, fs::file_type::fifo},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(scratch);
-        fs::create_directories(scratch / DataFolderLock::FileName);
-        static void (*firstStart)() = nullptr;
-        firstStart = c.firstStart;
-        DataFolderLock::AtDamagedLockForTests = [] {
-            DataFolderLock::AtDamagedLockForTests = nullptr;
-            firstStart();
-        };
+        fs::create_directories(scratch);
+        c.make(lockFile);
+        Starts::atFirstStartsStep = c.atFirstStartsStep;
+        DataFolderLock::AtStepForTests = Starts::onStep;
         ScopedLogCapture log;
-        std::optional<DataFolderLock> second(scratch);
-        DataFolderLock::AtDamagedLockForTests = nullptr;
-        EXPECT_EQ(second->held(), c.secondHolds);
-        EXPECT_EQ(second->problem(), c.secondHolds ? "" : "another process holds " + (scratch / "bix.lock").string());
-        EXPECT_EQ(first != nullptr && first->held(), !c.secondHolds);
-        EXPECT_EQ(fs::symlink_status(scratch / "bix.lock.corrupt").type(), c.keptAside);
-        // Whoever holds it holds the lock file: a third start finds it held.
+        auto first = std::make_unique<DataFolderLock>(scratch);
+        for (std::thread& thread : Starts::threads) thread.join();
+        Starts::threads.clear();
+        Starts::locks['B'] = std::move(first);
+        DataFolderLock::AtStepForTests = nullptr;
+        int holders = Starts::outsiderHolds() ? 1 : 0;
+        for (const auto& [name, lock] : Starts::locks) {
+            holders += lock->held() ? 1 : 0;
+            if (!lock->held()) {
+                EXPECT_EQ(lock->problem(), "another process holds " + lockFile.string()) << name;
+            }
+        }
+        EXPECT_EQ(holders, 1);
+        // The one held is the lock file under the name: a later start finds it held.
+        EXPECT_EQ(fs::symlink_status(lockFile).type(), fs::file_type::regular);
         EXPECT_TRUE(DataFolderLock(scratch).heldElsewhere());
-        EXPECT_EQ(log.sink.count(LogLevel::Error), 1);
-        first.reset();
-        second.reset();
+        EXPECT_EQ(log.sink.count(LogLevel::Error), c.errors);
+        EXPECT_EQ(fs::symlink_status(scratch / "bix.lock.corrupt").type(), c.keptAside);
+        for (const fs::directory_entry& entry : fs::directory_iterator(scratch)) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name == "bix.lock" || name == "bix.lock.corrupt" || name == "elsewhere") << name;
+        }
+        Starts::reset();
         EXPECT_TRUE(DataFolderLock(scratch).held());
     }
 }

@@ -266,6 +266,149 @@ TEST_F(FileLayerTest, StaleTemporaryFilesAreRemovedAndNothingElse) {
     EXPECT_TRUE(fs::is_directory(Path("save.456.tmp")));
 }
 
+// Watches the flushes to the disk of a tool's output being replaced: what was flushed, and what
+// the output held at that moment.
+struct OutputFlushes {
+    struct Flush {
+        bool folder;
+        std::string name;  // of the file flushed
+        ino_t inode;
+        off_t size;
+        std::string outputHeld;  // "" when it was not there
+    };
+    static inline std::string output;
+    static inline std::vector<Flush> seen;
+    static int record(int fd) {
+        struct stat info {};
+        ::fstat(fd, &info);
+        std::error_code error;
+        const fs::path name = fs::read_symlink("/proc/self/fd/" + std::to_string(fd), error);
+        seen.push_back({S_ISDIR(info.st_mode), name.filename().string(), info.st_ino, info.st_size,
+                        fs::exists(output) ? SaveFolder::Read(output) : ""});
+        return ::fsync(fd);
+    }
+};
+
+// An output is written whole to its temporary (named after this process), flushed, and only then
+// renamed over the output; the folder is flushed after the rename.
+TEST_F(FileLayerTest, AnOutputIsWrittenThenFlushedThenRenamedIntoPlace) {
+    const std::string text = "the new scene";
+    for (const char* before : {"", "the old scene, longer than the new"}) {
+        SCOPED_TRACE(*before ? "replacing an output" : "a new output");
+        OutputFlushes::output = Path("level.scene.json");
+        OutputFlushes::seen.clear();
+        fs::remove(OutputFlushes::output);
+        if (*before) SaveFolder::Write(OutputFlushes::output, before);
+        FileHelper::SyncToDisk = OutputFlushes::record;
+        std::string error;
+        const bool replaced = FileHelper::TryReplaceOutput(OutputFlushes::output, text, error);
+        FileHelper::SyncToDisk = ::fsync;
+        ASSERT_TRUE(replaced) << error;
+        ASSERT_EQ(OutputFlushes::seen.size(), 2u);
+        const OutputFlushes::Flush& file = OutputFlushes::seen[0];
+        EXPECT_FALSE(file.folder);
+        EXPECT_EQ(file.name.rfind(".level.scene.json." + std::to_string(::getpid()) + ".", 0), 0u) << file.name;
+        EXPECT_EQ(file.size, static_cast<off_t>(text.size()));
+        EXPECT_EQ(file.outputHeld, before);
+        struct stat info {};
+        ASSERT_EQ(::stat(OutputFlushes::output.c_str(), &info), 0);
+        EXPECT_EQ(info.st_ino, file.inode) << "the file renamed into place is not the one flushed";
+        EXPECT_TRUE(OutputFlushes::seen[1].folder);
+        EXPECT_EQ(OutputFlushes::seen[1].outputHeld, text);
+        EXPECT_EQ(SaveFolder::Read(OutputFlushes::output), text);
+    }
+}
+
+// A replaced output keeps its mode, through a link as well; a new one gets 0666 less the user's
+// mask. Each mode differs from what the other rule would give.
+TEST_F(FileLayerTest, AReplacedOutputKeepsItsModeAndANewOneTakesTheUsersMask) {
+    struct Case {
+        const char* name;
+        int existing;  // the mode of the output before; -1: none
+        mode_t mask;
+        bool throughLink;
+        unsigned expected;
+    };
+    const Case cases[] = {
+        {"a new output, mask 022", -1, 022, false, 0644},
+        {"a new output, mask 077", -1, 077, false, 0600},
+        {"a new output, mask 027", -1, 027, false, 0640},
+        {"a new output through a link to nothing, mask 002", -1, 002, true, 0664},
+        {"an output of mode 0600, mask 022", 0600, 022, false, 0600},
+        {"an output of mode 0640, mask 077", 0640, 077, false, 0640},
+        {"an output of mode 0755, mask 022", 0755, 022, false, 0755},
+        {"an output of mode 0600 through a link, mask 022", 0600, 022, true, 0600},
+    };
+    const std::string output = Path("out.scene.json");
+    const std::string link = Path("link.scene.json");
+    const mode_t saved = ::umask(022);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(output);
+        fs::remove(link);
+        if (c.existing >= 0) {
+            SaveFolder::Write(output, "old");
+            ASSERT_EQ(::chmod(output.c_str(), static_cast<mode_t>(c.existing)), 0);
+        }
+        if (c.throughLink) fs::create_symlink(output, link);
+        ::umask(c.mask);
+        std::string error;
+        const bool replaced = FileHelper::TryReplaceOutput(c.throughLink ? link : output, "new", error);
+        ::umask(022);
+        ASSERT_TRUE(replaced) << error;
+        struct stat info {};
+        ASSERT_EQ(::lstat(output.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.expected) << "mode " << std::oct << (info.st_mode & 07777);
+        EXPECT_EQ(SaveFolder::Read(output), "new");
+    }
+    ::umask(saved);
+}
+
+// The temporaries of an output that a writer left when it was stopped (killed in its write, or by
+// a file-size limit) are removed by the next write of that output: only those, and only when
+// their writer no longer runs.
+TEST_F(FileLayerTest, AnOutputsTemporariesWhoseWriterIsGoneAreRemovedByItsNextWrite) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const std::string gone = std::to_string(child);
+    const std::string mine = std::to_string(::getpid());
+    const std::string parent = std::to_string(::getppid());
+    const std::vector<std::string> removed = {".out.json." + gone + ".aZ09xY", ".out.json." + gone + ".ABCDEF"};
+    const std::vector<std::string> kept = {
+        ".out.json." + mine + ".aZ09xY",
+        ".out.json." + parent + ".aZ09xY",
+        ".out.json.1.aZ09xY",
+        ".out.json.aZ09xY",
+        ".out.json." + gone + ".aZ09x",
+        ".out.json." + gone + ".aZ09xYZ",
+        ".out.json." + gone + ".aZ-9xY",
+        ".out.json." + gone + "x.aZ09xY",
+        ".out.json.." + gone + ".aZ09xY",
+        ".out.json.0." + gone,
+        "out.json." + gone + ".aZ09xY",
+        ".other.json." + gone + ".aZ09xY",
+        ".out.json." + gone + ".aZ09xY.x",
+        ".xout.json." + gone + ".aZ09xY",
+        ".out.json.bak." + gone + ".aZ09xY",
+    };
+    for (const std::string& name : removed) SaveFolder::Write(Path(name), "partial");
+    for (const std::string& name : kept) SaveFolder::Write(Path(name), "partial");
+    // A link of such a name goes (the file it leads to stays); a folder of such a name is no writer's.
+    fs::create_symlink(Path("target"), Path(".out.json." + gone + ".linked"));
+    SaveFolder::Write(Path("target"), "kept");
+    fs::create_directories(Path(".out.json." + gone + ".folder") + "/inside");
+    std::string error;
+    ASSERT_TRUE(FileHelper::TryReplaceOutput(Path("out.json"), "scene", error)) << error;
+    for (const std::string& name : removed) EXPECT_FALSE(fs::exists(Path(name))) << name;
+    for (const std::string& name : kept) EXPECT_TRUE(fs::exists(Path(name))) << name;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(Path(".out.json." + gone + ".linked"))));
+    EXPECT_EQ(SaveFolder::Read(Path("target")), "kept");
+    EXPECT_TRUE(fs::is_directory(Path(".out.json." + gone + ".folder") + "/inside"));
+    EXPECT_EQ(SaveFolder::Read(Path("out.json")), "scene");
+}
+
 TEST_F(FileLayerTest, FoldersAreCreatedAndTestedForFiles) {
     EXPECT_TRUE(DirectoryHelper::CreateIfNotExists(Path("d")));
     EXPECT_FALSE(DirectoryHelper::CreateIfNotExists(Path("d")));

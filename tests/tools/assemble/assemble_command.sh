@@ -89,6 +89,24 @@ for row in to-behind:behind to-nothing:nothing; do
     cmp -s "$scratch/a.scene.json" "$scratch/$file.scene.json" || fail "$link: the scene behind the link was not written"
 done
 
+# A run stopped in its write (here by a file-size limit) leaves its temporary, named after its process;
+# the next run of that output removes it, and keeps one whose writer still runs (this shell).
+status=0
+(python3 -c 'import os, resource, signal, sys
+signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
+resource.setrlimit(resource.RLIMIT_FSIZE, (1024, 1024))
+os.execv(sys.argv[1], sys.argv[1:])' "$assemble" "$scratch/good.json" "$scratch/limited.scene.json"
+ code=$?; exit $code) 2>/dev/null || status=$?
+[ "$status" -ne 0 ] || fail "the file-size limit did not stop the run"
+left=$(find "$scratch" -maxdepth 1 -name '.limited.scene.json.*')
+[ -n "$left" ] || fail "the stopped run left no temporary"
+echo partial >"$scratch/.limited.scene.json.$$.AbC123"
+"$assemble" "$scratch/good.json" "$scratch/limited.scene.json" || fail "the run after a stopped one failed"
+cmp -s "$scratch/a.scene.json" "$scratch/limited.scene.json" || fail "limited.scene.json is not the scene"
+[ ! -e "$left" ] || fail "the stopped run's temporary was not removed: $left"
+[ -e "$scratch/.limited.scene.json.$$.AbC123" ] || fail "the temporary of a writer that runs was removed"
+rm "$scratch/.limited.scene.json.$$.AbC123"
+
 # Numbers the game refuses to place: a position past ±10 000 or a scale whose size is neither 0 nor
 # 0.001 to 1000, at the ranges' ends and just past them; nothing is written, the line names the object.
 for row in "Position:x:10000:ok" "Position:y:-10000:ok" "Position:x:10000.01:10000.01" \
