@@ -137,6 +137,9 @@ function(bix_test name)
   bix_warnings(${name})
   bix_precompile(${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 30)
+  # Each parameterised case's parameter prints readably, not as raw bytes.
+  add_test(NAME params_readable.${name}
+           COMMAND ${Python3_EXECUTABLE} -B ${PROJECT_SOURCE_DIR}/tests/check_param_prints.py $<TARGET_FILE:${name}>)
 endfunction()
 
 # bix_bench(<name> SOURCES ... [DEPS ...])

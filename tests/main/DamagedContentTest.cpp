@@ -54,6 +54,8 @@ struct Damage {
     Lines reported;
 };
 
+void PrintTo(const Damage& c, std::ostream* out) { *out << c.name; }
+
 constexpr int kEmpty = -1;  // the file becomes {}
 constexpr int kNone = -2;
 
@@ -358,6 +360,8 @@ struct Addition {
     std::vector<std::pair<int, int>> made;
 };
 
+void PrintTo(const Addition& c, std::ostream* out) { *out << c.name; }
+
 const std::vector<Addition>& Additions() {
     static const std::vector<Addition> cases = {
         // What the views and systems add after the template was copied: the template's is kept or
@@ -417,6 +421,8 @@ struct LevelDamage {
     Lines reported;        // error lines, each holding all of its texts
     bool staysInTheLevel;  // the level still plays (else the game runs on in the menu)
 };
+
+void PrintTo(const LevelDamage& c, std::ostream* out) { *out << c.name; }
 
 // The scene's objects by name, with the edit made to the first of that name.
 void EditObject(const fs::path& scene, const std::string& object, const std::function<void(engine::Json&)>& edit) {

@@ -41,6 +41,8 @@ struct GuardedLevel {
     float fieldStart;  // the left edge of the first field
 };
 
+void PrintTo(const GuardedLevel& c, std::ostream* out) { *out << "Level" << c.level; }
+
 class WalkingStraightTest : public LevelRouteTest, public ::testing::WithParamInterface<GuardedLevel> {};
 
 TEST_P(WalkingStraightTest, EndsTheRunAtTheFirstField) {

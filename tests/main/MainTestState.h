@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,8 @@ struct UnloadableScene {
     std::string text;  // the scene file
     const char* refusal;
 };
+
+inline void PrintTo(const UnloadableScene& c, std::ostream* out) { *out << c.name; }
 
 // A file of `count` objects, each with the members given after its id; each the child of the one
 // before when `chained`.

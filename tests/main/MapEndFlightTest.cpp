@@ -27,6 +27,8 @@ struct MapEnd {
     float from;  // where the player is set on the ground, before the map end and past the dangers
 };
 
+void PrintTo(const MapEnd& c, std::ostream* out) { *out << "Level" << c.level; }
+
 class MapEndFlightTest : public LevelRouteTest, public ::testing::WithParamInterface<MapEnd> {
 protected:
     // The top of the camera's band in force: its path's highest point plus its MaxY.

@@ -208,6 +208,8 @@ struct MarginRow {
     int checkpoints;  // the checkpoints the route takes, a restart's counted again
 };
 
+void PrintTo(const MarginRow& row, std::ostream* out) { *out << "Level" << row.level; }
+
 // Where the player arrives with the health it had in the frame before.
 struct Arrival {
     std::string what;

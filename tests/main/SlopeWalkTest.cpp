@@ -16,6 +16,8 @@ struct Descent {
     float from, to;  // the straight piece's x range the route walks, a circle's reach inside its bends
 };
 
+void PrintTo(const Descent& c, std::ostream* out) { *out << "Level" << c.level; }
+
 class SlopeWalkTest : public LevelRouteTest, public ::testing::WithParamInterface<Descent> {};
 
 TEST_P(SlopeWalkTest, WalkingDownAStraightDescentStaysOnTheGroundInEveryFrame) {

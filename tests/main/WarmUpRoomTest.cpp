@@ -106,6 +106,8 @@ struct Crowd {
     int copies;
 };
 
+void PrintTo(const Crowd& c, std::ostream* out) { *out << c.name; }
+
 // The bytes asked for in the step that starts the level, its warm-up among them, with the copies
 // of the enemy added; 0 when the level did not start.
 std::size_t StartBytes(const Crowd& crowd, int copies) {
