@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "data/stored/JsonEntityExtension.h"
 #include "data/templates/DatabaseToGameConverter.h"
 #include "data/templates/ViewToEntityService.h"
 #include "engine/core/Log.h"
+#include "engine/core/Record.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TypeCatalog.h"
@@ -17,11 +20,41 @@
 namespace bix {
 
 namespace {
+std::string Counted(std::size_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
 bool Missing(const engine::Ref<RuntimeEntityBehaviour>& entry) {
     const RuntimeEntityBehaviour* behaviour = entry.get();
     return behaviour == nullptr || behaviour->pendingDestroy() || behaviour->sceneObject().pendingDestroy();
 }
 }  // namespace
+
+void RuntimeEntityInitializerBehaviour::checkReadFields(engine::ReadContext& context) {
+    constexpr std::size_t kNamed = 3;  // the repeated objects the line names
+    std::unordered_set<const RuntimeEntityBehaviour*> seen, repeated;
+    seen.reserve(Entities.size());
+    std::vector<engine::Ref<RuntimeEntityBehaviour>> kept;
+    kept.reserve(Entities.size());
+    std::string names;
+    std::size_t repeats = 0;
+    for (engine::Ref<RuntimeEntityBehaviour>& entry : Entities) {
+        const RuntimeEntityBehaviour* behaviour = entry.get();
+        if (behaviour == nullptr || seen.insert(behaviour).second) {
+            kept.push_back(std::move(entry));
+            continue;
+        }
+        ++repeats;
+        if (repeated.insert(behaviour).second && repeated.size() <= kNamed)
+            names += (names.empty() ? "'" : ", '") + behaviour->sceneObject().name() + "'";
+    }
+    if (repeats == 0) return;
+    Entities = std::move(kept);
+    if (repeated.size() > kNamed) names += " and " + std::to_string(repeated.size() - kNamed) + " more";
+    context.problem("Entities", "names " + Counted(repeated.size(), "object", "objects") + " more than once (" + names +
+                                    "; " + Counted(repeats, "repeat", "repeats") +
+                                    " dropped); each object makes one entity");
+}
 
 void RuntimeEntityInitializerBehaviour::Initialize() {
     GameContext& game = Contexts::sharedInstance().game();

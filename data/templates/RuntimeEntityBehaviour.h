@@ -12,8 +12,9 @@
 #include "engine/scene/Component.h"
 
 namespace engine {
+class ReadContext;
 class TypeCatalog;
-}
+}  // namespace engine
 
 namespace bix {
 
@@ -51,6 +52,11 @@ public:
     void fields(V& v) {
         v("Entities", Entities);
     }
+
+    // An object that Entities names more than once (a damaged or hand-merged scene) would make two
+    // entities of one kind that the game holds one of: the repeats are refused in one line naming
+    // the file, the object and the field, and each object is kept once, where it first stands.
+    void checkReadFields(engine::ReadContext& context);
 
     // Makes one Game entity per entry of Entities: the stored entity applied add-only (so the
     // template of its ID is copied in the middle), then linked to the view on its object. When an

@@ -1,5 +1,6 @@
 #include "engine/core/Record.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -19,10 +20,15 @@ EngineObject* ReadContext::componentOf(EngineObject*, bool (*)(EngineObject*)) {
 
 void ReadContext::problem(std::string_view field, std::string_view message) {
     ++problems;
+    if (!field.empty() && !refused(field)) _refused.emplace_back(field);
     std::string line = where;
     if (!field.empty()) line += (line.empty() ? "" : ": ") + std::string("field '") + std::string(field) + "'";
     line += (line.empty() ? "" : " ") + std::string(message);
     report(line);
+}
+
+bool ReadContext::refused(std::string_view field) const {
+    return std::find(_refused.begin(), _refused.end(), field) != _refused.end();
 }
 
 void ReadContext::report(const std::string& line) { Log::warning(line); }

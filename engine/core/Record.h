@@ -81,10 +81,16 @@ public:
     std::string where;
     int problems = 0;
     void problem(std::string_view field, std::string_view message);
+    // Whether a problem was reported for the field of that name (a value refused, or an item of it),
+    // so that what depends on the field need not blame it a second time.
+    bool refused(std::string_view field) const;
 
 protected:
     // Where a problem's line goes: a warning in the log.
     virtual void report(const std::string& line);
+
+private:
+    std::vector<std::string> _refused;
 };
 
 // Names references while writing; the default writes null.
@@ -282,7 +288,7 @@ public:
         auto it = _object.find(key);
         if (it == _object.end()) return;  // keeps the default
         std::string error;
-        if (!read(*it, field, _context, error)) _context.problem(key, error);
+        if (!read(*it, field, _context, error, key)) _context.problem(key, error);
     }
     // A number field with its sane range: a value outside it leaves the field as it was.
     template <class F>
@@ -292,7 +298,7 @@ public:
         if (it == _object.end()) return;
         F value = field;
         std::string error;
-        if (!read(*it, value, _context, error)) {
+        if (!read(*it, value, _context, error, key)) {
             _context.problem(key, error);
             return;
         }
@@ -318,9 +324,10 @@ public:
         (*this)(key, field);
     }
 
-    // Reads one value; false (with a reason) leaves `out` as it was.
+    // Reads one value; false (with a reason) leaves `out` as it was. An item of a list that cannot
+    // be read is reported as an item of `field`, the list's name ("field 'clips' item 1 ...").
     template <class F>
-    static bool read(const Json& j, F& out, ReadContext& context, std::string& error);
+    static bool read(const Json& j, F& out, ReadContext& context, std::string& error, std::string_view field = {});
 
 private:
     const Json& _object;
@@ -333,7 +340,7 @@ bool readUnsigned(const Json& j, std::uint64_t max, std::uint64_t& out, std::str
 bool readFloatKeys(const Json& j, std::initializer_list<std::pair<const char*, float*>> keys, std::string& error);
 
 template <class F>
-bool Reader::read(const Json& j, F& out, ReadContext& context, std::string& error) {
+bool Reader::read(const Json& j, F& out, ReadContext& context, std::string& error, std::string_view field) {
     if constexpr (std::is_same_v<F, bool>) {
         if (!j.is_boolean()) {
             error = std::string("expects a truth value, not ") + jsonKind(j);
@@ -414,14 +421,21 @@ bool Reader::read(const Json& j, F& out, ReadContext& context, std::string& erro
             error = std::string("expects an array, not ") + jsonKind(j);
             return false;
         }
+        // The items that cannot be read keep their default; one line names the first of them.
         F items;
         items.reserve(j.size());
+        std::size_t unread = 0;
+        std::string firstUnread;
         for (const Json& element : j) {
             typename F::value_type item{};
             std::string itemError;
-            if (!read(element, item, context, itemError)) context.problem("[]", itemError);
+            if (!read(element, item, context, itemError, field) && unread++ == 0)
+                firstUnread = "item " + std::to_string(items.size()) + " " + itemError;
             items.push_back(std::move(item));
         }
+        if (unread == 2) firstUnread += " (1 more item cannot be read either)";
+        if (unread > 2) firstUnread += " (" + std::to_string(unread - 1) + " more items cannot be read either)";
+        if (unread > 0) context.problem(field, firstUnread);
         out = std::move(items);
         return true;
     } else if constexpr (IsRef<F>::value) {

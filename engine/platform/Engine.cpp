@@ -70,9 +70,10 @@ void Engine::eachSubsystem(F&& f) {
         try {
             f(*_subsystems[i]);
         } catch (const std::exception& e) {
-            Log::exception(e);
+            _world.reportFailure(LogLevel::Exception, e.what(), nullptr);
         } catch (...) {
-            Log::error("An engine subsystem failed with a value that is no exception");
+            _world.reportFailure(LogLevel::Error, "An engine subsystem failed with a value that is no exception",
+                                 nullptr);
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "engine/scene/Assets.h"
+#include "engine/scene/ContentReports.h"
 #include "engine/scene/Reservation.h"
 #include "engine/scene/SceneDirector.h"
 #include "engine/scene/SceneFile.h"
@@ -62,6 +63,10 @@ World::~World() {
 }
 
 World* World::current() { return currentWorld(); }
+
+void World::reportFailure(LogLevel level, std::string_view message, const EngineObject* context) {
+    ContentReports::of(*this).repeating(level, message, context);
+}
 
 // --- creation and scenes ---
 

@@ -166,9 +166,12 @@ public:
     void parentChanging(SceneObject& object);
     void parentChanged(SceneObject& object, Transform* oldParent);
 
-    // Calls a hook, logging an exception with the script's object.
+    // Calls a hook, logging an exception with the script's object. A hook that fails alike at every
+    // frame is logged once, and its repeats counted (ContentReports).
     template <class F>
     void guarded(Script& script, F&& hook);
+    // Logs a failure of the passes once per message and object; the repeats are counted.
+    void reportFailure(LogLevel level, std::string_view message, const EngineObject* context);
 
 private:
     struct HookList {
@@ -247,9 +250,9 @@ void World::guarded(Script& script, F&& hook) {
     try {
         hook();
     } catch (const std::exception& e) {
-        Log::exception(e, &script.sceneObject());
+        reportFailure(LogLevel::Exception, e.what(), &script.sceneObject());
     } catch (...) {
-        Log::error("A hook threw an unknown exception", &script.sceneObject());
+        reportFailure(LogLevel::Error, "A hook threw an unknown exception", &script.sceneObject());
     }
 }
 

@@ -18,15 +18,23 @@ public:
 
 const EngineFrameClock s_EngineClock;
 
-// A receiver's failure is logged with the driver object, and the pass goes on.
+// A receiver's failure is logged with the driver object, and the pass goes on. A receiver that
+// fails alike at every frame is logged once, its repeats counted, as the world's hooks are.
 void ReportToEngineLog(std::exception_ptr error) {
     const engine::EngineObject* context = CallbackManagerBehaviour::s_Instance.get();
+    engine::World* world = engine::World::current();
+    const auto report = [&](engine::LogLevel level, std::string_view message) {
+        if (world != nullptr)
+            world->reportFailure(level, message, context);
+        else
+            engine::Log::write(level, message, context);
+    };
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
-        engine::Log::exception(e, context);
+        report(engine::LogLevel::Exception, e.what());
     } catch (...) {
-        engine::Log::error("A scheduled callback threw an unknown exception", context);
+        report(engine::LogLevel::Error, "A scheduled callback threw an unknown exception");
     }
 }
 }  // namespace

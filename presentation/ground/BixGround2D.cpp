@@ -20,6 +20,9 @@ std::int64_t ChunkPoints(int tiles, int split) { return std::int64_t{tiles} * st
 }  // namespace
 
 void BixGround2D::checkReadFields(engine::ReadContext& context) {
+    _refusedWhenRead = (context.refused("TileRepeatingCount") ? kTiles : 0u) |
+                       (context.refused("SplitThreshold") ? kSplit : 0u) | (context.refused("Points") ? kPoints : 0u) |
+                       (context.refused("UpperMeshDatas") || context.refused("Alphas") ? kTextureSets : 0u);
     if (TileRepeatingCount < 1 || SplitThreshold < 1) return;  // refused when built
     const std::int64_t points = ChunkPoints(TileRepeatingCount, SplitThreshold);
     if (points <= kMaxChunkPoints) return;
@@ -32,26 +35,31 @@ void BixGround2D::checkReadFields(engine::ReadContext& context) {
     SplitThreshold = taken;
 }
 
-std::string BixGround2D::Unbuildable() const {
-    if (TileRepeatingCount < 1) return "TileRepeatingCount is " + std::to_string(TileRepeatingCount) + ", below 1";
-    if (SplitThreshold < 1) return "SplitThreshold is " + std::to_string(SplitThreshold) + ", below 1";
-    if (const std::int64_t points = ChunkPoints(TileRepeatingCount, SplitThreshold); points > kMaxChunkPoints)
-        return "TileRepeatingCount times SplitThreshold is " + std::to_string(points) + ", above " +
+std::string BixGround2D::Unbuildable(unsigned unblamed) const {
+    const bool tiles = (unblamed & kTiles) == 0, split = (unblamed & kSplit) == 0;
+    const bool points = (unblamed & kPoints) == 0, sets = (unblamed & kTextureSets) == 0;
+    if (tiles && TileRepeatingCount < 1)
+        return "TileRepeatingCount is " + std::to_string(TileRepeatingCount) + ", below 1";
+    if (split && SplitThreshold < 1) return "SplitThreshold is " + std::to_string(SplitThreshold) + ", below 1";
+    if (const std::int64_t chunk = ChunkPoints(TileRepeatingCount, SplitThreshold);
+        tiles && split && chunk > kMaxChunkPoints)
+        return "TileRepeatingCount times SplitThreshold is " + std::to_string(chunk) + ", above " +
                std::to_string(kMaxChunkPoints);
-    if (Points.size() > kMaxPoints)
+    if (points && Points.size() > kMaxPoints)
         return "Points holds " + std::to_string(Points.size()) + " points, above " + std::to_string(kMaxPoints);
-    if (Points.empty()) return "it has no points (Points is empty)";
-    if (UpperMeshDatas.empty()) return "it has no texture set (UpperMeshDatas is empty)";
-    for (std::size_t i = 0; i < UpperMeshDatas.size(); ++i)
+    if (points && Points.empty()) return "it has no points (Points is empty)";
+    if (sets && UpperMeshDatas.empty()) return "it has no texture set (UpperMeshDatas is empty)";
+    for (std::size_t i = 0; sets && i < UpperMeshDatas.size(); ++i)
         if (UpperMeshDatas[i].Alphas.empty()) return "texture set " + std::to_string(i) + " has no alphas";
     return {};
 }
 
 void BixGround2D::Visualize() {
-    if (const std::string why = Unbuildable(); !why.empty()) {
+    if (!Unbuildable().empty()) {
         // A level's ground is built again at every reload: its line is logged once.
-        engine::ContentReports::of(world()).error("The ground '" + sceneObject().name() + "' is not built: " + why,
-                                                  &sceneObject());
+        if (const std::string why = Unbuildable(_refusedWhenRead); !why.empty())
+            engine::ContentReports::of(world()).error("The ground '" + sceneObject().name() + "' is not built: " + why,
+                                                      &sceneObject());
         return;
     }
     const std::int64_t p = ChunkPoints(TileRepeatingCount, SplitThreshold);

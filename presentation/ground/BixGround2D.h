@@ -93,7 +93,8 @@ public:
     }
 
     // A SplitThreshold read that makes a chunk of more than kMaxChunkPoints points is refused
-    // with one line naming the file, the object and the field, and takes the most that fits.
+    // with one line naming the file, the object and the field, and takes the most that fits. The
+    // fields refused while read are remembered: their line said what was wrong with them.
     void checkReadFields(engine::ReadContext& context);
 
     void OnAfterDeserialize() override { Visualize(); }
@@ -102,7 +103,8 @@ public:
     // Rebuilds every chunk and the collider. Settings that cannot be built (tile or chunk size
     // below 1, a chunk or a ground past its most points, no points, no texture set, a set without
     // alphas) are refused with a log line naming the object, logged once per world, and nothing
-    // changes.
+    // changes. A field refused while read is not blamed again: when it is all that stops the
+    // build, its refusal is the only line.
     void Visualize();
     // One chunk: the child object named by its number, at startPosition.
     void CreateMesh(const std::vector<engine::Vec3>& points, int meshIndex, engine::Vec3 startPosition);
@@ -113,7 +115,14 @@ public:
     UpperMeshData& SelectedData() { return UpperMeshDatas[static_cast<std::size_t>(selectedUVDataIndex)]; }
 
     // Why the settings cannot be built, empty when they can.
-    std::string Unbuildable() const;
+    std::string Unbuildable() const { return Unbuildable(0); }
+
+private:
+    // The fields a build needs, as bits.
+    enum NeededField : unsigned { kTiles = 1, kSplit = 2, kPoints = 4, kTextureSets = 8 };
+    // The first reason the settings cannot be built, leaving out those of the fields in `unblamed`.
+    std::string Unbuildable(unsigned unblamed) const;
+    unsigned _refusedWhenRead = 0;
 };
 
 }  // namespace bix

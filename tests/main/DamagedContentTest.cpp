@@ -462,6 +462,23 @@ const std::vector<LevelDamage>& LevelDamages() {
          [](const fs::path& resources) { fs::remove(resources / "Prefabs/PlayerProjectile.tpl.json"); },
          {{"AssetResolver.rec.json", "Prefabs/PlayerProjectile.tpl.json is missing"}},
          true},
+        // The level's list of baked objects names each of them twice (a hand-merged scene): the
+        // repeats are refused, and each object makes its one entity.
+        {"RepeatedBakedObjects",
+         [](const fs::path& resources) {
+             EditObject(resources / "Scenes/BakedLevel0.scene.json", "Map", [](engine::Json& map) {
+                 for (engine::Json& c : map["components"])
+                     if (c.value("type", "") == "RuntimeEntityInitializerBehaviour") {
+                         engine::Json& entities = c["fields"]["Entities"];
+                         const engine::Json once = entities;
+                         for (const engine::Json& entry : once) entities.push_back(entry);
+                     }
+             });
+         },
+         {{"Scenes/BakedLevel0.scene.json: Map/RuntimeEntityInitializerBehaviour: field 'Entities' names 7 objects "
+           "more than once (",
+           "7 repeats dropped); each object makes one entity"}},
+         true},
         // The level's root object has no Map: the level cannot name its index.
         {"LevelWithoutMap",
          [](const fs::path& resources) {

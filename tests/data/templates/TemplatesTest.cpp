@@ -12,6 +12,10 @@
 #include "data/templates/RuntimeEntityBehaviour.h"
 #include "data/templates/TemplateTools.h"
 #include "data/templates/ViewToEntityService.h"
+#include "engine/core/Json.h"
+#include "engine/scene/SceneDirector.h"
+#include "engine/scene/TypeCatalog.h"
+#include "engine/scene/World.h"
 #include "generated/Contexts.h"
 #include "tests/data/storage/SaveFolder.h"
 
@@ -341,6 +345,91 @@ TEST_F(BakedLevelTest, AMissingEntryRebuildsTheListFromTheRootsOnceAndLogsIt) {
     EXPECT_EQ(Logged(engine::LogLevel::Warning, "Detected an invalid scene entry!"), 1);
     EXPECT_EQ(calls.size(), 4u);
     EXPECT_EQ(RuntimeEntityInitializerBehaviour::Listeners.size(), 2u);
+}
+
+// A level scene of four baked foods at x 1 to 4 whose list of baked objects names the foods of
+// these numbers (1 to 4), in that order.
+std::string LevelNaming(const std::vector<int>& listed) {
+    // One object with one component of that type and those fields.
+    const auto object = [](int id, const std::string& name, const char* type, engine::Json fields) {
+        engine::Json component = engine::Json::object();
+        component["id"] = id + 1;
+        component["type"] = type;
+        component["fields"] = std::move(fields);
+        engine::Json o = engine::Json::object();
+        o["id"] = id;
+        o["name"] = name;
+        o["components"] = engine::Json::array({component});
+        return o;
+    };
+    engine::Json entries = engine::Json::array();
+    for (const int food : listed) entries.push_back(engine::Json{{"cmp", 10 * food + 1}});
+    engine::Json fields = engine::Json::object();
+    fields["Entities"] = entries;
+    engine::Json objects = engine::Json::array({object(1, "Map", "RuntimeEntityInitializerBehaviour", fields)});
+    for (int food = 1; food <= 4; ++food) {
+        engine::Json baked = engine::Json::object();
+        baked["SerializedJsonEntity"] = Positioned(71, static_cast<float>(food));
+        objects.push_back(object(10 * food, std::string("Food") + static_cast<char>('A' + food - 1),
+                                 "RuntimeEntityBehaviour", baked));
+    }
+    engine::Json scene = engine::Json::object();
+    scene["kind"] = "scene";
+    scene["version"] = 1;
+    scene["objects"] = objects;
+    return scene.dump();
+}
+
+// A list of baked objects that names one object more than once (a damaged or hand-merged scene)
+// would make two entities of one object: the repeats are refused at the load in one line naming the
+// file, the object and the field, logged once however often the level is loaded, and each object
+// makes one entity, in the order it first stands.
+TEST_F(TemplatesTest, ObjectsNamedAgainInTheBakedListAreRefusedAtTheLoadAndEachMakesOneEntity) {
+    struct Case {
+        const char* name;
+        std::vector<int> listed;
+        const char* refusal;  // after the field's name; null when nothing is refused
+        std::vector<float> made;
+    };
+    const Case cases[] = {
+        {"each once", {1, 2}, nullptr, {1, 2}},
+        {"one named again", {1, 2, 1}, "names 1 object more than once ('FoodA'; 1 repeat dropped)", {1, 2}},
+        {"named again at once", {2, 2, 2, 1}, "names 1 object more than once ('FoodB'; 2 repeats dropped)", {2, 1}},
+        {"three each twice",
+         {3, 1, 2, 1, 2, 3},
+         "names 3 objects more than once ('FoodA', 'FoodB', 'FoodC'; 3 repeats dropped)",
+         {3, 1, 2}},
+        {"four each twice",
+         {1, 2, 3, 4, 1, 2, 3, 4},
+         "names 4 objects more than once ('FoodA', 'FoodB', 'FoodC' and 1 more; 4 repeats dropped)",
+         {1, 2, 3, 4}},
+    };
+    engine::World& world = folder.world;
+    RegisterTemplateTypes(world.catalog());
+    world.scenes().setBuildList({"Scenes/Level"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Resource("Scenes/Level.scene.json", LevelNaming(c.listed));
+        world.assets().unload("Scenes/Level");  // the file read anew
+        folder.log.sink.clear();
+        for (int load = 0; load < 2; ++load) {  // the level loaded again, as at a reload
+            Reset();
+            DatabaseToGameConverter::ConvertWhenIDIsAdded(game(), db());
+            Template(kFoodTemplate);
+            ASSERT_NE(world.scenes().loadNow(0, engine::SceneLoad::Replace), nullptr);
+            auto* initializer = world.findFirst<RuntimeEntityInitializerBehaviour>();
+            ASSERT_NE(initializer, nullptr);
+            initializer->Initialize();
+            std::vector<float> xs;
+            for (GameEntity* e : game().GetEntities()) xs.push_back(e->position()->Position.x);
+            EXPECT_EQ(xs, c.made);
+        }
+        const std::string line = std::string("Scenes/Level.scene.json: Map/RuntimeEntityInitializerBehaviour: ") +
+                                 "field 'Entities' " + (c.refusal ? c.refusal : "") + "; each object makes one entity";
+        EXPECT_EQ(Logged(engine::LogLevel::Warning, line), c.refusal ? 1 : 0);
+        EXPECT_EQ(Logged(engine::LogLevel::Warning, ""), c.refusal ? 1 : 0) << "no other line";
+        EXPECT_EQ(Logged(engine::LogLevel::Error, ""), 0);
+    }
 }
 
 class TemplateToolsTest : public TemplatesTest {

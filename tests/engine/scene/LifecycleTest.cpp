@@ -2,6 +2,9 @@
 
 #include <functional>
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/testing/Harness.h"
 #include "tests/engine/scene/Recorder.h"
@@ -211,8 +214,77 @@ TEST(Lifecycle, AnExceptionInOneHookDoesNotStopTheOthers) {
     h.world().create("Good").add<Recorder>(j, "");
     h.step(2);
     EXPECT_EQ(j.take(), "wake on begin fixed frame late fixed frame late");
-    EXPECT_EQ(h.log().count(LogLevel::Exception, "frame failed"), 2);
+    EXPECT_EQ(h.log().count(LogLevel::Exception, "frame failed"), 1);  // the second is counted
     EXPECT_EQ(h.log().entries.front().context, "Bad");
+}
+
+// Throws from its frame hook in its first `failures` frames.
+class CountedThrower : public Script {
+public:
+    int failures = 0;
+
+protected:
+    void onFrame() override {
+        if (failures == 0) return;
+        --failures;
+        throw std::runtime_error("frame failed\nwith a second line");
+    }
+};
+
+// Throws before the frame hooks in its first `failures` frames.
+class FailingSubsystem final : public EngineSubsystem {
+public:
+    int failures = 0;
+    void beforeFrame(Engine&) override {
+        if (failures == 0) return;
+        --failures;
+        throw std::runtime_error("subsystem failed");
+    }
+};
+
+// A failure that the frame's passes meet at every frame (a hook or a subsystem that throws each
+// time it runs) is written once, whole, with the object it concerns; when the world ends one line
+// tells, by the failure's first line, how many more times it was met. Met once, it has no such line.
+TEST(Lifecycle, AFailureMetAtEveryFrameIsWrittenOnceAndItsRepeatsAreCountedAtTheEnd) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, int>> hooks;  // the failing objects and their failing frames
+        int subsystemFailures;
+        std::vector<std::string> counted;  // the lines written at the end
+    };
+    const Case cases[] = {
+        {"a hook failing in every frame", {{"Bad", 100}}, 0, {"frame failed (Bad): written once, met 99 more times"}},
+        {"a hook failing twice", {{"Bad", 2}}, 0, {"frame failed (Bad): written once, met 1 more time"}},
+        {"a hook failing once", {{"Bad", 1}}, 0, {}},
+        {"two objects failing alike",
+         {{"Bad", 3}, {"Worse", 100}},
+         0,
+         {"frame failed (Bad): written once, met 2 more times",
+          "frame failed (Worse): written once, met 99 more times"}},
+        {"a subsystem failing in every frame", {}, 100, {"subsystem failed: written once, met 99 more times"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedLogCapture outer;  // sees the lines the world's end writes
+        FailingSubsystem subsystem;
+        subsystem.failures = c.subsystemFailures;
+        {
+            Harness h;
+            h.engine().addSubsystem(subsystem);
+            for (const auto& [name, failures] : c.hooks)
+                h.world().create(name).add<CountedThrower>().failures = failures;
+            h.step(100);
+            EXPECT_EQ(h.log().count(LogLevel::Exception, "frame failed\nwith a second line"),
+                      static_cast<int>(c.hooks.size()));
+            EXPECT_EQ(h.log().count(LogLevel::Exception, "subsystem failed"), c.subsystemFailures > 0 ? 1 : 0);
+            EXPECT_EQ(h.log().count(LogLevel::Exception, "written once"), 0) << "counted, not written, in play";
+            h.engine().removeSubsystem(subsystem);
+        }
+        std::vector<std::string> counted;
+        for (const LogEntry& e : outer.sink.entries)
+            if (e.message.find("written once") != std::string::npos) counted.push_back(e.message);
+        EXPECT_EQ(counted, c.counted);
+    }
 }
 
 TEST(Lifecycle, RefsEmptyOnlyWhenTheDestructionTakesEffect) {

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/scene/ContentReports.h"
 #include "engine/testing/Harness.h"
 #include "framework/core/CallbackManagerBehaviour.h"
 
@@ -66,9 +67,13 @@ TEST_F(CallbackManagerBehaviourTest, AThrowingReceiverIsLoggedAndThePassGoesOn) 
     CallbackManager::OnUpdate(&failing, 0);
     CallbackManager::OnUpdate(&other, 0);
     step(3);
-    EXPECT_EQ(log().count(engine::LogLevel::Exception, "receiver failed"), 3);
+    // Failing alike in every frame, it is written once and its repeats counted.
+    EXPECT_EQ(log().count(engine::LogLevel::Exception, "receiver failed"), 1);
     EXPECT_EQ(other.frames.size(), 3u);  // behind the failing job in every pass, stepped all the same
     EXPECT_EQ(failing.frames.size(), 3u);
+    engine::ContentReports::of(world()).writeRepeats();  // as at the world's end
+    EXPECT_EQ(log().count(engine::LogLevel::Exception, "receiver failed"), 2);
+    EXPECT_EQ(log().count(engine::LogLevel::Exception, "written once, met 2 more times"), 1);
 }
 
 TEST_F(CallbackManagerBehaviourTest, AfterTheDriverIsDestroyedNoRunnerSteps) {

@@ -2,9 +2,11 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/AssetResolver.h"
+#include "engine/core/Json.h"
 #include "engine/physics2d/Body2D.h"
 #include "engine/render/Renderers.h"
 #include "engine/scene/ContentReports.h"
@@ -305,8 +307,92 @@ TEST_F(GroundTest, ALevelsGroundTakesItsMostPointsAndRefusesWhatLiesPastInOneLin
         if (c.line) {
             EXPECT_EQ(log().count(engine::LogLevel::Warning, std::string(where) + c.line), 1);
         }
-        // A ground refused whole says so once too.
-        EXPECT_EQ(log().count(engine::LogLevel::Error, "The ground 'Ground' is not built"), c.chunks == 0 ? 1 : 0);
+        // The refusal is the one line, also when it leaves the ground unbuilt.
+        EXPECT_EQ(log().count(engine::LogLevel::Error), 0);
+    }
+}
+
+// The level file of GroundScene(2, 3, 7) with its ground's fields changed: each key set to the
+// JSON text given, or taken out when that is null.
+std::string GroundSceneWith(const std::vector<std::pair<const char*, const char*>>& changes) {
+    engine::Json scene;
+    std::string error;
+    EXPECT_TRUE(engine::parseJson(GroundScene(2, 3, 7), scene, error)) << error;
+    engine::Json& fields = scene["objects"][0]["components"][0]["fields"];
+    for (const auto& [key, value] : changes) {
+        if (value == nullptr) {
+            fields.erase(key);
+            continue;
+        }
+        engine::Json parsed;
+        EXPECT_TRUE(engine::parseJson(value, parsed, error)) << error;
+        fields[key] = parsed;
+    }
+    return scene.dump();
+}
+
+// A value a level file's ground sets and that is refused is named in its one line: the build that
+// then cannot be made blames no field for it a second time (a default the file never set). A field
+// the file does not set at all is what the build's own line names.
+TEST_F(GroundTest, EachRefusedGroundValueIsNamedInItsOneLineAndAMissingFieldByTheBuild) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> changes;
+        std::vector<std::string> lines;  // every warning and error, in order
+        bool built;
+    };
+    const std::string field = "Scenes/Level.scene.json: Ground/BixGround2D: field ";
+    const std::string unbuilt = "The ground 'Ground' is not built: ";
+    const Case cases[] = {
+        {"as written", {}, {}, true},
+        {"tiles past their range",
+         {{"TileRepeatingCount", "65"}},
+         {field + "'TileRepeatingCount' is 65, outside [1, 64]; keeps 0"},
+         false},
+        {"tiles that are no number",
+         {{"TileRepeatingCount", R"("many")"}},
+         {field + "'TileRepeatingCount' expects a whole number, not a string"},
+         false},
+        {"no points", {{"Points", nullptr}}, {unbuilt + "it has no points (Points is empty)"}, false},
+        {"points that are no list", {{"Points", "7"}}, {field + "'Points' expects an array, not a number"}, false},
+        {"a point that is no point",
+         {{"Points", R"([{"x":0,"y":0,"z":0},"up",{"x":2,"y":0,"z":0}])"}},
+         {field + "'Points' item 1 expects an object, not a string"},
+         true},
+        {"texture sets that are no list",
+         {{"UpperMeshDatas", "5"}},
+         {field + "'UpperMeshDatas' expects an array, not a number"},
+         false},
+        {"alphas that are no list",
+         {{"UpperMeshDatas", R"([{"UVTop":1,"UVBottom":0,"Alphas":3}])"}},
+         {field + "'Alphas' expects an array, not a number"},
+         false},
+        {"no texture set",
+         {{"UpperMeshDatas", nullptr}},
+         {unbuilt + "it has no texture set (UpperMeshDatas is empty)"},
+         false},
+        {"tiles refused and no texture set",
+         {{"TileRepeatingCount", "0"}, {"UpperMeshDatas", nullptr}},
+         {field + "'TileRepeatingCount' is 0, outside [1, 64]; keeps 0",
+          unbuilt + "it has no texture set (UpperMeshDatas is empty)"},
+         false},
+    };
+    world().scenes().setBuildList({"Scenes/Level"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log().clear();
+        engine::ContentReports::of(world()).forget();
+        writeResource("Scenes/Level.scene.json", GroundSceneWith(c.changes));
+        world().assets().unload("Scenes/Level");
+        ASSERT_NE(world().scenes().loadNow(0, engine::SceneLoad::Replace), nullptr);
+        step();
+        auto* g = world().findFirst<BixGround2D>();
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(g->transform().childCount() > 0, c.built);
+        std::vector<std::string> lines;
+        for (const engine::LogEntry& e : log().entries)
+            if (e.level != engine::LogLevel::Info) lines.push_back(e.message);
+        EXPECT_EQ(lines, c.lines);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "data/reflection/TypeRegistry.h"
 #include "data/templates/RuntimeEntityBehaviour.h"
 #include "data/templates/ViewToEntityService.h"
+#include "engine/core/Json.h"
 #include "engine/physics2d/Body2D.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/SceneFile.h"
@@ -406,6 +407,53 @@ TEST_F(LevelAssemblerTest, ScenesPastTheGamesLoadBoundsAreRefusedAtTheObjectThat
                           "object 1 'Sign': the scene would be larger than 67108864 bytes, the limit of a file the "
                           "game reads, through template 'Signs/1"),
               1);
+}
+
+// The game places each object of a scene by its local position and refuses one past ±10 000 at
+// every load: the assembler judges a child by its local position too, not by where it stands in the
+// world. A layer index on a child sets its depth in the world, so that a child of an object placed
+// deep stands inside the bound with a local depth past it, or past it with a local depth inside.
+TEST_F(LevelAssemblerTest, AChildIsJudgedByItsLocalPositionNotByItsPlaceInTheWorld) {
+    struct Case {
+        const char* name;
+        float placed, layer;  // the soldier's depth, the depth its eyes are given in the world
+        const char* refused;  // null: assembled
+    };
+    const Case cases[] = {
+        {"past the bound, inside it in the world", -9500, 750,
+         "object 1 'Soldier': its child 'Eyes': its Position holds 10250, outside [-10000, 10000], which the game "
+         "refuses"},
+        {"at the bound", -9250, 750, nullptr},
+        {"inside the bound, past it in the world", 9500, 10250, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BixConfiguration::Instance()->Layers = {0.0f, c.layer};
+        const std::string map =
+            MapText({Prefab("", "Level", "{}", {Component("Map", R"({"MapIndex":3})")}),
+                     Prefab("Prefabs/Soldier", "", R"({"x":0,"y":0,"z":)" + std::to_string(c.placed) + "}",
+                            {Component("AddLayerIndexComponent", R"({"LayerIndex":1})", "Eyes")})},
+                    "");
+        log().clear();
+        std::string scene;
+        EXPECT_EQ(Assemble(map, scene), c.refused == nullptr);
+        if (c.refused != nullptr) {
+            EXPECT_EQ(log().count(engine::LogLevel::Error, c.refused), 1);
+            EXPECT_TRUE(scene.empty());
+            continue;
+        }
+        // The eyes are written where they stand below the soldier.
+        engine::Json written;
+        std::string error;
+        ASSERT_TRUE(engine::parseJson(scene, written, error)) << error;
+        bool found = false;
+        for (const engine::Json& o : written["objects"])
+            if (o.value("name", "") == "Eyes") {
+                found = true;
+                EXPECT_FLOAT_EQ(o["transform"]["pos"][2].get<float>(), c.layer - c.placed);
+            }
+        EXPECT_TRUE(found);
+    }
 }
 
 // Far past the file bound the placing stops where the objects made so far could not fit, before
