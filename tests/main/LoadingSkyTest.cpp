@@ -318,6 +318,7 @@ struct LevelEnd {
     const char* name;
     int level;
 };
+void PrintTo(const LevelEnd& end, std::ostream* out) { *out << end.name << " of BakedLevel" << end.level; }
 
 class LevelEndSkyTest : public LoadingSkyTest, public ::testing::WithParamInterface<LevelEnd> {};
 
