@@ -3,6 +3,7 @@
 #include <new>
 #include <vector>
 
+#include "engine/core/FrameClock.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
 #include "framework/jobs/CallbackManager.h"
@@ -20,6 +21,9 @@ void LevelWarmUp::AfterStep() {
     }
     if (_warm) return;
     _warm = true;
+    // The level's entities were made in this step and room is made for its play: a load, whose
+    // length the frame after it does not play.
+    engine::FrameClock::current().loadedThisFrame();
     try {
         WarmUp(_contexts);
     } catch (const std::bad_alloc&) {

@@ -14,6 +14,11 @@ FrameClock*& currentClock() {
 void FrameClock::beginFrame(float unscaledDelta, double realSinceBoot) {
     ++_frame;
     _unscaledDelta = unscaledDelta < 0.0f ? 0.0f : unscaledDelta;
+    if (_loaded) {
+        const float frame = _targetRate > 0 ? 1.0f / static_cast<float>(_targetRate) : _fixedStep;
+        _unscaledDelta = std::min(_unscaledDelta, frame);
+        _loaded = false;
+    }
     _delta = std::min(_unscaledDelta, _maxDelta) * _scale;
     _time += _delta;
     _unscaledTime += _unscaledDelta;
@@ -38,6 +43,7 @@ void FrameClock::resetTime() {
     _time = _unscaledTime = _realSinceBoot = 0.0;
     _fixedAccumulator = 0.0;
     _inFixedStep = false;
+    _loaded = false;
 }
 
 FrameClock& FrameClock::current() {

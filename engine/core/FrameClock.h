@@ -39,6 +39,11 @@ public:
 
     // Engine side: starts a frame with the measured (unscaled) frame time.
     void beginFrame(float unscaledDelta, double realSinceBoot);
+    // This frame's work is a load (a scene made or made active, a level's start): its length is
+    // not passed on, so the next frame counts at most one frame of the target rate (of the fixed
+    // step when the rate is unpaced), scaled and unscaled. What runs on time, the turning panel
+    // as much as the camera, goes on from where it stood instead of leaping the load's length.
+    void loadedThisFrame() { _loaded = true; }
     // Engine side: where realSinceBoot() reads the time; an empty function returns to the frame-start copy.
     void setRealTimeSource(std::function<double()> source) { _realTimeSource = std::move(source); }
     // Engine side: the number of fixed steps this frame takes (the rest carries over).
@@ -67,6 +72,7 @@ private:
     int _targetRate = 60;
     double _fixedAccumulator = 0.0;
     bool _inFixedStep = false;
+    bool _loaded = false;
 };
 
 }  // namespace engine

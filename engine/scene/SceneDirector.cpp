@@ -115,6 +115,8 @@ Scene* SceneDirector::perform(int buildIndex, SceneLoad mode) {
         for (int i = _world.sceneCount() - 1; i >= 0; --i)
             if (&_world.sceneAt(i) != &scene) _world.unloadScene(_world.sceneAt(i));
     }
+    // The frame that built the scene is no time of play.
+    _world.clock().loadedThisFrame();
     notifyLoaded(scene, mode);
     return ref.get();
 }
@@ -170,7 +172,11 @@ void SceneDirector::update() {
 }
 
 Scene& SceneDirector::active() const { return _world.activeScene(); }
-bool SceneDirector::setActive(Scene& scene) { return _world.setActiveScene(scene); }
+bool SceneDirector::setActive(Scene& scene) {
+    // The scene's first picture, drawn in this frame, makes what it shows the first time.
+    _world.clock().loadedThisFrame();
+    return _world.setActiveScene(scene);
+}
 
 Scene* SceneDirector::byName(std::string_view name) const {
     for (int i = 0; i < _world.sceneCount(); ++i)

@@ -3,7 +3,9 @@
 // the resting player, the camera moves at most kMostAFrame a frame. Each level is started as
 // `--level` starts it and through a change of level from the one before it (level 0 from the
 // last), the request a map end, the level list and the carousel make. The player rests where it
-// starts; a death ends the watch (the restart is a cut).
+// starts; a death ends the watch (the restart is a cut). The frame in which the level's player
+// first stands is the start's heaviest (its entities are made, room for its play too: 0.1 to 0.7 s
+// measured in a window), so the frame after it is given that length.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,6 +25,8 @@ constexpr int kLevels = 16;
 constexpr float kMostAFrame = 0.05f;
 // How long the camera is watched once the level plays: past the glide of its height (about 1.3 s).
 constexpr int kWatch = 3 * kSecond;
+// The length of the frame after the level's start, as a slow machine measures it.
+constexpr float kLoadFrame = 0.85f;
 
 struct Start {
     int level;
@@ -42,12 +46,21 @@ protected:
             return;
         seen.push_back(camera->transform().position());
     }
+    // After the frame in which the level's player first stands, the next frame is a long one.
+    void LongFrameAfterTheStart(int level) {
+        if (_started || Player() == nullptr || world().activeScene().name() != SceneOf(level)) return;
+        _started = true;
+        harness.backend().scriptDeltas({kLoadFrame});
+    }
     bool Plays(int level) {
         return !meta().hasNextScene() && meta().isInGameSceneMode() && Player() != nullptr &&
                world().activeScene().name() == SceneOf(level);
     }
 
     std::vector<engine::Vec3> seen;  // the camera's position in each drawn frame, in order
+
+private:
+    bool _started = false;
 };
 
 void PrintTo(const Start& start, std::ostream* out) {
@@ -72,12 +85,16 @@ TEST_P(LevelStartCameraTest, TheCameraMovesSmoothlyFromTheFirstPictureOfALevel) 
             harness,
             [&] {
                 Record(level);
+                LongFrameAfterTheStart(level);
                 return Plays(level);
             },
             15 * kSecond))
             << SceneOf(level) << " did not start after the change";
     } else {
-        onBootFrame = [&] { Record(level); };
+        onBootFrame = [&] {
+            Record(level);
+            LongFrameAfterTheStart(level);
+        };
         Boot(level);
         onBootFrame = nullptr;
         ASSERT_FALSE(HasFatalFailure());
@@ -85,6 +102,7 @@ TEST_P(LevelStartCameraTest, TheCameraMovesSmoothlyFromTheFirstPictureOfALevel) 
     ASSERT_FALSE(seen.empty()) << "the level's camera drew no frame";
     const int life = Player()->creationIndex();
     for (int frame = 0; frame < kWatch && Alive() && Player()->creationIndex() == life; ++frame) {
+        LongFrameAfterTheStart(level);
         step();
         Record(level);
     }

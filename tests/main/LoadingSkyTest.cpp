@@ -1,8 +1,9 @@
 // Every frame of a scene change drawn into memory, from the frame the loading screen starts until
 // the new scene plays: wherever the turning panel leaves the screen free, the scene shown (the old
 // one, then the new) shows its sky where its own camera draws sky; and the frozen picture is the old
-// scene's own camera's picture at the end of the fade-in. Crossed at each kind of level end (a map
-// end, level 5's projection, the alien's entrance) and from a level to the menu and on to a level.
+// scene's own camera's picture at the end of the fade-in, lying under the panel's white. Crossed at
+// each kind of level end (a map end, level 5's projection, the alien's entrance) and from a level
+// to the menu and on to a level.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -209,8 +210,8 @@ protected:
         recorder.stop();
         EXPECT_TRUE(Plays(scene)) << name;
         EXPECT_EQ(seen.badFrames, 0) << name << ": of " << seen.frames << " frames; the first: " << seen.first;
-        // The old scene shows while the panel turns in, the frozen picture while the scenes are
-        // swapped, the new scene while the panel turns out.
+        // The old scene shows while the panel turns in, the panel over the frozen picture while
+        // the scenes are swapped, the new scene while the panel turns out.
         EXPECT_GE(seen.oldFrames, 5) << name;
         EXPECT_GE(seen.frozenFrames, 1) << name;
         EXPECT_GE(seen.newFrames, 5) << name;
@@ -258,6 +259,24 @@ protected:
         if (loading.Temp->sceneObject().activeInTree()) {
             panel.emplace();
             loading.Temp->worldCorners(panel->corners);
+        }
+        // The frozen picture lies under the panel's white: the covered screen shows the panel, not
+        // the old level come back without its HUD, and no flash of white follows when it goes.
+        if (frozen && panel) {
+            const engine::Color32 white{255, 255, 255, 255};
+            int covered = 0, notWhite = 0;
+            for (const float fx : {0.1f, 0.3f, 0.7f, 0.9f})
+                for (const float fy : {0.15f, 0.85f}) {
+                    const float px = fx * static_cast<float>(screen.width), py = fy * static_cast<float>(screen.height);
+                    if (!panel->covers(px, py)) continue;
+                    ++covered;
+                    if (Distance(screen.at(static_cast<int>(px), static_cast<int>(py)), white) > kSkyTolerance)
+                        ++notWhite;
+                }
+            if (covered == 0) bad << (bad.tellp() > 0 ? "; " : "") << "the panel does not cover the frozen picture";
+            if (notWhite > 0)
+                bad << (bad.tellp() > 0 ? "; " : "") << notWhite << " of " << covered
+                    << " points under the panel show the frozen picture, not the panel";
         }
         std::vector<engine::Rect> ui;
         std::vector<engine::UiGraphic*> graphics;

@@ -214,10 +214,61 @@ TEST_F(HudScreensTest, BeforeAnyMaximumTheFirstHealthBlinksUntilTheMaximumSetsTh
     player->AddMaxHealth(50.0f);
     Frame();
     EXPECT_FLOAT_EQ(bar->threshHold, 45.0f);
-    EXPECT_TRUE(bar->isRunning);
-    player->ReplaceHealth(21.0f);
-    Frame();
-    EXPECT_FALSE(bar->isRunning);
+    EXPECT_FALSE(bar->isRunning) << "20 of 50 is no warning";
+    EXPECT_EQ(Bar().color, Green());
+}
+
+// A new player (the next level's) brings its health and maximum in one frame, health heard first:
+// its health is weighed against the threshold its own maximum sets, not the last player's, and a
+// maximum heard later weighs the health again, either way.
+TEST_F(HudScreensTest, ANewPlayersHealthIsWeighedAgainstItsOwnMaximum) {
+    struct Case {
+        const char* what;
+        float lastMaximum;
+        float maximum;
+        float health;
+        bool blinks;
+    };
+    const Case cases[] = {
+        {"half of a larger maximum, above the last one's threshold", 100.0f, 200.0f, 100.0f, false},
+        {"at the threshold of a larger maximum", 100.0f, 200.0f, 180.0f, true},
+        {"just under it", 100.0f, 200.0f, 179.9f, false},
+        {"at the threshold of a smaller maximum", 200.0f, 100.0f, 90.0f, true},
+    };
+    Play();
+    for (const Case& c : cases) {
+        GameEntity* last = Player(c.lastMaximum, 0.1f * c.lastMaximum);
+        Frame();
+        ASSERT_FALSE(bar->isRunning) << c.what;
+        last->Destroy();
+        Frame();
+        GameEntity* player = Player(c.maximum, c.health);
+        bool reddened = false;
+        for (int i = 0; i < 12; ++i) {
+            Frame();
+            reddened = reddened || Bar().color != Green();
+        }
+        EXPECT_EQ(bar->isRunning, c.blinks) << c.what;
+        EXPECT_EQ(reddened, c.blinks) << c.what;
+        // The same health after the last player's again, with its maximum heard a frame later.
+        player->Destroy();
+        Frame();
+        last = Player(c.lastMaximum, 0.1f * c.lastMaximum);
+        Frame();
+        last->Destroy();
+        Frame();
+        player = Player(0.0f, c.health);
+        Frame();
+        player->AddMaxHealth(c.maximum);
+        reddened = false;
+        for (int i = 0; i < 12; ++i) {
+            Frame();
+            reddened = reddened || Bar().color != Green();
+        }
+        EXPECT_EQ(bar->isRunning, c.blinks) << c.what << ", the maximum a frame later";
+        player->Destroy();
+        Frame();
+    }
 }
 
 TEST_F(HudScreensTest, HidingTheBarMidBlinkGivesItsColourBackAndTheNextShowBlinksAgain) {

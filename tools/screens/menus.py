@@ -104,14 +104,15 @@ def pause() -> Template:
 
 
 def loading() -> Template:
-    """The panel turns in from nothing and covers the screen; the frozen picture of the old scene
-    lies on it while the scenes are swapped."""
+    """The panel turns in from nothing and covers the screen, and stays until the new scene is
+    there. The frozen picture of the old scene lies under the panel's white, so the change never
+    shows the old level again once the panel covers it, nor a flash when the picture goes."""
     t = Template()
     root = t.node("LoadingGUIInternal")
     temp = t.node("Temp", root, active=False)
+    picture = t.node("Picture", temp, active=False, components=[component("UiTextureView", hitTarget=False)])
     white = t.node("White", temp, components=[image(tint=(1, 1, 1, 1), hit=False)])
     t.node("Logo", temp, rect(CENTER, size=(256, 128)), [image("Logo", hit=False, preserveAspect=True)])
-    picture = t.node("Picture", temp, active=False, components=[component("UiTextureView", hitTarget=False)])
     t.add(root, component("LoadingGUIInternal", TargetImage=cmp(picture, "UiTextureView"),
                           WhiteRenderer=cmp(white, "UiImage"), Temp=cmp(temp, "UiRect"), Duration=0.3,
                           StartScale=0.0))

@@ -59,6 +59,9 @@ void PlayerHealthBarGUI::OnMaxHealthAdded() {
         if (!e->isPlayer() || !e->hasMaxHealth()) continue;
         maxHealth = e->maxHealth()->MaxHealth;
         threshHold = maxHealth * PlayerConstants::OVERHEAL_THRESHOLD();
+        // The health is weighed again against the new threshold: a new player's health, heard
+        // before its maximum, was weighed against the last player's, and its warning is false.
+        CheckDangerZone();
         Draw();
     }
 }

@@ -58,6 +58,47 @@ TEST(FrameClockTable, AccumulatesAcrossFramesAndDropsBacklog) {
     EXPECT_FLOAT_EQ(clock.delta(), 0.02f);
 }
 
+// A frame marked as a load passes on at most one frame of the target rate (of the fixed step when
+// unpaced), scaled and unscaled, once; a mark made while the clock is reset is dropped.
+TEST(FrameClockTable, TheFrameAfterALoadCountsOneFrame) {
+    struct Case {
+        const char* name;
+        int rate;
+        float scale;
+        float after;  // the length of the frame after the load
+        float wantUnscaled;
+        float wantScaled;
+    };
+    const Case cases[] = {
+        {"a long load at 60 a second", 60, 1.0f, 0.85f, 1.0f / 60.0f, 1.0f / 60.0f},
+        {"a load exactly one frame long", 60, 1.0f, 1.0f / 60.0f, 1.0f / 60.0f, 1.0f / 60.0f},
+        {"a load shorter than a frame keeps its length", 60, 1.0f, 0.01f, 0.01f, 0.01f},
+        {"scaled after the hold", 30, 0.5f, 0.5f, 1.0f / 30.0f, 0.5f / 30.0f},
+        {"unpaced: the fixed step", 0, 1.0f, 0.4f, 0.02f, 0.02f},
+        {"under time scale 0 the unscaled time is held", 60, 0.0f, 0.85f, 1.0f / 60.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        FrameClock clock;
+        clock.setFixedStep(0.02f);
+        clock.setTargetRate(c.rate);
+        clock.setScale(c.scale);
+        clock.beginFrame(1.0f / 60.0f, 0.0);
+        clock.loadedThisFrame();
+        clock.beginFrame(c.after, 0.0);
+        EXPECT_FLOAT_EQ(clock.unscaledDelta(), c.wantUnscaled) << c.name;
+        EXPECT_FLOAT_EQ(clock.delta(), c.wantScaled) << c.name;
+        // Once: the frame after that is measured again, under the cap.
+        clock.beginFrame(0.85f, 0.0);
+        EXPECT_FLOAT_EQ(clock.unscaledDelta(), 0.85f) << c.name;
+        EXPECT_FLOAT_EQ(clock.delta(), 0.25f * c.scale) << c.name;
+    }
+    FrameClock clock;
+    clock.loadedThisFrame();
+    clock.resetTime();
+    clock.beginFrame(0.5f, 0.0);
+    EXPECT_FLOAT_EQ(clock.unscaledDelta(), 0.5f) << "a mark made before a reset";
+}
+
 class ClockEngineTest : public testing::EngineTest {};
 
 class FrameProbe : public Script {
