@@ -74,16 +74,21 @@ void LoadingGUIInternal::onRemoved() {
 
 void LoadingGUIInternal::SetTimeScale(float scale) { world().clock().setScale(scale); }
 
-void LoadingGUIInternal::StopCameras(const engine::Scene& scene) {
+namespace {
+// Every camera under the scene's roots.
+std::vector<engine::Camera*> CamerasOf(const engine::Scene& scene) {
     std::vector<engine::Camera*> cameras;
     for (int i = 0; i < scene.rootCount(); ++i) scene.root(i)->findAllInTree(cameras);
-    for (engine::Camera* camera : cameras) camera->setEnabled(false);
+    return cameras;
+}
+}  // namespace
+
+void LoadingGUIInternal::StopCameras(const engine::Scene& scene) {
+    for (engine::Camera* camera : CamerasOf(scene)) camera->setEnabled(false);
 }
 
 void LoadingGUIInternal::StartMainCameras(const engine::Scene& scene) {
-    std::vector<engine::Camera*> cameras;
-    for (int i = 0; i < scene.rootCount(); ++i) scene.root(i)->findAllInTree(cameras);
-    for (engine::Camera* camera : cameras)
+    for (engine::Camera* camera : CamerasOf(scene))
         if (camera->isMain) camera->setEnabled(true);
 }
 
